@@ -1,0 +1,33 @@
+// Recorder layer: camera video fed frame by frame, the screen by itself,
+// the audio input list, and image-to-PDF. Paths are 8-bit file-system names.
+#pragma once
+
+#include <string>
+
+extern "C" {
+
+int Movrel_VideoCap_start(int width, int height, int fps, int audioIndex, int quality, const char* path);
+// Upright BGR at the recording's size; called on the camera thread.
+void Movrel_VideoCap_writrDate(unsigned char* bgr, int unused1, int unused2, int unused3);
+void Movrel_VideoCap_pause();
+void Movrel_VideoCap_resume();
+void Movrel_VideoCap_mute();
+void Movrel_VideoCap_unmute();
+void Movrel_VideoCap_stop();
+
+int Movrel_ScreenCap_start(int screenWidth, int screenHeight, int fps, int audioIndex, int quality, const char* path);
+void Movrel_ScreenCap_pause();
+void Movrel_ScreenCap_resume();
+void Movrel_ScreenCap_mute();
+void Movrel_ScreenCap_unmute();
+void Movrel_ScreenCap_stop();
+
+void Movrel_Audio_init();
+int Movrel_Audio_Count();
+void Movrel_Audio_uninit();
+
+bool Movrel_PDF(const char* imagePath, const char* pdfPath);
+
+}
+
+std::string Movrel_Audio_getName(int index);

@@ -1,0 +1,22 @@
+// The private per-user folder for the lock file, temporary pictures and
+// sounds, and the update staging folder: $XDG_RUNTIME_DIR/tavrenix, else
+// <temp>/tavrenix-<uid>. Shared /tmp would let another user plant links there.
+#pragma once
+
+#include <string>
+
+namespace privatetemp {
+
+// Creates the folder (mode 0700) when missing and checks that it is a real
+// folder owned by us, not a link. Returns its path without a trailing '/',
+// or an empty string when it cannot be made safe.
+std::string folder();
+
+// folder() + "/" + name, or empty when the folder is unusable.
+std::string path(const std::string& name);
+
+// The check itself, for a given location: creates it when missing, refuses
+// links, foreign owners and non-folders, and tightens its mode to 0700.
+bool ensurePrivateFolder(const std::string& dir);
+
+}  // namespace privatetemp

@@ -1,0 +1,94 @@
+#include "logger.h"
+#include "privatetemp.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::string freshDir(const std::string& name)
+{
+    std::string dir = std::string(std::getenv("TMPDIR")) + "/" + name;
+    std::system(("rm -rf '" + dir + "'").c_str());
+    mkdir(dir.c_str(), 0755);
+    return dir;
+}
+
+mode_t modeOf(const std::string& path)
+{
+    struct stat st {};
+    lstat(path.c_str(), &st);
+    return st.st_mode & 0777;
+}
+
+}  // namespace
+
+TEST(Logger, LineEndsWithBaseNameLineAndFunction)
+{
+    testing::internal::CaptureStderr();
+    LOGI("init ocr end %d", 7);
+    const std::string out = testing::internal::GetCapturedStderr();
+    EXPECT_NE(out.find("init ocr end 7 [support_test.cpp:"), std::string::npos) << out;
+    EXPECT_NE(out.find(":TestBody]"), std::string::npos) << out;
+}
+
+TEST(Logger, BaseNameTakesEitherSeparator)
+{
+    EXPECT_STREQ(tavlog::baseName("a/b/c.cpp"), "c.cpp");
+    EXPECT_STREQ(tavlog::baseName("a\\b\\c.cpp"), "c.cpp");
+    EXPECT_STREQ(tavlog::baseName("c.cpp"), "c.cpp");
+}
+
+TEST(PrivateTemp, CreatedUnderRuntimeDirWithOwnerOnlyMode)
+{
+    const std::string dir = privatetemp::folder();
+    ASSERT_EQ(dir, std::string(std::getenv("XDG_RUNTIME_DIR")) + "/tavrenix");
+    EXPECT_EQ(modeOf(dir), 0700u);
+    EXPECT_EQ(privatetemp::path("myapp.lock"), dir + "/myapp.lock");
+}
+
+TEST(PrivateTemp, RefusesLinkAndFileAndTightensLooseMode)
+{
+    const std::string base = freshDir("privatetemp_cases");
+    const std::string target = freshDir("privatetemp_target");
+
+    const std::string link = base + "/link";
+    ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+    EXPECT_FALSE(privatetemp::ensurePrivateFolder(link));
+
+    const std::string file = base + "/file";
+    std::ofstream(file) << "x";
+    EXPECT_FALSE(privatetemp::ensurePrivateFolder(file));
+
+    const std::string loose = base + "/loose";
+    mkdir(loose.c_str(), 0777);
+    chmod(loose.c_str(), 0777);
+    EXPECT_TRUE(privatetemp::ensurePrivateFolder(loose));
+    EXPECT_EQ(modeOf(loose), 0700u);
+}
+
+TEST(PrivateTemp, PlantedLinkAtTheFolderPathIsRefused)
+{
+    const std::string runtime = freshDir("fake_runtime");
+    const std::string elsewhere = freshDir("elsewhere");
+    ASSERT_EQ(symlink(elsewhere.c_str(), (runtime + "/tavrenix").c_str()), 0);
+    const std::string saved = std::getenv("XDG_RUNTIME_DIR");
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    EXPECT_EQ(privatetemp::folder(), "");
+    EXPECT_EQ(privatetemp::path("myapp.lock"), "");
+    setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
+}
+
+TEST(PrivateTemp, FallsBackToTempWithUid)
+{
+    const std::string saved = std::getenv("XDG_RUNTIME_DIR");
+    unsetenv("XDG_RUNTIME_DIR");
+    EXPECT_EQ(privatetemp::folder(),
+              std::string(std::getenv("TMPDIR")) + "/tavrenix-" + std::to_string(getuid()));
+    setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
+}

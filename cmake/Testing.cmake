@@ -1,0 +1,47 @@
+# Each test gets its own home, config, runtime and temp folders, so tests
+# never touch the user's settings and can run in parallel.
+function(tavrenix_test_env name out_var)
+  set(root ${CMAKE_BINARY_DIR}/testenv/${name})
+  foreach(sub home config runtime tmp)
+    file(MAKE_DIRECTORY ${root}/${sub})
+  endforeach()
+  # Qt refuses a runtime folder that others can read.
+  file(CHMOD ${root}/runtime DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+  set(${out_var}
+    "HOME=${root}/home"
+    "XDG_CONFIG_HOME=${root}/config"
+    "XDG_RUNTIME_DIR=${root}/runtime"
+    "TMPDIR=${root}/tmp"
+    "QT_QPA_PLATFORM=offscreen"
+    "LANG=C.UTF-8"
+    "OMP_THREAD_LIMIT=1"
+    PARENT_SCOPE)
+endfunction()
+
+# tavrenix_add_gtest(<name> SOURCES ... LIBS ... [LABELS ...] [TIMEOUT s])
+function(tavrenix_add_gtest name)
+  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
+  add_test(NAME ${name} COMMAND ${name})
+  tavrenix_test_env(${name} env)
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env};${T_ENV}" TIMEOUT ${T_TIMEOUT}
+    LABELS "${T_LABELS}")
+endfunction()
+
+# tavrenix_add_qtest(<name> SOURCES ... LIBS ... [LABELS ...] [TIMEOUT s]): Qt Test, offscreen.
+function(tavrenix_add_qtest name)
+  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} Qt5::Test Qt5::Widgets)
+  add_test(NAME ${name} COMMAND ${name})
+  tavrenix_test_env(${name} env)
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env};${T_ENV}" TIMEOUT ${T_TIMEOUT}
+    LABELS "${T_LABELS}")
+endfunction()
