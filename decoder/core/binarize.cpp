@@ -1,0 +1,157 @@
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "primitives.h"
+
+namespace barvex {
+namespace {
+
+// Threshold of one 3 x 3 block from the 7 x 7 window around it (clipped).
+int BlockThreshold(const ModuleGrid& grid, int blockRow, int blockColumn) {
+    const int r0 = std::max(blockRow - 2, 0), r1 = std::min(blockRow + 5, grid.rows);
+    const int c0 = std::max(blockColumn - 2, 0), c1 = std::min(blockColumn + 5, grid.columns);
+    int low = 255, high = 0;
+    for (int r = r0; r < r1; ++r)
+        for (int c = c0; c < c1; ++c) {
+            const int g = grid.grey[r * grid.columns + c];
+            low = std::min(low, g);
+            high = std::max(high, g);
+        }
+    if (high - low >= 16)
+        return (low + high) >> 1;
+    return low < 200 ? 254 : 1;  // a flat window: dark below 200, light above
+}
+
+// Outlier of one axis: +1 brighter than both neighbours, -1 darker, 0 neither.
+int Outlier(int grey, int before, int after, int margin) {
+    const int lo = std::max(grey - margin, 0), hi = std::min(grey + margin, 255);
+    if (before < lo && after < lo)
+        return 1;
+    if (before > hi && after > hi)
+        return -1;
+    return 0;
+}
+
+int NeighbourVerdict(const ModuleGrid& grid, int r, int c) {
+    const uint8_t* g = grid.grey;
+    const int w = grid.columns;
+    const int grey = g[r * w + c];
+    const int h = (c >= 1 && c <= w - 2) ? Outlier(grey, g[r * w + c - 1], g[r * w + c + 1], grid.margin) : 0;
+    const int v = (r >= 1 && r <= grid.rows - 2) ? Outlier(grey, g[(r - 1) * w + c], g[(r + 1) * w + c], grid.margin)
+                                                 : 0;
+    if (h == 0)
+        return v;
+    if (v == 0)
+        return h;
+    return h == v ? h : 0;
+}
+
+// Integer square root approximation through the float's bit pattern.
+int32_t ApproxSqrt(int32_t v) {
+    if (v == 0)
+        return 0;
+    float f = static_cast<float>(v);
+    uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    const int32_t shifted = static_cast<int32_t>(bits - 0x3F800001u) >> 1;
+    bits = static_cast<uint32_t>(shifted) + 0x3F800001u;
+    std::memcpy(&f, &bits, sizeof f);
+    return static_cast<int32_t>(f);
+}
+
+// First row and column of the 3 x 3 window that classes module (r, c).
+void AdaptiveWindow(int r, int c, int rows, int columns, int* row0, int* column0) {
+    *row0 = r == 0 ? 0 : (r == rows - 1 ? rows - 3 : r - 1);
+    if (r == 0 || r == rows - 1)
+        *column0 = std::min(c, columns - 3);
+    else
+        *column0 = c == 0 ? 0 : (c == columns - 1 ? columns - 3 : c - 1);
+}
+
+}  // namespace
+
+int BinarizeModuleGrid(ModuleGrid& grid) {
+    if (grid.grey == nullptr || grid.bits == nullptr || grid.columns <= 0 || grid.rows <= 0)
+        return 0;
+    grid.invert = grid.invert > 0 ? 1 : 0;
+    const uint8_t bright = static_cast<uint8_t>(1 ^ grid.invert), dark = static_cast<uint8_t>(grid.invert);
+    for (int br = 0; br < grid.rows; br += 3)
+        for (int bc = 0; bc < grid.columns; bc += 3) {
+            const int threshold = BlockThreshold(grid, br, bc);
+            for (int r = br; r < std::min(br + 3, grid.rows); ++r)
+                for (int c = bc; c < std::min(bc + 3, grid.columns); ++c) {
+                    const int i = r * grid.columns + c;
+                    uint8_t bit = static_cast<uint8_t>((grid.grey[i] > threshold) ^ grid.invert);
+                    if (grid.neighbourCheck) {
+                        const int verdict = NeighbourVerdict(grid, r, c);
+                        if (verdict > 0)
+                            bit = bright;
+                        else if (verdict < 0)
+                            bit = dark;
+                    }
+                    grid.bits[i] = bit;
+                }
+        }
+    return 1;
+}
+
+void BinarizeModuleGridAdaptive(ModuleGrid& grid) {
+    if (grid.grey == nullptr || grid.bits == nullptr || grid.columns < 3 || grid.rows < 3)
+        return;
+    const int invert = grid.invert > 0 ? 1 : 0;
+    for (int r = 0; r < grid.rows; ++r)
+        for (int c = 0; c < grid.columns; ++c) {
+            int row0, column0;
+            AdaptiveWindow(r, c, grid.rows, grid.columns, &row0, &column0);
+            int32_t sum = 0, squares = 0;
+            for (int y = row0; y < row0 + 3; ++y)
+                for (int x = column0; x < column0 + 3; ++x) {
+                    const int32_t g = grid.grey[y * grid.columns + x];
+                    sum += g;
+                    squares += g * g;
+                }
+            const int32_t root = ApproxSqrt(9 * squares - sum * sum);
+            const int32_t grey = grid.grey[r * grid.columns + c];
+            const bool isBright = 898 * grey > 100 * sum - 8 * root;
+            grid.bits[r * grid.columns + c] = static_cast<uint8_t>(isBright ? 1 ^ invert : invert);
+        }
+}
+
+int GridContrastScore(const uint8_t* grey, int n) {
+    if (grey == nullptr || n < 8)
+        return 0;
+    int contrast[2];
+    const int rows[2] = {0, 7};
+    for (int k = 0; k < 2; ++k) {
+        const uint8_t* row = grey + rows[k] * n;
+        const int lo = *std::min_element(row, row + n), hi = *std::max_element(row, row + n);
+        if (hi == 0)
+            return 0;
+        contrast[k] = (hi - lo) * 100 / hi;
+    }
+    return (contrast[0] + 2 * contrast[1]) / 3;
+}
+
+void RotateSquareGrid(uint8_t* grid, uint8_t* scratch, int n, int degrees) {
+    if (grid == nullptr || scratch == nullptr || n <= 0)
+        return;
+    int d = ((degrees % 360) + 360) % 360;
+    d -= d % 90;
+    if (d == 0)
+        return;
+    const int total = n * n;
+    for (int r = 0; r < n; ++r)
+        for (int c = 0; c < n; ++c) {
+            const uint8_t v = grid[r * n + c];
+            if (d == 90)
+                scratch[c * n + (n - 1 - r)] = v;
+            else if (d == 180)
+                scratch[total - 1 - (r * n + c)] = v;
+            else
+                scratch[(n - 1 - c) * n + r] = v;
+        }
+    std::memcpy(grid, scratch, static_cast<size_t>(total));
+}
+
+}  // namespace barvex

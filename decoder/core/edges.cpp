@@ -1,0 +1,169 @@
+#include <array>
+
+#include "primitives.h"
+
+namespace barvex {
+namespace {
+
+// R(n) = floor(2^20 / n): turns the interior excess of a run into sixteenths.
+constexpr std::array<int32_t, 256> MakeReciprocals() {
+    std::array<int32_t, 256> r{};
+    for (int n = 1; n < 256; ++n)
+        r[n] = (1 << 20) / n;
+    return r;
+}
+constexpr std::array<int32_t, 256> kReciprocal = MakeReciprocals();
+
+bool Accepted(int step, int minStep, int relFactor, int brighter) {
+    return step >= minStep && int64_t{step} * 1024 >= int64_t{relFactor} * brighter;
+}
+
+// End of the non-increasing (falling) or non-decreasing run that starts at i.
+int RunEnd(const uint8_t* s, int length, int i, bool falling) {
+    int j = i + 1;
+    while (j + 1 < length && (falling ? s[j + 1] <= s[j] : s[j + 1] >= s[j]))
+        ++j;
+    return j;
+}
+
+template <class Sample>
+int StrictRuns(Sample sample, int n, int rel, int abs, int32_t* out, int max, bool rising) {
+    int count = 0;
+    if (out == nullptr || max <= 0)
+        return 0;
+    int i = 0;
+    while (i < n - 1) {
+        const bool moves = rising ? sample(i + 1) > sample(i) : sample(i + 1) < sample(i);
+        if (!moves) {
+            ++i;
+            continue;
+        }
+        const int start = i;
+        int k = i + 1;
+        while (k + 1 < n && (rising ? sample(k + 1) > sample(k) : sample(k + 1) < sample(k)))
+            ++k;
+        const int brighter = rising ? sample(k) : sample(start);
+        const int step = rising ? sample(k) - sample(start) : sample(start) - sample(k);
+        if (step > abs && int64_t{step} * 1024 >= int64_t{rel} * brighter) {
+            out[count++] = (start + k) * 8 + 8;
+            if (count >= max)
+                break;
+        }
+        i = k;
+    }
+    return count;
+}
+
+}  // namespace
+
+void ExtractRowEdges(RowEdgeScan& scan) {
+    scan.edges = scan.rising = scan.falling = 0;
+    const uint8_t* s = scan.samples;
+    if (s == nullptr || scan.length <= 1)
+        return;
+    int i = 0;
+    int a = s[0];
+    while (scan.edges < scan.capacity && i < scan.length - 1) {
+        int c = s[i + 1];
+        if (c == a) {
+            ++i;
+            continue;
+        }
+        const bool falling = c < a;
+        const int j = RunEnd(s, scan.length, i, falling);
+        c = s[j];
+        int64_t interior = 0;
+        for (int k = i + 1; k < j; ++k)
+            interior += s[k];
+        const int64_t m = j - i - 1;
+        const int step = falling ? a - c : c - a;
+        const int brighter = falling ? a : c;
+        if (Accepted(step, scan.minStep, scan.relFactor, brighter)) {
+            ++scan.edges;
+            ++(falling ? scan.falling : scan.rising);
+            if (scan.out != nullptr) {
+                const int64_t excess = falling ? interior - m * c : m * c - interior;
+                RowEdge& e = scan.out[scan.edges - 1];
+                e.position = static_cast<int32_t>(((excess * kReciprocal[step]) >> 16) + scan.offset + 16 * i + 8);
+                e.packed = static_cast<uint32_t>(step) | (static_cast<uint32_t>(brighter >> 1) << 16) |
+                           (falling ? kRowEdgeFalling : 0u);
+            }
+        }
+        a = c;
+        i = j;
+    }
+}
+
+int FindFallingEdges(const uint8_t* samples, int n, int rel, int abs, int32_t* out, int max) {
+    if (samples == nullptr)
+        return 0;
+    return StrictRuns([samples](int k) { return int{samples[k]}; }, n, rel, abs, out, max, false);
+}
+
+int FindRisingEdges(const uint8_t* samples, int n, int rel, int abs, int32_t* out, int max) {
+    if (samples == nullptr)
+        return 0;
+    return StrictRuns([samples](int k) { return int{samples[k]}; }, n, rel, abs, out, max, true);
+}
+
+int FindFallingEdgesDown(const uint8_t* column, int n, int rel, int abs, int32_t* out, int max) {
+    const WorkingImage& image = CurrentImage();
+    if (column == nullptr || image.pixels == nullptr || image.width <= 0)
+        return 0;
+    // The walk never leaves the working image, whatever n the caller asks for.
+    const int64_t offset = column - image.pixels;
+    const int64_t size = int64_t{image.width} * image.height;
+    if (offset < 0 || offset >= size)
+        return 0;
+    const int64_t rowsLeft = image.height - offset / image.width;
+    if (n > rowsLeft)
+        n = static_cast<int>(rowsLeft);
+    const int64_t stride = image.width;
+    return StrictRuns([column, stride](int k) { return int{column[k * stride]}; }, n, rel, abs, out, max, false);
+}
+
+int EdgeCentroid(const uint8_t* samples, int start, int length) {
+    int64_t sum = 0;
+    int64_t moment = 0;
+    for (int b = 0; b < length; ++b) {
+        const int delta = samples[b + 1] - samples[b];
+        sum += delta;
+        moment += int64_t{b} * delta;
+    }
+    if (sum == 0)
+        return 0;
+    return static_cast<int32_t>(moment * 16 / sum + int64_t{start} * 16 + 8);
+}
+
+void FindEdgesByCentroid(EdgeListScan& scan) {
+    scan.risingCount = scan.fallingCount = 0;
+    const uint8_t* s = scan.samples;
+    if (s == nullptr || scan.length <= 1)
+        return;
+    int i = 0;
+    int a = s[0];
+    while (scan.risingCount < scan.risingCapacity && scan.fallingCount < scan.fallingCapacity &&
+           i < scan.length - 1) {
+        int c = s[i + 1];
+        if (c == a) {
+            ++i;
+            continue;
+        }
+        const bool falling = c < a;
+        const int j = RunEnd(s, scan.length, i, falling);
+        c = s[j];
+        const int step = falling ? a - c : c - a;
+        const int brighter = falling ? a : c;
+        if (step > scan.minStep && int64_t{step} * 1024 >= int64_t{scan.relFactor} * brighter) {
+            const int32_t position = EdgeCentroid(s + i, i, j - i);
+            if (falling)
+                scan.falling[scan.fallingCount++] = position;
+            else
+                scan.rising[scan.risingCount++] = position;
+        }
+        a = c;
+        i = j;
+    }
+}
+
+}  // namespace barvex

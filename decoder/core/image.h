@@ -1,0 +1,37 @@
+// The working image every reader looks at, its two smoothing filters and the
+// sub-pixel sampler. Sampler coordinates are sixteenths of a pixel; a point is
+// inside when 0 <= x16 < 16 (width - 1) and 0 <= y16 < 16 (height - 1).
+#pragma once
+#include <cstdint>
+
+namespace barvex {
+
+struct WorkingImage {
+    uint8_t* pixels;  // width x height bytes, stride = width, top row first
+    int32_t width;
+    int32_t height;
+};
+
+// The decode's private copy of the caller's image; pixels is null between decodes.
+WorkingImage& CurrentImage();
+
+void SmoothImage3Point(uint8_t* image, int width, int height);
+void SmoothImage5x5(uint8_t* image, int width, int height);
+
+struct ImageSampler {
+    const uint8_t* image;
+    int32_t width;   // a negative size is stored as 0
+    int32_t height;
+    int32_t variant;  // 0 general, 1 fixed 640 x 480, 2 fixed 752 x 480
+};
+
+void SelectImageSampler(const uint8_t* image, int width, int height);
+const ImageSampler& CurrentSampler();
+
+int SamplePoint(int32_t x16, int32_t y16, int defaultValue);
+void SamplePointList(const int32_t* xs, const int32_t* ys, int n, int defaultValue, uint8_t* out);
+void SampleMeanList(const int32_t* xs, const int32_t* ys, int n, int defaultValue, uint8_t* out);
+// Bilinear values of n (x16, y16) pairs into out, default 128, general variant only.
+void SamplePointsToModules(const int32_t* points, int n, uint8_t* out);
+
+}  // namespace barvex

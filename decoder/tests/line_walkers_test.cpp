@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "primitives.h"
+
+using namespace barvex;
+
+namespace {
+
+// A 10 x 6 image whose pixel (x, y) holds 10 y + x, so every sample names its point.
+class LineWalkerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                pixels_[y * kW + x] = static_cast<uint8_t>(10 * y + x);
+        image_ = WorkingImage{pixels_, kW, kH};
+        SelectImageSampler(pixels_, kW, kH);
+    }
+    void TearDown() override { SelectImageSampler(nullptr, 0, 0); }
+    static constexpr int kW = 10, kH = 6;
+    uint8_t pixels_[kW * kH];
+    WorkingImage image_;
+};
+
+TEST_F(LineWalkerTest, SampleLineIncludesBothEndsAndHoldsValuesOutside) {
+    uint8_t out[32];
+    ASSERT_EQ(SampleLine(image_, {2, 1}, {6, 1}, out, 32), 5);
+    EXPECT_EQ(std::vector<uint8_t>(out, out + 5), (std::vector<uint8_t>{12, 13, 14, 15, 16}));
+    // Diagonal, then the limit.
+    ASSERT_EQ(SampleLine(image_, {0, 0}, {3, 3}, out, 32), 4);
+    EXPECT_EQ(std::vector<uint8_t>(out, out + 4), (std::vector<uint8_t>{0, 11, 22, 33}));
+    EXPECT_EQ(SampleLine(image_, {0, 0}, {9, 0}, out, 3), 3);
+    // Outside: 128 for the first point, then the previous sample.
+    ASSERT_EQ(SampleLine(image_, {-1, 2}, {1, 2}, out, 32), 3);
+    EXPECT_EQ(std::vector<uint8_t>(out, out + 3), (std::vector<uint8_t>{128, 20, 21}));
+    ASSERT_EQ(SampleLine(image_, {8, 2}, {11, 2}, out, 32), 4);
+    EXPECT_EQ(std::vector<uint8_t>(out, out + 4), (std::vector<uint8_t>{28, 29, 29, 29}));
+    // A span below two pixels gives nothing.
+    EXPECT_EQ(SampleLine(image_, {4, 4}, {5, 5}, out, 32), 0);
+}
+
+TEST_F(LineWalkerTest, AscendingWalkStartsAtTheSmallerEndOfTheLongerAxis) {
+    uint8_t out[kW];
+    ASSERT_EQ(SampleLineAscending(image_, {5, 3}, {2, 3}, out), 4);
+    EXPECT_EQ(std::vector<uint8_t>(out, out + 4), (std::vector<uint8_t>{32, 33, 34, 35}));
+    ASSERT_EQ(SampleLineAscending(image_, {1, 5}, {1, 2}, out), 4);
+    EXPECT_EQ(std::vector<uint8_t>(out, out + 4), (std::vector<uint8_t>{21, 31, 41, 51}));
+    // Never more samples than the image is wide.
+    EXPECT_EQ(SampleLineAscending(image_, {-20, 0}, {20, 0}, out), kW);
+}
+
+TEST_F(LineWalkerTest, PolarityWalkSkipsBothEndsAndInverts) {
+    uint8_t out[32];
+    ASSERT_EQ(SampleLineWithPolarity(image_, {2, 1}, {6, 1}, out, 32, 0), 3);
+    EXPECT_EQ(std::vector<uint8_t>(out, out + 3), (std::vector<uint8_t>{13, 14, 15}));
+    ASSERT_EQ(SampleLineWithPolarity(image_, {2, 1}, {6, 1}, out, 32, 1), 3);
+    EXPECT_EQ(std::vector<uint8_t>(out, out + 3), (std::vector<uint8_t>{242, 241, 240}));
+    ASSERT_EQ(SampleLineWithPolarity(image_, {8, 0}, {12, 0}, out, 32, 0), 3);
+    EXPECT_EQ(std::vector<uint8_t>(out, out + 3), (std::vector<uint8_t>{9, 255, 255}));
+    ASSERT_EQ(SampleLineWithPolarity(image_, {8, 0}, {12, 0}, out, 32, 1), 3);
+    EXPECT_EQ(out[1], 0);
+    EXPECT_EQ(SampleLineWithPolarity(image_, {2, 1}, {6, 1}, out, 2, 0), 2);
+}
+
+TEST_F(LineWalkerTest, CoordinateWalkStoresEveryPointAndStopsAt512) {
+    uint8_t out[600];
+    int32_t xs[600], ys[600];
+    ASSERT_EQ(SampleLineWithCoords(image_, {0, 0}, {4, 2}, out, xs, ys), 3);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(out[k], 10 * ys[k] + xs[k]) << k;
+    EXPECT_EQ(xs[0], 1);
+    EXPECT_EQ(xs[2], 3);
+    ASSERT_EQ(SampleLineWithCoords(image_, {0, 0}, {1000, 0}, out, xs, ys), 512);
+    EXPECT_EQ(out[511], 255);
+    EXPECT_EQ(xs[511], 512);
+}
+
+TEST_F(LineWalkerTest, TracedPointsStepOneAlongTheLongerAxisUpTo221) {
+    Point points[kTraceLinePointsMax];
+    ASSERT_EQ(TraceLinePoints({0, 0}, {-4, 2}, points), 5);
+    for (int k = 0; k < 5; ++k) {
+        EXPECT_EQ(points[k].x, -k);
+        EXPECT_LE(std::abs(points[k].y - k / 2.0), 0.5) << k;
+    }
+    EXPECT_EQ(points[4].y, 2);
+    EXPECT_EQ(TraceLinePoints({0, 0}, {1, 1}, points), 0);
+    EXPECT_EQ(TraceLinePoints({0, 0}, {0, 500}, points), 221);
+    EXPECT_EQ(points[220].y, 220);
+}
+
+TEST_F(LineWalkerTest, PixelLineStartsAtTheStartPixelAndNeedsBothEndsInside) {
+    uint8_t out[32];
+    ASSERT_EQ(SamplePixelLine(1, 4, 5, 4, out, 32), 4);
+    EXPECT_EQ(std::vector<uint8_t>(out, out + 4), (std::vector<uint8_t>{41, 42, 43, 44}));
+    EXPECT_EQ(SamplePixelLine(1, 4, 5, 4, out, 2), 2);
+    EXPECT_EQ(SamplePixelLine(1, 4, 5, 4, out, 1), 0);
+    EXPECT_EQ(SamplePixelLine(1, 4, 2, 4, out, 32), 0);  // a count of one is nothing
+    EXPECT_EQ(SamplePixelLine(1, 4, 10, 4, out, 32), 0);
+    EXPECT_EQ(SamplePixelLine(-1, 4, 5, 4, out, 32), 0);
+}
+
+TEST_F(LineWalkerTest, SubpixelLineStepsOnePixelWithRoundedOffsets) {
+    uint8_t out[32];
+    // From the centre-less point (16, 16) to (80, 16): m = 64, four samples at x16 = 16, 32, 48, 64.
+    ASSERT_EQ(SampleSubpixelLine(16, 16, 80, 16, out, 32), 4);
+    EXPECT_EQ(std::vector<uint8_t>(out, out + 4), (std::vector<uint8_t>{11, 12, 13, 14}));
+    // Leftwards the accumulators start at -m: the same points mirrored.
+    ASSERT_EQ(SampleSubpixelLine(80, 16, 16, 16, out, 32), 4);
+    EXPECT_EQ(std::vector<uint8_t>(out, out + 4), (std::vector<uint8_t>{15, 14, 13, 12}));
+    // Half-pixel steps are rounded: (32 -> 40) over m = 8 gives no sample (m >> 4 = 0).
+    EXPECT_EQ(SampleSubpixelLine(32, 32, 40, 32, out, 32), 0);
+    EXPECT_EQ(SampleSubpixelLine(16, 16, 80, 16, out, 2), 2);
+    // Ends must lie inside 0 <= x16 < 16 width.
+    EXPECT_EQ(SampleSubpixelLine(16, 16, 160, 16, out, 32), 0);
+    EXPECT_EQ(SampleSubpixelLine(16, 16, 159, 16, out, 32), 8);
+}
+
+}  // namespace

@@ -1,0 +1,24 @@
+// The generated corpus: samples of every symbology under every standard
+// distortion, with fixed seeds, so tests and the benchmark read the same set.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "render.h"
+#include "symbols.h"
+
+namespace barvex_test {
+
+struct Sample {
+    Symbology symbology;
+    std::string distortion;
+    std::string payload;
+    std::string expected;  // the text as zxing-cpp reports it
+    GreyImage image;
+};
+
+// count samples of one symbology under one distortion; sample i uses
+// SamplePayload(s, i) and seed base.seed + i.
+std::vector<Sample> MakeSamples(Symbology s, const Distortion& base, int count);
+
+}  // namespace barvex_test
