@@ -1,0 +1,69 @@
+// The QR reader's module-level state for the symbol being decoded, reset
+// for every candidate.
+#pragma once
+
+#include <cstdint>
+
+#include "geometry.h"
+
+namespace barvex {
+
+constexpr int kQrMinSize = 21;
+constexpr int kQrMaxSize = 177;  // version 40
+constexpr int kQrMaxModules = kQrMaxSize * kQrMaxSize;
+constexpr int kQrTextCapacity = 7280;
+constexpr int kQrMaxCodewords = 3706;  // version 40
+
+// Status codes of the codeword and error correction stage.
+enum : int {
+    kQrStatusNone = 0,
+    kQrStatusBlockUncorrectable = 10,
+    kQrStatusVersionRange = 40,
+    kQrStatusLevelRange = 50,
+    kQrStatusTooManyCodewords = 60,
+};
+
+// modelCode values.
+enum : int { kQrModel1 = 100, kQrModel2 = 101, kQrMicro = 102 };
+
+struct QrSymbolState {
+    int size = 0;
+    int version = 0;
+    int alignmentPerSide = 0;  // n: 2 to 7, 0 when none apply
+    uint8_t greyModules[kQrMaxModules];  // sampled grey values; also the function-module map
+    uint8_t bitGrid[kQrMaxModules];      // 1 = dark module
+    int polarity = 0;
+    int failureCode = -10000;
+
+    uint8_t text[kQrTextCapacity];
+    int textLength = 0;
+    int modelCode = 0;
+
+    int model1Candidate = 0;
+    int model1FormatWord = 0;
+    int model2Flag = 1;
+    int layoutCode = 0;
+    float moduleSize = 0.0f;
+
+    // Structured append header and FNC1 / ECI state of the bit stream.
+    int appendIndex = 0;
+    int appendTotal = 0;
+    int appendParity = 0;
+    int appendPresent = 0;
+    int fnc1Mode = 0;  // 0 none, 1 first position, 2 second position
+    int eciSeen = 0;
+
+    // The decoded symbol's outline in pixels, set by the grid sampler.
+    SymbolQuad outline{};
+
+    // Set by the codeword stage: its status and the level that decoded.
+    int errorStatus = kQrStatusNone;
+    int recordedLevel = -1;
+};
+
+QrSymbolState& QrState();
+
+// Clears what a new candidate must not inherit (the grids stay as scratch).
+void ResetQrSymbolState();
+
+}  // namespace barvex

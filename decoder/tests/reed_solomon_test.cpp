@@ -1,0 +1,161 @@
+#include "reed_solomon.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+using namespace barvex;
+
+namespace {
+
+// Systematic encoder over the selected field: generator roots a^first .. a^(first+nEcc-1).
+// Returns the block in transmission order (data first, highest coefficient first).
+std::vector<int32_t> encode(const std::vector<int32_t>& data, int nEcc, int firstRoot)
+{
+    std::vector<int> gen{1};  // lowest degree first
+    for (int i = 0; i < nEcc; ++i) {
+        const int root = GaloisExp(firstRoot + i);
+        std::vector<int> next(gen.size() + 1, 0);
+        for (size_t k = 0; k < gen.size(); ++k) {
+            next[k + 1] ^= gen[k];
+            next[k] ^= GaloisMultiply(gen[k], root);
+        }
+        gen = next;
+    }
+    // Remainder of data(x) * x^nEcc divided by gen (gen is monic).
+    std::vector<int> rem(size_t(nEcc), 0);  // rem[j]: coefficient of x^(nEcc-1-j)
+    for (int32_t d : data) {
+        const int feedback = d ^ rem[0];
+        rem.erase(rem.begin());
+        rem.push_back(0);
+        for (int j = 0; j < nEcc; ++j)
+            rem[size_t(j)] ^= GaloisMultiply(feedback, gen[size_t(nEcc - 1 - j)]);
+    }
+    std::vector<int32_t> block(data);
+    block.insert(block.end(), rem.begin(), rem.end());
+    return block;
+}
+
+std::vector<int32_t> reversed(std::vector<int32_t> v) { return {v.rbegin(), v.rend()}; }
+
+void corrupt(std::vector<int32_t>& block, int count, std::mt19937& rng)
+{
+    std::vector<size_t> positions(block.size());
+    for (size_t i = 0; i < positions.size(); ++i)
+        positions[i] = i;
+    std::shuffle(positions.begin(), positions.end(), rng);
+    for (int i = 0; i < count; ++i)
+        block[positions[size_t(i)]] ^= 1 + int(rng() % 255);
+}
+
+}  // namespace
+
+TEST(ReedSolomon, DataMatrixWorkedExampleWithTwoErrors)
+{
+    // "123456" in a 10x10 Data Matrix: 3 data and 5 check codewords.
+    ASSERT_EQ(SelectGaloisField(kRsFormDataMatrix, 301), 1);
+    std::vector<int32_t> block = {142, 164, 186, 114, 25, 5, 88, 102};
+    EXPECT_EQ(encode({142, 164, 186}, 5, 1), block);
+    const std::vector<int32_t> good = block;
+    block[1] = 0;
+    block[6] = 7;
+    SetReedSolomonZeroBlockTest(2);
+    EXPECT_EQ(CorrectReedSolomonBlock(block.data(), 3, 5), kRsCorrected);
+    EXPECT_EQ(block, good);
+}
+
+TEST(ReedSolomon, CorrectsUpToCapacityInBothForms)
+{
+    std::mt19937 rng(1234);
+    struct Case {
+        int form, polynomial, firstRoot, data, nEcc, errors, expected;
+    } cases[] = {
+        {kRsFormQr, 285, 0, 19, 7, 3, kRsCorrected},        {kRsFormQr, 285, 0, 16, 10, 5, kRsCorrected},
+        {kRsFormQr, 285, 0, 118, 30, 15, kRsCorrected},     {kRsFormQr, 285, 0, 9, 17, 8, kRsCorrected},
+        {kRsFormQr, 285, 0, 19, 7, 0, kRsCorrected},        {kRsFormDataMatrix, 301, 1, 3, 5, 2, kRsCorrected},
+        {kRsFormDataMatrix, 301, 1, 30, 20, 9, kRsCorrected}, {kRsFormDataMatrix, 301, 1, 8, 10, 5, kRsUncorrectable},
+        {kRsFormQr, 285, 0, 8, 10, 5, kRsCorrected},
+    };
+    for (const Case& c : cases) {
+        for (int trial = 0; trial < 40; ++trial) {
+            ASSERT_EQ(SelectGaloisField(c.form, c.polynomial), 1);
+            std::vector<int32_t> data(size_t(c.data));
+            for (auto& d : data)
+                d = 1 + int(rng() % 255);
+            const std::vector<int32_t> good = encode(data, c.nEcc, c.firstRoot);
+            std::vector<int32_t> block = good;
+            corrupt(block, c.errors, rng);
+            SetReedSolomonZeroBlockTest(2);
+            if (c.form == kRsFormQr) {
+                std::vector<int32_t> values = reversed(block);
+                ASSERT_EQ(CorrectReedSolomonBlock(values.data(), int(values.size()), c.nEcc), c.expected)
+                    << "data " << c.data << " ecc " << c.nEcc << " errors " << c.errors;
+                if (c.expected == kRsCorrected) {
+                    EXPECT_EQ(reversed(values), good);
+                }
+            } else {
+                ASSERT_EQ(CorrectReedSolomonBlock(block.data(), c.data, c.nEcc), c.expected)
+                    << "data " << c.data << " ecc " << c.nEcc << " errors " << c.errors;
+                if (c.expected == kRsCorrected) {
+                    EXPECT_EQ(block, good);
+                }
+            }
+        }
+    }
+}
+
+TEST(ReedSolomon, OneErrorBeyondCapacityNeverPassesAsCorrected)
+{
+    std::mt19937 rng(99);
+    ASSERT_EQ(SelectGaloisField(kRsFormQr, 285), 1);
+    for (int trial = 0; trial < 200; ++trial) {
+        std::vector<int32_t> data(40);
+        for (auto& d : data)
+            d = int(rng() % 256);
+        const std::vector<int32_t> good = encode(data, 16, 0);
+        std::vector<int32_t> values = good;
+        corrupt(values, 9, rng);
+        values = reversed(values);
+        const std::vector<int32_t> before = values;
+        SetReedSolomonZeroBlockTest(2);
+        ASSERT_EQ(CorrectReedSolomonBlock(values.data(), int(values.size()), 16), kRsUncorrectable);
+        EXPECT_EQ(values, before) << "a failed block must stay as it was";
+    }
+}
+
+TEST(ReedSolomon, ZeroBlockOnlyWhileTheTestIsOn)
+{
+    ASSERT_EQ(SelectGaloisField(kRsFormQr, 285), 1);
+    std::vector<int32_t> zeros(26, 0);
+    SetReedSolomonZeroBlockTest(2);
+    EXPECT_EQ(CorrectReedSolomonBlock(zeros.data(), 26, 7), kRsZeroBlock);
+    SetReedSolomonZeroBlockTest(0);
+    EXPECT_EQ(CorrectReedSolomonBlock(zeros.data(), 26, 7), kRsCorrected);
+}
+
+TEST(ReedSolomon, UnselectableFieldGivesNoForm)
+{
+    EXPECT_EQ(SelectGaloisField(2, 355), 0);
+    std::vector<int32_t> block(26, 1);
+    EXPECT_EQ(CorrectReedSolomonBlock(block.data(), 26, 7), kRsNoForm);
+    ClearGaloisField();
+    EXPECT_EQ(CorrectReedSolomonBlock(block.data(), 26, 7), kRsNoForm);
+}
+
+TEST(ReedSolomon, OutOfRangeCodewordCountsAsZero)
+{
+    ASSERT_EQ(SelectGaloisField(kRsFormQr, 285), 1);
+    std::vector<int32_t> data(19);
+    for (int i = 0; i < 19; ++i)
+        data[size_t(i)] = i * 7;  // data[0] is 0
+    const std::vector<int32_t> good = encode(data, 7, 0);
+    for (size_t position : {size_t(0), size_t(3)}) {  // was 0: no error; was not: one error
+        std::vector<int32_t> block = good;
+        block[position] = 300;
+        std::vector<int32_t> values = reversed(block);
+        SetReedSolomonZeroBlockTest(2);
+        EXPECT_EQ(CorrectReedSolomonBlock(values.data(), 26, 7), kRsCorrected);
+        EXPECT_EQ(reversed(values), good);
+    }
+}
