@@ -1,4 +1,6 @@
 #include "front_end.h"
+#include "qr_stage.h"
+#include "reed_solomon.h"
 
 namespace barvex {
 namespace {
@@ -10,12 +12,12 @@ namespace {
 // one decode to the next in one state struct of its own, reset by its connect hook.
 ReaderHooks g_readers{
     /*connectLinear=*/nullptr,
-    /*connectQr=*/nullptr,
+    /*connectQr=*/ConnectQrReader,
     /*connectDataMatrix=*/nullptr,
     /*readLinear=*/nullptr,
-    /*readQr=*/nullptr,
+    /*readQr=*/ReadQrSymbols,
     /*readDataMatrix=*/nullptr,
-    /*clearFieldSelection=*/nullptr,
+    /*clearFieldSelection=*/ClearGaloisField,
 };
 
 }  // namespace

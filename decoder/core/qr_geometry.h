@@ -1,0 +1,62 @@
+// The geometry state of one QR candidate: the finder slots with their local
+// frames, the layout of the group, the module pitch, the global transform
+// and the sample points of small symbols. Image points are in quarter
+// pixels, module coordinates (u, v) name module centres.
+#pragma once
+
+#include <cstdint>
+
+#include "geometry.h"
+
+namespace barvex {
+
+struct FinderSummary {
+    int32_t x, y;  // centre, pixels
+    int32_t side;  // finder square side, one module included
+    int32_t width, height;
+    int32_t constant600;
+    float moduleSize;
+};
+
+// Offsets in pixels from a pattern centre: 0 the centre, 1-8 the light ring, 9-24 the dark ring.
+struct AlignmentModel {
+    Point offsets[25];
+};
+
+struct FinderSlot {
+    FinderSummary summary;  // side 0: slot absent
+    Point refImage[5];      // quarter pixels: four corners and the centre
+    Point refModule[5];
+    PerspectiveTransform frame;  // local frame (11 units a module) to quarter pixels
+    AlignmentModel models[4];
+    int32_t modelsReady;
+};
+
+// Layouts: 1 three finders; 2 upper-left and upper-right; 3 upper-left and
+// lower-left; 4 lower-left and upper-right; 0 a single finder.
+constexpr int kMaxSamplePointGrid = 29;
+
+struct QrGeometry {
+    FinderSlot slots[3];  // 0 upper-left, 1 lower-left, 2 upper-right
+    int32_t layoutCode;
+    int32_t orientationSettled;
+    double pitch;  // pixels a module along the finder line
+    double groupModuleSize;
+    PerspectiveTransform global;  // module coordinates to quarter pixels
+    int32_t globalValid;
+    Point lastAlignmentCentre;  // pixels
+    Point samplePoints[kMaxSamplePointGrid * kMaxSamplePointGrid];  // sixteenths of a pixel
+    Point samplePointsCopy[kMaxSamplePointGrid * kMaxSamplePointGrid];
+    int32_t samplePointsValid;
+    int32_t samplePointsSize;
+};
+
+QrGeometry& QrGeom();
+
+// Clears what every candidate starts without (slots, pitch, flags); the
+// sample-point grid survives until a small symbol overwrites it.
+void ResetQrGeometry();
+
+inline bool SlotPresent(const FinderSlot& s) { return s.summary.side != 0; }
+
+}  // namespace barvex
