@@ -62,6 +62,60 @@ void ReadWithZxing(const Sample& sample, Tally& tally) {
     tally.misread += wrong && !read;
 }
 
+std::string Rate(const Tally& t, int n);
+
+// The sample laid on a 1920x1080 page of paper grey with noise, somewhere
+// away from the edges, as a camera frame would show it.
+GreyImage OnCameraFrame(const GreyImage& symbol, unsigned seed) {
+    Distortion paper;
+    paper.noise = 4;
+    paper.seed = seed;
+    GreyImage page = BlankPage(1920, 1080, paper);
+    if (symbol.width > page.width || symbol.height > page.height)
+        return symbol;
+    const int x0 = static_cast<int>(seed * 7919u % static_cast<unsigned>(page.width - symbol.width + 1));
+    const int y0 = static_cast<int>(seed * 104729u % static_cast<unsigned>(page.height - symbol.height + 1));
+    for (int y = 0; y < symbol.height; ++y)
+        std::copy_n(&symbol.pixels[static_cast<size_t>(y) * symbol.width], symbol.width,
+                    &page.pixels[static_cast<size_t>(y0 + y) * page.width + x0]);
+    return page;
+}
+
+double Median(std::vector<double> v) {
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// QR codes on full camera frames: read rate and median time per frame.
+void QrOnCameraFrames(int perCell) {
+    std::printf("\nQR Code on 1920x1080 frames (median CPU ms per frame)\n");
+    std::printf("%-14s %4s  %-14s %-14s %10s %10s %7s\n", "distortion", "n", "Barvex read", "zxing read",
+                "Barvex ms", "zxing ms", "ratio");
+    std::vector<double> allB, allZ;
+    for (const Distortion& d : StandardDistortions()) {
+        Tally b, z;
+        std::vector<double> msB, msZ;
+        unsigned seed = 1;
+        for (Sample sample : MakeSamples(Symbology::Qr, d, perCell)) {
+            sample.image = OnCameraFrame(sample.image, seed++);
+            const double before = b.seconds, beforeZ = z.seconds;
+            ReadWithBarvex(sample, b);
+            ReadWithZxing(sample, z);
+            msB.push_back(1000 * (b.seconds - before));
+            msZ.push_back(1000 * (z.seconds - beforeZ));
+        }
+        allB.insert(allB.end(), msB.begin(), msB.end());
+        allZ.insert(allZ.end(), msZ.begin(), msZ.end());
+        const int n = static_cast<int>(msB.size());
+        std::printf("%-14s %4d  %-14s %-14s %10.2f %10.2f %7.2f\n", d.name.c_str(), n, Rate(b, n).c_str(),
+                    Rate(z, n).c_str(), Median(msB), Median(msZ), Median(msZ) > 0 ? Median(msB) / Median(msZ) : 0.0);
+    }
+    std::printf("%-14s %4zu  %-14s %-14s %10.2f %10.2f %7.2f\n", "all", allB.size(), "", "", Median(allB),
+                Median(allZ), Median(allZ) > 0 ? Median(allB) / Median(allZ) : 0.0);
+}
+
 std::string Rate(const Tally& t, int n) {
     char s[32];
     std::snprintf(s, sizeof s, "%3d%% (%d bad)", n ? 100 * t.read / n : 0, t.misread);
@@ -112,5 +166,6 @@ int main(int argc, char** argv) {
                 Rate(totalZ, peerTotal).c_str(), 1000 * totalB.seconds / total, 1000 * totalZ.seconds / total,
                 totalZ.seconds > 0 ? totalB.seconds / totalZ.seconds : 0.0);
     std::printf("image preparation: %.1f s CPU for %d images (not in the figures above)\n", prepare, total);
+    QrOnCameraFrames(perCell);
     return 0;
 }
