@@ -1,16 +1,39 @@
-#include "logger.h"
+#include "appcontext.h"
+#include "startup.h"
 
 #include <QApplication>
-#include <QLabel>
+#include <QSplashScreen>
+#include <QTranslator>
+#include <QWidget>
+
+#include <memory>
 
 int main(int argc, char* argv[])
 {
+    QApplication::setAttribute(Qt::AA_DisableHighDpiScaling);
+    QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
     QApplication app(argc, argv);
-    QLabel window(QStringLiteral("Tavrenix"));
-    window.setAlignment(Qt::AlignCenter);
-    window.resize(800, 600);
-    window.setWindowTitle(QStringLiteral("Tavrenix"));
-    window.show();
-    LOGI("window shown");
-    return app.exec();
+    // The pictures under ":/static/" live in the program's static library,
+    // whose resource object the linker keeps only when asked for by name.
+    Q_INIT_RESOURCE(static);
+
+    if (!startup::takeSingleInstanceLock())
+        return 0;
+
+    AppContext* context = AppContext::instance();
+    context->loadFonts();
+    context->loadScreenGeometry();
+
+    // Installed even when nothing loaded: texts then show untranslated.
+    QTranslator translator;
+    startup::loadLanguage(translator);
+    QApplication::installTranslator(&translator);
+
+    const std::unique_ptr<QSplashScreen> splash = startup::showSplash();
+    // Destroyed first when main returns, before the splash and the translator.
+    const std::unique_ptr<QWidget> window(createMainWindow());
+    if (splash)
+        splash->finish(window.get());
+    window->show();
+    return QApplication::exec();
 }

@@ -1,0 +1,55 @@
+// Names of the files the program writes into the save folder. The rule comes
+// from "root/user_image_save_type": 0 start-up date and counter, 1 prefix and
+// counter, 2 a save dialog every time. The AppContext builders (snapshot,
+// scan export, auto-scan, recording, read-aloud) use the pieces below.
+#pragma once
+
+#include <QString>
+#include <QTime>
+
+#include <functional>
+
+namespace outputnaming {
+
+// The stored rule numbers; they are written to the settings file.
+enum SaveRule { ByDate = 0, ByPrefix = 1, AskEveryTime = 2 };
+
+// The counter padded with '0' to five digits, never cut: 7 -> "00007",
+// 123456 -> "123456".
+QString counterText(int counter);
+
+// ".jpg" ".png" ".tiff" ".pdf" ".docx" ".xlsx" ".txt" for the scan page's
+// export formats 0 to 6; ".jpg" for anything else.
+QString scanFormatSuffix(int format);
+
+// ".png" for 1, ".tiff" for 2, ".jpg" for anything else.
+QString snapshotSuffix(int snapshotFormat);
+
+// The prefix as a file-name part: path separators and control characters
+// become '_', so a prefix can never leave the save folder.
+QString sanitizePrefix(const QString& prefix);
+
+// A name chosen in a save dialog gets the format's suffix when it has none.
+QString withSuffix(const QString& path, const QString& suffix);
+
+// <dir>/<today>_hh-mm-ss-zzz<suffix>: where a cancelled scan-export or
+// recording dialog still saves.
+QString timeStampedPath(const QString& dir, const QString& today, const QTime& time, const QString& suffix);
+
+// <dir>/<today>hh_mm_ss_zzz.wav: read-aloud exports, no separator, no counter.
+QString ttsPath(const QString& dir, const QString& today, const QTime& time);
+
+// The first <stem>_<counter><suffix> from counter on whose file does not exist
+// yet; counter is moved to the number after the one used. Counted names never
+// overwrite: after a daily reset yesterday's files are stepped over.
+QString nextFreeCountedPath(const QString& stem, const QString& suffix, int& counter);
+
+// The save dialog (caption, start folder, filter) -> chosen path or empty on
+// cancel, and the clock of the time-stamped names. Tests replace them; an
+// empty function restores the real one.
+using SaveDialog = std::function<QString(const QString& caption, const QString& dir, const QString& filter)>;
+using Clock = std::function<QTime()>;
+void setSaveDialog(SaveDialog dialog);
+void setClock(Clock clock);
+
+}  // namespace outputnaming

@@ -1,0 +1,60 @@
+#include "startup.h"
+
+#include "appcontext.h"
+#include "settings.h"
+#include "singleinstance.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QPixmap>
+#include <QSplashScreen>
+#include <QTranslator>
+
+namespace startup {
+
+namespace {
+const char kSplashPicture[] = ":/static/software_loading.png";
+}
+
+QString languageFileName(int language)
+{
+    switch (language) {
+    case 0:
+        return QStringLiteral("language/en.qm");
+    case 1:
+        return QStringLiteral("language/cn.qm");
+    default:
+        return QString();
+    }
+}
+
+int storedLanguage()
+{
+    return readIntSetting(settingkeys::language, 0, 1);
+}
+
+bool loadLanguage(QTranslator& translator)
+{
+    return translator.load(languageFileName(storedLanguage()), QCoreApplication::applicationDirPath());
+}
+
+bool takeSingleInstanceLock()
+{
+    if (singleinstance::acquire() != singleinstance::LockResult::AlreadyRunning)
+        return true;
+    singleinstance::showAlreadyRunningWarning();
+    return false;
+}
+
+std::unique_ptr<QSplashScreen> showSplash()
+{
+    const QString picture = QString::fromLatin1(kSplashPicture);
+    if (!QFile::exists(picture))
+        return nullptr;
+    auto splash = std::make_unique<QSplashScreen>(QPixmap(picture));
+    splash->show();
+    QCoreApplication::processEvents();
+    return splash;
+}
+
+}  // namespace startup

@@ -1,0 +1,36 @@
+// Steps of the program's start-up that main strings together.
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+class QSplashScreen;
+class QTranslator;
+class QWidget;
+
+namespace startup {
+
+// "language/en.qm" for 0, "language/cn.qm" for 1, empty for anything else.
+QString languageFileName(int language);
+
+// The stored interface language; a value other than 0 or 1 gives Chinese,
+// the default.
+int storedLanguage();
+
+// Loads the stored language's translations from the program's folder into
+// translator; false when the file is missing (texts then stay untranslated).
+bool loadLanguage(QTranslator& translator);
+
+// Takes the single-instance lock; when another instance holds it, shows the
+// warning and returns false. Other lock failures let the program run on.
+bool takeSingleInstanceLock();
+
+// The splash screen, shown and painted; null when there is no splash picture.
+std::unique_ptr<QSplashScreen> showSplash();
+
+}  // namespace startup
+
+// Builds the main window (no parent); main owns it. Defined apart so that
+// the main window's own file can provide it.
+QWidget* createMainWindow();

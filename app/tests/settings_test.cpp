@@ -1,0 +1,82 @@
+// The settings store: one INI file under the user's config folder, opened
+// afresh for every call, every value as text.
+#include "appcontext.h"
+#include "settings.h"
+#include "settings_reset.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QSettings>
+
+namespace {
+
+QString settingsFile()
+{
+    return QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME")) + QStringLiteral("/pelmor/tavrenix3400.ini");
+}
+
+class SettingsStore : public ::testing::Test {
+protected:
+    void SetUp() override { resetSettings(); }
+};
+
+QString fileText()
+{
+    QFile f(settingsFile());
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+}  // namespace
+
+TEST_F(SettingsStore, MissingFileReadsDefaultsAndCreatesNothing)
+{
+    EXPECT_EQ(AppContext::readSetting(QStringLiteral("root/language"), QStringLiteral("1")), QStringLiteral("1"));
+    EXPECT_EQ(AppContext::readSetting(QStringLiteral("sx/baohe"), QStringLiteral("64")), QStringLiteral("64"));
+    EXPECT_FALSE(QFile::exists(settingsFile()));
+}
+
+TEST_F(SettingsStore, WriteIsOnDiskAtOnceInItsGroup)
+{
+    AppContext::writeSetting(QStringLiteral("root/language"), QStringLiteral("0"));
+    AppContext::writeSetting(QStringLiteral("sx/baoguang"), QStringLiteral("-7"));
+    // Visible to the next read and already in the file, as its group's section.
+    EXPECT_EQ(AppContext::readSetting(QStringLiteral("root/language"), QStringLiteral("1")), QStringLiteral("0"));
+    const QString text = fileText();
+    EXPECT_TRUE(text.contains(QStringLiteral("[root]\nlanguage=0\n"))) << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("[sx]\nbaoguang=-7\n"))) << qPrintable(text);
+
+    AppContext::writeSetting(QStringLiteral("root/language"), QStringLiteral("1"));
+    EXPECT_EQ(AppContext::readSetting(QStringLiteral("root/language"), QStringLiteral("0")), QStringLiteral("1"));
+}
+
+TEST_F(SettingsStore, StoredEmptyTextIsNotReplacedByTheDefault)
+{
+    AppContext::writeSetting(QStringLiteral("root/user_image_save_prefix"), QString());
+    EXPECT_EQ(AppContext::readSetting(QStringLiteral("root/user_image_save_prefix"), QStringLiteral("MyScan")),
+              QString());
+}
+
+TEST_F(SettingsStore, TextWithSpacesAndNonAsciiRoundTrips)
+{
+    const QString folder = QString::fromUtf8("/home/老师/My Scans, 2025");
+    AppContext::writeSetting(QStringLiteral("root/user_image_save_dir"), folder);
+    EXPECT_EQ(AppContext::readSetting(QStringLiteral("root/user_image_save_dir"), QString()), folder);
+}
+
+TEST_F(SettingsStore, IntegerReadsFallBackToTheDefaultWhenUnusable)
+{
+    const struct { const char* stored; int expected; } cases[] = {
+        {nullptr, 1}, {"0", 0}, {"1", 1}, {"2", 1}, {"-1", 1}, {"abc", 1}, {"", 1}, {"1.5", 1},
+    };
+    for (const auto& c : cases) {
+        resetSettings();
+        if (c.stored)
+            AppContext::writeSetting(QStringLiteral("root/language"), QString::fromLatin1(c.stored));
+        EXPECT_EQ(readIntSetting(settingkeys::language, 0, 1), c.expected) << (c.stored ? c.stored : "absent");
+    }
+    AppContext::writeSetting(QStringLiteral("sx/baoguang"), QStringLiteral("-13"));
+    EXPECT_EQ(readIntSetting(settingkeys::baoguang, -13, -1), -13);
+    AppContext::writeSetting(QStringLiteral("sx/baoguang"), QStringLiteral("0"));
+    EXPECT_EQ(readIntSetting(settingkeys::baoguang, -13, -1), -5);
+}
