@@ -4,17 +4,31 @@
 
 #include <string>
 
+// Results of the two start calls. A failed start leaves no file behind.
+enum MovrelStatus {
+    MOVREL_OK = 0,
+    MOVREL_BUSY = -1,           // a recording of this kind already runs
+    MOVREL_BAD_ARGUMENT = -2,   // size, rate or path unusable
+    MOVREL_PATH_UNWRITABLE = -3,
+    MOVREL_ENCODER_FAILED = -4, // the video or sound encoder would not open
+    MOVREL_NO_SCREEN = -5,      // screen capture without a GUI application
+};
+
 extern "C" {
 
 int Movrel_VideoCap_start(int width, int height, int fps, int audioIndex, int quality, const char* path);
 // Upright BGR at the recording's size; called on the camera thread.
 void Movrel_VideoCap_writrDate(unsigned char* bgr, int unused1, int unused2, int unused3);
+// Upright BGR described by its real size and row length; a size other than
+// the recording's is fitted into it. Same thread rules as writrDate.
+void Movrel_VideoCap_writeFrame(const unsigned char* bgr, int width, int height, int bytesPerLine);
 void Movrel_VideoCap_pause();
 void Movrel_VideoCap_resume();
 void Movrel_VideoCap_mute();
 void Movrel_VideoCap_unmute();
 void Movrel_VideoCap_stop();
 
+// Call from the GUI thread: the screen is grabbed there.
 int Movrel_ScreenCap_start(int screenWidth, int screenHeight, int fps, int audioIndex, int quality, const char* path);
 void Movrel_ScreenCap_pause();
 void Movrel_ScreenCap_resume();

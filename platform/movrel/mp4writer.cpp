@@ -1,0 +1,258 @@
+#include "mp4writer.h"
+
+#include "movrel.h"
+#include "movrellog.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/opt.h>
+}
+
+#include <algorithm>
+#include <thread>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace movrel {
+
+namespace {
+
+// Wall-clock stamps in the MPEG clock: fine enough for any camera rate.
+constexpr AVRational kVideoTimeBase{1, 90000};
+// Fast enough for 1080p well above real time on two cores; the quality
+// setting moves the rate factor, not the preset.
+constexpr const char* kPreset = "superfast";
+constexpr int kMaxEncoderThreads = 4;
+
+std::string errorText(int code)
+{
+    char text[AV_ERROR_MAX_STRING_SIZE] = {0};
+    av_strerror(code, text, sizeof text);
+    return text;
+}
+
+bool fileExists(const std::string& path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+}  // namespace
+
+int crfForQuality(int quality)
+{
+    static const int table[3] = {28, 23, 18};
+    if (quality < 0)
+        quality = 0;
+    if (quality > 2)
+        quality = 2;
+    return table[quality];
+}
+
+Mp4Writer::Mp4Writer() = default;
+
+Mp4Writer::~Mp4Writer()
+{
+    finish();
+    release();
+}
+
+int Mp4Writer::open(const std::string& path, const Mp4Settings& settings)
+{
+    fps_ = settings.fps;
+    // Always a plain file: FFmpeg would read a name such as "pipe:1" or
+    // "http:..." as another kind of output.
+    const std::string url = "file:" + path;
+    if (avformat_alloc_output_context2(&format_, nullptr, "mp4", url.c_str()) < 0 || !format_)
+        return MOVREL_ENCODER_FAILED;
+    packet_ = av_packet_alloc();
+    if (!packet_ || !openVideo(settings) || (settings.audio && !openAudio(settings))) {
+        release();
+        return MOVREL_ENCODER_FAILED;
+    }
+    const bool existed = fileExists(path);
+    int rc = avio_open(&format_->pb, url.c_str(), AVIO_FLAG_WRITE);
+    if (rc < 0) {
+        MOVREL_WARN("cannot write \"%s\": %s", path.c_str(), errorText(rc).c_str());
+        release();
+        return MOVREL_PATH_UNWRITABLE;
+    }
+    rc = avformat_write_header(format_, nullptr);
+    if (rc < 0) {
+        MOVREL_WARN("cannot start \"%s\": %s", path.c_str(), errorText(rc).c_str());
+        avio_closep(&format_->pb);
+        if (!existed)
+            ::unlink(path.c_str());
+        release();
+        return MOVREL_PATH_UNWRITABLE;
+    }
+    open_ = true;
+    return MOVREL_OK;
+}
+
+bool Mp4Writer::openVideo(const Mp4Settings& settings)
+{
+    const AVCodec* codec = avcodec_find_encoder_by_name("libx264");
+    if (!codec) {
+        MOVREL_WARN("no H.264 encoder in this FFmpeg build");
+        return false;
+    }
+    video_ = avcodec_alloc_context3(codec);
+    picture_ = av_frame_alloc();
+    if (!video_ || !picture_)
+        return false;
+    video_->width = (settings.width + 1) & ~1;
+    video_->height = (settings.height + 1) & ~1;
+    video_->pix_fmt = AV_PIX_FMT_YUV420P;
+    video_->time_base = kVideoTimeBase;
+    video_->framerate = AVRational{settings.fps, 1};
+    video_->gop_size = settings.fps * 2;  // a key frame every two seconds keeps seeking quick
+    // Each encoder thread holds frames of its own; a few threads reach the
+    // speed needed and keep memory and the GUI's share of the cores in bounds.
+    video_->thread_count = std::min(kMaxEncoderThreads, std::max(1, int(std::thread::hardware_concurrency())));
+    if (format_->oformat->flags & AVFMT_GLOBALHEADER)
+        video_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "preset", kPreset, 0);
+    av_dict_set_int(&options, "crf", crfForQuality(settings.quality), 0);
+    int rc = avcodec_open2(video_, codec, &options);
+    av_dict_free(&options);
+    if (rc < 0) {
+        MOVREL_WARN("H.264 encoder refused %dx%d: %s", video_->width, video_->height, errorText(rc).c_str());
+        return false;
+    }
+    videoStream_ = avformat_new_stream(format_, nullptr);
+    if (!videoStream_ || avcodec_parameters_from_context(videoStream_->codecpar, video_) < 0)
+        return false;
+    videoStream_->time_base = video_->time_base;
+    picture_->format = video_->pix_fmt;
+    picture_->width = video_->width;
+    picture_->height = video_->height;
+    return av_frame_get_buffer(picture_, 0) >= 0;
+}
+
+bool Mp4Writer::openAudio(const Mp4Settings& settings)
+{
+    const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_AAC);
+    if (!codec)
+        return false;
+    audio_ = avcodec_alloc_context3(codec);
+    if (!audio_)
+        return false;
+    audio_->sample_fmt = AV_SAMPLE_FMT_FLTP;
+    audio_->sample_rate = settings.audioRate;
+    av_channel_layout_default(&audio_->ch_layout, settings.audioChannels);
+    audio_->bit_rate = 64000 * settings.audioChannels;
+    audio_->time_base = AVRational{1, settings.audioRate};
+    if (format_->oformat->flags & AVFMT_GLOBALHEADER)
+        audio_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    int rc = avcodec_open2(audio_, codec, nullptr);
+    if (rc < 0) {
+        MOVREL_WARN("AAC encoder refused: %s", errorText(rc).c_str());
+        return false;
+    }
+    audioStream_ = avformat_new_stream(format_, nullptr);
+    if (!audioStream_ || avcodec_parameters_from_context(audioStream_->codecpar, audio_) < 0)
+        return false;
+    audioStream_->time_base = audio_->time_base;
+    return true;
+}
+
+AVFrame* Mp4Writer::videoFrame()
+{
+    if (picture_ && av_frame_make_writable(picture_) < 0)
+        return nullptr;
+    return picture_;
+}
+
+bool Mp4Writer::encodeVideo(int64_t timeUs)
+{
+    if (!open_ || failed_)
+        return false;
+    int64_t pts = av_rescale_q(timeUs, AVRational{1, 1000000}, kVideoTimeBase);
+    if (pts <= lastVideoPts_)
+        pts = lastVideoPts_ + 1;  // two frames in the same tick still need their own stamps
+    lastVideoPts_ = pts;
+    picture_->pts = pts;
+    return sendAndWrite(video_, videoStream_, picture_);
+}
+
+int Mp4Writer::audioFrameSize() const
+{
+    return audio_ ? audio_->frame_size : 0;
+}
+
+bool Mp4Writer::encodeAudio(AVFrame* frame)
+{
+    if (!open_ || failed_ || !audio_)
+        return false;
+    return sendAndWrite(audio_, audioStream_, frame);
+}
+
+bool Mp4Writer::sendAndWrite(AVCodecContext* codec, AVStream* stream, AVFrame* frame)
+{
+    int rc = avcodec_send_frame(codec, frame);
+    if (rc < 0 && rc != AVERROR_EOF) {
+        MOVREL_WARN("encoder: %s", errorText(rc).c_str());
+        failed_ = true;
+        return false;
+    }
+    for (;;) {
+        rc = avcodec_receive_packet(codec, packet_);
+        if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF)
+            return true;
+        if (rc < 0) {
+            failed_ = true;
+            return false;
+        }
+        av_packet_rescale_ts(packet_, codec->time_base, stream->time_base);
+        // The last picture's length is otherwise unknown; give it one frame time.
+        if (packet_->duration == 0 && codec == video_)
+            packet_->duration = av_rescale_q(1, AVRational{1, fps_}, stream->time_base);
+        packet_->stream_index = stream->index;
+        rc = av_interleaved_write_frame(format_, packet_);
+        if (rc < 0) {
+            MOVREL_WARN("writing the file: %s", errorText(rc).c_str());
+            failed_ = true;
+            return false;
+        }
+    }
+}
+
+bool Mp4Writer::finish()
+{
+    if (!open_)
+        return !failed_;
+    open_ = false;
+    bool ok = !failed_;
+    if (ok) {
+        ok = sendAndWrite(video_, videoStream_, nullptr);
+        if (audio_)
+            ok = sendAndWrite(audio_, audioStream_, nullptr) && ok;
+    }
+    ok = av_write_trailer(format_) >= 0 && ok;
+    ok = avio_closep(&format_->pb) >= 0 && ok;
+    release();
+    return ok;
+}
+
+void Mp4Writer::release()
+{
+    avcodec_free_context(&video_);
+    avcodec_free_context(&audio_);
+    av_frame_free(&picture_);
+    av_packet_free(&packet_);
+    if (format_) {
+        if (format_->pb)
+            avio_closep(&format_->pb);
+        avformat_free_context(format_);
+        format_ = nullptr;
+    }
+    videoStream_ = nullptr;
+    audioStream_ = nullptr;
+}
+
+}  // namespace movrel

@@ -1,0 +1,69 @@
+// One MP4 file: H.264 video and, when asked, AAC sound. Used from one thread
+// (the recording's encoder thread) after open.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct AVCodecContext;
+struct AVFormatContext;
+struct AVFrame;
+struct AVPacket;
+struct AVStream;
+
+namespace movrel {
+
+struct Mp4Settings {
+    int width = 0;   // made even: the colour planes are half size
+    int height = 0;
+    int fps = 30;
+    int quality = 1;  // 0 low, 1 medium, 2 high
+    bool audio = false;
+    int audioRate = 48000;
+    int audioChannels = 1;
+};
+
+// Constant rate factor of the H.264 encoder for quality 0, 1 and 2.
+int crfForQuality(int quality);
+
+class Mp4Writer {
+public:
+    Mp4Writer();
+    ~Mp4Writer();
+    Mp4Writer(const Mp4Writer&) = delete;
+    Mp4Writer& operator=(const Mp4Writer&) = delete;
+
+    // Opens the encoders, then the file. Returns a MovrelStatus; on failure
+    // no file made here is left behind.
+    int open(const std::string& path, const Mp4Settings& settings);
+
+    // The writable picture that the next encodeVideo call sends.
+    AVFrame* videoFrame();
+    bool encodeVideo(int64_t timeUs);
+    int audioFrameSize() const;
+    // A planar float frame of audioFrameSize samples (fewer only at the end), pts set.
+    bool encodeAudio(AVFrame* frame);
+
+    // Flushes both encoders and completes the file. Safe to call twice.
+    bool finish();
+
+private:
+    bool openVideo(const Mp4Settings& settings);
+    bool openAudio(const Mp4Settings& settings);
+    bool sendAndWrite(AVCodecContext* codec, AVStream* stream, AVFrame* frame);
+    void release();
+
+    AVFormatContext* format_ = nullptr;
+    AVCodecContext* video_ = nullptr;
+    AVCodecContext* audio_ = nullptr;
+    AVStream* videoStream_ = nullptr;
+    AVStream* audioStream_ = nullptr;
+    AVFrame* picture_ = nullptr;
+    AVPacket* packet_ = nullptr;
+    int64_t lastVideoPts_ = -1;
+    int fps_ = 30;
+    bool open_ = false;
+    bool failed_ = false;
+};
+
+}  // namespace movrel

@@ -1,0 +1,43 @@
+// Image to PDF: one page exactly the image's size at 300 dots an inch.
+#include "movrel.h"
+#include "movrellog.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+
+namespace {
+constexpr int kDotsPerInch = 300;
+}
+
+extern "C" bool Movrel_PDF(const char* imagePath, const char* pdfPath)
+{
+    if (!imagePath || !pdfPath || !*pdfPath)
+        return false;
+    // The PDF writer's painter needs the GUI library's fonts and paint engine.
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        MOVREL_WARN("PDF writing needs a GUI application");
+        return false;
+    }
+    const QImage image(QFile::decodeName(imagePath));
+    if (image.isNull()) {
+        MOVREL_WARN("cannot read image \"%s\"", imagePath);
+        return false;
+    }
+    QPdfWriter writer(QFile::decodeName(pdfPath));
+    writer.setResolution(kDotsPerInch);
+    const QSizeF millimetres(image.width() * 25.4 / kDotsPerInch, image.height() * 25.4 / kDotsPerInch);
+    writer.setPageSize(QPageSize(millimetres, QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter painter;
+    if (!painter.begin(&writer)) {
+        MOVREL_WARN("cannot write PDF \"%s\"", pdfPath);
+        return false;
+    }
+    painter.drawImage(QRect(0, 0, writer.width(), writer.height()), image);
+    return painter.end();
+}

@@ -1,0 +1,341 @@
+// Camera recordings from synthetic frames, read back with ffprobe and ffmpeg.
+#include "framefeeder.h"
+#include "mediaprobe.h"
+#include "movrel.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <atomic>
+#include <random>
+#include <thread>
+
+namespace {
+
+// Frames are 30 a second; the recorded duration follows the wall clock.
+constexpr int kInterval = 33;
+constexpr double kDurationSlack = 0.25;
+
+QByteArray local(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+void feedAtStartSize(int count, int width, int height, const QColor& colour)
+{
+    feedFrames(count, kInterval, [&](int i) {
+        SyntheticFrame f = makeFrame(width, height, colour, i);
+        Movrel_VideoCap_writrDate(reinterpret_cast<unsigned char*>(f.bgr.data()), 0, 0, 0);
+    });
+}
+
+}  // namespace
+
+class MovrelCameraTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+
+    QString path(const QString& name) const { return dir_.filePath(name); }
+
+private slots:
+    void cleanup() { Movrel_VideoCap_stop(); }
+
+    void recordsFramesAtTheStartSize_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<int>("expectedWidth");
+        QTest::addColumn<int>("expectedHeight");
+        QTest::newRow("plain") << "plain.mp4" << 320 << 240 << 320 << 240;
+        // The colour planes are half size: an odd size is rounded up, and
+        // writrDate still reads rows of the odd width.
+        QTest::newRow("odd size") << "odd.mp4" << 321 << 241 << 322 << 242;
+        QTest::newRow("non-ASCII path") << QString::fromUtf8("录像 文件.mp4") << 320 << 240 << 320 << 240;
+    }
+
+    void recordsFramesAtTheStartSize()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(int, expectedWidth);
+        QFETCH(int, expectedHeight);
+        const QString file = path(name);
+        QCOMPARE(Movrel_VideoCap_start(width, height, 30, -1, 1, local(file).constData()), int(MOVREL_OK));
+        const int frames = 30;
+        double wall = feedFrames(frames, kInterval, [&](int i) {
+            SyntheticFrame f = makeFrame(width, height, Qt::darkGreen, i);
+            Movrel_VideoCap_writrDate(reinterpret_cast<unsigned char*>(f.bgr.data()), 0, 0, 0);
+        });
+        Movrel_VideoCap_stop();
+
+        const MediaInfo info = probeMedia(file);
+        QVERIFY(info.readable);
+        QCOMPARE(info.streams.size(), 1);  // audio index -1: no sound track
+        const auto video = info.stream("video");
+        QVERIFY(video);
+        QCOMPARE(video->codec, QString("h264"));
+        QCOMPARE(video->width, expectedWidth);
+        QCOMPARE(video->height, expectedHeight);
+        QVERIFY2(video->frames >= frames - 2 && video->frames <= frames, qPrintable(QString::number(video->frames)));
+        QVERIFY2(qAbs(video->duration - wall) < kDurationSlack,
+                 qPrintable(QString("%1 s recorded over %2 s").arg(video->duration).arg(wall)));
+        // A rows-misread picture would not keep the plain colour in its middle.
+        const QImage first = decodeFrameAt(file, 0);
+        const QColor middle = first.pixelColor(first.width() * 3 / 4, first.height() / 2);
+        QVERIFY2(middle.green() > 100 && middle.red() < 40 && middle.blue() < 40, qPrintable(middle.name()));
+    }
+
+    // Names are file names, never other kinds of output.
+    void nameThatLooksLikeAProtocolIsAFile()
+    {
+        const QString previous = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir_.path()));
+        const int status = Movrel_VideoCap_start(64, 48, 30, -1, 1, "pipe:1");
+        feedAtStartSize(5, 64, 48, Qt::gray);
+        Movrel_VideoCap_stop();
+        QDir::setCurrent(previous);
+        QCOMPARE(status, int(MOVREL_OK));
+        QVERIFY(probeMedia(path("pipe:1")).stream("video"));
+    }
+
+    void qualityRaisesTheBitRate()
+    {
+        qint64 sizes[3] = {0, 0, 0};
+        for (int quality = 0; quality < 3; ++quality) {
+            const QString file = path(QString("quality%1.mp4").arg(quality));
+            QCOMPARE(Movrel_VideoCap_start(320, 240, 30, -1, quality, local(file).constData()), int(MOVREL_OK));
+            std::mt19937 rng(11);  // the same detailed pictures for each quality
+            feedFrames(15, kInterval, [&](int) {
+                QByteArray bgr(320 * 240 * 3, '\0');
+                for (char& c : bgr)
+                    c = char(rng() & 0xff);
+                Movrel_VideoCap_writrDate(reinterpret_cast<unsigned char*>(bgr.data()), 0, 0, 0);
+            });
+            Movrel_VideoCap_stop();
+            sizes[quality] = QFileInfo(file).size();
+        }
+        QVERIFY2(sizes[0] < sizes[1] && sizes[1] < sizes[2],
+                 qPrintable(QString("%1 %2 %3").arg(sizes[0]).arg(sizes[1]).arg(sizes[2])));
+    }
+
+    void pauseLeavesOutThePausedTime()
+    {
+        const QString file = path("paused.mp4");
+        QCOMPARE(Movrel_VideoCap_start(320, 240, 30, -1, 1, local(file).constData()), int(MOVREL_OK));
+        QElapsedTimer total;
+        total.start();
+        feedAtStartSize(15, 320, 240, Qt::red);
+        Movrel_VideoCap_pause();
+        const double paused = feedFrames(15, kInterval, [&](int i) {
+            SyntheticFrame f = makeFrame(320, 240, Qt::blue, i);
+            Movrel_VideoCap_writrDate(reinterpret_cast<unsigned char*>(f.bgr.data()), 0, 0, 0);
+        });
+        Movrel_VideoCap_resume();
+        feedAtStartSize(15, 320, 240, Qt::red);
+        const double wall = total.elapsed() / 1000.0;
+        Movrel_VideoCap_stop();
+
+        const MediaInfo info = probeMedia(file);
+        const auto video = info.stream("video");
+        QVERIFY(video);
+        QVERIFY2(video->frames >= 28 && video->frames <= 30, qPrintable(QString::number(video->frames)));
+        QVERIFY2(qAbs(video->duration - (wall - paused)) < kDurationSlack,
+                 qPrintable(QString("%1 s recorded, %2 s wall, %3 s paused").arg(video->duration).arg(wall).arg(paused)));
+        // No blue frame from the pause made it in.
+        for (double t : {0.2, 0.45, 0.55, 0.8}) {
+            const QColor c = decodeFrameAt(file, t).pixelColor(300, 120);
+            QVERIFY2(c.red() > 150 && c.blue() < 80, qPrintable(QString("%1 at %2 s").arg(c.name()).arg(t)));
+        }
+    }
+
+    // A quarter turn of the camera mid-recording: the picture keeps its shape
+    // inside the recording's frame, with black beside it.
+    void frameOfAnotherSizeIsFittedNotGarbled()
+    {
+        const QString file = path("turned.mp4");
+        QCOMPARE(Movrel_VideoCap_start(320, 240, 30, -1, 1, local(file).constData()), int(MOVREL_OK));
+        feedFrames(10, kInterval, [&](int i) {
+            SyntheticFrame f = makeFrame(320, 240, Qt::red, i);
+            Movrel_VideoCap_writeFrame(reinterpret_cast<const unsigned char*>(f.bgr.constData()), f.width, f.height,
+                                       f.bytesPerLine);
+        });
+        feedFrames(10, kInterval, [&](int i) {
+            SyntheticFrame f = makeFrame(240, 320, Qt::blue, i, 4);  // rows longer than the pixels
+            Movrel_VideoCap_writeFrame(reinterpret_cast<const unsigned char*>(f.bgr.constData()), f.width, f.height,
+                                       f.bytesPerLine);
+        });
+        Movrel_VideoCap_stop();
+
+        const MediaInfo info = probeMedia(file);
+        const auto video = info.stream("video");
+        QVERIFY(video);
+        QCOMPARE(video->width, 320);
+        QCOMPARE(video->height, 240);
+        QVERIFY(video->frames >= 18);
+        const QImage before = decodeFrameAt(file, 0);
+        QVERIFY(before.pixelColor(250, 120).red() > 150);
+        const QImage after = decodeFrameAt(file, video->duration - 0.05);
+        const QColor inside = after.pixelColor(200, 120);
+        const QColor beside = after.pixelColor(20, 120);
+        const QColor besideRight = after.pixelColor(300, 120);
+        QVERIFY2(inside.blue() > 150 && inside.red() < 80, qPrintable(inside.name()));
+        QVERIFY2(qMax(beside.red(), qMax(beside.green(), beside.blue())) < 40, qPrintable(beside.name()));
+        QVERIFY2(qMax(besideRight.red(), qMax(besideRight.green(), besideRight.blue())) < 40,
+                 qPrintable(besideRight.name()));
+    }
+
+    void secondRecordingAfterStop()
+    {
+        for (const char* name : {"first.mp4", "second.mp4"}) {
+            const QString file = path(name);
+            QCOMPARE(Movrel_VideoCap_start(320, 240, 30, -1, 1, local(file).constData()), int(MOVREL_OK));
+            feedAtStartSize(10, 320, 240, Qt::gray);
+            Movrel_VideoCap_stop();
+            const auto video = probeMedia(file).stream("video");
+            QVERIFY2(video && video->frames >= 8, name);
+        }
+    }
+
+    // The camera thread may be inside a feed while the GUI thread stops.
+    void framesDuringAndAfterStopAreDropped()
+    {
+        const QString file = path("racing.mp4");
+        QCOMPARE(Movrel_VideoCap_start(320, 240, 30, -1, 1, local(file).constData()), int(MOVREL_OK));
+        std::atomic<bool> feeding{true};
+        std::thread camera([&] {
+            int i = 0;
+            while (feeding) {
+                SyntheticFrame f = makeFrame(320, 240, Qt::gray, i++);
+                Movrel_VideoCap_writrDate(reinterpret_cast<unsigned char*>(f.bgr.data()), 0, 0, 0);
+                Movrel_VideoCap_writeFrame(reinterpret_cast<const unsigned char*>(f.bgr.constData()), 320, 240, 960);
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        });
+        QThread::msleep(300);
+        Movrel_VideoCap_stop();
+        const qint64 sizeAtStop = QFileInfo(file).size();
+        QThread::msleep(100);
+        feeding = false;
+        camera.join();
+        Movrel_VideoCap_writrDate(nullptr, 0, 0, 0);
+
+        QCOMPARE(QFileInfo(file).size(), sizeAtStop);
+        const MediaInfo info = probeMedia(file);
+        QVERIFY(info.readable);
+        QVERIFY(info.stream("video") && info.stream("video")->frames > 0);
+    }
+
+    void failedStartLeavesNoFile_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<int>("fps");
+        QTest::addColumn<int>("status");
+        QTest::newRow("empty path") << QString() << 320 << 240 << 30 << int(MOVREL_BAD_ARGUMENT);
+        QTest::newRow("missing folder") << "missing/x.mp4" << 320 << 240 << 30 << int(MOVREL_PATH_UNWRITABLE);
+        QTest::newRow("zero width") << "w0.mp4" << 0 << 240 << 30 << int(MOVREL_BAD_ARGUMENT);
+        QTest::newRow("negative height") << "hneg.mp4" << 320 << -2 << 30 << int(MOVREL_BAD_ARGUMENT);
+        QTest::newRow("zero rate") << "fps0.mp4" << 320 << 240 << 0 << int(MOVREL_BAD_ARGUMENT);
+        QTest::newRow("size the encoder refuses") << "huge.mp4" << 20000 << 16 << 30 << int(MOVREL_ENCODER_FAILED);
+    }
+
+    void failedStartLeavesNoFile()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(int, fps);
+        QFETCH(int, status);
+        const QString file = name.isEmpty() ? QString() : path(name);
+        QCOMPARE(Movrel_VideoCap_start(width, height, fps, -1, 1, local(file).constData()), status);
+        if (!file.isEmpty())
+            QVERIFY(!QFileInfo::exists(file));
+        // Nothing is left running: frames go nowhere and the next start works.
+        Movrel_VideoCap_writrDate(nullptr, 0, 0, 0);
+        const QString next = path("after-" + QString(QTest::currentDataTag()).replace(' ', '-') + ".mp4");
+        QCOMPARE(Movrel_VideoCap_start(64, 48, 30, -1, 1, local(next).constData()), int(MOVREL_OK));
+        Movrel_VideoCap_stop();
+    }
+
+    void folderInPlaceOfFileIsRefused()
+    {
+        QCOMPARE(Movrel_VideoCap_start(320, 240, 30, -1, 1, local(dir_.path()).constData()), int(MOVREL_PATH_UNWRITABLE));
+        QVERIFY(QFileInfo(dir_.path()).isDir());
+    }
+
+    void startWhileRecordingIsRefused()
+    {
+        const QString running = path("running.mp4");
+        const QString refused = path("refused.mp4");
+        QCOMPARE(Movrel_VideoCap_start(320, 240, 30, -1, 1, local(running).constData()), int(MOVREL_OK));
+        QCOMPARE(Movrel_VideoCap_start(640, 480, 30, -1, 1, local(refused).constData()), int(MOVREL_BUSY));
+        QVERIFY(!QFileInfo::exists(refused));
+        feedAtStartSize(10, 320, 240, Qt::gray);
+        Movrel_VideoCap_stop();
+        const auto video = probeMedia(running).stream("video");
+        QVERIFY(video);
+        QCOMPARE(video->width, 320);
+        QVERIFY(video->frames >= 8);
+    }
+
+    // Quitting with a recording running leaves a complete, playable file.
+    void quittingCompletesTheRecording()
+    {
+        const QString file = path("quit.mp4");
+        QCOMPARE(Movrel_VideoCap_start(320, 240, 30, -1, 1, local(file).constData()), int(MOVREL_OK));
+        feedAtStartSize(10, 320, 240, Qt::gray);
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        qApp->exec();
+        const auto video = probeMedia(file).stream("video");
+        QVERIFY(video);
+        QVERIFY(video->frames >= 8);
+    }
+
+    void controlsWithoutRecordingDoNothing()
+    {
+        const int filesBefore = QDir(dir_.path()).entryList(QDir::Files).size();
+        Movrel_VideoCap_pause();
+        Movrel_VideoCap_resume();
+        Movrel_VideoCap_mute();
+        Movrel_VideoCap_unmute();
+        Movrel_VideoCap_stop();
+        Movrel_VideoCap_stop();
+        SyntheticFrame f = makeFrame(64, 48, Qt::gray, 0);
+        Movrel_VideoCap_writrDate(reinterpret_cast<unsigned char*>(f.bgr.data()), 0, 0, 0);
+        QCOMPARE(QDir(dir_.path()).entryList(QDir::Files).size(), filesBefore);
+    }
+
+    // Machines without a sound server report an unnamed input that cannot
+    // open; the list leaves it out, so such a machine lists none.
+    void audioListHasOnlyNamedInputs()
+    {
+        Movrel_Audio_init();
+        for (int i = 0; i < Movrel_Audio_Count(); ++i)
+            QVERIFY(!Movrel_Audio_getName(i).empty());
+        Movrel_Audio_uninit();
+    }
+
+    // An input index past the list records without sound.
+    void missingInputRecordsWithoutSound()
+    {
+        Movrel_Audio_init();
+        const int inputs = Movrel_Audio_Count();
+        Movrel_Audio_uninit();
+        const QString file = path("nosound.mp4");
+        QCOMPARE(Movrel_VideoCap_start(320, 240, 30, inputs, 1, local(file).constData()), int(MOVREL_OK));
+        feedAtStartSize(10, 320, 240, Qt::gray);
+        Movrel_VideoCap_stop();
+        const MediaInfo info = probeMedia(file);
+        QVERIFY(info.stream("video"));
+        QVERIFY(!info.stream("audio"));
+    }
+};
+
+QTEST_MAIN(MovrelCameraTest)
+#include "movrel_camera_qtest.moc"

@@ -1,0 +1,96 @@
+// Image to PDF, read back with pdfinfo and pdfimages.
+#include "mediaprobe.h"
+#include "movrel.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class MovrelPdfTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+
+    QString writeImage(const QString& name, int width, int height)
+    {
+        QImage image(width, height, QImage::Format_RGB888);
+        image.fill(Qt::white);
+        for (int y = 0; y < height; y += 8)
+            for (int x = 0; x < width; ++x)
+                image.setPixelColor(x, y, Qt::black);
+        const QString path = dir_.filePath(name);
+        return image.save(path) ? path : QString();
+    }
+
+private slots:
+    void onePageHoldingTheImage_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::newRow("landscape jpeg") << "page.jpg" << 600 << 300;
+        QTest::newRow("portrait png, odd size") << "page.png" << 301 << 401;
+        QTest::newRow("non-ASCII names") << QString::fromUtf8("扫描.jpg") << 240 << 240;
+    }
+
+    void onePageHoldingTheImage()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, width);
+        QFETCH(int, height);
+        const QString image = writeImage(name, width, height);
+        QVERIFY(!image.isEmpty());
+        const QString pdf = dir_.filePath(name + ".pdf");
+        QVERIFY(Movrel_PDF(QFile::encodeName(image).constData(), QFile::encodeName(pdf).constData()));
+
+        const QString info = QString::fromUtf8(runTool("pdfinfo", {pdf}));
+        QVERIFY2(info.contains(QRegularExpression("Pages:\\s+1\\n")), qPrintable(info));
+        const QRegularExpressionMatch size = QRegularExpression("Page size:\\s+([0-9.]+) x ([0-9.]+) pts").match(info);
+        QVERIFY2(size.hasMatch(), qPrintable(info));
+        // The page is the image at 300 dots an inch: 72 points an inch.
+        QVERIFY(qAbs(size.captured(1).toDouble() - width * 72.0 / 300) < 1.0);
+        QVERIFY(qAbs(size.captured(2).toDouble() - height * 72.0 / 300) < 1.0);
+
+        const QStringList images = QString::fromUtf8(runTool("pdfimages", {"-list", pdf})).split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(images.size(), 3);  // two header lines and one image
+        const QStringList columns = images.at(2).simplified().split(' ');
+        QCOMPARE(columns.at(3).toInt(), width);
+        QCOMPARE(columns.at(4).toInt(), height);
+    }
+
+    void failuresReportFalseAndWriteNothing_data()
+    {
+        QTest::addColumn<QString>("image");
+        QTest::addColumn<QString>("pdf");
+        QTest::newRow("folder missing") << "good.png" << "missing/out.pdf";
+        QTest::newRow("image missing") << "absent.png" << "absent.pdf";
+        QTest::newRow("not an image") << "notimage.png" << "notimage.pdf";
+    }
+
+    void failuresReportFalseAndWriteNothing()
+    {
+        QFETCH(QString, image);
+        QFETCH(QString, pdf);
+        QVERIFY(!writeImage("good.png", 50, 50).isEmpty());
+        QFile junk(dir_.filePath("notimage.png"));
+        QVERIFY(junk.open(QIODevice::WriteOnly));
+        junk.write("plain text");
+        junk.close();
+        const QString out = dir_.filePath(pdf);
+        QVERIFY(!Movrel_PDF(QFile::encodeName(dir_.filePath(image)).constData(), QFile::encodeName(out).constData()));
+        QVERIFY(!QFileInfo::exists(out));
+    }
+
+    void missingArgumentsReportFalse()
+    {
+        QVERIFY(!Movrel_PDF(nullptr, "x.pdf"));
+        QVERIFY(!Movrel_PDF("x.png", nullptr));
+        QVERIFY(!Movrel_PDF("x.png", ""));
+    }
+};
+
+QTEST_MAIN(MovrelPdfTest)
+#include "movrel_pdf_qtest.moc"

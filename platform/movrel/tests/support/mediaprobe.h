@@ -1,0 +1,43 @@
+// Reading recordings and PDF files back with their own command-line tools.
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <optional>
+
+struct StreamInfo {
+    QString type;   // "video" or "audio"
+    QString codec;
+    int width = 0;
+    int height = 0;
+    int frames = 0;  // decoded frames (video) or packets read (audio)
+    double duration = 0;
+};
+
+struct MediaInfo {
+    bool readable = false;
+    double duration = 0;
+    QList<StreamInfo> streams;
+
+    // A copy, so it outlives a temporary MediaInfo.
+    std::optional<StreamInfo> stream(const QString& type) const;
+};
+
+// Runs a tool with an argument vector; its standard output, or empty on failure.
+QByteArray runTool(const QString& program, const QStringList& arguments, bool* ok = nullptr);
+
+MediaInfo probeMedia(const QString& path);
+
+// The video frame nearest to the given time, as RGB.
+QImage decodeFrameAt(const QString& path, double seconds);
+
+// The sound mixed to mono at the given rate, 16-bit samples.
+QVector<qint16> decodeSoundMono(const QString& path, int rate);
+
+// Root-mean-square level of samples [from, to).
+double rmsLevel(const QVector<qint16>& samples, int from, int to);
