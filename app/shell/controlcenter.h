@@ -1,0 +1,66 @@
+// The one camera controller: opens camera 0 through the camera layer, lists
+// its resolutions, focuses once, turns every delivered frame into an upright
+// QImage for the main window, and wraps the recorder for the recording tool.
+#pragma once
+
+#include <QImage>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+
+class ControlCenter : public QObject {
+    Q_OBJECT
+
+public:
+    // The parent is ignored: the controller has none.
+    explicit ControlCenter(QObject* parent = nullptr);
+    // Closes the camera (joining its thread) and stops a camera recording, so
+    // no frame reaches a controller that is gone.
+    ~ControlCenter() override;
+
+    // GUI thread only, like everything here but frameCallback.
+    int init();
+    void openCamera(int index);
+    void changeResolution(int index);
+    void closeCamera();
+    QStringList resolutionList();
+    QString extraResolution();
+    void focusOnce();
+
+    int videoCapStart(int width, int height, int fps, int audioIndex, int quality, const QString& path);
+    void videoCapStop();
+    int screenCapStart(int width, int height, int fps, int audioIndex, int quality, const QString& path);
+    void screenCapStop();
+    void screenCapPause(bool pause);
+    void screenCapMute(bool mute);
+
+    // Registered with the camera layer; runs on its thread for every frame.
+    static void frameCallback(unsigned char* bgr, int unused, int width, int height);
+
+    // A bottom-up BGR frame (rows of width * 3 bytes) as an upright RGB888
+    // image of its own.
+    static QImage uprightImage(const unsigned char* bgr, int width, int height);
+
+    // The camera mode a resolution list position stands for. With the extra
+    // entry at position 0 that entry means the largest mode and position i
+    // the mode i - 1; otherwise positions are modes.
+    int modeIndexFor(int listIndex);
+
+    bool opened = false;
+    // Written on the GUI thread, read on the camera thread for every frame.
+    std::atomic<bool> recording{false};
+    QString pidText;
+    QString vidText;
+
+    // Set by init, read by frameCallback; cleared when the controller goes.
+    static std::atomic<ControlCenter*> s_instance;
+
+signals:
+    void sendHasDevice(bool flag);
+    void sendVideoFrame(QImage image);
+
+private:
+    void readCameraIds();
+};
