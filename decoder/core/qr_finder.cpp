@@ -667,8 +667,11 @@ void ResetQrFinderDetector(int w)
 
 void ConfirmDueCandidates(int y)
 {
+    // 0xFFFF asks for every queued entry: 16 * y in 16 bits would leave
+    // entries due beyond 0xFFF0 unconfirmed.
+    const bool all = y == 0xFFFF;
     const uint16_t limit = u16(16 * y);
-    while (!g_queue.empty() && g_queue.slots[g_queue.read].due16 <= limit)
+    while (!g_queue.empty() && (all || g_queue.slots[g_queue.read].due16 <= limit))
         confirmCandidate(queuePop());
 }
 

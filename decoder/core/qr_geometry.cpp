@@ -21,6 +21,9 @@ void ResetQrGeometry()
     g.global = PerspectiveTransform{};
     g.globalValid = 0;
     g.lastAlignmentCentre = Point{0, 0};
+    // A candidate never re-reads the points another symbol left behind.
+    g.samplePointsValid = 0;
+    g.samplePointsSize = 0;
 }
 
 }  // namespace barvex

@@ -53,8 +53,8 @@ struct QrGeometry {
 
 QrGeometry& QrGeom();
 
-// Clears what every candidate starts without (slots, pitch, flags); the
-// sample-point grid survives until a small symbol overwrites it.
+// Clears what every candidate starts without: slots, pitch, flags and the
+// sample-point grid.
 void ResetQrGeometry();
 
 inline bool SlotPresent(const FinderSlot& s) { return s.summary.side != 0; }
