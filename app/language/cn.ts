@@ -1,4 +1,253 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
+<context>
+    <name>Tavrenix</name>
+    <message>
+        <source>Tavrenix</source>
+        <translation>Tavrenix</translation>
+    </message>
+    <message>
+        <source>标题</source>
+        <translation>标题</translation>
+    </message>
+    <message>
+        <source>内容</source>
+        <translation>内容</translation>
+    </message>
+    <message>
+        <source>...</source>
+        <translation>...</translation>
+    </message>
+    <message>
+        <source>1</source>
+        <translation>1</translation>
+    </message>
+    <message>
+        <source>TextLabel</source>
+        <translation>TextLabel</translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>缩放</translation>
+    </message>
+    <message>
+        <source>1.0X</source>
+        <translation>1.0X</translation>
+    </message>
+    <message>
+        <source>Rotate</source>
+        <translation>旋转</translation>
+    </message>
+    <message>
+        <source>Mirror</source>
+        <translation>镜像</translation>
+    </message>
+    <message>
+        <source>Light</source>
+        <translation>浅色</translation>
+    </message>
+    <message>
+        <source>Dark</source>
+        <translation>深色</translation>
+    </message>
+    <message>
+        <source>1 Image</source>
+        <translation>1 张图片</translation>
+    </message>
+    <message>
+        <source>2-Grid</source>
+        <translation>2 宫格</translation>
+    </message>
+    <message>
+        <source>4-Grid</source>
+        <translation>4 宫格</translation>
+    </message>
+    <message>
+        <source>6-Grid</source>
+        <translation>6 宫格</translation>
+    </message>
+    <message>
+        <source>Freeze Image</source>
+        <translation>冻结画面</translation>
+    </message>
+    <message>
+        <source>Auto Focus</source>
+        <translation>自动对焦</translation>
+    </message>
+    <message>
+        <source>Exposure</source>
+        <translation>曝光</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>自动</translation>
+    </message>
+    <message>
+        <source>PushButton</source>
+        <translation>PushButton</translation>
+    </message>
+    <message>
+        <source>Auto Scan</source>
+        <translation>自动扫描</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>3s</source>
+        <translation>3秒</translation>
+    </message>
+    <message>
+        <source>5s</source>
+        <translation>5秒</translation>
+    </message>
+    <message>
+        <source>10s</source>
+        <translation>10秒</translation>
+    </message>
+    <message>
+        <source>Manual Crop</source>
+        <translation>手动裁剪</translation>
+    </message>
+    <message>
+        <source>Auto Orientation</source>
+        <translation>自动方向</translation>
+    </message>
+    <message>
+        <source>Export Format</source>
+        <translation>导出格式</translation>
+    </message>
+    <message>
+        <source>JPEG</source>
+        <translation>JPEG</translation>
+    </message>
+    <message>
+        <source>PNG</source>
+        <translation>PNG</translation>
+    </message>
+    <message>
+        <source>TIFF</source>
+        <translation>TIFF</translation>
+    </message>
+    <message>
+        <source>PDF</source>
+        <translation>PDF</translation>
+    </message>
+    <message>
+        <source>Word</source>
+        <translation>Word</translation>
+    </message>
+    <message>
+        <source>Excel</source>
+        <translation>Excel</translation>
+    </message>
+    <message>
+        <source>TEXT</source>
+        <translation>TEXT</translation>
+    </message>
+    <message>
+        <source>QR Code</source>
+        <translation>二维码</translation>
+    </message>
+    <message>
+        <source>Barcode</source>
+        <translation>条形码</translation>
+    </message>
+    <message>
+        <source>Link Preview</source>
+        <translation>链接预览</translation>
+    </message>
+    <message>
+        <source>logo</source>
+        <translation>logo</translation>
+    </message>
+    <message>
+        <source>Capturing in 5</source>
+        <translation>5 秒后拍摄</translation>
+    </message>
+    <message>
+        <source>Present</source>
+        <translation>演示</translation>
+    </message>
+    <message>
+        <source>Scan</source>
+        <translation>扫描</translation>
+    </message>
+    <message>
+        <source>1 Auto</source>
+        <translation>1 自动</translation>
+    </message>
+    <message>
+        <source>Start Auto Scan</source>
+        <translation>开始自动扫描</translation>
+    </message>
+    <message>
+        <source>Stop Auto Scan</source>
+        <translation>停止自动扫描</translation>
+    </message>
+    <message>
+        <source>Capturing in </source>
+        <translation>拍摄倒计时 </translation>
+    </message>
+    <message>
+        <source>Capturing...</source>
+        <translation>正在拍摄...</translation>
+    </message>
+    <message>
+        <source>Barcode Info</source>
+        <translation>条码信息</translation>
+    </message>
+    <message>
+        <source>Scan QR Code</source>
+        <translation>扫描二维码</translation>
+    </message>
+    <message>
+        <source>Scan Barcode</source>
+        <translation>扫描条形码</translation>
+    </message>
+</context>
+<context>
+    <name>CloseDialog</name>
+    <message>
+        <source>Quit Program?</source>
+        <translation>退出程序？</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to quit this program?</source>
+        <translation>确定要退出本程序吗？</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>退出</translation>
+    </message>
+</context>
+<context>
+    <name>CloseDialogClass</name>
+    <message>
+        <source>CloseDialog</source>
+        <translation>CloseDialog</translation>
+    </message>
+    <message>
+        <source>Close Program?</source>
+        <translation>关闭程序？</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to close this program?</source>
+        <translation>确定要关闭本程序吗？</translation>
+    </message>
+    <message>
+        <source>No, Cancel</source>
+        <translation>不，取消</translation>
+    </message>
+    <message>
+        <source>Yes, Close</source>
+        <translation>是，关闭</translation>
+    </message>
+</context>
 </TS>

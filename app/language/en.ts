@@ -1,4 +1,253 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US">
+<context>
+    <name>Tavrenix</name>
+    <message>
+        <source>Tavrenix</source>
+        <translation>Tavrenix</translation>
+    </message>
+    <message>
+        <source>标题</source>
+        <translation>Title</translation>
+    </message>
+    <message>
+        <source>内容</source>
+        <translation>Content</translation>
+    </message>
+    <message>
+        <source>...</source>
+        <translation>...</translation>
+    </message>
+    <message>
+        <source>1</source>
+        <translation>1</translation>
+    </message>
+    <message>
+        <source>TextLabel</source>
+        <translation>TextLabel</translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>1.0X</source>
+        <translation>1.0X</translation>
+    </message>
+    <message>
+        <source>Rotate</source>
+        <translation>Rotate</translation>
+    </message>
+    <message>
+        <source>Mirror</source>
+        <translation>Mirror</translation>
+    </message>
+    <message>
+        <source>Light</source>
+        <translation>Light</translation>
+    </message>
+    <message>
+        <source>Dark</source>
+        <translation>Dark</translation>
+    </message>
+    <message>
+        <source>1 Image</source>
+        <translation>1 Image</translation>
+    </message>
+    <message>
+        <source>2-Grid</source>
+        <translation>2-Grid</translation>
+    </message>
+    <message>
+        <source>4-Grid</source>
+        <translation>4-Grid</translation>
+    </message>
+    <message>
+        <source>6-Grid</source>
+        <translation>6-Grid</translation>
+    </message>
+    <message>
+        <source>Freeze Image</source>
+        <translation>Freeze Image</translation>
+    </message>
+    <message>
+        <source>Auto Focus</source>
+        <translation>Auto Focus</translation>
+    </message>
+    <message>
+        <source>Exposure</source>
+        <translation>Exposure</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>PushButton</source>
+        <translation>PushButton</translation>
+    </message>
+    <message>
+        <source>Auto Scan</source>
+        <translation>Auto Scan</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>Off</translation>
+    </message>
+    <message>
+        <source>3s</source>
+        <translation>3s</translation>
+    </message>
+    <message>
+        <source>5s</source>
+        <translation>5s</translation>
+    </message>
+    <message>
+        <source>10s</source>
+        <translation>10s</translation>
+    </message>
+    <message>
+        <source>Manual Crop</source>
+        <translation>Manual Crop</translation>
+    </message>
+    <message>
+        <source>Auto Orientation</source>
+        <translation>Auto Orientation</translation>
+    </message>
+    <message>
+        <source>Export Format</source>
+        <translation>Export Format</translation>
+    </message>
+    <message>
+        <source>JPEG</source>
+        <translation>JPEG</translation>
+    </message>
+    <message>
+        <source>PNG</source>
+        <translation>PNG</translation>
+    </message>
+    <message>
+        <source>TIFF</source>
+        <translation>TIFF</translation>
+    </message>
+    <message>
+        <source>PDF</source>
+        <translation>PDF</translation>
+    </message>
+    <message>
+        <source>Word</source>
+        <translation>Word</translation>
+    </message>
+    <message>
+        <source>Excel</source>
+        <translation>Excel</translation>
+    </message>
+    <message>
+        <source>TEXT</source>
+        <translation>TEXT</translation>
+    </message>
+    <message>
+        <source>QR Code</source>
+        <translation>QR Code</translation>
+    </message>
+    <message>
+        <source>Barcode</source>
+        <translation>Barcode</translation>
+    </message>
+    <message>
+        <source>Link Preview</source>
+        <translation>Link Preview</translation>
+    </message>
+    <message>
+        <source>logo</source>
+        <translation>logo</translation>
+    </message>
+    <message>
+        <source>Capturing in 5</source>
+        <translation>Capturing in 5</translation>
+    </message>
+    <message>
+        <source>Present</source>
+        <translation>Present</translation>
+    </message>
+    <message>
+        <source>Scan</source>
+        <translation>Scan</translation>
+    </message>
+    <message>
+        <source>1 Auto</source>
+        <translation>1 Auto</translation>
+    </message>
+    <message>
+        <source>Start Auto Scan</source>
+        <translation>Start Auto Scan</translation>
+    </message>
+    <message>
+        <source>Stop Auto Scan</source>
+        <translation>Stop Auto Scan</translation>
+    </message>
+    <message>
+        <source>Capturing in </source>
+        <translation>Capturing in </translation>
+    </message>
+    <message>
+        <source>Capturing...</source>
+        <translation>Capturing...</translation>
+    </message>
+    <message>
+        <source>Barcode Info</source>
+        <translation>Barcode Info</translation>
+    </message>
+    <message>
+        <source>Scan QR Code</source>
+        <translation>Scan QR Code</translation>
+    </message>
+    <message>
+        <source>Scan Barcode</source>
+        <translation>Scan Barcode</translation>
+    </message>
+</context>
+<context>
+    <name>CloseDialog</name>
+    <message>
+        <source>Quit Program?</source>
+        <translation>Quit Program?</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to quit this program?</source>
+        <translation>Are you sure you want to quit this program?</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Quit</translation>
+    </message>
+</context>
+<context>
+    <name>CloseDialogClass</name>
+    <message>
+        <source>CloseDialog</source>
+        <translation>CloseDialog</translation>
+    </message>
+    <message>
+        <source>Close Program?</source>
+        <translation>Close Program?</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to close this program?</source>
+        <translation>Are you sure you want to close this program?</translation>
+    </message>
+    <message>
+        <source>No, Cancel</source>
+        <translation>No, Cancel</translation>
+    </message>
+    <message>
+        <source>Yes, Close</source>
+        <translation>Yes, Close</translation>
+    </message>
+</context>
 </TS>

@@ -1,0 +1,81 @@
+#include "closedialog.h"
+
+#include <QEvent>
+#include <QPainter>
+
+#include "appcontext.h"
+#include "ui_closedialog.h"
+
+void paintDimmedBackdrop(QWidget* widget)
+{
+    QPainter painter(widget);
+    painter.fillRect(QRect(0, 0, widget->width(), widget->height()), QColor("#80000000"));
+}
+
+CloseDialog::CloseDialog(QWidget* parent) : QDialog(parent), ui(new Ui::CloseDialogClass)
+{
+    ui->setupUi(this);
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setWindowModality(Qt::ApplicationModal);
+
+    const AppContext* ctx = AppContext::instance();
+    setFixedSize(ctx->screenWidth, ctx->screenHeight);
+    if (parent)
+        move(parent->pos());
+    styleWidgets();
+
+    connect(ui->pushButton, &QPushButton::clicked, this, [this] { emit isClose(false); });
+    connect(ui->pushButton_2, &QPushButton::clicked, this, [this] { emit isClose(true); });
+}
+
+CloseDialog::~CloseDialog()
+{
+    delete ui;
+}
+
+void CloseDialog::styleWidgets()
+{
+    const AppContext* ctx = AppContext::instance();
+    ui->widget->setStyleSheet("QWidget#widget{background-color:#F0F0F0;border-radius:16px;}");
+    ui->widget->move((width() - ui->widget->width()) / 2, (height() - ui->widget->height()) / 2);
+
+    ui->label_title->setStyleSheet(
+        "background-color:#309DBC;color:#FFF;font-weight:500;border-top-left-radius:16px;"
+        "border-top-right-radius:16px;");
+    ui->label_title->setFont(ctx->fontBold18);
+    ui->label_title->setAlignment(Qt::AlignCenter);
+    ui->label_title->setText(tr("Quit Program?"));
+
+    ui->label->setStyleSheet("color:#000000;font-weight:400;");
+    ui->label->setFont(ctx->fontMedium16);
+    ui->label->setAlignment(Qt::AlignCenter);
+    ui->label->setText(tr("Are you sure you want to quit this program?"));
+
+    ui->pushButton->setStyleSheet(
+        "QPushButton{background-color:#FFFFFF;border:none;border-radius:4px;color:#231F20;"
+        "font-weight:400;}QPushButton:hover{background-color:#FFFFFF;border:2px solid #0096D6;"
+        "border-radius:4px;color:#231F20;font-weight:400;}");
+    ui->pushButton->setFont(ctx->fontMedium16);
+    ui->pushButton->setText(tr("Cancel"));
+
+    ui->pushButton_2->setStyleSheet(
+        "QPushButton{background-color:#FFFFFF;border:none;border-radius:4px;color:#FF3900;"
+        "font-weight:400;}QPushButton:hover{background-color:#FFFFFF;border:2px solid #FF3900;"
+        "border-radius:4px;color:#FF3900;font-weight:400;}");
+    ui->pushButton_2->setFont(ctx->fontMedium16);
+    ui->pushButton_2->setText(tr("Quit"));
+}
+
+void CloseDialog::paintEvent(QPaintEvent*)
+{
+    paintDimmedBackdrop(this);
+}
+
+void CloseDialog::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        ui->retranslateUi(this);
+    else
+        QWidget::changeEvent(event);
+}

@@ -1,0 +1,5 @@
+#include "framestate.h"
+
+int rotateAngle = 0;
+bool mirrorHor = false;
+bool mirrorVer = false;

@@ -1,0 +1,365 @@
+// Members whose behaviour arrives with later work. Each exists with its final
+// signature so connections, invocations by name and callers already build;
+// a body moves to its area's file when that area is built.
+#include "tavrenix.h"
+
+#include <QEvent>
+
+// The frame path, camera presence and page switching.
+
+void Tavrenix::f_getVideoFrame(QImage)
+{
+}
+
+void Tavrenix::setDeviceExist_slots(bool)
+{
+}
+
+void Tavrenix::func_stacked_widget_change(int)
+{
+}
+
+void Tavrenix::checkCameraHotplug()
+{
+}
+
+// Bar builders, relayout and retranslation.
+
+void Tavrenix::fn_initPresentPage()
+{
+}
+
+void Tavrenix::fn_initScanPage()
+{
+}
+
+void Tavrenix::fn_retranslate()
+{
+}
+
+void Tavrenix::fn_styleScanRightBar()
+{
+}
+
+// Top bar.
+
+void Tavrenix::func_topBar_settings()
+{
+}
+
+void Tavrenix::func_topBar_settings_changeResolution(int)
+{
+}
+
+void Tavrenix::func_topBar_settings_changeLanguage()
+{
+}
+
+void Tavrenix::func_topBar_hideAndShowBar()
+{
+}
+
+void Tavrenix::func_topBar_zuidahua()
+{
+}
+
+void Tavrenix::fn_topBar_update()
+{
+}
+
+// View operations of the present page and the scan page mirror.
+
+void Tavrenix::func_sideBarLeft_dongjie()
+{
+}
+
+void Tavrenix::func_sideBarLeft_duijiao()
+{
+}
+
+void Tavrenix::fn_sideLeftStatusChange_mutex(int)
+{
+}
+
+void Tavrenix::func_sideBarLeft_suofang_QSlider(int)
+{
+}
+
+void Tavrenix::func_sideBarLeft_xuanzhuan_Left()
+{
+}
+
+void Tavrenix::func_sideBarLeft_xuanzhuan_Right()
+{
+}
+
+void Tavrenix::func_sideBarLeft_jingxiang_Hor()
+{
+}
+
+void Tavrenix::func_sideBarLeft_jingxiang_Ver()
+{
+}
+
+void Tavrenix::scan_slots_mirror_hor()
+{
+}
+
+void Tavrenix::scan_slots_mirror_ver()
+{
+}
+
+// Tool switching, snapshot and recording.
+
+void Tavrenix::fn_changeToolBarStatus()
+{
+}
+
+void Tavrenix::func_toolBar_paizhao()
+{
+}
+
+void Tavrenix::func_toolBar_luxiang()
+{
+}
+
+void Tavrenix::func_toolBar_luxiang_mute()
+{
+}
+
+void Tavrenix::func_toolBar_luxiang_unmute()
+{
+}
+
+void Tavrenix::func_toolBar_luxiang_pause()
+{
+}
+
+void Tavrenix::func_toolBar_luxiang_resume()
+{
+}
+
+void Tavrenix::func_toolBar_luxiang_stop()
+{
+}
+
+// Text annotations.
+
+void Tavrenix::fn_drawText()
+{
+}
+
+void Tavrenix::fn_drawText_buildTextObj(WenziPizhuStruct&, bool)
+{
+}
+
+void Tavrenix::fn_drawText_changeText(const QString&)
+{
+}
+
+void Tavrenix::fn_drawText_fontName()
+{
+}
+
+void Tavrenix::fn_drawText_fontSize()
+{
+}
+
+void Tavrenix::fn_drawText_weight(bool)
+{
+}
+
+void Tavrenix::fn_drawText_italic(bool)
+{
+}
+
+void Tavrenix::fn_drawText_underline(bool)
+{
+}
+
+void Tavrenix::fn_drawText_color()
+{
+}
+
+void Tavrenix::fn_drawText_showColorDialog(int)
+{
+}
+
+void Tavrenix::fn_drawText_undo()
+{
+}
+
+void Tavrenix::fn_drawText_redo()
+{
+}
+
+void Tavrenix::fn_drawText_clear()
+{
+}
+
+std::tuple<bool, bool, bool> Tavrenix::getDrawTextState()
+{
+    return std::make_tuple(false, false, false);
+}
+
+void Tavrenix::fn_drawText_setStateChexiaoDialog()
+{
+}
+
+// Pen tool.
+
+void Tavrenix::func_toolBar_huabipizhu()
+{
+}
+
+void Tavrenix::func_toolBar_huabipizhu_setStateChexiaoDialog()
+{
+}
+
+void Tavrenix::func_toolBar_huabipizhu_setPen()
+{
+}
+
+void Tavrenix::func_toolBar_huabipizhu_showYanseDialog(int)
+{
+}
+
+void Tavrenix::fn_DrawPen_setCursor(PmDrawType)
+{
+}
+
+void Tavrenix::func_toolBar_huabipizhu_setType(PmDrawType)
+{
+}
+
+void Tavrenix::func_toolBar_huabipizhu_setWidth(int)
+{
+}
+
+void Tavrenix::func_toolBar_huabipizhu_setColor(QColor)
+{
+}
+
+void Tavrenix::func_toolBar_huabipizhu_chexiao()
+{
+}
+
+void Tavrenix::func_toolBar_huabipizhu_huifu()
+{
+}
+
+void Tavrenix::func_toolBar_huabipizhu_qingkong()
+{
+}
+
+// Masks.
+
+void Tavrenix::fn_mask()
+{
+}
+
+void Tavrenix::fn_mask_create(int)
+{
+}
+
+void Tavrenix::fn_mask_close(int)
+{
+}
+
+// Present sub-pages, whiteboard and comparison tiles.
+
+void Tavrenix::func_sideBarRight_changePage_ChexiaoDialog(int)
+{
+}
+
+void Tavrenix::func_sideBarRight_changePage(int)
+{
+}
+
+void Tavrenix::fn_sideBarRight_baiban()
+{
+}
+
+void Tavrenix::fn_sideBarRight_duibi()
+{
+}
+
+void Tavrenix::fn_whiteBoard_change(int)
+{
+}
+
+void Tavrenix::fn_imageTiles_change(int)
+{
+}
+
+// Scan page and read-aloud jobs.
+
+QImage Tavrenix::scan_mode_doc_manual_asQImage(QImage page)
+{
+    return page;
+}
+
+void Tavrenix::scan_mode_doc_autoScan()
+{
+}
+
+void Tavrenix::scan_ocr(const QImage&, const QString&)
+{
+}
+
+void Tavrenix::scan_ocr_finish(int, QString)
+{
+}
+
+void Tavrenix::scan_mode_code_scan()
+{
+}
+
+void Tavrenix::fn_code_finish(bool, QString)
+{
+}
+
+QImage Tavrenix::fn_code_getManualImage(QImage page)
+{
+    return page;
+}
+
+void Tavrenix::fn_tts()
+{
+}
+
+void Tavrenix::fn_tts_finish(QString)
+{
+}
+
+// Window events.
+
+bool Tavrenix::eventFilter(QObject* watched, QEvent* event)
+{
+    return QWidget::eventFilter(watched, event);
+}
+
+void Tavrenix::mousePressEvent(QMouseEvent* event)
+{
+    QWidget::mousePressEvent(event);
+}
+
+void Tavrenix::mouseReleaseEvent(QMouseEvent* event)
+{
+    QWidget::mouseReleaseEvent(event);
+}
+
+void Tavrenix::mouseMoveEvent(QMouseEvent* event)
+{
+    QWidget::mouseMoveEvent(event);
+}
+
+void Tavrenix::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+}
+
+void Tavrenix::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+}

@@ -1,0 +1,236 @@
+// The main program's one window: the frameless widget that holds the form
+// with the present and scan pages, the two copies of the latest camera
+// frame, the camera controller, the tools' pop-ups and overlays, and the
+// state the tools share. Its definitions are spread over one file per area
+// (app/shell/tavrenix_*.cpp, app/tools/tavrenix_*.cpp, app/scan/tavrenix_*.cpp).
+#pragma once
+
+#include <QCameraInfo>
+#include <QImage>
+#include <QLineEdit>
+#include <QList>
+#include <QMutex>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <QWidget>
+
+#include <tuple>
+
+#include "annotationrecords.h"
+
+class Ui_Tavrenix;
+class ControlCenter;
+class QLabel;
+class QTimer;
+class CloseDialog;
+class SettingsDialog;
+class AttributeDialog;
+class TishiDialog;
+class RecordStartDialog;
+class WenziDialog;
+class ChexiaoDialog;
+class YanseDialog;
+class HuabiDialog;
+class MubuAndGaoliangDialog;
+class HMask;
+class HMaskReverse;
+class TextToSpeechDialog;
+class OCRLoading;
+class HCodeScan;
+class VideoCapTip;
+
+class Tavrenix : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit Tavrenix(QWidget* parent = nullptr);
+    ~Tavrenix() override;
+
+    Ui_Tavrenix* ui;
+    ControlCenter* controlCenter = nullptr;
+    void* ocrHandle = nullptr;
+    void* cropHandle = nullptr;
+    int lastCameraCount = 0;
+    QList<QCameraInfo> cameraInfos;
+    QImage displayFrame;
+    QImage rawFrame;
+    QMutex frameMutex;
+    QPoint dragOffset;
+    bool maximised = true;
+    QLabel* hoverTip = nullptr;
+    int zoomStep = 50;
+    bool barsShown = true;
+    int textEditIndex = -1;
+    QPoint textEditPoint;
+    QLineEdit* textEditBox = nullptr;
+    QList<WenziPizhuStruct> liveTexts;
+    QList<WenziPizhuStruct> liveTextHistory;
+    bool liveTextsCleared = false;
+    QList<WenziPizhuStruct> whiteboardTexts;
+    QList<WenziPizhuStruct> whiteboardTextHistory;
+    bool whiteboardTextsCleared = false;
+    QList<QWidget*> tileWidgets;
+    QList<QLabel*> tileLabels;
+    CloseDialog* closeDialog = nullptr;
+    SettingsDialog* settingsDialog = nullptr;
+    AttributeDialog* attributeDialog = nullptr;
+    TishiDialog* savedTip = nullptr;
+    RecordStartDialog* recordStartDialog = nullptr;
+    WenziDialog* wenziDialog = nullptr;
+    ChexiaoDialog* chexiaoDialog = nullptr;
+    YanseDialog* yanseDialog = nullptr;
+    HuabiDialog* huabiDialog = nullptr;
+    MubuAndGaoliangDialog* maskChooser = nullptr;
+    HMask* curtainMask = nullptr;
+    HMaskReverse* spotlightMask = nullptr;
+    TextToSpeechDialog* ttsDialog = nullptr;
+    OCRLoading* ocrLoading = nullptr;
+    HCodeScan* codeScanFrame = nullptr;
+    VideoCapTip* capLimitTip = nullptr;
+    QLabel* ttsHint = nullptr;
+    // The scan page's own state.
+    int scanZoomStep = 50;
+    int scanZoomPercent = 100;
+    QTimer* countdownTimer = nullptr;
+    QTimer* autoScanTimer = nullptr;
+    int autoScanCount = 0;
+    int autoScanPeriod = 4000;
+    int autoScanRemaining = 4000;
+
+    // Scan page geometry helpers.
+    static QRect fn_ratioRect(QRect area, int ratioW, int ratioH);
+    QRect fn_scanViewArea();
+    void fn_scanRightBar_open(int page);
+    void fn_scanRightBar_mode(int mode);
+    void fn_scanZoomApply(int step);
+
+signals:
+    void setDeviceExist_signals(bool exist);
+    void changeButtonState_toDrawText();
+
+public slots:
+    void setUIState(bool flag);
+    void f_getVideoFrame(QImage image);
+    void setDeviceExist_slots(bool exist);
+    void func_stacked_widget_change(int index);
+    void func_topBar_settings();
+    void func_topBar_settings_changeResolution(int index);
+    void func_topBar_settings_changeLanguage();
+    void func_topBar_hideAndShowBar();
+    void func_topBar_zuidahua();
+    void func_topBar_guanbi();
+    void func_topBar_guanbi_receive(bool yes);
+    void fn_topBar_update();
+    void func_sideBarLeft_dongjie();
+    void func_sideBarLeft_duijiao();
+    void fn_sideLeftStatusChange_mutex(int pane);
+    void func_sideBarLeft_suofang_QSlider(int value);
+    void func_sideBarLeft_xuanzhuan_Left();
+    void func_sideBarLeft_xuanzhuan_Right();
+    void func_sideBarLeft_jingxiang_Hor();
+    void func_sideBarLeft_jingxiang_Ver();
+    void fn_changeToolBarStatus();
+    void func_toolBar_paizhao();
+    void func_toolBar_luxiang();
+    void func_toolBar_luxiang_mute();
+    void func_toolBar_luxiang_unmute();
+    void func_toolBar_luxiang_pause();
+    void func_toolBar_luxiang_resume();
+    void func_toolBar_luxiang_stop();
+    void fn_drawText();
+    void fn_drawText_buildTextObj(WenziPizhuStruct& rec, bool isNew);
+    void fn_drawText_changeText(const QString& text);
+    void fn_drawText_fontName();
+    void fn_drawText_fontSize();
+    void fn_drawText_weight(bool on);
+    void fn_drawText_italic(bool on);
+    void fn_drawText_underline(bool on);
+    void fn_drawText_color();
+    void fn_drawText_showColorDialog(int which);
+    void fn_drawText_undo();
+    void fn_drawText_redo();
+    void fn_drawText_clear();
+    std::tuple<bool, bool, bool> getDrawTextState();
+    void fn_drawText_setStateChexiaoDialog();
+    void func_toolBar_huabipizhu();
+    void func_toolBar_huabipizhu_setStateChexiaoDialog();
+    void func_toolBar_huabipizhu_setPen();
+    void func_toolBar_huabipizhu_showYanseDialog(int unused);
+    void fn_DrawPen_setCursor(PmDrawType type);
+    void func_toolBar_huabipizhu_setType(PmDrawType type);
+    void func_toolBar_huabipizhu_setWidth(int num);
+    void func_toolBar_huabipizhu_setColor(QColor color);
+    void func_toolBar_huabipizhu_chexiao();
+    void func_toolBar_huabipizhu_huifu();
+    void func_toolBar_huabipizhu_qingkong();
+    void fn_mask();
+    void fn_mask_create(int type);
+    void fn_mask_close(int type);
+    void fn_tts();
+    void fn_tts_finish(QString text);
+    void func_sideBarRight_changePage_ChexiaoDialog(int page);
+    void func_sideBarRight_changePage(int page);
+    void fn_sideBarRight_baiban();
+    void fn_sideBarRight_duibi();
+    void fn_whiteBoard_change(int type);
+    void fn_imageTiles_change(int count);
+    void scan_slots_dongjie();
+    void scan_slots_duijiao();
+    void scan_slots_suofang(int value);
+    void scan_slots_rotate_left();
+    void scan_slots_rotate_right();
+    void scan_slots_mirror_hor();
+    void scan_slots_mirror_ver();
+    void fn_scan_baoguang();
+    void scan_slots_baoguang(int value);
+    void scan_lineEdit_baoguang_return();
+    void scan_mode_doc_combobox_setAutoScan(int index);
+    void scan_mode_doc_manual();
+    QImage scan_mode_doc_manual_asQImage(QImage page);
+    void scan_mode_doc_orientation();
+    void scan_mode_doc_scan();
+    void scan_mode_doc_autoScan();
+    void scan_ocr(const QImage& page, const QString& outputPath);
+    void scan_ocr_finish(int ret, QString fileName);
+    void scan_mode_code_qr();
+    void scan_mode_code_bar();
+    void scan_mode_code_scan();
+    void fn_code_finish(bool fail, QString data);
+    QImage fn_code_getManualImage(QImage page);
+    void scan_mode_code_open();
+    void scan_info_timer_slots();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool nativeEvent(const QByteArray& eventType, void* message, long* result) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    // Construction steps done by other areas.
+    void fn_connectTopBar();
+    void fn_initPresentPage();
+    void fn_initScanPage();
+    void fn_retranslate();
+    void fn_styleScanRightBar();
+    void checkCameraHotplug();
+    // Model loading for the scan page and read-aloud.
+    void loadHCMath();
+    // Scan page helpers.
+    void scan_setLeftControlsEnabled(bool enabled);
+    void scan_clearAndFitView();
+    void scan_styleSlider(QWidget* slider, int value, int minimum);
+    void scan_hideCodeResults();
+    void scan_collapseRightBar();
+    void scan_replaceCodeScanFrame();
+    void scan_releaseCodeScanFrame();
+    void scan_startAutoScan(int choice);
+    void scan_stopAutoScan();
+    void scan_showAutoScanTip(const QString& text);
+};
