@@ -422,11 +422,7 @@ int fillMissingAlignment(AlignmentTable& table)
         if (wn < 5)
             return 0;
         PerspectiveTransform local{};
-        PerspectiveFit fit{};
-        fit.result = &local;
-        fit.scale = kPerspectiveScale;
-        fit.reset = 1;
-        FitPerspective(fit, 0);
+        PerspectiveFit fit = StartFit(&local);
         addCellPairs(fit, window, wn, true);
         if (!solveFit(fit))
             return 0;
@@ -740,11 +736,7 @@ int SampleQrGrid(const AlignmentTable& table)
             AlignmentCell corners[4] = {table.cells[i * n + k], table.cells[i * n + k + 1],
                                         table.cells[(i + 1) * n + k], table.cells[(i + 1) * n + k + 1]};
             PerspectiveTransform local{};
-            PerspectiveFit fit{};
-            fit.result = &local;
-            fit.scale = kPerspectiveScale;
-            fit.reset = 1;
-            FitPerspective(fit, 0);
+            PerspectiveFit fit = StartFit(&local);
             addCellPairs(fit, corners, 4, false);
             int cornerSlot = -1;
             if (i == 0 && k == 0)

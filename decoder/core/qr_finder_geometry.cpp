@@ -203,14 +203,7 @@ int ResampleSavedGroup()
             grid[2 * i + 1] = kSquare[f][c][1];
         }
     PerspectiveTransform t{};
-    PerspectiveFit fit{};
-    fit.imagePoints = image;
-    fit.gridPoints = grid;
-    fit.count = 12;
-    fit.reset = 1;
-    fit.result = &t;
-    fit.scale = kPerspectiveScale;
-    if (!FitPerspective(fit, 1))
+    if (!FitTransform(image, grid, 12, &t))
         return 0;
     QrSymbolState& st = QrState();
     for (int r = 0; r < 21; ++r)
@@ -271,14 +264,7 @@ int DecodeWithFourthCorner()
     const int32_t image[8] = {tl.x, tl.y, tr.x, tr.y, corner.x, corner.y, bl.x, bl.y};
     const int32_t square[8] = {0, 0, 20, 0, 20, 20, 0, 20};
     PerspectiveTransform t{};
-    PerspectiveFit fit{};
-    fit.imagePoints = image;
-    fit.gridPoints = square;
-    fit.count = 4;
-    fit.reset = 1;
-    fit.result = &t;
-    fit.scale = kPerspectiveScale;
-    if (!FitPerspective(fit, 1))
+    if (!FitTransform(image, square, 4, &t))
         return 10;
     Point points[21 * 21];
     PointList list{points, 0, 21 * 21};
@@ -291,19 +277,10 @@ int DecodeWithFourthCorner()
         return 10;
     std::memcpy(g.samplePoints, points, sizeof points);
     BlendSampleRows(points, n);
-    int32_t flat[2 * 21 * 21];
-    for (int i = 0; i < 21 * 21; ++i) {
-        flat[2 * i] = g.samplePoints[i].x;
-        flat[2 * i + 1] = g.samplePoints[i].y;
-    }
-    SamplePointsToModules(flat, 21 * 21, st.greyModules);
+    SamplePointsIntoModules(g.samplePoints, 21 * 21, st.greyModules);
     if (DecodeQrGrid(1) == 0)
         return 0;
-    for (int i = 0; i < 21 * 21; ++i) {
-        flat[2 * i] = points[i].x;
-        flat[2 * i + 1] = points[i].y;
-    }
-    SamplePointsToModules(flat, 21 * 21, st.greyModules);
+    SamplePointsIntoModules(points, 21 * 21, st.greyModules);
     return DecodeQrGrid(0) == 0 ? 0 : 10;
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "image.h"
+
 namespace barvex {
 
 namespace {
@@ -9,6 +11,34 @@ QrGeometry g_geometry;
 }
 
 QrGeometry& QrGeom() { return g_geometry; }
+
+bool FitTransform(const int32_t* imagePoints, const int32_t* gridPoints, int count, PerspectiveTransform* out)
+{
+    PerspectiveFit fit{};
+    fit.imagePoints = imagePoints;
+    fit.gridPoints = gridPoints;
+    fit.count = count;
+    fit.reset = 1;
+    fit.result = out;
+    fit.scale = kPerspectiveScale;
+    return FitPerspective(fit, 1) != 0;
+}
+
+PerspectiveFit StartFit(PerspectiveTransform* result)
+{
+    PerspectiveFit fit{};
+    fit.result = result;
+    fit.scale = kPerspectiveScale;
+    fit.reset = 1;
+    FitPerspective(fit, 0);
+    return fit;
+}
+
+void SamplePointsIntoModules(const Point* points, int n, uint8_t* out)
+{
+    static_assert(sizeof(Point) == 2 * sizeof(int32_t), "a Point is an x, y pair");
+    SamplePointsToModules(reinterpret_cast<const int32_t*>(points), n, out);
+}
 
 void ResetQrGeometry()
 {

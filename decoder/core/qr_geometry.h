@@ -53,6 +53,17 @@ struct QrGeometry {
 
 QrGeometry& QrGeom();
 
+// Fits a grid-to-image transform (scale 2^20) to count pairs of x, y values;
+// on failure out is the reset transform, which maps everything to one corner.
+bool FitTransform(const int32_t* imagePoints, const int32_t* gridPoints, int count, PerspectiveTransform* out);
+
+// An empty fit into result (reset to the identity-like start); later
+// FitPerspective calls with reset 0 add their pairs to its sums.
+PerspectiveFit StartFit(PerspectiveTransform* result);
+
+// Samples the image at points given in sixteenths of a pixel, default 128.
+void SamplePointsIntoModules(const Point* points, int n, uint8_t* out);
+
 // Clears what every candidate starts without: slots, pitch, flags and the
 // sample-point grid.
 void ResetQrGeometry();

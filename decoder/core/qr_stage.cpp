@@ -263,12 +263,7 @@ int DecodeSampledSymbol()
     // Only this symbol's own points: a stale grid would read the previous symbol again.
     if (st.size == 21 && g.samplePointsValid && g.samplePointsSize == 21) {
         BlendSampleRows(g.samplePointsCopy, 21);
-        int32_t flat[2 * 21 * 21];
-        for (int i = 0; i < 21 * 21; ++i) {
-            flat[2 * i] = g.samplePoints[i].x;
-            flat[2 * i + 1] = g.samplePoints[i].y;
-        }
-        SamplePointsToModules(flat, 21 * 21, st.greyModules);
+        SamplePointsIntoModules(g.samplePoints, 21 * 21, st.greyModules);
         if (DecodeQrGrid(0) == 0)
             return 0;
         if (DecodeWithFourthCorner() == 0)

@@ -263,14 +263,7 @@ void FitFinderFrames()
             image[2 * i] = s.refImage[i].x;
             image[2 * i + 1] = s.refImage[i].y;
         }
-        PerspectiveFit fit{};
-        fit.imagePoints = image;
-        fit.gridPoints = local;
-        fit.count = 5;
-        fit.reset = 1;
-        fit.result = &s.frame;
-        fit.scale = kPerspectiveScale;
-        FitPerspective(fit, 1);
+        FitTransform(image, local, 5, &s.frame);
     }
 }
 

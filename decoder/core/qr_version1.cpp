@@ -5,6 +5,7 @@
 
 #include "geometry.h"
 #include "image.h"
+#include "qr_geometry.h"
 
 namespace barvex {
 
@@ -119,14 +120,7 @@ int ReadVersion1Grid(const FinderPattern* group, int n, uint8_t* buffer)
             grid[2 * i + 1] = 5 * moduleOf[f][c][1] + 3;
         }
     PerspectiveTransform t{};
-    PerspectiveFit fit{};
-    fit.imagePoints = image;
-    fit.gridPoints = grid;
-    fit.count = 12;
-    fit.reset = 1;
-    fit.result = &t;
-    fit.scale = kPerspectiveScale;
-    FitPerspective(fit, 1);  // a failed fit maps everything to one corner; the line search then fails
+    FitTransform(image, grid, 12, &t);  // a failed fit maps everything to one corner; the line search then fails
     for (int j = 0; j < P; ++j)
         for (int k = 0; k < P; ++k) {
             int32_t x = 0, y = 0;
