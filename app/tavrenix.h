@@ -5,7 +5,7 @@
 // (app/shell/tavrenix_*.cpp, app/tools/tavrenix_*.cpp, app/scan/tavrenix_*.cpp).
 #pragma once
 
-#include <QCameraInfo>
+#include <QStringList>
 #include <QImage>
 #include <QLineEdit>
 #include <QList>
@@ -15,9 +15,11 @@
 #include <QString>
 #include <QWidget>
 
+#include <atomic>
 #include <tuple>
 
 #include "annotationrecords.h"
+#include "liveframe.h"
 
 class Ui_Tavrenix;
 class ControlCenter;
@@ -53,10 +55,17 @@ public:
     void* ocrHandle = nullptr;
     void* cropHandle = nullptr;
     int lastCameraCount = 0;
-    QList<QCameraInfo> cameraInfos;
+    // The cameras the last hot-plug check listed, by the camera layer's device
+    // names (the system's own camera list carries no vendor id here).
+    QStringList cameraInfos;
     QImage displayFrame;
     QImage rawFrame;
     QMutex frameMutex;
+    // What the frame path reads on the camera thread of the GUI's state: the
+    // stacked widget's page, copied on every change (the form starts on 1).
+    std::atomic<int> shownPageIndex{1};
+    liveframe::RepaintGate repaintGate;
+    QString scanShownStamp;  // which picture the scan view was last handed
     QPoint dragOffset;
     bool maximised = true;
     QLabel* hoverTip = nullptr;
@@ -105,6 +114,12 @@ public:
     void fn_scanRightBar_open(int page);
     void fn_scanRightBar_mode(int mode);
     void fn_scanZoomApply(int step);
+
+    // Camera presence and the bars.
+    void fn_showNoDevice(bool show);
+    void setBarsVisible(bool show);
+    void fn_showHoverTipAbove(int x, int y, QString text);
+    void fn_showHoverTipBelow(int x, int y, QString text, bool centred);
 
 signals:
     void setDeviceExist_signals(bool exist);
@@ -220,6 +235,7 @@ private:
     void fn_retranslate();
     void fn_styleScanRightBar();
     void checkCameraHotplug();
+    void paintScanView();
     // Model loading for the scan page and read-aloud.
     void loadHCMath();
     // Scan page helpers.

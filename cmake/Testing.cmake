@@ -15,6 +15,7 @@ function(tavrenix_test_env name out_var)
     "QT_QPA_PLATFORM=offscreen"
     "LANG=C.UTF-8"
     "OMP_THREAD_LIMIT=1"
+    "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp"
     PARENT_SCOPE)
 endfunction()
 

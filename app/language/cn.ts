@@ -207,6 +207,14 @@
         <source>Scan Barcode</source>
         <translation>扫描条形码</translation>
     </message>
+    <message>
+        <source>No Device Connected.</source>
+        <translation>未连接设备。</translation>
+    </message>
+    <message>
+        <source>Please connect a &lt;b&gt;Quarn Device&lt;/b&gt; to use the camera input.</source>
+        <translation>请连接&lt;b&gt;Quarn 设备&lt;/b&gt;以使用摄像头输入。</translation>
+    </message>
 </context>
 <context>
     <name>CloseDialog</name>

@@ -207,6 +207,14 @@
         <source>Scan Barcode</source>
         <translation>Scan Barcode</translation>
     </message>
+    <message>
+        <source>No Device Connected.</source>
+        <translation>No Device Connected.</translation>
+    </message>
+    <message>
+        <source>Please connect a &lt;b&gt;Quarn Device&lt;/b&gt; to use the camera input.</source>
+        <translation>Please connect a &lt;b&gt;Quarn Device&lt;/b&gt; to use the camera input.</translation>
+    </message>
 </context>
 <context>
     <name>CloseDialog</name>

@@ -52,6 +52,9 @@ Tavrenix::Tavrenix(QWidget* parent) : QWidget(parent), ui(new Ui::Tavrenix)
     resize(ctx->screenWidth, ctx->screenHeight);
     fn_connectTopBar();
     ui->stackedWidget->setGeometry(0, 0, ctx->screenWidth, ctx->screenHeight);
+    // The frame path reads the page on the camera thread, from this copy.
+    connect(ui->stackedWidget, &QStackedWidget::currentChanged, this,
+            [this](int index) { shownPageIndex = index; });
     connect(ui->stackedWidget, &QStackedWidget::currentChanged, this, &Tavrenix::func_stacked_widget_change);
     connect(this, &Tavrenix::setDeviceExist_signals, this, &Tavrenix::setDeviceExist_slots);
     fn_initPresentPage();

@@ -7,19 +7,7 @@
 
 // The frame path, camera presence and page switching.
 
-void Tavrenix::f_getVideoFrame(QImage)
-{
-}
-
-void Tavrenix::setDeviceExist_slots(bool)
-{
-}
-
 void Tavrenix::func_stacked_widget_change(int)
-{
-}
-
-void Tavrenix::checkCameraHotplug()
 {
 }
 
@@ -352,11 +340,6 @@ void Tavrenix::mouseReleaseEvent(QMouseEvent* event)
 void Tavrenix::mouseMoveEvent(QMouseEvent* event)
 {
     QWidget::mouseMoveEvent(event);
-}
-
-void Tavrenix::paintEvent(QPaintEvent* event)
-{
-    QWidget::paintEvent(event);
 }
 
 void Tavrenix::resizeEvent(QResizeEvent* event)

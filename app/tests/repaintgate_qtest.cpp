@@ -1,0 +1,79 @@
+// The frame path's repaint requests: made on the camera thread, delivered
+// on the GUI thread, many requests before the GUI gets to them becoming one.
+#include <QtTest>
+#include <QWidget>
+
+#include <atomic>
+#include <thread>
+
+#include "liveframe.h"
+
+namespace {
+
+// Counts the queued calls a widget receives and where its paints run.
+class CountingWidget : public QWidget {
+public:
+    int queuedCalls = 0;
+    int paints = 0;
+    bool paintedOffThread = false;
+
+protected:
+    bool event(QEvent* e) override
+    {
+        if (e->type() == QEvent::MetaCall)
+            ++queuedCalls;
+        return QWidget::event(e);
+    }
+    void paintEvent(QPaintEvent*) override
+    {
+        ++paints;
+        paintedOffThread |= QThread::currentThread() != thread();
+    }
+};
+
+}  // namespace
+
+class RepaintGateTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void manyRequestsFromAnotherThreadBecomeOneUpdate()
+    {
+        CountingWidget widget;
+        widget.resize(64, 64);
+        widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&widget));
+        QCoreApplication::processEvents();
+        widget.queuedCalls = 0;
+        const int paintsBefore = widget.paints;
+
+        liveframe::RepaintGate gate;
+        std::thread camera([&] {
+            for (int i = 0; i < 50; ++i)
+                gate.request(&widget);
+        });
+        camera.join();
+        QTRY_VERIFY(widget.paints > paintsBefore);
+        QCOMPARE(widget.queuedCalls, 1);
+        QVERIFY(!widget.paintedOffThread);
+
+        // Once delivered, the next frame's request goes through again.
+        std::thread next([&] { gate.request(&widget); });
+        next.join();
+        QTRY_COMPARE(widget.queuedCalls, 2);
+    }
+
+    void requestForAWindowGoneIsDropped()
+    {
+        liveframe::RepaintGate gate;
+        auto* widget = new CountingWidget;
+        std::thread camera([&] { gate.request(widget); });
+        camera.join();
+        delete widget;
+        QCoreApplication::processEvents();  // nothing left to deliver to
+        gate.request(nullptr);
+    }
+};
+
+QTEST_MAIN(RepaintGateTest)
+#include "repaintgate_qtest.moc"

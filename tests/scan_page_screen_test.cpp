@@ -1,0 +1,142 @@
+// The scan page on a 1920 x 1080 X server, with the window built in this
+// process so the test can turn the page and the outline overlay on without
+// relying on where the bars put their buttons: the shown copy is halved, the
+// scan view on screen shows the upright picture with the page outlined, and
+// the no-device notice comes and goes with the camera.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMutexLocker>
+#include <QTest>
+
+#include "appcontext.h"
+#include "myvideo.h"
+#include "scanstate.h"
+#include "tavrenix.h"
+#include "tavrenix_form.h"
+#include "xvfbsession.h"
+
+namespace {
+
+// Waits while the window's events run.
+bool waitWithEvents(const std::function<bool()>& done)
+{
+    return xvfb::waitUntil(
+        [&] {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            return done();
+        },
+        xvfb::kDefaultTimeoutMs, 10);
+}
+
+int countMatching(const QImage& image, const QRect& area, bool (*match)(QRgb))
+{
+    const QImage rgb = image.copy(area).convertToFormat(QImage::Format_RGB32);
+    int n = 0;
+    for (int y = 0; y < rgb.height(); ++y)
+        for (int x = 0; x < rgb.width(); ++x)
+            n += match(rgb.pixel(x, y)) ? 1 : 0;
+    return n;
+}
+
+// The notice's print, #231F20, with room for anti-aliasing.
+bool isInk(QRgb c)
+{
+    return qRed(c) < 70 && qGreen(c) < 70 && qBlue(c) < 70;
+}
+
+QString presencePath()
+{
+    return QDir::tempPath() + "/scan_page_presence";
+}
+
+void writePresence(int cameras)
+{
+    QFile file(presencePath() + ".part");
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(QByteArray::number(cameras));
+    file.close();
+    ::rename(QFile::encodeName(presencePath() + ".part").constData(), QFile::encodeName(presencePath()).constData());
+}
+
+}  // namespace
+
+TEST(ScanPageScreen, HalvedPictureWithTheOutline)
+{
+    xvfb::Server server;
+    ASSERT_TRUE(server.start());
+    qputenv("DISPLAY", server.displayName().toLatin1());
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    int argc = 1;
+    char name[] = "scan_page_screen_test";
+    char* argv[] = {name, nullptr};
+    writePresence(1);
+    qputenv("TAVRENIX_CAMERA_PRESENCE", QFile::encodeName(presencePath()));
+    QApplication app(argc, argv);
+    AppContext::instance()->loadFonts();
+    AppContext::instance()->loadScreenGeometry();
+
+    auto window = std::make_unique<Tavrenix>();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    Ui_Tavrenix* ui = window->ui;
+    auto frames = [&] {
+        QMutexLocker lock(&window->frameMutex);
+        return std::make_pair(window->displayFrame, window->rawFrame);
+    };
+
+    ui->stackedWidget->setCurrentIndex(1);
+    scanOutlineShown = 1;
+    ASSERT_TRUE(waitWithEvents([&] {
+        const auto f = frames();
+        return !f.second.isNull() && f.first.size() == f.second.size() / 2;
+    }));
+
+    const QRect view(ui->scan_video->mapToGlobal(QPoint(0, 0)), ui->scan_video->size());
+    QImage shot;
+    // Red appears as the outline's lines besides the red marker's corner.
+    ASSERT_TRUE(waitWithEvents([&] {
+        shot = server.grab();
+        return countMatching(shot, view, xvfb::isPureRed) > 3 * countMatching(shot, view, xvfb::isPureGreen);
+    }));
+    shot.save(xvfb::shotFolder() + "/scan_outline.png");
+    const QRect green = xvfb::matchingBox(shot, view, xvfb::isPureGreen, 2);
+    const QRect blue = xvfb::matchingBox(shot, view, xvfb::isPureBlue, 2);
+    ASSERT_FALSE(green.isEmpty());
+    ASSERT_FALSE(blue.isEmpty());
+    EXPECT_GT(green.center().x(), view.center().x());  // top right
+    EXPECT_LT(green.center().y(), view.center().y());
+    EXPECT_LT(blue.center().x(), view.center().x());  // bottom left
+    EXPECT_GT(blue.center().y(), view.center().y());
+
+    scanOutlineShown = 0;
+
+    // Unplugged: the notice stands in the scan view where the picture was.
+    // Beside the picture's own place it is the only dark print there.
+    writePresence(0);
+    ASSERT_TRUE(waitWithEvents([&] { return ui->scan_notDevice_title->text() == "No Device Connected."; }));
+    const QRect title(ui->scan_notDevice_title->mapToGlobal(QPoint(0, 0)), ui->scan_notDevice_title->size());
+    const QRect besidePicture(view.right() + 1, title.top(), title.right() - view.right(), title.height());
+    ASSERT_TRUE(waitWithEvents([&] {
+        shot = server.grab();
+        return !xvfb::matchingBox(shot, besidePicture, isInk, 4).isEmpty() &&
+               xvfb::matchingBox(shot, view, xvfb::isPureGreen, 2).isEmpty();
+    }));
+    shot.save(xvfb::shotFolder() + "/scan_nodevice.png");
+
+    writePresence(1);
+    const bool back = waitWithEvents([&] {
+        shot = server.grab();
+        // A frame from after the return: the outline is off by now.
+        const int green = countMatching(shot, view, xvfb::isPureGreen);
+        return ui->scan_notDevice_title->isHidden() && xvfb::matchingBox(shot, besidePicture, isInk, 4).isEmpty() &&
+               green > 0 && countMatching(shot, view, xvfb::isPureRed) < 2 * green;
+    });
+    shot.save(xvfb::shotFolder() + "/scan_back.png");
+    ASSERT_TRUE(back) << "notice hidden " << ui->scan_notDevice_title->isHidden() << ", print beside the picture "
+                      << !xvfb::matchingBox(shot, besidePicture, isInk, 4).isEmpty();
+    // Closed while frames flow.
+    window.reset();
+}
