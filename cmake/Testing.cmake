@@ -16,6 +16,8 @@ function(tavrenix_test_env name out_var)
     "LANG=C.UTF-8"
     "OMP_THREAD_LIMIT=1"
     "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp"
+    # Full stacks, so the suppressions see which library an allocation came from.
+    "ASAN_OPTIONS=fast_unwind_on_malloc=0"
     PARENT_SCOPE)
 endfunction()
 
