@@ -259,15 +259,11 @@ void locateAlignmentPatterns(RingLists& rings)
     if (addFinderPoints(fit, &search, true) < 5 || !solveFit(fit))
         return;
     const WorkingImage& img = CurrentImage();
-    int lastListWithCells = -1, lastFoundInIt = -1;
+    int lastFound[4] = {-1, -1, -1, -1};  // per list, the last cell found
     bool fitUsable = true;
     for (int list = 0; list < 4; ++list) {
         AlignmentCell newPairs[23];
         int newCount = 0;
-        if (rings.count[list] > 0) {
-            lastListWithCells = list;
-            lastFoundInIt = -1;
-        }
         for (int i = 0; i < rings.count[list]; ++i) {
             AlignmentCell& c = rings.cells[list][i];
             const FinderSlot& nearest = g.slots[c.nearest];
@@ -297,12 +293,8 @@ void locateAlignmentPatterns(RingLists& rings)
                 c.y = found.y;
                 c.found = 1;
                 newPairs[newCount++] = c;
-                lastFoundInIt = i;
+                lastFound[list] = i;
             }
-        }
-        if (list == lastListWithCells && lastFoundInIt >= 0) {
-            const AlignmentCell& last = rings.cells[list][lastFoundInIt];
-            g.lastAlignmentCentre = Point{last.x >> 2, last.y >> 2};
         }
         if (list < 3 && newCount > 0 && fitUsable) {
             addCellPairs(fit, newPairs, newCount, false);
@@ -311,6 +303,16 @@ void locateAlignmentPatterns(RingLists& rings)
         }
         if (!fitUsable)
             break;
+    }
+    // Only the outermost list that held cells names the last alignment centre.
+    for (int list = 3; list >= 0; --list) {
+        if (rings.count[list] == 0)
+            continue;
+        if (lastFound[list] >= 0) {
+            const AlignmentCell& last = rings.cells[list][lastFound[list]];
+            g.lastAlignmentCentre = Point{last.x >> 2, last.y >> 2};
+        }
+        break;
     }
 }
 

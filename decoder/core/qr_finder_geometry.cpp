@@ -26,8 +26,16 @@ FinderSummary summaryOf(const FinderPattern& f)
                                 double((f.corners[1].y >> 4) - (f.corners[0].y >> 4)));
     const float m = float(L) / 6.0f;
     s.side = int(L + m + 0.5);
-    s.width = int(((f.xMax - f.xMin) >> 4) + m + 0.5f);
-    s.height = int(((f.yMax - f.yMin) >> 4) + m + 0.5f);
+    // The corners as grouping left them (refined), not the detection box.
+    int xMin = f.corners[0].x, xMax = xMin, yMin = f.corners[0].y, yMax = yMin;
+    for (const Point& c : f.corners) {
+        xMin = std::min(xMin, c.x);
+        xMax = std::max(xMax, c.x);
+        yMin = std::min(yMin, c.y);
+        yMax = std::max(yMax, c.y);
+    }
+    s.width = int(((xMax - xMin) >> 4) + m + 0.5f);
+    s.height = int(((yMax - yMin) >> 4) + m + 0.5f);
     s.constant600 = 600;
     s.moduleSize = m;
     return s;

@@ -171,8 +171,10 @@ void refineToEdgeCentre(const WorkingImage& img, Point& P, float sx, float sy)
     int64_t wf, wb;
     risingRun(fwd, 24, midOf(fwd, 1), &rf, &wf);
     risingRun(back, 24, midOf(back, 0), &rb, &wb);
+    // A side without a rise counts 0 above the line and 1 below it: with one
+    // edge missing the point stays where it is.
     const int64_t rfDiv = rf == 0 ? 1 : rf, rbDiv = rb == 0 ? 1 : rb;
-    const int64_t x = (8 * (wf * rbDiv - wb * rfDiv)) / (rfDiv * rbDiv);
+    const int64_t x = (8 * (wf * rb - wb * rf)) / (rfDiv * rbDiv);
     P.x += int(int16_t(x * sx)) >> 4;
     P.y += int(int16_t(x * sy)) >> 4;
 }

@@ -131,12 +131,12 @@ bool storeSymbol()
     SymbolQuad outline = st.outline;
     if (g_stage.outlineCount < kMaxStoredSymbols)
         g_stage.outlines[g_stage.outlineCount++] = outline;
-    int sx = 0, sy = 0;
+    int64_t sx = 0, sy = 0;
     for (const Point& p : outline.p) {
-        sx += p.x / 4;
-        sy += p.y / 4;
+        sx += p.x;
+        sy += p.y;
     }
-    if (sx == 0 && sy == 0) {
+    if (sx / 4 == 0 && sy / 4 == 0) {
         // The version-1 shortcut sets no outline: take the finder centres.
         const QrGeometry& g = QrGeom();
         const Point p0{g.slots[0].summary.x, g.slots[0].summary.y};
@@ -202,7 +202,8 @@ int DecodeQrGrid(int forceAdaptive)
     if (tryModel2(size))
         return 0;
 
-    const int layout = QrGeom().layoutCode;
+    // The group's own layout: a re-orientation may have changed the geometry's.
+    const int layout = st.layoutCode;
     if (!QrGeom().orientationSettled && st.version < 14 && (layout == 3 || layout == 4)) {
         for (int flip = 0; flip < 2; ++flip) {
             restore(flip == 1);
@@ -312,6 +313,8 @@ int DecodeNextQrSymbol()
         if (ReadVersion1Grid(group, 21, buffer)) {
             std::memcpy(st.greyModules, buffer, 21 * 21);
             if (DecodeQrGrid(0) == 0) {
+                // The shortcut leaves no outline to remember, so its finders
+                // are what keeps a later group from reading this symbol again.
                 rememberUsedFinders(group, count);
                 return 0;
             }
