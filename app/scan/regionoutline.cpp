@@ -65,16 +65,29 @@ float boxAngleToRadians(float degrees)
     return float(int(scaled)) / 10000.0f;
 }
 
-int largestRegionBox(cv::Mat pageMask, SkewCorner* corners)
+namespace {
+
+// The mask closed (dilated by dilateSize, eroded by 5) with its frame cleared,
+// its outer contours, and the index of the largest (-1 when none).
+int largestClosedContour(const cv::Mat& pageMask, int dilateSize, cv::Mat* closed,
+                         std::vector<std::vector<cv::Point>>* contours)
 {
     if (pageMask.empty())
         return -1;
+    cv::dilate(pageMask, *closed, square(dilateSize));
+    cv::erode(*closed, *closed, square(5));
+    clearFrame(*closed);
+    *contours = outerContours(*closed);
+    return largestContour(*contours);
+}
+
+}  // namespace
+
+int largestRegionBox(cv::Mat pageMask, SkewCorner* corners)
+{
     cv::Mat d;
-    cv::dilate(pageMask, d, square(3));
-    cv::erode(d, d, square(5));
-    clearFrame(d);
-    const auto contours = outerContours(d);
-    const int best = largestContour(contours);
+    std::vector<std::vector<cv::Point>> contours;
+    const int best = largestClosedContour(pageMask, 3, &d, &contours);
     if (best < 0)
         return -1;
     cv::Point2f v[4];
@@ -88,14 +101,9 @@ int largestRegionBox(cv::Mat pageMask, SkewCorner* corners)
 
 int refineRegionCorners(cv::Mat pageMask, SkewCorner* corners)
 {
-    if (pageMask.empty())
-        return -1;
     cv::Mat d;
-    cv::dilate(pageMask, d, square(5));
-    cv::erode(d, d, square(5));
-    clearFrame(d);
-    const auto contours = outerContours(d);
-    const int best = largestContour(contours);
+    std::vector<std::vector<cv::Point>> contours;
+    const int best = largestClosedContour(pageMask, 5, &d, &contours);
     if (best < 0)
         return -1;
     cv::Mat outline = cv::Mat::zeros(d.size(), CV_8U);

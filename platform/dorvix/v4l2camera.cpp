@@ -18,15 +18,6 @@ namespace {
 constexpr int kBufferCount = 4;
 constexpr int kPollMs = 100;
 
-int xioctl(int fd, unsigned long request, void* arg)
-{
-    int rc;
-    do {
-        rc = ::ioctl(fd, request, arg);
-    } while (rc < 0 && errno == EINTR);
-    return rc;
-}
-
 std::vector<std::pair<int, int>> frameSizes(int fd, uint32_t fourcc)
 {
     std::vector<std::pair<int, int>> sizes;

@@ -9,8 +9,6 @@
 
 namespace dorvix {
 
-namespace {
-
 int xioctl(int fd, unsigned long request, void* arg)
 {
     int rc;
@@ -19,6 +17,8 @@ int xioctl(int fd, unsigned long request, void* arg)
     } while (rc < 0 && errno == EINTR);
     return rc;
 }
+
+namespace {
 
 bool queryRange(int fd, uint32_t id, ControlRange& range)
 {

@@ -5,6 +5,9 @@
 
 namespace dorvix {
 
+// ioctl, retried while a signal interrupts it.
+int xioctl(int fd, unsigned long request, void* arg);
+
 void v4l2SetExposure(int fd, bool automatic, int log2Seconds);
 // flag 0 then flag 1 focuses once: a one-shot trigger where the camera has
 // one, else continuous auto focus switched off and on again.
