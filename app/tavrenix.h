@@ -7,6 +7,7 @@
 
 #include <QStringList>
 #include <QImage>
+#include <QPainter>
 #include <QLineEdit>
 #include <QList>
 #include <QMutex>
@@ -236,6 +237,11 @@ private:
     void fn_styleScanRightBar();
     void checkCameraHotplug();
     void paintScanView();
+    // Painters of the present sub-pages, called by the paint event without
+    // frameMutex held (fn_paint_duibi takes it itself).
+    void fn_paint_drawText(QPainter* painter);
+    void fn_paint_baiban(QPainter& painter);
+    void fn_paint_duibi(QPainter* painter);
     // Model loading for the scan page and read-aloud.
     void loadHCMath();
     // Scan page helpers.

@@ -45,6 +45,11 @@ void Tavrenix::paintEvent(QPaintEvent*)
             if (!frozen.isNull())
                 painter.drawImage(view, frozen);
         }
+        fn_paint_drawText(&painter);
+    } else if (page == 0 && ui->present_stacked->currentIndex() == 1) {
+        fn_paint_baiban(painter);
+    } else if (page == 0 && ui->present_stacked->currentIndex() == 2) {
+        fn_paint_duibi(&painter);
     } else if (page == 1) {
         paintScanView();
     }

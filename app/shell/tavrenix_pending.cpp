@@ -346,3 +346,11 @@ void Tavrenix::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
 }
+
+// The live page's text annotations, the whiteboard and the comparison page
+// paint themselves here once the text, whiteboard and comparison tools land.
+void Tavrenix::fn_paint_drawText(QPainter*) {}
+
+void Tavrenix::fn_paint_baiban(QPainter&) {}
+
+void Tavrenix::fn_paint_duibi(QPainter*) {}
