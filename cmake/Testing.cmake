@@ -48,3 +48,26 @@ function(tavrenix_add_qtest name)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env};${T_ENV}" TIMEOUT ${T_TIMEOUT}
     LABELS "${T_LABELS}")
 endfunction()
+
+# tavrenix_add_fuzzers(<prefix> <library> <label>): every fuzz/*.cpp beside the
+# calling build file becomes a libFuzzer program <prefix>_<name> over the
+# library, with a five-second smoke run in CTest. Only with TAVRENIX_FUZZ (clang).
+# Run one by hand for longer: bin/<prefix>_<name> -max_total_time=600 <corpus folder>
+function(tavrenix_add_fuzzers prefix library label)
+  if(NOT TAVRENIX_FUZZ)
+    return()
+  endif()
+  # Coverage feedback from the library itself, not only from the harness.
+  target_compile_options(${library} PRIVATE -fsanitize=fuzzer-no-link)
+  file(GLOB fuzzers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/*.cpp)
+  foreach(src IN LISTS fuzzers)
+    get_filename_component(name ${src} NAME_WE)
+    add_executable(${prefix}_${name} ${src})
+    target_link_libraries(${prefix}_${name} PRIVATE ${library})
+    target_compile_options(${prefix}_${name} PRIVATE -fsanitize=fuzzer)
+    target_link_options(${prefix}_${name} PRIVATE -fsanitize=fuzzer)
+    set_target_properties(${prefix}_${name} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+    add_test(NAME ${prefix}_${name}_smoke COMMAND ${prefix}_${name} -max_total_time=5 -rss_limit_mb=4096)
+    set_tests_properties(${prefix}_${name}_smoke PROPERTIES LABELS ${label} TIMEOUT 120)
+  endforeach()
+endfunction()
