@@ -21,6 +21,7 @@
 
 #include "annotationrecords.h"
 #include "liveframe.h"
+#include "toolmode.h"
 
 class Ui_Tavrenix;
 class ControlCenter;
@@ -42,6 +43,7 @@ class TextToSpeechDialog;
 class OCRLoading;
 class HCodeScan;
 class VideoCapTip;
+class PizhuWidget;
 
 class Tavrenix : public QWidget
 {
@@ -75,6 +77,7 @@ public:
     int textEditIndex = -1;
     QPoint textEditPoint;
     QLineEdit* textEditBox = nullptr;
+    int textEditPage = -1;  // the present sub-page the open text box belongs to
     QList<WenziPizhuStruct> liveTexts;
     QList<WenziPizhuStruct> liveTextHistory;
     bool liveTextsCleared = false;
@@ -121,6 +124,12 @@ public:
     void setBarsVisible(bool show);
     void fn_showHoverTipAbove(int x, int y, QString text);
     void fn_showHoverTipBelow(int x, int y, QString text, bool centred);
+
+    // The text tool's presses on the live, whiteboard and comparison pages,
+    // in window coordinates.
+    void fn_drawText_press_live(int x, int y);
+    void fn_drawText_press_baiban(int x, int y);
+    void fn_drawText_press_duibi(int x, int y);
 
 signals:
     void setDeviceExist_signals(bool exist);
@@ -255,4 +264,15 @@ private:
     void scan_startAutoScan(int choice);
     void scan_stopAutoScan();
     void scan_showAutoScanTip(const QString& text);
+    // Pen and text tool helpers.
+    PizhuWidget* fn_currentPenCanvas();
+    HistoryLists<WenziPizhuStruct> fn_drawText_layer(int page);
+    void fn_drawText_press(int page, int x, int y);
+    void fn_drawText_openBox(int page, QPoint at);
+    void fn_drawText_commitBox();
+    void fn_drawText_dropBox();
+    void fn_drawText_setEditIndex(int index);
+    int fn_drawText_editedIndexOn(int page) const;
+    void fn_drawText_pageChanged();
+    void fn_drawText_setBoxFont(const QFont& font, bool resize);
 };

@@ -131,115 +131,6 @@ void Tavrenix::func_toolBar_luxiang_stop()
 {
 }
 
-// Text annotations.
-
-void Tavrenix::fn_drawText()
-{
-}
-
-void Tavrenix::fn_drawText_buildTextObj(WenziPizhuStruct&, bool)
-{
-}
-
-void Tavrenix::fn_drawText_changeText(const QString&)
-{
-}
-
-void Tavrenix::fn_drawText_fontName()
-{
-}
-
-void Tavrenix::fn_drawText_fontSize()
-{
-}
-
-void Tavrenix::fn_drawText_weight(bool)
-{
-}
-
-void Tavrenix::fn_drawText_italic(bool)
-{
-}
-
-void Tavrenix::fn_drawText_underline(bool)
-{
-}
-
-void Tavrenix::fn_drawText_color()
-{
-}
-
-void Tavrenix::fn_drawText_showColorDialog(int)
-{
-}
-
-void Tavrenix::fn_drawText_undo()
-{
-}
-
-void Tavrenix::fn_drawText_redo()
-{
-}
-
-void Tavrenix::fn_drawText_clear()
-{
-}
-
-std::tuple<bool, bool, bool> Tavrenix::getDrawTextState()
-{
-    return std::make_tuple(false, false, false);
-}
-
-void Tavrenix::fn_drawText_setStateChexiaoDialog()
-{
-}
-
-// Pen tool.
-
-void Tavrenix::func_toolBar_huabipizhu()
-{
-}
-
-void Tavrenix::func_toolBar_huabipizhu_setStateChexiaoDialog()
-{
-}
-
-void Tavrenix::func_toolBar_huabipizhu_setPen()
-{
-}
-
-void Tavrenix::func_toolBar_huabipizhu_showYanseDialog(int)
-{
-}
-
-void Tavrenix::fn_DrawPen_setCursor(PmDrawType)
-{
-}
-
-void Tavrenix::func_toolBar_huabipizhu_setType(PmDrawType)
-{
-}
-
-void Tavrenix::func_toolBar_huabipizhu_setWidth(int)
-{
-}
-
-void Tavrenix::func_toolBar_huabipizhu_setColor(QColor)
-{
-}
-
-void Tavrenix::func_toolBar_huabipizhu_chexiao()
-{
-}
-
-void Tavrenix::func_toolBar_huabipizhu_huifu()
-{
-}
-
-void Tavrenix::func_toolBar_huabipizhu_qingkong()
-{
-}
-
 // Masks.
 
 void Tavrenix::fn_mask()
@@ -347,10 +238,5 @@ void Tavrenix::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
 }
 
-// The live page's text annotations, the whiteboard and the comparison page
-// paint themselves here once the text, whiteboard and comparison tools land.
-void Tavrenix::fn_paint_drawText(QPainter*) {}
-
-void Tavrenix::fn_paint_baiban(QPainter&) {}
-
+// The comparison page paints itself here once the comparison tiles land.
 void Tavrenix::fn_paint_duibi(QPainter*) {}
