@@ -138,7 +138,7 @@ void Tavrenix::func_toolBar_huabipizhu_showYanseDialog(int)
         return;
     releaseToolDialog(this, yanseDialog);
     yanseDialog = new YanseDialog(this, YanseDialog::PenColour);
-    yanseDialog->setWindowFlags(Qt::Popup);
+    yanseDialog->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
     connect(yanseDialog, &YanseDialog::yanse_change, huabiDialog, &HuabiDialog::setButtonColor);
 
     // Over the palette's colour button, wherever the window stands.

@@ -135,7 +135,7 @@ void Tavrenix::fn_drawText_showColorDialog(int which)
         return;
     releaseToolDialog(this, yanseDialog);
     yanseDialog = new YanseDialog(this, which != 0 ? YanseDialog::BackgroundColour : YanseDialog::TextColour);
-    yanseDialog->setWindowFlags(Qt::Popup);
+    yanseDialog->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
     connect(yanseDialog, &YanseDialog::yanse_change, wenziDialog, &WenziDialog::setButtonColor);
     connect(yanseDialog, &YanseDialog::yanse_change, this, &Tavrenix::fn_drawText_color);
 
