@@ -108,8 +108,9 @@ void Tavrenix::fn_drawText_openBox(int page, QPoint at)
         textEditBox->setStyleSheet(boxStyle(names.second, names.first));
         textEditBox->setFont(boxFont(style.fontFamily, style.fontSize, style.bold, style.italic, style.underline));
     }
-    textEditBox->setFocus(Qt::OtherFocusReason);
+    // Shown first: a hidden widget takes no focus.
     textEditBox->show();
+    textEditBox->setFocus(Qt::OtherFocusReason);
 }
 
 void Tavrenix::fn_drawText_commitBox()
