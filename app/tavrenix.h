@@ -265,6 +265,9 @@ private:
     void scan_stopAutoScan();
     void scan_showAutoScanTip(const QString& text);
     // Pen and text tool helpers.
+    void fn_placeToolPair(QWidget* bar, QWidget* undoDialog);
+    void fn_placeColourPopup(QWidget* popup, QWidget* bar, int rightInset);
+    void fn_newColourPopup(int mode);
     PizhuWidget* fn_currentPenCanvas();
     HistoryLists<WenziPizhuStruct> fn_drawText_layer(int page);
     void fn_drawText_press(int page, int x, int y);

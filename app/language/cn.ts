@@ -258,4 +258,89 @@
         <translation>是，关闭</translation>
     </message>
 </context>
+<context>
+    <name>ChexiaoDialog</name>
+    <message>
+        <source>Clear All</source>
+        <translation>全部清除</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>撤销</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>恢复</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>清除</translation>
+    </message>
+</context>
+<context>
+    <name>HuabiDialog</name>
+    <message>
+        <source>Pen</source>
+        <translation>画笔</translation>
+    </message>
+    <message>
+        <source>Rubber</source>
+        <translation>橡皮擦</translation>
+    </message>
+    <message>
+        <source>SolidCircle</source>
+        <translation>实心圆</translation>
+    </message>
+    <message>
+        <source>HollowCircle</source>
+        <translation>空心圆</translation>
+    </message>
+    <message>
+        <source>SolidRect</source>
+        <translation>实心矩形</translation>
+    </message>
+    <message>
+        <source>HollowRect</source>
+        <translation>空心矩形</translation>
+    </message>
+    <message>
+        <source>Line</source>
+        <translation>直线</translation>
+    </message>
+    <message>
+        <source>PenWidth</source>
+        <translation>笔粗</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>颜色</translation>
+    </message>
+</context>
+<context>
+    <name>WenziDialog</name>
+    <message>
+        <source>Font</source>
+        <translation>字体</translation>
+    </message>
+    <message>
+        <source>Bold</source>
+        <translation>加粗</translation>
+    </message>
+    <message>
+        <source>Italic</source>
+        <translation>斜体</translation>
+    </message>
+    <message>
+        <source>Underline</source>
+        <translation>下划线</translation>
+    </message>
+    <message>
+        <source>TextColor</source>
+        <translation>文字颜色</translation>
+    </message>
+    <message>
+        <source>BackgroundColor</source>
+        <translation>背景颜色</translation>
+    </message>
+</context>
 </TS>

@@ -258,4 +258,89 @@
         <translation>Yes, Close</translation>
     </message>
 </context>
+<context>
+    <name>ChexiaoDialog</name>
+    <message>
+        <source>Clear All</source>
+        <translation>Clear All</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Redo</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Clear</translation>
+    </message>
+</context>
+<context>
+    <name>HuabiDialog</name>
+    <message>
+        <source>Pen</source>
+        <translation>Pen</translation>
+    </message>
+    <message>
+        <source>Rubber</source>
+        <translation>Rubber</translation>
+    </message>
+    <message>
+        <source>SolidCircle</source>
+        <translation>SolidCircle</translation>
+    </message>
+    <message>
+        <source>HollowCircle</source>
+        <translation>HollowCircle</translation>
+    </message>
+    <message>
+        <source>SolidRect</source>
+        <translation>SolidRect</translation>
+    </message>
+    <message>
+        <source>HollowRect</source>
+        <translation>HollowRect</translation>
+    </message>
+    <message>
+        <source>Line</source>
+        <translation>Line</translation>
+    </message>
+    <message>
+        <source>PenWidth</source>
+        <translation>PenWidth</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>Color</translation>
+    </message>
+</context>
+<context>
+    <name>WenziDialog</name>
+    <message>
+        <source>Font</source>
+        <translation>Font</translation>
+    </message>
+    <message>
+        <source>Bold</source>
+        <translation>Bold</translation>
+    </message>
+    <message>
+        <source>Italic</source>
+        <translation>Italic</translation>
+    </message>
+    <message>
+        <source>Underline</source>
+        <translation>Underline</translation>
+    </message>
+    <message>
+        <source>TextColor</source>
+        <translation>TextColor</translation>
+    </message>
+    <message>
+        <source>BackgroundColor</source>
+        <translation>BackgroundColor</translation>
+    </message>
+</context>
 </TS>

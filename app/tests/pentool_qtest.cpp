@@ -33,17 +33,10 @@ class PenToolTest : public QObject
     Tavrenix* window() { return tw.window.get(); }
     Ui_Tavrenix* ui() { return tw.ui(); }
 
-    void click(QWidget* dialog, const char* name)
-    {
-        auto* button = dialog->findChild<QAbstractButton*>(name);
-        QVERIFY2(button, name);
-        QTest::mouseClick(button, Qt::LeftButton);
-    }
-
     // The palette's colour button, then a swatch of the pop-up it opens.
     void chooseColour(int index)
     {
-        click(window()->huabiDialog, "btn_yanse");
+        clickNamed(window()->huabiDialog, "btn_yanse");
         QVERIFY(window()->yanseDialog);
         QVERIFY(window()->yanseDialog->isVisible());
         QTest::mouseClick(window()->yanseDialog->swatches[index], Qt::LeftButton);
@@ -176,8 +169,8 @@ private slots:
         QFETCH(QPoint, to);
         QFETCH(QList<QPoint>, inked);
         QFETCH(QList<QPoint>, blank);
-        click(window()->huabiDialog, qPrintable(shape));
-        click(window()->huabiDialog, qPrintable(QStringLiteral("btn_bicu_%1").arg(width)));
+        clickNamed(window()->huabiDialog, qPrintable(shape));
+        clickNamed(window()->huabiDialog, qPrintable(QStringLiteral("btn_bicu_%1").arg(width)));
         chooseColour(colour);
         QVERIFY(!window()->yanseDialog->isVisible());
         QCOMPARE(penColorIndex, colour);
@@ -196,10 +189,10 @@ private slots:
     void rubberErasesEarlierStrokesOnlyAndUndoBringsThemBack()
     {
         drag(QPoint(300, 300), QPoint(500, 300));                   // red across
-        click(window()->huabiDialog, "btn_xiangpicha");
-        click(window()->huabiDialog, "btn_bicu_5");
+        clickNamed(window()->huabiDialog, "btn_xiangpicha");
+        clickNamed(window()->huabiDialog, "btn_bicu_5");
         drag(QPoint(400, 200), QPoint(400, 400));                   // rub down through it
-        click(window()->huabiDialog, "btn_huabi");
+        clickNamed(window()->huabiDialog, "btn_huabi");
         chooseColour(6);
         drag(QPoint(380, 350), QPoint(420, 350));                   // blue after the rubber
         QImage image = tw.grab();
@@ -251,8 +244,8 @@ private slots:
 
     void aPageSwitchCarriesThePenToThatPageCanvas()
     {
-        click(window()->huabiDialog, "btn_kongxinjuxing");
-        click(window()->huabiDialog, "btn_bicu_5");
+        clickNamed(window()->huabiDialog, "btn_kongxinjuxing");
+        clickNamed(window()->huabiDialog, "btn_bicu_5");
         chooseColour(6);
         drag(QPoint(300, 200), QPoint(500, 400));
 
@@ -279,7 +272,7 @@ private slots:
         window()->func_toolBar_huabipizhu();
         chooseColour(6);
         QPointer<YanseDialog> first = window()->yanseDialog;
-        click(window()->huabiDialog, "btn_yanse");
+        clickNamed(window()->huabiDialog, "btn_yanse");
         QVERIFY(!first);  // a fresh pop-up each time
         const AppContext* ctx = AppContext::instance();
         YanseDialog* popup = window()->yanseDialog;

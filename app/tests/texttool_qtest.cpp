@@ -97,16 +97,9 @@ class TextToolTest : public QObject
         QVERIFY(!window()->textEditBox);
     }
 
-    void click(QWidget* dialog, const char* name)
-    {
-        auto* button = dialog->findChild<QAbstractButton*>(name);
-        QVERIFY2(button, name);
-        QTest::mouseClick(button, Qt::LeftButton);
-    }
-
     void chooseColour(const char* button, int index)
     {
-        click(window()->wenziDialog, button);
+        clickNamed(window()->wenziDialog, button);
         QVERIFY(window()->yanseDialog && window()->yanseDialog->isVisible());
         QTest::mouseClick(window()->yanseDialog->swatches[index], Qt::LeftButton);
     }
@@ -215,11 +208,11 @@ private slots:
         QCOMPARE(box->pos(), QPoint(280, 190));
 
         WenziDialog* bar = window()->wenziDialog;
-        click(bar, "jiacu");
-        click(bar, "xieti");
-        click(bar, "xiahuaxian");
-        click(bar, "jia");
-        click(bar, "jia");
+        clickNamed(bar, "jiacu");
+        clickNamed(bar, "xieti");
+        clickNamed(bar, "xiahuaxian");
+        clickNamed(bar, "jia");
+        clickNamed(bar, "jia");
         auto* fonts = bar->findChild<QComboBox*>("ziti");
         const QString family = fonts->itemText(fonts->currentIndex() == 0 ? 1 : 0);
         fonts->setCurrentText(family);

@@ -114,23 +114,6 @@ private slots:
         QCOMPARE(cleared.count(), 1);
     }
 
-    void undoDialogTipsCentreOverEachButton()
-    {
-        ChexiaoDialog dialog;
-        dialog.move(300, 400);
-        dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        for (const char* name : {"chexiao", "huifu", "qingkong"}) {
-            auto* button = child<QPushButton>(dialog, name);
-            hover(button);
-            const QPoint top = button->mapToGlobal(QPoint(0, 0));
-            verifyTipOver(dialog.tipLabel, top.x() + button->width() / 2, top.y(),
-                          QString(name) == "chexiao" ? "Undo" : QString(name) == "huifu" ? "Redo" : "Clear");
-            unhover(button);
-            QVERIFY(!dialog.tipLabel->isVisible());
-        }
-    }
-
     void colourPopupStoresByModeBeforeReporting_data()
     {
         QTest::addColumn<int>("mode");
@@ -221,20 +204,6 @@ private slots:
                  "background-color:" + AppContext::instance()->colorNameAt(index));
     }
 
-    void penPaletteTipsNameTheWidth()
-    {
-        HuabiDialog palette;
-        palette.move(100, 500);
-        palette.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&palette));
-        auto* third = child(palette, "btn_bicu_3");
-        hover(third);
-        const QPoint top = third->mapToGlobal(QPoint(0, 0));
-        verifyTipOver(palette.tipLabel, top.x() + 20, top.y(), "PenWidth 3");
-        unhover(third);
-        QVERIFY(!palette.tipLabel->isVisible());
-    }
-
     void fontFamiliesListDigitsLast()
     {
         QStringList families = {"9 Sans", "arial", "Batang", "10 Serif"};
@@ -298,25 +267,66 @@ private slots:
         QCOMPARE(colour.at(1).at(0).toInt(), 1);
     }
 
-    void styleBarTipsAndReload()
+    void tipsStandCentredAboveTheirControls_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("centre");  // the tip's centre, from the control's left edge
+        QTest::newRow("undo") << "undo" << "chexiao" << "Undo" << 28;
+        QTest::newRow("redo") << "undo" << "huifu" << "Redo" << 28;
+        QTest::newRow("clear, over the wide button") << "undo" << "qingkong" << "Clear" << 62;
+        QTest::newRow("pen width") << "palette" << "btn_bicu_3" << "PenWidth 3" << 20;
+        QTest::newRow("pen shape") << "palette" << "btn_kongxinyuan" << "HollowCircle" << 20;
+        QTest::newRow("pen colour") << "palette" << "btn_yanse" << "Color" << 20;
+        QTest::newRow("bold") << "style" << "jiacu" << "Bold" << 20;
+        QTest::newRow("background") << "style" << "beijingse" << "BackgroundColor" << 20;
+        QTest::newRow("font, over the wide box") << "style" << "ziti" << "Font" << 80;
+    }
+
+    void tipsStandCentredAboveTheirControls()
+    {
+        QFETCH(QString, dialog);
+        QFETCH(QString, control);
+        QFETCH(QString, text);
+        QFETCH(int, centre);
+        std::unique_ptr<QDialog> owner;
+        QLabel* tip = nullptr;
+        if (dialog == "undo") {
+            auto* d = new ChexiaoDialog;
+            tip = d->tipLabel;
+            owner.reset(d);
+        } else if (dialog == "palette") {
+            auto* d = new HuabiDialog;
+            tip = d->tipLabel;
+            owner.reset(d);
+        } else {
+            auto* d = new WenziDialog;
+            tip = d->tipLabel;
+            owner.reset(d);
+        }
+        owner->move(100, 500);
+        owner->show();
+        QVERIFY(QTest::qWaitForWindowExposed(owner.get()));
+        auto* target = owner->findChild<QWidget*>(control);
+        hover(target);
+        const QPoint top = target->mapToGlobal(QPoint(0, 0));
+        verifyTipOver(tip, top.x() + centre, top.y(), text);
+        unhover(target);
+        QVERIFY(!tip->isVisible());
+    }
+
+    void styleBarReloadsTheStyleOfAReopenedAnnotation()
     {
         WenziDialog bar;
-        bar.move(200, 600);
         bar.show();
         QVERIFY(QTest::qWaitForWindowExposed(&bar));
-        auto* bold = child(bar, "jiacu");
-        hover(bold);
-        const QPoint top = bold->mapToGlobal(QPoint(0, 0));
-        verifyTipOver(bar.tipLabel, top.x() + 20, top.y(), "Bold");
         auto* fonts = child<QComboBox>(bar, "ziti");
         hover(fonts);
-        const QPoint fontTop = fonts->mapToGlobal(QPoint(0, 0));
-        verifyTipOver(bar.tipLabel, fontTop.x() + 80, fontTop.y(), "Font");
         QTest::mousePress(fonts, Qt::LeftButton);
         QVERIFY(!bar.tipLabel->isVisible());
         fonts->hidePopup();
 
-        // A reopened annotation's style shows on every control.
         TextStyle& style = AppContext::instance()->textStyle;
         style.fontSize = 40;
         style.italic = true;

@@ -5,6 +5,7 @@
 // page switch leave them.
 #pragma once
 
+#include <QAbstractButton>
 #include <QFile>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -77,6 +78,14 @@ public:
 private:
     QTemporaryDir dir;
 };
+
+// Clicks the named button of a dialog.
+inline void clickNamed(QWidget* dialog, const char* name)
+{
+    auto* button = dialog->findChild<QAbstractButton*>(name);
+    QVERIFY2(button, name);
+    QTest::mouseClick(button, Qt::LeftButton);
+}
 
 // A window pixel as an opaque colour, for exact comparisons.
 inline QColor pixelAt(const QImage& image, QPoint at)

@@ -56,11 +56,7 @@ void Tavrenix::func_toolBar_huabipizhu()
         connect(chexiaoDialog, &ChexiaoDialog::sendClickHuifu, this, &Tavrenix::func_toolBar_huabipizhu_huifu);
         connect(chexiaoDialog, &ChexiaoDialog::sendClickQingkong, this, &Tavrenix::func_toolBar_huabipizhu_qingkong);
 
-        const AppContext* ctx = AppContext::instance();
-        const int x = this->x() + (ctx->screenWidth - huabiDialog->width() - chexiaoDialog->width() - 20) / 2;
-        const int y = ctx->screenHeight - ui->tool_bar->height() - huabiDialog->height() - 32 + this->y();
-        huabiDialog->setGeometry(x, y, huabiDialog->width(), huabiDialog->height());
-        chexiaoDialog->setGeometry(x + huabiDialog->width() + 20, y, chexiaoDialog->width(), chexiaoDialog->height());
+        fn_placeToolPair(huabiDialog, chexiaoDialog);
         huabiDialog->show();
         chexiaoDialog->show();
 
@@ -136,17 +132,10 @@ void Tavrenix::func_toolBar_huabipizhu_showYanseDialog(int)
 {
     if (!huabiDialog)
         return;
-    releaseToolDialog(this, yanseDialog);
-    yanseDialog = new YanseDialog(this, YanseDialog::PenColour);
-    yanseDialog->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
+    fn_newColourPopup(YanseDialog::PenColour);
     connect(yanseDialog, &YanseDialog::yanse_change, huabiDialog, &HuabiDialog::setButtonColor);
 
-    // Over the palette's colour button, wherever the window stands.
-    const AppContext* ctx = AppContext::instance();
-    const int x = huabiDialog->x() + huabiDialog->width() - yanseDialog->width() / 2 - 28;
-    const int y = this->y() + ctx->screenHeight - ui->tool_bar->height() - huabiDialog->height()
-        - yanseDialog->height() - 48;
-    yanseDialog->move(x, y);
+    fn_placeColourPopup(yanseDialog, huabiDialog, 28);
     yanseDialog->show();
 }
 

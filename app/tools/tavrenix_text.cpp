@@ -47,11 +47,7 @@ void Tavrenix::fn_drawText()
         connect(ui->present_stacked, &QStackedWidget::currentChanged, this, &Tavrenix::fn_drawText_pageChanged,
                 Qt::UniqueConnection);
 
-        const AppContext* ctx = AppContext::instance();
-        const int x = this->x() + (ctx->screenWidth - wenziDialog->width() - chexiaoDialog->width() - 20) / 2;
-        const int y = this->y() + ctx->screenHeight - ui->tool_bar->height() - wenziDialog->height() - 32;
-        wenziDialog->setGeometry(x, y, wenziDialog->width(), wenziDialog->height());
-        chexiaoDialog->setGeometry(x + wenziDialog->width() + 20, y, chexiaoDialog->width(), chexiaoDialog->height());
+        fn_placeToolPair(wenziDialog, chexiaoDialog);
         wenziDialog->show();
         chexiaoDialog->show();
 
@@ -133,18 +129,11 @@ void Tavrenix::fn_drawText_showColorDialog(int which)
 {
     if (!wenziDialog)
         return;
-    releaseToolDialog(this, yanseDialog);
-    yanseDialog = new YanseDialog(this, which != 0 ? YanseDialog::BackgroundColour : YanseDialog::TextColour);
-    yanseDialog->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
+    fn_newColourPopup(which != 0 ? YanseDialog::BackgroundColour : YanseDialog::TextColour);
     connect(yanseDialog, &YanseDialog::yanse_change, wenziDialog, &WenziDialog::setButtonColor);
     connect(yanseDialog, &YanseDialog::yanse_change, this, &Tavrenix::fn_drawText_color);
 
-    // Over the style bar's colour buttons, wherever the window stands.
-    const AppContext* ctx = AppContext::instance();
-    const int x = wenziDialog->x() + wenziDialog->width() - yanseDialog->width() / 2 - 68;
-    const int y = this->y() + ctx->screenHeight - ui->tool_bar->height() - wenziDialog->height()
-        - yanseDialog->height() - 48;
-    yanseDialog->move(x, y);
+    fn_placeColourPopup(yanseDialog, wenziDialog, 68);
     yanseDialog->show();
 }
 
