@@ -20,19 +20,15 @@ namespace {
 constexpr int kTopBarHeight = 64;
 constexpr int kScanPaneWidth = 300;
 
-// The size of the picture a page shows: the frame being delivered while that
-// page is shown, else the mode the open camera streams for it (its stored
-// index clamped to the camera's list); invalid when neither is known.
+// What the page's picture measures, from the frame when the page is shown.
 QSize pagePictureSize(bool pageShown, const QImage& frame, ControlCenter* camera, const char* resolutionKey,
                       const char* resolutionDefault)
 {
-    if (pageShown && !frame.isNull())
-        return frame.size();
-    if (!AppContext::instance()->cameraOpen || !camera)
-        return QSize();
+    const bool cameraOpen = AppContext::instance()->cameraOpen && camera;
     const int index =
         AppContext::readSetting(QString::fromLatin1(resolutionKey), QString::fromLatin1(resolutionDefault)).toInt();
-    return viewfit::resolutionAt(camera->resolutionList(), index);
+    return viewfit::pagePictureSize(pageShown, frame.size(), cameraOpen,
+                                    cameraOpen ? camera->resolutionList() : QStringList(), index);
 }
 
 }  // namespace

@@ -29,6 +29,16 @@ QSize resolutionAt(const QStringList& list, int index)
     return parseResolution(list.at(qBound(0, index, list.size() - 1)));
 }
 
+QSize pagePictureSize(bool pageShown, QSize frame, bool cameraOpen, const QStringList& resolutions,
+                      int storedIndex)
+{
+    if (pageShown && frame.isValid() && !frame.isEmpty())
+        return frame;
+    if (!cameraOpen)
+        return QSize();
+    return resolutionAt(resolutions, storedIndex);
+}
+
 QRect liveViewRect(int screenWidth, int screenHeight, bool fourThree)
 {
     const int width = fourThree ? (screenHeight / 3) * 4 : (screenHeight / 9) * 16;

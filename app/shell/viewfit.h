@@ -20,6 +20,12 @@ QSize parseResolution(const QString& entry);
 // list; an invalid size when the list is empty.
 QSize resolutionAt(const QStringList& list, int index);
 
+// The size of the picture a page shows: the frame being delivered while that
+// page is shown, else the mode the open camera streams for the page (its
+// stored index clamped to the list); invalid when neither is known.
+QSize pagePictureSize(bool pageShown, QSize frame, bool cameraOpen, const QStringList& resolutions,
+                      int storedIndex);
+
 // The live view's unzoomed place: the full screen height, the width of the
 // shape, centred across (a negative x when wider than the screen).
 QRect liveViewRect(int screenWidth, int screenHeight, bool fourThree);
