@@ -152,16 +152,6 @@ std::vector<Place> expectedPlaces(int sw, int sh, QRect scanView)
     return places;
 }
 
-bool waitWithEvents(const std::function<bool()>& done)
-{
-    return xvfb::waitUntil(
-        [&] {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-            return done();
-        },
-        xvfb::kDefaultTimeoutMs, 10);
-}
-
 bool sameIcon(const QIcon& icon, const char* path)
 {
     const QSize size(32, 32);
@@ -208,7 +198,8 @@ protected:
         ctx->screenWidth = w;
         ctx->screenHeight = h;
         window->resize(w, h);
-        ASSERT_TRUE(waitWithEvents([&] { return window->ui->top_bar->width() == w && window->size() == QSize(w, h); }));
+        ASSERT_TRUE(xvfb::waitWithEvents(
+            [&] { return window->ui->top_bar->width() == w && window->size() == QSize(w, h); }));
     }
 
     void expectPlaces(int sw, int sh, QRect scanView)
@@ -240,7 +231,7 @@ TEST_F(BarsGeometry, EveryBarPaneAndButtonInPlaceAfterEachResize)
     window = std::make_unique<Tavrenix>();
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    ASSERT_TRUE(waitWithEvents([&] { return window->ui->top_bar->width() == 1920; }));
+    ASSERT_TRUE(xvfb::waitWithEvents([&] { return window->ui->top_bar->width() == 1920; }));
     // The scan area (300, 64, 1320, 1016) filled at 4:3.
     const QRect fullScanView(300, 77, 1320, 990);
     expectPlaces(1920, 1080, fullScanView);
@@ -267,12 +258,12 @@ TEST_F(BarsGeometry, FourThreeTeachingModeGetsAFourThreeView)
     window = std::make_unique<Tavrenix>();
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    ASSERT_TRUE(waitWithEvents([&] { return window->ui->top_bar->width() == 1920; }));
+    ASSERT_TRUE(xvfb::waitWithEvents([&] { return window->ui->top_bar->width() == 1920; }));
     EXPECT_EQ(window->ui->view_bar->geometry(), QRect(240, 0, 1440, 1080));
     EXPECT_EQ(AppContext::instance()->viewBaseWidth, 1440);
 
     // Again once frames flow, through a resize.
-    ASSERT_TRUE(waitWithEvents([&] {
+    ASSERT_TRUE(xvfb::waitWithEvents([&] {
         QMutexLocker lock(&window->frameMutex);
         return window->displayFrame.size() == QSize(1024, 768);
     }));

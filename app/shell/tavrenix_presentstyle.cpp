@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 #include "appcontext.h"
+#include "barstyle.h"
 #include "tavrenix_form.h"
 
 namespace {
@@ -34,25 +35,25 @@ constexpr int kBarButtonSize = 48;
 constexpr int kEdgeGap = 16;
 constexpr int kPaneGap = 16;
 
-QString skinned(const char* style)
-{
-    return QString::fromLatin1(style).arg(AppContext::instance()->skinColour());
-}
+using barstyle::setIcon;
+using barstyle::skinned;
 
-// Six 48 x 48 buttons in a row, 64 pixels apart, 8 pixels in from the bar's edges.
-void placeBarButtons(std::initializer_list<QWidget*> buttons)
+struct BarButton {
+    QToolButton* button;
+    const char* icon;
+    int iconSize;
+};
+
+// Six 48 x 48 buttons in a row, 64 pixels apart, 8 pixels in from the
+// bar's edges, each with its icon.
+void placeBarButtons(std::initializer_list<BarButton> buttons)
 {
     int x = kBarButtonInset;
-    for (QWidget* button : buttons) {
-        button->setGeometry(x, kBarButtonInset, kBarButtonSize, kBarButtonSize);
+    for (const BarButton& b : buttons) {
+        b.button->setGeometry(x, kBarButtonInset, kBarButtonSize, kBarButtonSize);
+        setIcon(b.button, b.icon, b.iconSize);
         x += kBarButtonPitch;
     }
-}
-
-void setIcon(QAbstractButton* button, const char* path, int size)
-{
-    button->setIcon(QIcon(QString::fromLatin1(path)));
-    button->setIconSize(QSize(size, size));
 }
 
 // A pane's two buttons: geometry, icon and caption (after one space).
@@ -85,14 +86,12 @@ void Tavrenix::fn_styleSideLeftBar()
     const AppContext* ctx = AppContext::instance();
     ui->side_left_bar->setGeometry(kEdgeGap, ctx->screenHeight - 80, 384, 64);
     ui->side_left_bar->setStyleSheet(skinned(kLeftBarStyle));
-    placeBarButtons({ui->btn_dongjie, ui->btn_duijiao, ui->btn_suofang, ui->btn_xuanzhuan, ui->btn_jingxiang,
-                     ui->btn_shuxing});
-    setIcon(ui->btn_dongjie, ":/static/btn_dongjie.png", 24);
-    setIcon(ui->btn_duijiao, ":/static/btn_duijiao.png", 24);
-    setIcon(ui->btn_suofang, ":/static/btn_suofang.png", 24);
-    setIcon(ui->btn_xuanzhuan, ":/static/btn_xuanzhuan.png", 28);
-    setIcon(ui->btn_jingxiang, ":/static/btn_jingxiang.png", 24);
-    setIcon(ui->btn_shuxing, ":/static/btn_shuxing.png", 24);
+    placeBarButtons({{ui->btn_dongjie, ":/static/btn_dongjie.png", 24},
+                     {ui->btn_duijiao, ":/static/btn_duijiao.png", 24},
+                     {ui->btn_suofang, ":/static/btn_suofang.png", 24},
+                     {ui->btn_xuanzhuan, ":/static/btn_xuanzhuan.png", 28},
+                     {ui->btn_jingxiang, ":/static/btn_jingxiang.png", 24},
+                     {ui->btn_shuxing, ":/static/btn_shuxing.png", 24}});
     for (QWidget* button : {ui->btn_suofang, ui->btn_xuanzhuan, ui->btn_jingxiang, ui->btn_shuxing})
         button->setStyleSheet(QString::fromLatin1(kPaneButtonStyle));
     if (ctx->deviceKind != 0)
@@ -146,6 +145,7 @@ void Tavrenix::fn_styleSideRightBar()
     const AppContext* ctx = AppContext::instance();
     ui->side_right_bar_new->setGeometry(ctx->screenWidth - 144, ctx->screenHeight - 80, 128, 64);
     ui->side_right_bar_new->setStyleSheet(skinned(kRightBarStyle));
+    // Their icon size is the form's.
     ui->side_right_btn_baiban->setIcon(QIcon(QStringLiteral(":/static/side_right/baiban.png")));
     ui->side_right_btn_duibi->setIcon(QIcon(QStringLiteral(":/static/side_right/duibi.png")));
     for (QWidget* button : {ui->side_right_btn_baiban, ui->side_right_btn_duibi})
@@ -186,13 +186,12 @@ void Tavrenix::fn_styleToolBar()
     QWidget* bar = ui->tool_bar;
     bar->move((ctx->screenWidth - bar->width()) / 2, ctx->screenHeight - bar->height() - kEdgeGap);
     bar->setStyleSheet(skinned(kToolBarStyle));
-    placeBarButtons({ui->btn_paizhao, ui->btn_luxiang, ui->btn_pizhu_wenzi, ui->btn_pizhu_huabi, ui->btn_mubu,
-                     ui->btn_other});
-    setIcon(ui->btn_paizhao, ":/static/btn_paizhao.png", 24);
-    setIcon(ui->btn_pizhu_wenzi, ":/static/btn_pizhu_wenzi.png", 24);
-    setIcon(ui->btn_pizhu_huabi, ":/static/btn_pizhu_huabi.png", 24);
-    setIcon(ui->btn_mubu, ":/static/btn_mubu.png", 24);
-    setIcon(ui->btn_other, ":/static/btn_other.png", 24);
+    placeBarButtons({{ui->btn_paizhao, ":/static/btn_paizhao.png", 24},
+                     {ui->btn_luxiang, ":/static/btn_luxiang.png", 24},
+                     {ui->btn_pizhu_wenzi, ":/static/btn_pizhu_wenzi.png", 24},
+                     {ui->btn_pizhu_huabi, ":/static/btn_pizhu_huabi.png", 24},
+                     {ui->btn_mubu, ":/static/btn_mubu.png", 24},
+                     {ui->btn_other, ":/static/btn_other.png", 24}});
     // The same picture while other tools disable the recording button.
     QIcon recording;
     const QString recordingPicture = QStringLiteral(":/static/btn_luxiang.png");

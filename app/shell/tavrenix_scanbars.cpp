@@ -10,12 +10,14 @@
 #include <QTimer>
 
 #include "appcontext.h"
+#include "barstyle.h"
 #include "exposurerestore.h"
 #include "tavrenix_form.h"
 
 namespace {
 
-const char kSectionTitleStyle[] = "QLabel{color:#231F20;font-weight:500;}QLabel:disabled{color:#80231F20;font-weight:500;}";
+const char kSectionTitleStyle[] =
+    "QLabel{color:#231F20;font-weight:500;}QLabel:disabled{color:#80231F20;font-weight:500;}";
 const char kRightHeaderStyle[] =
     "QToolButton{color:#231F20;border:1px solid #FFFFFF;}QToolButton::hover{color:#231F20;border:1px solid #0096D6;}";
 const char kTwinButtonStyle[] = "QPushButton{background-color:#FFFFFF;border:none;border-radius:4px;font-weight:400;}";
@@ -24,11 +26,7 @@ constexpr int kTopBarHeight = 64;
 constexpr int kPaneWidth = 300;
 constexpr int kHeaderHeight = 64;
 
-void setIcon(QAbstractButton* button, const char* path, int width, int height)
-{
-    button->setIcon(QIcon(QString::fromLatin1(path)));
-    button->setIconSize(QSize(width, height));
-}
+using barstyle::setIcon;
 
 // One section of the left pane: 300 wide at x 0, its title at 16, 24.
 void placeSection(QWidget* section, int y, int height, const char* style)

@@ -9,6 +9,7 @@
 #include <QListView>
 
 #include "appcontext.h"
+#include "barstyle.h"
 #include "scanstate.h"
 #include "tavrenix_form.h"
 
@@ -54,8 +55,7 @@ void styleActionButton(QPushButton* button, QRect geometry, const char* icon, co
 {
     button->setGeometry(geometry);
     button->setStyleSheet(QString::fromLatin1(kActionButtonStyle));
-    button->setIcon(QIcon(QString::fromLatin1(icon)));
-    button->setIconSize(QSize(24, 24));
+    barstyle::setIcon(button, icon, 24);
     button->setFont(AppContext::instance()->fontBold16);
     button->setText(" " + caption);
 }
@@ -152,8 +152,7 @@ void Tavrenix::fn_initScanCodePane()
     ui->scan_page5_btn_openLink->setStyleSheet(QStringLiteral(
         "background-color:#FFFFFF;color:#231F20;border-radius:4px;border:2px solid #FFBD3B;font-weight:500;"));
     ui->scan_page5_btn_openLink->setFont(ctx->fontBold16);
-    ui->scan_page5_btn_openLink->setIcon(QIcon(QStringLiteral(":/static/scan_right/open_link.png")));
-    ui->scan_page5_btn_openLink->setIconSize(QSize(24, 24));
+    barstyle::setIcon(ui->scan_page5_btn_openLink, ":/static/scan_right/open_link.png", 24);
     ui->scan_page5_btn_openLink->setText(" " + tr("Open Link"));
 
     ui->scan_page5_widget_4->setGeometry(0, pageHeight - 80, 300, 80);

@@ -5,6 +5,7 @@
 #include <QIcon>
 
 #include "appcontext.h"
+#include "barstyle.h"
 #include "tavrenix_form.h"
 
 namespace {
@@ -15,17 +16,14 @@ const char kTopBarStyle[] =
     "QToolButton#btn_settings:disabled{background-color:#80%1;border:none;padding:0px;}";
 const char kPageTabOn[] =
     "border:none;border-bottom:4px solid #FFBD3B;border-top:4px solid #%1;color:#FFBD3B;font-weight:500;";
-const char kPageTabOff[] = "border:none;border-bottom:4px solid #%1;border-top:4px solid #%1;color:#FFFFFF;font-weight:500;";
+const char kPageTabOff[] =
+    "border:none;border-bottom:4px solid #%1;border-top:4px solid #%1;color:#FFFFFF;font-weight:500;";
 
 constexpr int kBarHeight = 64;
 constexpr int kSquare = 64;
 constexpr int kTabWidth = 240;
 
-void setIcon(QAbstractButton* button, const char* path, int size)
-{
-    button->setIcon(QIcon(QString::fromLatin1(path)));
-    button->setIconSize(QSize(size, size));
-}
+using barstyle::setIcon;
 
 }  // namespace
 
@@ -35,7 +33,7 @@ void Tavrenix::fn_styleTopBar()
     const QString skin = ctx->skinColour();
     const int sw = ctx->screenWidth;
     ui->top_bar->setGeometry(0, 0, sw, kBarHeight);
-    ui->top_bar->setStyleSheet(QString::fromLatin1(kTopBarStyle).arg(skin));
+    ui->top_bar->setStyleSheet(barstyle::skinned(kTopBarStyle));
 
     ui->btn_settings->setGeometry(0, 0, kSquare, kBarHeight);
     ui->btn_yanjing->setGeometry(kSquare, 0, kSquare, kBarHeight);

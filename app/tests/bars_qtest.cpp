@@ -143,6 +143,28 @@ private slots:
         QVERIFY(text() != "PushButton" && text() != "TextLabel" && !text().isEmpty());
     }
 
+    // What the form's texts wiped goes back for the current state: the arrow
+    // of an open option page points up, and without a camera both pages
+    // show the translated notice.
+    void languageChangeKeepsTheStateShown()
+    {
+        const QImage up = QPixmap(":/static/scan_right/shang.png").toImage();
+        window->fn_scanRightBar_mode(0);
+        AppContext::instance()->cameraOpen = false;
+        QTranslator cn;
+        QVERIFY(cn.load("cn.qm", QCoreApplication::applicationDirPath() + "/language"));
+        changeLanguage(&cn);
+        QCOMPARE(ui()->scan_right_label_1->pixmap(Qt::ReturnByValue).toImage(), up);
+        QCOMPARE(ui()->present_notDevice_title->text(), QString::fromUtf8("未连接设备。"));
+        QCOMPARE(ui()->scan_notDevice_title->text(), QString::fromUtf8("未连接设备。"));
+
+        changeLanguage(nullptr);
+        AppContext::instance()->cameraOpen = true;
+        window->fn_showNoDevice(false);
+        window->fn_scanRightBar_mode(0);
+        QVERIFY(ui()->scan_right_label_1->pixmap(Qt::ReturnByValue).toImage() != up);
+    }
+
     void hoverTips_data()
     {
         QTest::addColumn<QString>("name");
