@@ -5,6 +5,7 @@
 
 #include <QIcon>
 #include <initializer_list>
+#include <tuple>
 
 #include "appcontext.h"
 #include "barstyle.h"
@@ -131,12 +132,16 @@ void Tavrenix::fn_styleSideLeftPanes()
     styleTwinButton(ui->btn_jingxiang_hor, 16, ":/static/present_left/btn_jingxiang_hor.png", tr("Horizontal"));
     styleTwinButton(ui->btn_jingxiang_ver, 164, ":/static/present_left/btn_jingxiang_ver.png", tr("Vertical"));
 
-    const std::pair<QWidget*, QWidget*> panes[] = {{ui->side_left_bar_suofang, ui->btn_suofang},
-                                                   {ui->side_left_bar_xuanzhuan, ui->btn_xuanzhuan},
-                                                   {ui->side_left_bar_jingxiang, ui->btn_jingxiang}};
-    for (const auto& [pane, button] : panes) {
+    const std::tuple<QWidget*, QWidget*, const char*> panes[] = {
+        {ui->side_left_bar_suofang, ui->btn_suofang, "h_zoom"},
+        {ui->side_left_bar_xuanzhuan, ui->btn_xuanzhuan, "h_rotate"},
+        {ui->side_left_bar_jingxiang, ui->btn_jingxiang, "h_mirror"}};
+    for (const auto& [pane, button, openProperty] : panes) {
         placePaneAbove(pane, button);
-        pane->hide();  // opened only by the pane switching
+        // Opened only by the pane switching, which reads the property as
+        // "open": a hidden pane must not leave it set.
+        pane->hide();
+        ui->side_left_bar->setProperty(openProperty, false);
     }
 }
 

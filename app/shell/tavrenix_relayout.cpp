@@ -100,6 +100,7 @@ void Tavrenix::fn_closeToolsForRelayout()
         delete dialog;
         attributeDialog = nullptr;
     }
+    ui->side_left_bar->setProperty("h_attribute", false);
     if (QWidget* spotlight = popupWidget(Popup::Spotlight)) {
         spotlight->deleteLater();
         spotlightMask = nullptr;

@@ -293,6 +293,22 @@ private slots:
         ui()->scan_page2_combobox_auto->setCurrentIndex(0);
     }
 
+    // Panes the relayout hides are not left marked open, even when no camera
+    // lets the pane switching run.
+    void relayoutLeavesNoPaneMarkedOpen()
+    {
+        ui()->side_left_bar_xuanzhuan->show();
+        for (const char* name : {"h_zoom", "h_rotate", "h_mirror", "h_attribute"})
+            ui()->side_left_bar->setProperty(name, true);
+        AppContext::instance()->cameraOpen = false;
+        relayout();
+        AppContext::instance()->cameraOpen = true;
+        window->fn_showNoDevice(false);
+        QVERIFY(ui()->side_left_bar_xuanzhuan->isHidden());
+        for (const char* name : {"h_zoom", "h_rotate", "h_mirror", "h_attribute"})
+            QCOMPARE(ui()->side_left_bar->property(name), QVariant(false));
+    }
+
     void relayoutShowsTheStoredChoices()
     {
         AppContext::writeSetting("root/baiban_type", "1");
