@@ -242,6 +242,18 @@ TEST_F(BarsGeometry, EveryBarPaneAndButtonInPlaceAfterEachResize)
     // Restored to a smaller window: area (300, 64, 680, 656), 4:3 of 170.
     resizeTo(1280, 720);
     expectPlaces(1280, 720, QRect(300, 137, 680, 510));
+    // Both pages of the restored window, once the picture shows in each view.
+    auto grabWithPictureIn = [&](QWidget* view, const QString& name) {
+        const QRect area(view->mapToGlobal(QPoint(0, 0)), view->size());
+        EXPECT_TRUE(xvfb::waitWithEvents(
+            [&] { return !xvfb::matchingBox(server->grab(), area & QRect(0, 0, 1280, 720), xvfb::isPureGreen).isEmpty(); }))
+            << name.toStdString();
+        server->grab(name);
+    };
+    grabWithPictureIn(window->ui->view_bar, "bars_restored_present");
+    window->ui->stackedWidget->setCurrentIndex(1);
+    grabWithPictureIn(window->ui->scan_video, "bars_restored_scan");
+    window->ui->stackedWidget->setCurrentIndex(0);
     EXPECT_TRUE(sameIcon(window->ui->btn_zuidahua->icon(), ":/static/top_bar/bianda.png"));
 
     resizeTo(1920, 1080);

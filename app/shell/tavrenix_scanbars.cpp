@@ -25,6 +25,7 @@ const char kTwinButtonStyle[] = "QPushButton{background-color:#FFFFFF;border:non
 constexpr int kTopBarHeight = 64;
 constexpr int kPaneWidth = 300;
 constexpr int kHeaderHeight = 64;
+constexpr int kLeftPaneSectionsHeight = 710;
 
 using barstyle::setIcon;
 
@@ -65,9 +66,12 @@ void Tavrenix::fn_initScanPage()
     ui->scrollArea->setStyleSheet(QStringLiteral("background-color:#F0F0F0;border:none;"));
     ui->scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ui->scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // As high as the visible area: the pane never scrolls.
+    // As high as the visible area, so the pane shows no scroll bar; on a
+    // screen too low for its six sections it stays as high as they are, so
+    // the wheel still brings the lowest ones into view.
     ui->scrollAreaWidgetContents->setStyleSheet(QStringLiteral("background-color:#F0F0F0;border:none;"));
-    ui->scrollAreaWidgetContents->setGeometry(0, 0, kPaneWidth, ui->scan_left_bar->height());
+    ui->scrollAreaWidgetContents->setGeometry(0, 0, kPaneWidth,
+                                              qMax(kLeftPaneSectionsHeight, ui->scan_left_bar->height()));
     fn_initScanLeftPane();
 
     ui->scan_right_bar->setGeometry(ctx->screenWidth - kPaneWidth, kTopBarHeight, kPaneWidth,

@@ -3,6 +3,7 @@
 // from the bar buttons and scan sliders, what a relayout ends and keeps, and
 // the mouse handed to the pen, the window drag and the hidden top bar.
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTranslator>
 #include <QtTest>
 
@@ -291,6 +292,18 @@ private slots:
         relayout();
         QCOMPARE(ui()->scan_page2_btn_scan->text(), QString(" Start Auto Scan"));
         ui()->scan_page2_combobox_auto->setCurrentIndex(0);
+    }
+
+    // The offscreen screen (600 high) cannot show the left pane's 710
+    // pixels of sections: the wheel scrolls the lowest into view.
+    void lowScreenLeavesTheScanPaneScrollable()
+    {
+        QCOMPARE(ui()->scrollAreaWidgetContents->height(), 710);
+        ui()->stackedWidget->setCurrentIndex(1);
+        ui()->scrollArea->ensureWidgetVisible(ui()->btn_baoguang);
+        QVERIFY(ui()->scrollArea->verticalScrollBar()->value() > 0);
+        ui()->scrollArea->verticalScrollBar()->setValue(0);
+        ui()->stackedWidget->setCurrentIndex(0);
     }
 
     // Panes the relayout hides are not left marked open, even when no camera
