@@ -278,6 +278,7 @@ private:
     void fn_initScanCodePane();
     QString fn_docScanCaption();
     QString fn_codeScanCaption();
+    QString fn_exposureAutoCaption();
     void fn_styleTopBar();
     // Relayout and input.
     void fn_relayout();

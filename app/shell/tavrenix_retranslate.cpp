@@ -57,6 +57,12 @@ void Tavrenix::fn_retranslate()
     ui->scan_right_label_1->setPixmap(scanRightBarMode == -1 ? down : up);
     ui->scan_right_label_2->setPixmap(down);
 
+    // The form's texts also reset what shows the state: the two zoom values
+    // and the exposure mode.
+    ui->label_suofang->setText(QString::number(ui->horizontalSlider->value()) + ".0X");
+    ui->zoom_num->setText(QString::number(ui->zoom_slider->value()) + ".0X");
+    ui->btn_baoguang->setText(fn_exposureAutoCaption());
+
     if (!AppContext::instance()->cameraOpen)
         fn_showNoDevice(true);
 }

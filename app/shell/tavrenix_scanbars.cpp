@@ -165,11 +165,16 @@ void Tavrenix::fn_initScanLeftPane()
         "QPushButton:disabled{background-color:#80FFFFFF;border:1px solid #80ABABAB;border-radius:4px;"
         "color:#80231F20;}"));
     ui->btn_baoguang->setFont(ctx->fontMedium16);
-    const bool manualExposure =
-        AppContext::readSetting(QStringLiteral("sx/baoguang_auto"), QStringLiteral("1")).toInt() == 0;
-    ui->btn_baoguang->setText(manualExposure ? tr("Auto") : tr("1 Auto"));
+    ui->btn_baoguang->setText(fn_exposureAutoCaption());
     if (ctx->deviceKind != 0)
         ui->scan_left_widget_baoguang->hide();
+}
+
+// "Auto" offers automatic exposure; the marked caption says it is on.
+QString Tavrenix::fn_exposureAutoCaption()
+{
+    const bool manual = AppContext::readSetting(QStringLiteral("sx/baoguang_auto"), QStringLiteral("1")).toInt() == 0;
+    return manual ? tr("Auto") : tr("1 Auto");
 }
 
 void Tavrenix::fn_initScanExposurePane()

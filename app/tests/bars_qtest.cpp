@@ -145,12 +145,15 @@ private slots:
     }
 
     // What the form's texts wiped goes back for the current state: the arrow
-    // of an open option page points up, and without a camera both pages
-    // show the translated notice.
+    // of an open option page points up, the scan zoom and the exposure mode
+    // show what they are, and without a camera both pages show the
+    // translated notice.
     void languageChangeKeepsTheStateShown()
     {
         const QImage up = QPixmap(":/static/scan_right/shang.png").toImage();
         window->fn_scanRightBar_mode(0);
+        ui()->zoom_slider->setValue(3);
+        AppContext::writeSetting("sx/baoguang_auto", "1");
         AppContext::instance()->cameraOpen = false;
         QTranslator cn;
         QVERIFY(cn.load("cn.qm", QCoreApplication::applicationDirPath() + "/language"));
@@ -158,12 +161,16 @@ private slots:
         QCOMPARE(ui()->scan_right_label_1->pixmap(Qt::ReturnByValue).toImage(), up);
         QCOMPARE(ui()->present_notDevice_title->text(), QString::fromUtf8("未连接设备。"));
         QCOMPARE(ui()->scan_notDevice_title->text(), QString::fromUtf8("未连接设备。"));
+        QCOMPARE(ui()->zoom_num->text(), QString("3.0X"));
+        QCOMPARE(ui()->btn_baoguang->text(), QString::fromUtf8("√ 自动"));
 
         changeLanguage(nullptr);
         AppContext::instance()->cameraOpen = true;
         window->fn_showNoDevice(false);
         window->fn_scanRightBar_mode(0);
         QVERIFY(ui()->scan_right_label_1->pixmap(Qt::ReturnByValue).toImage() != up);
+        ui()->zoom_slider->setValue(1);
+        resetSettings();
     }
 
     void hoverTips_data()
