@@ -5,27 +5,13 @@
 
 #include <QEvent>
 
+#include "chexiaodialog.h"
+#include "huabidialog.h"
+#include "wenzidialog.h"
+
 // The frame path, camera presence and page switching.
 
 void Tavrenix::func_stacked_widget_change(int)
-{
-}
-
-// Bar builders, relayout and retranslation.
-
-void Tavrenix::fn_initPresentPage()
-{
-}
-
-void Tavrenix::fn_initScanPage()
-{
-}
-
-void Tavrenix::fn_retranslate()
-{
-}
-
-void Tavrenix::fn_styleScanRightBar()
 {
 }
 
@@ -171,6 +157,46 @@ void Tavrenix::fn_imageTiles_change(int)
 {
 }
 
+void Tavrenix::fn_duibi_importImage(int)
+{
+}
+
+void Tavrenix::fn_duibi_takeSnapshot(int)
+{
+}
+
+void Tavrenix::fn_duibi_placeSnapshot(int)
+{
+}
+
+void Tavrenix::fn_duibi_removeImage(int)
+{
+}
+
+void Tavrenix::fn_duibi_loadTileImage(int)
+{
+}
+
+void Tavrenix::fn_duibi_setTileGeometry(int, bool)
+{
+}
+
+void Tavrenix::fn_duibi_setTileState(int, QWidget*, int)
+{
+}
+
+void Tavrenix::fn_duibi_relayout()
+{
+}
+
+void Tavrenix::fn_duibi_retranslateTile(const QStringList&, QWidget*, int)
+{
+}
+
+void Tavrenix::fn_duibi_selectTile(int, int)
+{
+}
+
 // Scan page and read-aloud jobs.
 
 QImage Tavrenix::scan_mode_doc_manual_asQImage(QImage page)
@@ -211,32 +237,24 @@ void Tavrenix::fn_tts_finish(QString)
 {
 }
 
-// Window events.
-
-bool Tavrenix::eventFilter(QObject* watched, QEvent* event)
-{
-    return QWidget::eventFilter(watched, event);
-}
-
-void Tavrenix::mousePressEvent(QMouseEvent* event)
-{
-    QWidget::mousePressEvent(event);
-}
-
-void Tavrenix::mouseReleaseEvent(QMouseEvent* event)
-{
-    QWidget::mouseReleaseEvent(event);
-}
-
-void Tavrenix::mouseMoveEvent(QMouseEvent* event)
-{
-    QWidget::mouseMoveEvent(event);
-}
-
-void Tavrenix::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-}
-
 // The comparison page paints itself here once the comparison tiles land.
 void Tavrenix::fn_paint_duibi(QPainter*) {}
+
+// The pop-ups as plain widgets for the relayout, the window drag and the
+// hover tips. Each pop-up's case returns its field (attributeDialog,
+// savedTip, recordStartDialog, wenziDialog, chexiaoDialog, huabiDialog,
+// maskChooser, curtainMask, spotlightMask) once its class is built and its
+// header can be included here; until then none of them is ever created.
+QWidget* Tavrenix::popupWidget(Popup which) const
+{
+    switch (which) {
+    case Popup::Wenzi:
+        return wenziDialog;
+    case Popup::Chexiao:
+        return chexiaoDialog;
+    case Popup::Huabi:
+        return huabiDialog;
+    default:
+        return nullptr;
+    }
+}

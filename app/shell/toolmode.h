@@ -1,17 +1,18 @@
-// Which tool of the present page's tool bar is open. Every tool, the mouse
-// dispatch and the page switches compare against these values, so they
-// never change; 1 is never used.
+// Which tool of the present page's tool bar is open. The mouse handlers send
+// presses, moves and releases to the tool it names; the tool switch closes
+// whatever it names before another tool opens. GUI thread only.
 #pragma once
 
-enum ToolModeValue {
+// The values are compared across the tools' code; 1 is never used.
+enum ToolModeValue : int {
     ToolNone = 0,
     ToolRecording = 2,
     ToolText = 3,
     ToolPen = 4,
-    ToolMask = 5,
+    ToolMaskChooser = 5,
 };
 
-extern int toolMode;  // 0 at start; GUI thread only
+extern int toolMode;
 
 // How a tool bar button shows its tool open or closed.
 inline constexpr char kToolButtonOpenStyle[] =
