@@ -204,6 +204,21 @@ private slots:
                  "background-color:" + AppContext::instance()->colorNameAt(index));
     }
 
+    // Buttons with a transparent background once came out black.
+    void styleBarButtonsShowThePanelBehindThem()
+    {
+        WenziDialog bar;
+        QImage image(bar.size(), QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        bar.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        const QRgb panel = qRgba(0xFF, 0xFF, 0xFF, 0xBF);
+        QCOMPARE(image.pixel(240, 5), panel);  // the size label, for reference
+        for (const char* name : {"jian", "jia", "yanse", "beijingse"}) {
+            const QPoint corner = child(bar, name)->geometry().topLeft() + QPoint(3, 3);
+            QVERIFY2(image.pixel(corner) == panel, name);
+        }
+    }
+
     void fontFamiliesListDigitsLast()
     {
         QStringList families = {"9 Sans", "arial", "Batang", "10 Serif"};

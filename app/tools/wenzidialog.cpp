@@ -28,7 +28,10 @@ const char kFontBoxStyle[] =
     "border: 1px solid #0096D6; border-radius: 4px;}";
 
 const char kColourButtonStyle[] =
-    "QToolButton{background:transparent;}QToolButton::hover{border:2px solid #787878;border-radius:4px;}";
+    "QToolButton{background:transparent;border:none;}QToolButton::hover{border:2px solid #787878;border-radius:4px;}";
+// Without a border of its own a tool button falls back to the platform
+// style's bevel, which paints the transparent background black.
+const char kSizeButtonStyle[] = "background-color:transparent;border:none;";
 
 bool startsWithDigit(const QString& name)
 {
@@ -74,14 +77,14 @@ WenziDialog::WenziDialog(QWidget* parent)
 
     ui->jiange1->setGeometry(160, 0, 1, 56);
     ui->jiange1->setStyleSheet("background-color:#787878;");
-    placeIconButton(ui->jian, QRect(160, 0, 56, 56), ":/static/wenzi/jian.png", 24, "background-color:transparent;");
+    placeIconButton(ui->jian, QRect(160, 0, 56, 56), ":/static/wenzi/jian.png", 24, kSizeButtonStyle);
     connect(ui->jian, &QToolButton::clicked, this, [this] { stepSize(-1); });
     ui->zihao->setGeometry(216, 0, 48, 56);
     ui->zihao->setStyleSheet("background-color:transparent;");
     ui->zihao->setAlignment(Qt::AlignCenter);
     ui->zihao->setFont(ctx->fontMedium16);
     ui->zihao->setText(QString::number(ctx->textStyle.fontSize));
-    placeIconButton(ui->jia, QRect(264, 0, 56, 56), ":/static/wenzi/jia.png", 24, "background-color:transparent;");
+    placeIconButton(ui->jia, QRect(264, 0, 56, 56), ":/static/wenzi/jia.png", 24, kSizeButtonStyle);
     connect(ui->jia, &QToolButton::clicked, this, [this] { stepSize(1); });
     ui->jiange2->setGeometry(320, 0, 1, 56);
     ui->jiange2->setStyleSheet("background-color:#787878;");
