@@ -17,8 +17,7 @@ void Tavrenix::fn_paint_drawText(QPainter* painter)
 // survives a restart.
 void Tavrenix::fn_paint_baiban(QPainter& painter)
 {
-    const bool light = AppContext::readSetting(settingkeys::baibanType.key, settingkeys::baibanType.defaultValue)
-                           .toInt() == 0;
-    painter.fillRect(rect(), light ? QColor(Qt::white) : QColor("#2f4f4f"));
+    const bool dark = readIntSetting(settingkeys::baibanType, 0, 1) == 1;
+    painter.fillRect(rect(), dark ? QColor("#2f4f4f") : QColor(Qt::white));
     paintTextAnnotations(painter, whiteboardTexts, fn_drawText_editedIndexOn(1));
 }
