@@ -13,6 +13,7 @@
 #include <QMutex>
 #include <QPoint>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <QWidget>
 
@@ -42,6 +43,7 @@ class TextToSpeechDialog;
 class OCRLoading;
 class HCodeScan;
 class VideoCapTip;
+struct SettingKey;
 
 class Tavrenix : public QWidget
 {
@@ -62,6 +64,10 @@ public:
     QImage displayFrame;
     QImage rawFrame;
     QMutex frameMutex;
+    // The live picture as it was frozen, painted while the freeze lasts (the
+    // file at AppContext frozenImagePath is written too); null when nothing
+    // had arrived to freeze.
+    QImage liveFrozenFrame;
     // What the frame path reads on the camera thread of the GUI's state: the
     // stacked widget's page, copied on every change (the form starts on 1).
     std::atomic<int> shownPageIndex{1};
@@ -71,6 +77,7 @@ public:
     bool maximised = true;
     QLabel* hoverTip = nullptr;
     int zoomStep = 50;
+    int zoomPercent = 100;
     bool barsShown = true;
     int textEditIndex = -1;
     QPoint textEditPoint;
@@ -115,6 +122,13 @@ public:
     void fn_scanRightBar_open(int page);
     void fn_scanRightBar_mode(int mode);
     void fn_scanZoomApply(int step);
+
+    // The live zoom: the percent of a step, and a step applied to view_bar.
+    static int zoomStepToPercent(int step);
+    void fn_applyZoom(int step);
+
+    // The saved-file notice above the tool bar.
+    void fn_showSavedTip(QString path);
 
     // Camera presence and the bars.
     void fn_showNoDevice(bool show);
@@ -244,6 +258,39 @@ private:
     void fn_paint_duibi(QPainter* painter);
     // Model loading for the scan page and read-aloud.
     void loadHCMath();
+    // The left bar's panes and the live view operations.
+    void fn_sideLeftPanes_closeForSwitch();
+    void fn_attributeDialog_closeForSwitch();
+    bool fn_attributeDialog_open();
+    void fn_turnLive(int degrees);
+    void fn_toggleMirror(bool horizontal);
+    // Page switching.
+    void fn_enterPresentPage(const QString& currentTab, const QString& otherTab);
+    void fn_enterScanPage(const QString& currentTab, const QString& otherTab);
+    QSize fn_reopenCameraAt(const SettingKey& key);
+    // Comparison page tiles.
+    void fn_duibi_initTiles();
+    void fn_duibi_relayout();
+    // Pop-ups whose classes come with their own tools. Until a class lands
+    // its pointer stays null and the function has nothing to do.
+    // Creates the image adjustment pane with the window as parent into
+    // attributeDialog and returns it (null when it cannot be made).
+    QWidget* fn_attributeDialog_create();
+    // Disconnects attributeDialog from the window and releases it, with a
+    // deferred delete or (deferred false) closed and deleted at once; clears it.
+    void fn_attributeDialog_release(bool deferred);
+    // Hides the recording bar; the recording goes on.
+    void fn_recordBar_hide();
+    // Disconnect, close, delete at once and clear: wenziDialog then
+    // chexiaoDialog; huabiDialog then chexiaoDialog; maskChooser.
+    void fn_textTool_releaseDialogs();
+    void fn_penTool_releaseDialogs();
+    void fn_maskChooser_release();
+    // Releases curtainMask and spotlightMask with deferred deletes, clears both.
+    void fn_masks_releaseLater();
+    // The undo dialog of the text tool for a page with (true) or without
+    // text annotations: setButtonState_chexiao or setButtonState_none.
+    void fn_chexiaoDialog_showTextPreset(bool hasTexts);
     // Scan page helpers.
     void scan_setLeftControlsEnabled(bool enabled);
     void scan_clearAndFitView();

@@ -4,6 +4,7 @@
 
 #include <QLabel>
 
+#include "leftpanes.h"
 #include "tavrenix_form.h"
 
 namespace {
@@ -41,6 +42,9 @@ void Tavrenix::setBarsVisible(bool show)
     }
     for (QWidget* button : {ui->btn_suofang, ui->btn_xuanzhuan, ui->btn_jingxiang, ui->btn_shuxing})
         button->setStyleSheet(QString::fromLatin1(kLeftButtonIdle));
+    // The panes are closed now: the next press on a pane button opens it.
+    for (const char* pane : kLeftPaneProperty)
+        ui->side_left_bar->setProperty(pane, false);
 }
 
 void Tavrenix::fn_showHoverTipAbove(int x, int y, QString text)

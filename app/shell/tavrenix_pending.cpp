@@ -5,12 +5,6 @@
 
 #include <QEvent>
 
-// The frame path, camera presence and page switching.
-
-void Tavrenix::func_stacked_widget_change(int)
-{
-}
-
 // Bar builders, relayout and retranslation.
 
 void Tavrenix::fn_initPresentPage()
@@ -55,53 +49,7 @@ void Tavrenix::fn_topBar_update()
 {
 }
 
-// View operations of the present page and the scan page mirror.
-
-void Tavrenix::func_sideBarLeft_dongjie()
-{
-}
-
-void Tavrenix::func_sideBarLeft_duijiao()
-{
-}
-
-void Tavrenix::fn_sideLeftStatusChange_mutex(int)
-{
-}
-
-void Tavrenix::func_sideBarLeft_suofang_QSlider(int)
-{
-}
-
-void Tavrenix::func_sideBarLeft_xuanzhuan_Left()
-{
-}
-
-void Tavrenix::func_sideBarLeft_xuanzhuan_Right()
-{
-}
-
-void Tavrenix::func_sideBarLeft_jingxiang_Hor()
-{
-}
-
-void Tavrenix::func_sideBarLeft_jingxiang_Ver()
-{
-}
-
-void Tavrenix::scan_slots_mirror_hor()
-{
-}
-
-void Tavrenix::scan_slots_mirror_ver()
-{
-}
-
-// Tool switching, snapshot and recording.
-
-void Tavrenix::fn_changeToolBarStatus()
-{
-}
+// Snapshot and recording.
 
 void Tavrenix::func_toolBar_paizhao()
 {
@@ -254,27 +202,11 @@ void Tavrenix::fn_mask_close(int)
 {
 }
 
-// Present sub-pages, whiteboard and comparison tiles.
+// Comparison tiles.
 
-void Tavrenix::func_sideBarRight_changePage_ChexiaoDialog(int)
-{
-}
+void Tavrenix::fn_duibi_initTiles() {}
 
-void Tavrenix::func_sideBarRight_changePage(int)
-{
-}
-
-void Tavrenix::fn_sideBarRight_baiban()
-{
-}
-
-void Tavrenix::fn_sideBarRight_duibi()
-{
-}
-
-void Tavrenix::fn_whiteBoard_change(int)
-{
-}
+void Tavrenix::fn_duibi_relayout() {}
 
 void Tavrenix::fn_imageTiles_change(int)
 {
@@ -347,10 +279,30 @@ void Tavrenix::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
 }
 
-// The live page's text annotations, the whiteboard and the comparison page
-// paint themselves here once the text, whiteboard and comparison tools land.
+// The live page's text annotations and the comparison page paint themselves
+// here once the text and comparison tools land.
 void Tavrenix::fn_paint_drawText(QPainter*) {}
 
-void Tavrenix::fn_paint_baiban(QPainter&) {}
-
 void Tavrenix::fn_paint_duibi(QPainter*) {}
+
+// Pop-ups whose classes arrive with their own tools: until then their
+// pointers stay null and there is nothing to create or release.
+
+QWidget* Tavrenix::fn_attributeDialog_create()
+{
+    return nullptr;
+}
+
+void Tavrenix::fn_attributeDialog_release(bool) {}
+
+void Tavrenix::fn_recordBar_hide() {}
+
+void Tavrenix::fn_textTool_releaseDialogs() {}
+
+void Tavrenix::fn_penTool_releaseDialogs() {}
+
+void Tavrenix::fn_maskChooser_release() {}
+
+void Tavrenix::fn_masks_releaseLater() {}
+
+void Tavrenix::fn_chexiaoDialog_showTextPreset(bool) {}
