@@ -1,0 +1,186 @@
+// The present page's view operations on a 1920 x 1080 X server, with the
+// window built in this process (so the test reaches the operations without
+// relying on where the bars put their buttons) and the demo camera showing
+// a picture of four coloured quadrants: after each operation the screen
+// must show the quadrants where the operation puts them.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMutexLocker>
+#include <QSlider>
+#include <QTest>
+
+#include <array>
+#include <memory>
+
+#include "appcontext.h"
+#include "framestate.h"
+#include "quadrants.h"
+#include "settings_reset.h"
+#include "tavrenix.h"
+#include "tavrenix_form.h"
+#include "xvfbsession.h"
+
+namespace {
+
+// Which colour fills each quarter: {top left, top right, bottom left, bottom
+// right} as upright quadrant numbers, -1 where none does.
+using Quarters = std::array<int, 4>;
+const Quarters kUpright{TopLeft, TopRight, BottomLeft, BottomRight};
+
+bool waitWithEvents(const std::function<bool()>& done)
+{
+    return xvfb::waitUntil(
+        [&] {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            return done();
+        },
+        xvfb::kDefaultTimeoutMs, 10);
+}
+
+// The quarter of the area on screen that holds the middle of each colour's
+// box. The bars lying over the picture only nibble at the boxes.
+Quarters quartersOnScreen(const QImage& shot, const QRect& area)
+{
+    Quarters found{-1, -1, -1, -1};
+    const QPoint middle = area.intersected(shot.rect()).center();
+    for (int colour = TopLeft; colour <= BottomRight; ++colour) {
+        const QRect box = xvfb::matchingBox(
+            shot, area, [colour](QRgb c) { return quadrantColourOf(c) == colour; }, 8);
+        if (box.isEmpty())
+            continue;
+        const int quarter = (box.center().y() > middle.y() ? 2 : 0) + (box.center().x() > middle.x() ? 1 : 0);
+        found[size_t(quarter)] = colour;
+    }
+    return found;
+}
+
+class ViewScreen : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.start());
+        qputenv("DISPLAY", server.displayName().toLatin1());
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        const QString picture = QDir::tempPath() + "/view_quadrants.png";
+        ASSERT_TRUE(quadrantPicture(QSize(1024, 768)).save(picture));
+        qputenv("TAVRENIX_CAMERA_IMAGE", QFile::encodeName(picture));
+        resetSettings();
+        AppContext::writeSetting("root/resolution_teaching", "6");  // 1024 x 768, 4:3
+        app = std::make_unique<QApplication>(argc, argv);
+        AppContext::instance()->loadFonts();
+        AppContext::instance()->loadScreenGeometry();
+        window = std::make_unique<Tavrenix>();
+        // As the bars wire it; unique, so never doubled once they do.
+        QObject::connect(ui()->horizontalSlider, &QSlider::valueChanged, window.get(),
+                         &Tavrenix::func_sideBarLeft_suofang_QSlider,
+                         Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+
+    void TearDown() override
+    {
+        window.reset();  // while frames flow
+        app.reset();
+        resetSettings();
+    }
+
+    Ui_Tavrenix* ui() { return window->ui; }
+
+    // Waits until the screen shows the quarters over view_bar, and keeps
+    // the screenshot under the step's name.
+    bool shows(const Quarters& expected, const QString& step, QRect area = QRect())
+    {
+        if (area.isNull())
+            area = ui()->view_bar->geometry();
+        QImage shot;
+        const bool seen = waitWithEvents([&] {
+            shot = server.grab();
+            return quartersOnScreen(shot, area) == expected;
+        });
+        shot.save(xvfb::shotFolder() + "/" + step + ".png");
+        return seen;
+    }
+
+    // The next frames have arrived with the new orientation.
+    bool frameShows(const Quarters& expected)
+    {
+        return waitWithEvents([&] {
+            QMutexLocker lock(&window->frameMutex);
+            return !window->displayFrame.isNull() && quartersOf(window->displayFrame) == expected;
+        });
+    }
+
+    xvfb::Server server;
+    int argc = 1;
+    char name[20] = "view_screen_test";
+    char* argv[2] = {name, nullptr};
+    std::unique_ptr<QApplication> app;
+    std::unique_ptr<Tavrenix> window;
+};
+
+}  // namespace
+
+TEST_F(ViewScreen, EveryOperationPutsTheQuadrantsInPlace)
+{
+    EXPECT_EQ(ui()->view_bar->geometry(), QRect(240, 0, 1440, 1080));
+    ASSERT_TRUE(shows(kUpright, "view_upright"));
+
+    window->func_sideBarLeft_xuanzhuan_Right();
+    EXPECT_EQ(ui()->view_bar->geometry(), QRect(555, 0, 810, 1080));
+    EXPECT_TRUE(shows({BottomLeft, TopLeft, BottomRight, TopRight}, "view_turned_right"));
+    window->func_sideBarLeft_xuanzhuan_Left();
+    window->func_sideBarLeft_xuanzhuan_Left();
+    EXPECT_EQ(rotateAngle, 270);
+    EXPECT_TRUE(shows({TopRight, BottomRight, TopLeft, BottomLeft}, "view_turned_left"));
+    window->func_sideBarLeft_xuanzhuan_Right();
+    EXPECT_EQ(ui()->view_bar->geometry(), QRect(240, 0, 1440, 1080));
+    EXPECT_TRUE(shows(kUpright, "view_turned_back"));
+
+    window->func_sideBarLeft_jingxiang_Hor();
+    EXPECT_TRUE(shows({TopRight, TopLeft, BottomRight, BottomLeft}, "view_mirrored_left_right"));
+    window->func_sideBarLeft_jingxiang_Hor();
+    window->func_sideBarLeft_jingxiang_Ver();
+    EXPECT_TRUE(shows({BottomLeft, BottomRight, TopLeft, TopRight}, "view_mirrored_top_bottom"));
+    window->func_sideBarLeft_jingxiang_Ver();
+    EXPECT_TRUE(shows(kUpright, "view_mirrored_back"));
+
+    // At 265 percent the picture overflows the screen around its centre:
+    // each quarter of the screen is one colour, edge to edge.
+    ui()->horizontalSlider->setValue(20);
+    ASSERT_TRUE(waitWithEvents([&] { return window->zoomPercent == 265; }));
+    EXPECT_EQ(ui()->view_bar->geometry(), QRect(-948, -891, 3816, 2862));
+    const QRect screen(0, 0, 1920, 1080);
+    EXPECT_TRUE(shows(kUpright, "view_zoomed_265", screen));
+    const QRect red = xvfb::matchingBox(server.grab(), screen, [](QRgb c) { return quadrantColourOf(c) == TopLeft; }, 8);
+    EXPECT_LE(red.left(), 8);
+    EXPECT_GE(red.right(), 950);
+    ui()->horizontalSlider->setValue(1);
+    ASSERT_TRUE(waitWithEvents([&] { return window->zoomPercent == 100; }));
+    EXPECT_EQ(ui()->view_bar->geometry(), QRect(240, 0, 1440, 1080));
+
+    // Frozen, the screen keeps the picture while the frames turn over.
+    window->func_sideBarLeft_dongjie();
+    window->func_sideBarLeft_jingxiang_Ver();
+    ASSERT_TRUE(frameShows({BottomLeft, BottomRight, TopLeft, TopRight}));
+    EXPECT_TRUE(shows(kUpright, "view_frozen"));
+    window->func_sideBarLeft_dongjie();
+    EXPECT_TRUE(shows({BottomLeft, BottomRight, TopLeft, TopRight}, "view_unfrozen"));
+    window->func_sideBarLeft_jingxiang_Ver();
+}
+
+// A 16:9 mode fills the whole screen; the demo camera puts the 4:3 picture
+// in the middle of its frame, upright.
+TEST_F(ViewScreen, WideModeFillsTheScreen)
+{
+    AppContext::writeSetting("root/resolution_teaching", "5");  // 1280 x 720
+    window->func_stacked_widget_change(0);
+    EXPECT_EQ(ui()->view_bar->geometry(), QRect(0, 0, 1920, 1080));
+    ASSERT_TRUE(shows(kUpright, "view_wide"));
+    window->func_sideBarLeft_xuanzhuan_Right();
+    EXPECT_EQ(ui()->view_bar->geometry(), QRect(658, 0, 603, 1080));
+    EXPECT_TRUE(shows({BottomLeft, TopLeft, BottomRight, TopRight}, "view_wide_turned"));
+}
