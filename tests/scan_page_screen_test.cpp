@@ -113,15 +113,15 @@ TEST(ScanPageScreen, HalvedPictureWithTheOutline)
 
     scanOutlineShown = 0;
 
-    // Unplugged: the notice stands in the scan view where the picture was.
-    // Beside the picture's own place it is the only dark print there.
+    // Unplugged: the picture goes and the notice stands in the scan view
+    // where it was; with the picture hidden, the notice is the only dark
+    // print there.
     writePresence(0);
     ASSERT_TRUE(waitWithEvents([&] { return ui->scan_notDevice_title->text() == "No Device Connected."; }));
     const QRect title(ui->scan_notDevice_title->mapToGlobal(QPoint(0, 0)), ui->scan_notDevice_title->size());
-    const QRect besidePicture(view.right() + 1, title.top(), title.right() - view.right(), title.height());
     ASSERT_TRUE(waitWithEvents([&] {
         shot = server.grab();
-        return !xvfb::matchingBox(shot, besidePicture, isInk, 4).isEmpty() &&
+        return !xvfb::matchingBox(shot, title, isInk, 4).isEmpty() &&
                xvfb::matchingBox(shot, view, xvfb::isPureGreen, 2).isEmpty();
     }));
     shot.save(xvfb::shotFolder() + "/scan_nodevice.png");
@@ -131,12 +131,11 @@ TEST(ScanPageScreen, HalvedPictureWithTheOutline)
         shot = server.grab();
         // A frame from after the return: the outline is off by now.
         const int green = countMatching(shot, view, xvfb::isPureGreen);
-        return ui->scan_notDevice_title->isHidden() && xvfb::matchingBox(shot, besidePicture, isInk, 4).isEmpty() &&
-               green > 0 && countMatching(shot, view, xvfb::isPureRed) < 2 * green;
+        return ui->scan_notDevice_title->isHidden() && green > 0 &&
+               countMatching(shot, view, xvfb::isPureRed) < 2 * green;
     });
     shot.save(xvfb::shotFolder() + "/scan_back.png");
-    ASSERT_TRUE(back) << "notice hidden " << ui->scan_notDevice_title->isHidden() << ", print beside the picture "
-                      << !xvfb::matchingBox(shot, besidePicture, isInk, 4).isEmpty();
+    ASSERT_TRUE(back) << "notice hidden " << ui->scan_notDevice_title->isHidden();
     // Closed while frames flow.
     window.reset();
 }
