@@ -265,8 +265,8 @@ private:
     void fn_turnLive(int degrees);
     void fn_toggleMirror(bool horizontal);
     // Page switching.
-    void fn_enterPresentPage(const QString& currentTab, const QString& otherTab);
-    void fn_enterScanPage(const QString& currentTab, const QString& otherTab);
+    void fn_enterPresentPage();
+    void fn_enterScanPage();
     QSize fn_reopenCameraAt(const SettingKey& key);
     // Comparison page tiles.
     void fn_duibi_initTiles();

@@ -30,16 +30,6 @@ namespace {
 using Quarters = std::array<int, 4>;
 const Quarters kUpright{TopLeft, TopRight, BottomLeft, BottomRight};
 
-bool waitWithEvents(const std::function<bool()>& done)
-{
-    return xvfb::waitUntil(
-        [&] {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-            return done();
-        },
-        xvfb::kDefaultTimeoutMs, 10);
-}
-
 // The quarter of the area on screen that holds the middle of each colour's
 // box. The bars lying over the picture only nibble at the boxes.
 Quarters quartersOnScreen(const QImage& shot, const QRect& area)
@@ -97,7 +87,7 @@ protected:
         if (area.isNull())
             area = ui()->view_bar->geometry();
         QImage shot;
-        const bool seen = waitWithEvents([&] {
+        const bool seen = xvfb::waitWithEvents([&] {
             shot = server.grab();
             return quartersOnScreen(shot, area) == expected;
         });
@@ -108,7 +98,7 @@ protected:
     // The next frames have arrived with the new orientation.
     bool frameShows(const Quarters& expected)
     {
-        return waitWithEvents([&] {
+        return xvfb::waitWithEvents([&] {
             QMutexLocker lock(&window->frameMutex);
             return !window->displayFrame.isNull() && quartersOf(window->displayFrame) == expected;
         });
@@ -151,7 +141,7 @@ TEST_F(ViewScreen, EveryOperationPutsTheQuadrantsInPlace)
     // At 265 percent the picture overflows the screen around its centre:
     // each quarter of the screen is one colour, edge to edge.
     ui()->horizontalSlider->setValue(20);
-    ASSERT_TRUE(waitWithEvents([&] { return window->zoomPercent == 265; }));
+    ASSERT_TRUE(xvfb::waitWithEvents([&] { return window->zoomPercent == 265; }));
     EXPECT_EQ(ui()->view_bar->geometry(), QRect(-948, -891, 3816, 2862));
     const QRect screen(0, 0, 1920, 1080);
     EXPECT_TRUE(shows(kUpright, "view_zoomed_265", screen));
@@ -159,7 +149,7 @@ TEST_F(ViewScreen, EveryOperationPutsTheQuadrantsInPlace)
     EXPECT_LE(red.left(), 8);
     EXPECT_GE(red.right(), 950);
     ui()->horizontalSlider->setValue(1);
-    ASSERT_TRUE(waitWithEvents([&] { return window->zoomPercent == 100; }));
+    ASSERT_TRUE(xvfb::waitWithEvents([&] { return window->zoomPercent == 100; }));
     EXPECT_EQ(ui()->view_bar->geometry(), QRect(240, 0, 1440, 1080));
 
     // Frozen, the screen keeps the picture while the frames turn over.

@@ -28,13 +28,20 @@ const char* const kTabCurrent =
 const char* const kTabOther =
     "border:none;border-bottom:4px solid #%1;border-top:4px solid #%1;color:#FFFFFF;font-weight:500;";
 
-void styleTabs(QPushButton* current, const char* currentIcon, QPushButton* other, const char* otherIcon,
-               const QString& currentStyle, const QString& otherStyle)
+// The tabs show which page is current; the eye and update buttons belong to
+// the present page.
+void styleTopBarForPage(Ui_Tavrenix* ui, bool present, const QString& skin)
 {
-    current->setIcon(QIcon(QString::fromLatin1(currentIcon)));
-    current->setStyleSheet(currentStyle);
-    other->setIcon(QIcon(QString::fromLatin1(otherIcon)));
-    other->setStyleSheet(otherStyle);
+    const QString current = QString::fromLatin1(kTabCurrent).arg(skin);
+    const QString other = QString::fromLatin1(kTabOther).arg(skin);
+    ui->btn_present->setIcon(QIcon(present ? QStringLiteral(":/static/top_bar/present1.png")
+                                           : QStringLiteral(":/static/top_bar/present2.png")));
+    ui->btn_present->setStyleSheet(present ? current : other);
+    ui->btn_scan->setIcon(QIcon(present ? QStringLiteral(":/static/top_bar/scan2.png")
+                                        : QStringLiteral(":/static/top_bar/scan1.png")));
+    ui->btn_scan->setStyleSheet(present ? other : current);
+    ui->btn_yanjing->setVisible(present);
+    ui->btn_update->setVisible(present);
 }
 
 }  // namespace
@@ -43,26 +50,21 @@ void Tavrenix::func_stacked_widget_change(int index)
 {
     AppContext* ctx = AppContext::instance();
     ctx->pageMode = index;
-    const QString skin = ctx->skinColour();
-    const QString currentTab = QString::fromLatin1(kTabCurrent).arg(skin);
-    const QString otherTab = QString::fromLatin1(kTabOther).arg(skin);
     if (ocrLoading) {
         ocrLoading->deleteLater();
         ocrLoading = nullptr;
     }
+    if (index == 0 || index == 1)
+        styleTopBarForPage(ui, index == 0, ctx->skinColour());
     if (index == 0)
-        fn_enterPresentPage(currentTab, otherTab);
+        fn_enterPresentPage();
     else if (index == 1)
-        fn_enterScanPage(currentTab, otherTab);
+        fn_enterScanPage();
     update();
 }
 
-void Tavrenix::fn_enterPresentPage(const QString& currentTab, const QString& otherTab)
+void Tavrenix::fn_enterPresentPage()
 {
-    styleTabs(ui->btn_present, ":/static/top_bar/present1.png", ui->btn_scan, ":/static/top_bar/scan2.png",
-              currentTab, otherTab);
-    ui->btn_yanjing->show();
-    ui->btn_update->show();
     scan_releaseCodeScanFrame();
     {
         QMutexLocker lock(&frameMutex);
@@ -83,13 +85,8 @@ void Tavrenix::fn_enterPresentPage(const QString& currentTab, const QString& oth
     ui->horizontalSlider->setValue(1);
 }
 
-void Tavrenix::fn_enterScanPage(const QString& currentTab, const QString& otherTab)
+void Tavrenix::fn_enterScanPage()
 {
-    styleTabs(ui->btn_scan, ":/static/top_bar/scan1.png", ui->btn_present, ":/static/top_bar/present2.png",
-              currentTab, otherTab);
-    ui->btn_yanjing->hide();
-    ui->btn_update->hide();
-
     fn_changeToolBarStatus();
     toolMode = ToolModeNone;
     AppContext* ctx = AppContext::instance();

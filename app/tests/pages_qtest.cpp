@@ -14,12 +14,14 @@
 
 #include "annotationrecords.h"
 #include "appcontext.h"
+#include "cameralog.h"
 #include "controlcenter.h"
 #include "framestate.h"
 #include "hcodescan.h"
 #include "scanstate.h"
 #include "settings_reset.h"
 #include "tavrenix.h"
+#include "shownwindow.h"
 #include "tavrenix_form.h"
 #include "tishidialog.h"
 #include "toolmode.h"
@@ -47,22 +49,6 @@ class PagesTest : public QObject
     Ui_Tavrenix* ui() { return window->ui; }
     AppContext* ctx() { return AppContext::instance(); }
 
-    QSize rawFrameSize()
-    {
-        QMutexLocker lock(&window->frameMutex);
-        return window->rawFrame.size();
-    }
-
-    QByteArray takeCameraLog()
-    {
-        QFile file(cameraLog);
-        QByteArray text;
-        if (file.open(QIODevice::ReadWrite)) {
-            text = file.readAll();
-            file.resize(0);
-        }
-        return text;
-    }
 
     QStringList openPanes()
     {
@@ -79,10 +65,7 @@ private slots:
         resetSettings();
         cameraLog = dir.filePath("camera.log");
         qputenv("TAVRENIX_CAMERA_LOG", QFile::encodeName(cameraLog));
-        ctx()->loadFonts();
-        ctx()->loadScreenGeometry();
-        window = std::make_unique<Tavrenix>();
-        window->show();
+        window = showMainWindow();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         // The scan page's picture area lies between its two bars.
         ui()->scan_left_bar->setGeometry(0, 64, 200, ctx()->screenHeight - 64);
@@ -101,7 +84,7 @@ private slots:
         scanRightBarMode = -1;
         scanManualCrop = false;
         ui()->stackedWidget->setCurrentIndex(0);
-        takeCameraLog();
+        takeCameraLog(cameraLog);
     }
 
     // The construction itself switched to the present page at the teaching
@@ -109,7 +92,7 @@ private slots:
     void startsOnThePresentPageAtTheTeachingResolution()
     {
         QCOMPARE(ctx()->pageMode, 0);
-        QTRY_COMPARE_WITH_TIMEOUT(rawFrameSize(), QSize(1280, 720), kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(framesOf(*window).raw.size(), QSize(1280, 720), kWait);
         const int h = ctx()->screenHeight;
         QCOMPARE(ui()->view_bar->size(), QSize(h / 9 * 16, h));
         QVERIFY(ui()->btn_present->styleSheet().contains("color:#FFBD3B"));
@@ -137,14 +120,14 @@ private slots:
         AppContext::writeSetting("root/resolution_teaching", stored);
         ui()->horizontalSlider->setValue(5);
         window->func_stacked_widget_change(0);
-        QCOMPARE(takeCameraLog(), reopenedAt(mode));
+        QCOMPARE(takeCameraLog(cameraLog), reopenedAt(mode));
         QCOMPARE(AppContext::readSetting("root/resolution_teaching", "?"), stored);
         const int w = ctx()->screenWidth, h = ctx()->screenHeight;
         const QSize fitted = picture.width() / 4 * 3 == picture.height() ? QSize(h / 3 * 4, h) : QSize(h / 9 * 16, h);
         QCOMPARE(ui()->view_bar->geometry(), QRect((w - fitted.width()) / 2, 0, fitted.width(), fitted.height()));
         QCOMPARE(QSize(ctx()->viewBaseWidth, ctx()->viewBaseHeight), fitted);
         QCOMPARE(ui()->horizontalSlider->value(), 1);
-        QTRY_COMPARE_WITH_TIMEOUT(rawFrameSize(), picture, kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(framesOf(*window).raw.size(), picture, kWait);
         AppContext::writeSetting("root/resolution_teaching", "5");
     }
 
@@ -170,19 +153,19 @@ private slots:
         ui()->zoom_slider->setValue(4);
         ui()->stackedWidget->setCurrentIndex(1);
         QCOMPARE(ctx()->pageMode, 1);
-        QCOMPARE(takeCameraLog(), reopenedAt(mode));
+        QCOMPARE(takeCameraLog(cameraLog), reopenedAt(mode));
         const QRect fitted = Tavrenix::fn_ratioRect(window->fn_scanViewArea(), ratio.width(), ratio.height());
         QCOMPARE(ui()->scan_view->geometry(), fitted);
         QCOMPARE(ui()->scan_video->geometry(), QRect(QPoint(0, 0), fitted.size()));
         QCOMPARE(ui()->zoom_slider->value(), 1);
         QVERIFY(ui()->btn_scan->styleSheet().contains("color:#FFBD3B"));
         QVERIFY(ui()->btn_yanjing->isHidden() && ui()->btn_update->isHidden());
-        QTRY_COMPARE_WITH_TIMEOUT(rawFrameSize(), picture, kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(framesOf(*window).raw.size(), picture, kWait);
         if (!stored.isEmpty())
             QCOMPARE(AppContext::readSetting("root/resolution_scan", "?"), stored);
 
         ui()->stackedWidget->setCurrentIndex(0);
-        QCOMPARE(takeCameraLog(), reopenedAt(5));
+        QCOMPARE(takeCameraLog(cameraLog), reopenedAt(5));
         QVERIFY(!ui()->btn_yanjing->isHidden() && !ui()->btn_update->isHidden());
         AppContext::writeSetting("root/resolution_scan", "1");
     }
@@ -200,7 +183,7 @@ private slots:
         ui()->stackedWidget->setCurrentIndex(0);
         QCOMPARE(ui()->view_bar->geometry(), view);
         window->controlCenter->openCamera(5);
-        QTRY_COMPARE_WITH_TIMEOUT(rawFrameSize(), QSize(1280, 720), kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(framesOf(*window).raw.size(), QSize(1280, 720), kWait);
     }
 
     // Every main page switch starts upright; the mirrors stay.

@@ -16,6 +16,7 @@
 #include "ocrloading.h"
 #include "settings_reset.h"
 #include "tavrenix.h"
+#include "shownwindow.h"
 #include "tavrenix_form.h"
 #include "tishidialog.h"
 #include "toolmode.h"
@@ -52,10 +53,7 @@ private slots:
     {
         Q_INIT_RESOURCE(static);  // the animation and icons, as the program does
         resetSettings();
-        AppContext::instance()->loadFonts();
-        AppContext::instance()->loadScreenGeometry();
-        window = std::make_unique<Tavrenix>();
-        window->show();
+        window = showMainWindow();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }
 

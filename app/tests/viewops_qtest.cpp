@@ -13,11 +13,13 @@
 #include <memory>
 
 #include "appcontext.h"
+#include "cameralog.h"
 #include "controlcenter.h"
 #include "framestate.h"
 #include "quadrants.h"
 #include "settings_reset.h"
 #include "tavrenix.h"
+#include "shownwindow.h"
 #include "tavrenix_form.h"
 
 namespace {
@@ -42,30 +44,14 @@ class ViewOpsTest : public QObject
     Ui_Tavrenix* ui() { return window->ui; }
     AppContext* ctx() { return AppContext::instance(); }
 
-    QImage shownFrame()
-    {
-        QMutexLocker lock(&window->frameMutex);
-        return window->displayFrame;
-    }
-
     // The corners of a frame that arrived after the change: one of the
     // expected size that shows them.
     bool frameShows(QSize size, const Quarters& corners)
     {
-        const QImage frame = shownFrame();
+        const QImage frame = framesOf(*window).shown;
         return frame.size() == size && quartersOf(frame) == corners;
     }
 
-    QByteArray takeCameraLog()
-    {
-        QFile file(cameraLog);
-        QByteArray text;
-        if (file.open(QIODevice::ReadWrite)) {
-            text = file.readAll();
-            file.resize(0);
-        }
-        return text;
-    }
 
     QRect fittedView() const
     {
@@ -83,14 +69,11 @@ private slots:
         qputenv("TAVRENIX_CAMERA_IMAGE", QFile::encodeName(picture));
         cameraLog = dir.filePath("camera.log");
         qputenv("TAVRENIX_CAMERA_LOG", QFile::encodeName(cameraLog));
-        ctx()->loadFonts();
-        ctx()->loadScreenGeometry();
-        window = std::make_unique<Tavrenix>();
+        window = showMainWindow();
         // As the bars wire it; unique, so never doubled once they do.
         connect(ui()->horizontalSlider, &QSlider::valueChanged, window.get(),
                 &Tavrenix::func_sideBarLeft_suofang_QSlider,
                 Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
-        window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         QTRY_VERIFY_WITH_TIMEOUT(frameShows(QSize(1024, 768), kUpright), kWait);
     }
@@ -156,13 +139,13 @@ private slots:
 
     void focusAsksTheCameraOnceButNotOnTheWhiteboard()
     {
-        takeCameraLog();
+        takeCameraLog(cameraLog);
         window->func_sideBarLeft_duijiao();
-        QCOMPARE(takeCameraLog(), QByteArray("eSetCameraProp 0 1 7 0\neSetCameraProp 0 1 7 1\n"));
+        QCOMPARE(takeCameraLog(cameraLog), QByteArray("eSetCameraProp 0 1 7 0\neSetCameraProp 0 1 7 1\n"));
         ui()->present_stacked->setCurrentIndex(1);
         window->func_sideBarLeft_duijiao();
         ui()->present_stacked->setCurrentIndex(0);
-        QCOMPARE(takeCameraLog(), QByteArray());
+        QCOMPARE(takeCameraLog(cameraLog), QByteArray());
     }
 
     // Each position of the slider moves one step; the widget grows around
