@@ -136,6 +136,31 @@ public:
     void fn_showHoverTipAbove(int x, int y, QString text);
     void fn_showHoverTipBelow(int x, int y, QString text, bool centred);
 
+    // Comparison tiles: the tile buttons' actions, their geometry and state,
+    // their texts, and the hit test of a press on the comparison page.
+    void fn_duibi_importImage(int n);
+    void fn_duibi_takeSnapshot(int n);
+    void fn_duibi_placeSnapshot(int n);
+    void fn_duibi_removeImage(int n);
+    void fn_duibi_loadTileImage(int n);
+    void fn_duibi_setTileGeometry(int n, bool framed);
+    void fn_duibi_setTileState(int state, QWidget* tile, int n);
+    void fn_duibi_relayout();
+    void fn_duibi_retranslateTile(const QStringList& texts, QWidget* tile, int n);
+    void fn_duibi_selectTile(int x, int y);
+
+    // The text tool's press on the live, whiteboard and comparison pages, in
+    // main-window coordinates.
+    void fn_drawText_press_live(int x, int y);
+    void fn_drawText_press_baiban(int x, int y);
+    void fn_drawText_press_duibi(int x, int y);
+
+    // The tools' pop-ups seen as plain widgets, for the code that only
+    // places, hides or releases them (relayout, window drag, hover tips);
+    // null when the pop-up does not exist.
+    enum class Popup { Attribute, SavedTip, RecordBar, Wenzi, Chexiao, Huabi, MaskChooser, Curtain, Spotlight };
+    QWidget* popupWidget(Popup which) const;
+
 signals:
     void setDeviceExist_signals(bool exist);
     void changeButtonState_toDrawText();
@@ -249,6 +274,33 @@ private:
     void fn_initScanPage();
     void fn_retranslate();
     void fn_styleScanRightBar();
+    // The present page's bars: wired once, placed and styled by every relayout.
+    void fn_connectSideLeftBar();
+    void fn_connectSideRightBar();
+    void fn_connectToolBar();
+    void fn_connectDuibiTiles();
+    void fn_chooseTileGrid(int count);
+    void fn_styleGridButtons(int count);
+    void fn_styleSideLeftBar();
+    void fn_styleSideLeftPanes();
+    void fn_styleSideRightBar();
+    void fn_styleToolBar();
+    // The scan page's panes and the top bar.
+    void fn_initScanLeftPane();
+    void fn_initScanExposurePane();
+    void fn_initScanDocPane();
+    void fn_initScanCodePane();
+    QString fn_docScanCaption();
+    QString fn_codeScanCaption();
+    QString fn_exposureAutoCaption();
+    void fn_styleTopBar();
+    // Relayout and input.
+    void fn_relayout();
+    void fn_fitLiveView();
+    void fn_fitScanView();
+    void fn_closeToolsForRelayout();
+    void fn_showHoverTipFor(QObject* watched);
+    void fn_movePopupsWithWindow();
     void checkCameraHotplug();
     void paintScanView();
     // Painters of the present sub-pages, called by the paint event without
@@ -268,28 +320,16 @@ private:
     void fn_enterPresentPage();
     void fn_enterScanPage();
     QSize fn_reopenCameraAt(const SettingKey& key);
-    // Comparison page tiles.
+    // Comparison page tiles: the buttons' looks and texts.
     void fn_duibi_initTiles();
-    void fn_duibi_relayout();
-    // Pop-ups whose classes come with their own tools. Until a class lands
-    // its pointer stays null and the function has nothing to do.
+    // Disconnects a pop-up from the window and releases it, with a deferred
+    // delete or (deferred false) closed and deleted at once; clears its field.
+    void fn_releasePopup(Popup which, bool deferred);
     // Creates the image adjustment pane with the window as parent into
-    // attributeDialog and returns it (null when it cannot be made).
+    // attributeDialog and returns it; null until its class is built.
     QWidget* fn_attributeDialog_create();
-    // Disconnects attributeDialog from the window and releases it, with a
-    // deferred delete or (deferred false) closed and deleted at once; clears it.
-    void fn_attributeDialog_release(bool deferred);
-    // Hides the recording bar; the recording goes on.
-    void fn_recordBar_hide();
-    // Disconnect, close, delete at once and clear: wenziDialog then
-    // chexiaoDialog; huabiDialog then chexiaoDialog; maskChooser.
-    void fn_textTool_releaseDialogs();
-    void fn_penTool_releaseDialogs();
-    void fn_maskChooser_release();
-    // Releases curtainMask and spotlightMask with deferred deletes, clears both.
-    void fn_masks_releaseLater();
-    // The undo dialog of the text tool for a page with (true) or without
-    // text annotations: setButtonState_chexiao or setButtonState_none.
+    // The text tool's undo dialog for a page with (true) or without text
+    // annotations: setButtonState_chexiao or setButtonState_none.
     void fn_chexiaoDialog_showTextPreset(bool hasTexts);
     // Scan page helpers.
     void scan_setLeftControlsEnabled(bool enabled);

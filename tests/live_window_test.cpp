@@ -26,17 +26,13 @@ Markers findMarkers(const QImage& shot)
 }
 
 // Red top-left, green top-right, blue bottom-left, as the camera sees them.
-// The bars lie over the picture's corners and may hide part of a marker, so
-// only where the markers stand counts: far apart along the top and down the
-// left side, each side much longer than the other marker's offset across it.
 bool upright(const Markers& m)
 {
     if (m.red.isEmpty() || m.green.isEmpty() || m.blue.isEmpty())
         return false;
     const QPoint r = m.red.center(), g = m.green.center(), b = m.blue.center();
-    const int across = g.x() - r.x(), down = b.y() - r.y();
-    return across > 4 * m.red.width() && down > 4 * m.red.width() && std::abs(g.y() - r.y()) < down / 4 &&
-           std::abs(b.x() - r.x()) < across / 4;
+    return g.x() > m.red.right() && std::abs(g.y() - r.y()) <= m.red.height() && b.y() > m.red.bottom() &&
+           std::abs(b.x() - r.x()) <= m.red.width();
 }
 
 bool pictureShown(const xvfb::Server& server)

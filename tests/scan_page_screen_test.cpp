@@ -102,12 +102,12 @@ TEST(ScanPageScreen, HalvedPictureWithTheOutline)
 
     scanOutlineShown = 0;
 
-    // Unplugged: the picture goes and the notice stands in the scan view
-    // where it was; with the picture hidden, the notice is the only dark
-    // print there.
+    // Unplugged: the notice stands in the scan view where the picture was,
+    // which now shows no picture at all.
     writePresence(0);
     ASSERT_TRUE(xvfb::waitWithEvents([&] { return ui->scan_notDevice_title->text() == "No Device Connected."; }));
     const QRect title(ui->scan_notDevice_title->mapToGlobal(QPoint(0, 0)), ui->scan_notDevice_title->size());
+    ASSERT_TRUE(view.contains(title.center()));
     ASSERT_TRUE(xvfb::waitWithEvents([&] {
         shot = server.grab();
         return !xvfb::matchingBox(shot, title, isInk, 4).isEmpty() &&
@@ -120,8 +120,7 @@ TEST(ScanPageScreen, HalvedPictureWithTheOutline)
         shot = server.grab();
         // A frame from after the return: the outline is off by now.
         const int green = countMatching(shot, view, xvfb::isPureGreen);
-        return ui->scan_notDevice_title->isHidden() && green > 0 &&
-               countMatching(shot, view, xvfb::isPureRed) < 2 * green;
+        return ui->scan_notDevice_title->isHidden() && green > 0 && countMatching(shot, view, xvfb::isPureRed) < 2 * green;
     });
     shot.save(xvfb::shotFolder() + "/scan_back.png");
     ASSERT_TRUE(back) << "notice hidden " << ui->scan_notDevice_title->isHidden();

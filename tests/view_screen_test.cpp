@@ -1,14 +1,16 @@
-// The present page's view operations on a 1920 x 1080 X server, with the
-// window built in this process (so the test reaches the operations without
-// relying on where the bars put their buttons) and the demo camera showing
-// a picture of four coloured quadrants: after each operation the screen
-// must show the quadrants where the operation puts them.
+// The present page's view operations on a 1920 x 1080 X server with the
+// demo camera showing a picture of four coloured quadrants: after each
+// operation the screen must show the quadrants where the operation puts
+// them. The window built in this process reaches every operation directly;
+// the running program is driven by clicks on its buttons as a user does,
+// its page switches read back from the camera layer's call log.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QMutexLocker>
+#include <QProcess>
 #include <QSlider>
 #include <QTest>
 
@@ -16,6 +18,7 @@
 #include <memory>
 
 #include "appcontext.h"
+#include "cameralog.h"
 #include "framestate.h"
 #include "quadrants.h"
 #include "settings_reset.h"
@@ -173,4 +176,133 @@ TEST_F(ViewScreen, WideModeFillsTheScreen)
     window->func_sideBarLeft_xuanzhuan_Right();
     EXPECT_EQ(ui()->view_bar->geometry(), QRect(658, 0, 603, 1080));
     EXPECT_TRUE(shows({BottomLeft, TopLeft, BottomRight, TopRight}, "view_wide_turned"));
+}
+
+namespace {
+
+// The running program, clicked as a user clicks. Places on screen are where
+// the bars put their buttons on a 1920 x 1080 screen.
+class ViewClicks : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        server = new xvfb::Server;
+        ASSERT_TRUE(server->start(1920, 1080)) << "Xvfb did not start";
+    }
+    static void TearDownTestSuite()
+    {
+        delete server;
+        server = nullptr;
+    }
+
+    void SetUp() override
+    {
+        app = std::make_unique<xvfb::App>(*server, xvfb::programPath());
+        QDir(app->root()).mkpath("config/pelmor");
+        QFile ini(app->root() + "/config/pelmor/tavrenix3400.ini");
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[root]\nlanguage=0\nresolution_teaching=6\n");  // 1024 x 768
+        ini.close();
+        const QString picture = app->root() + "/quadrants.png";
+        ASSERT_TRUE(quadrantPicture(QSize(1024, 768)).save(picture));
+        app->setEnv("TAVRENIX_CAMERA_IMAGE", picture);
+        cameraLog = app->root() + "/camera.log";
+        app->setEnv("TAVRENIX_CAMERA_LOG", cameraLog);
+        ASSERT_TRUE(app->start());
+        ASSERT_TRUE(app->waitForWindow()) << app->log().toStdString();
+        ASSERT_TRUE(shows(kUpright, kFourThreeView, "clicks_start"));
+    }
+
+    // A synchronous pointer move to where the pointer already is would wait
+    // for ever: it comes from elsewhere first.
+    void clickAt(int x, int y)
+    {
+        QProcess tool;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", server->displayName());
+        tool.setProcessEnvironment(env);
+        tool.start("xdotool", {"mousemove", "--sync", QString::number(x - 5), QString::number(y - 5)});
+        ASSERT_TRUE(tool.waitForFinished(xvfb::kDefaultTimeoutMs));
+        app->click(x, y);
+    }
+
+    bool shows(const Quarters& expected, const QRect& area, const QString& step)
+    {
+        QImage shot;
+        const bool seen = xvfb::waitUntil([&] {
+            shot = server->grab();
+            return quartersOnScreen(shot, area) == expected;
+        });
+        shot.save(xvfb::shotFolder() + "/" + step + ".png");
+        return seen;
+    }
+
+    bool cameraLogHas(const QByteArray& calls)
+    {
+        QByteArray seen;
+        return xvfb::waitUntil([&] {
+            seen += takeCameraLog(cameraLog);
+            return seen.contains(calls);
+        });
+    }
+
+    // The live view of a 4:3 picture below the top bar, and of a lying one.
+    const QRect kFourThreeView{240, 64, 1440, 1016};
+    const QRect kLyingView{555, 64, 810, 1016};
+
+    static xvfb::Server* server;
+    std::unique_ptr<xvfb::App> app;
+    QString cameraLog;
+};
+
+xvfb::Server* ViewClicks::server = nullptr;
+
+// The left bar's buttons: freeze, rotate, mirror at x 48, 240, 304 of the
+// bar's row; the rotate and mirror panes open above their buttons.
+constexpr int kLeftBarY = 1032;
+constexpr int kFreezeX = 48;
+constexpr int kRotateX = 240;
+constexpr int kMirrorX = 304;
+constexpr int kPaneButtonY = 944;
+constexpr int kTurnRightX = 314;      // in the rotate pane
+constexpr int kMirrorLeftRightX = 230;  // in the mirror pane
+
+}  // namespace
+
+TEST_F(ViewClicks, TurnMirrorAndFreezeByTheButtons)
+{
+    clickAt(kRotateX, kLeftBarY);
+    clickAt(kTurnRightX, kPaneButtonY);
+    EXPECT_TRUE(shows({BottomLeft, TopLeft, BottomRight, TopRight}, kLyingView, "clicks_turned_right"));
+    clickAt(kMirrorX, kLeftBarY);  // the rotate pane closes, the mirror pane opens
+    clickAt(kMirrorLeftRightX, kPaneButtonY);
+    EXPECT_TRUE(shows({TopLeft, BottomLeft, TopRight, BottomRight}, kLyingView, "clicks_turned_mirrored"));
+
+    // Frozen, the picture stays while the next mirror turns the frames.
+    clickAt(kFreezeX, kLeftBarY);
+    clickAt(kMirrorLeftRightX, kPaneButtonY);
+    EXPECT_TRUE(shows({TopLeft, BottomLeft, TopRight, BottomRight}, kLyingView, "clicks_frozen"));
+    clickAt(kFreezeX, kLeftBarY);
+    EXPECT_TRUE(shows({BottomLeft, TopLeft, BottomRight, TopRight}, kLyingView, "clicks_unfrozen"));
+    ASSERT_TRUE(app->close());
+    EXPECT_EQ(app->waitForExit(), 0) << app->log().toStdString();
+}
+
+// The tabs reopen the camera at each page's stored resolution, the present
+// page comes back upright, and "Quit" in the quit question ends the
+// program at once while frames flow.
+TEST_F(ViewClicks, TabsReopenTheCameraAndQuitEndsTheProgram)
+{
+    takeCameraLog(cameraLog);
+    clickAt(1080, 32);  // the scan tab
+    EXPECT_TRUE(cameraLogHas("eCloseCamera 0\neOpenCamera 0 0\neSetResolution 0 1\nhSetVideoCB 0 1\n"))
+        << app->log().toStdString();
+    clickAt(840, 32);  // the present tab
+    EXPECT_TRUE(cameraLogHas("eCloseCamera 0\neOpenCamera 0 0\neSetResolution 0 6\nhSetVideoCB 0 1\n"))
+        << app->log().toStdString();
+    EXPECT_TRUE(shows(kUpright, kFourThreeView, "clicks_back_on_present"));
+
+    clickAt(1888, 32);    // close
+    clickAt(1058, 597);   // "Quit" in the question's panel
+    EXPECT_EQ(app->waitForExit(), 0) << app->log().toStdString();
 }

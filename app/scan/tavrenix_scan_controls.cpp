@@ -89,7 +89,7 @@ void Tavrenix::scan_clearAndFitView()
 {
     displayFrame = QImage();
     ui->scan_video->clearImage();
-    QSize ratio = viewfit::ratioOf(viewfit::isFourThreeEitherWay(ui->scan_view->size()));
+    QSize ratio = viewfit::ratioOf(viewfit::isFourThree(ui->scan_view->size()));
     if (rotateAngle == 90 || rotateAngle == 270)
         ratio.transpose();
     const QRect fitted = fn_ratioRect(fn_scanViewArea(), ratio.width(), ratio.height());

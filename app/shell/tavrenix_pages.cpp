@@ -6,8 +6,6 @@
 #include <QIcon>
 #include <QMutexLocker>
 
-#include <climits>
-
 #include "appcontext.h"
 #include "controlcenter.h"
 #include "framestate.h"
@@ -78,25 +76,23 @@ void Tavrenix::fn_enterPresentPage()
     const QSize picture = fn_reopenCameraAt(settingkeys::resolutionTeaching);
     if (picture.isEmpty())
         return;
-    const QSize fitted = viewfit::fittedViewSize(viewfit::isFourThree(picture), 0, ctx->screenHeight);
-    ctx->viewBaseWidth = fitted.width();
-    ctx->viewBaseHeight = fitted.height();
-    ui->view_bar->setGeometry(viewfit::centredOnScreen(fitted, ctx->screenWidth, ctx->screenHeight));
+    const QRect view = viewfit::liveViewRect(ctx->screenWidth, ctx->screenHeight, viewfit::isFourThree(picture));
+    ctx->viewBaseWidth = view.width();
+    ctx->viewBaseHeight = view.height();
+    ui->view_bar->setGeometry(view);
     ui->horizontalSlider->setValue(1);
 }
 
 void Tavrenix::fn_enterScanPage()
 {
     fn_changeToolBarStatus();
-    toolMode = ToolModeNone;
+    toolMode = ToolNone;
     AppContext* ctx = AppContext::instance();
     if (ctx->recordingActive)
         func_toolBar_luxiang_stop();
-    if (savedTip) {
-        savedTip->deleteLater();
-        savedTip = nullptr;
-    }
-    fn_masks_releaseLater();
+    fn_releasePopup(Popup::SavedTip, true);
+    fn_releasePopup(Popup::Curtain, true);
+    fn_releasePopup(Popup::Spotlight, true);
     fn_attributeDialog_closeForSwitch();
     {
         QMutexLocker lock(&frameMutex);
@@ -126,7 +122,7 @@ void Tavrenix::fn_enterScanPage()
 // list's last entry; the stored value itself is left alone.
 QSize Tavrenix::fn_reopenCameraAt(const SettingKey& key)
 {
-    const int stored = readIntSetting(key, 0, INT_MAX);
+    const int stored = readResolutionIndex(key);
     const QStringList modes = controlCenter->resolutionList();
     const int index = modes.isEmpty() ? stored : viewfit::clampedIndex(stored, modes.size());
     controlCenter->changeResolution(index);
@@ -134,5 +130,5 @@ QSize Tavrenix::fn_reopenCameraAt(const SettingKey& key)
         QMutexLocker lock(&frameMutex);
         displayFrame = QImage();
     }
-    return modes.isEmpty() ? QSize() : viewfit::parseResolution(modes.at(index));
+    return viewfit::resolutionAt(modes, index);
 }

@@ -63,8 +63,7 @@ void Tavrenix::fn_sideLeftStatusChange_mutex(int pane)
         if (p.widget)
             p.widget->hide();
     }
-    if (attributeDialog)
-        fn_attributeDialog_release(true);
+    fn_releasePopup(Popup::Attribute, true);
 
     const bool known = pane >= 0 && pane < kLeftPaneCount;
     const bool wasOpen = known && ui->side_left_bar->property(kLeftPaneProperty[pane]).toBool();
@@ -113,7 +112,7 @@ void Tavrenix::fn_attributeDialog_closeForSwitch()
 {
     if (!attributeDialog)
         return;
-    fn_attributeDialog_release(false);
+    fn_releasePopup(Popup::Attribute, false);
     ui->btn_shuxing->setStyleSheet(QString::fromLatin1(kPaneButtonClosedBySwitch));
     ui->side_left_bar->setProperty(kLeftPaneProperty[kAttributePane], false);
 }

@@ -5,23 +5,7 @@
 
 #include <QEvent>
 
-// Bar builders, relayout and retranslation.
-
-void Tavrenix::fn_initPresentPage()
-{
-}
-
-void Tavrenix::fn_initScanPage()
-{
-}
-
-void Tavrenix::fn_retranslate()
-{
-}
-
-void Tavrenix::fn_styleScanRightBar()
-{
-}
+#include "tishidialog.h"
 
 // Top bar.
 
@@ -142,6 +126,18 @@ void Tavrenix::fn_drawText_setStateChexiaoDialog()
 {
 }
 
+void Tavrenix::fn_drawText_press_live(int, int)
+{
+}
+
+void Tavrenix::fn_drawText_press_baiban(int, int)
+{
+}
+
+void Tavrenix::fn_drawText_press_duibi(int, int)
+{
+}
+
 // Pen tool.
 
 void Tavrenix::func_toolBar_huabipizhu()
@@ -204,11 +200,51 @@ void Tavrenix::fn_mask_close(int)
 
 // Comparison tiles.
 
-void Tavrenix::fn_duibi_initTiles() {}
-
-void Tavrenix::fn_duibi_relayout() {}
-
 void Tavrenix::fn_imageTiles_change(int)
+{
+}
+
+void Tavrenix::fn_duibi_initTiles()
+{
+}
+
+void Tavrenix::fn_duibi_importImage(int)
+{
+}
+
+void Tavrenix::fn_duibi_takeSnapshot(int)
+{
+}
+
+void Tavrenix::fn_duibi_placeSnapshot(int)
+{
+}
+
+void Tavrenix::fn_duibi_removeImage(int)
+{
+}
+
+void Tavrenix::fn_duibi_loadTileImage(int)
+{
+}
+
+void Tavrenix::fn_duibi_setTileGeometry(int, bool)
+{
+}
+
+void Tavrenix::fn_duibi_setTileState(int, QWidget*, int)
+{
+}
+
+void Tavrenix::fn_duibi_relayout()
+{
+}
+
+void Tavrenix::fn_duibi_retranslateTile(const QStringList&, QWidget*, int)
+{
+}
+
+void Tavrenix::fn_duibi_selectTile(int, int)
 {
 }
 
@@ -252,57 +288,34 @@ void Tavrenix::fn_tts_finish(QString)
 {
 }
 
-// Window events.
-
-bool Tavrenix::eventFilter(QObject* watched, QEvent* event)
-{
-    return QWidget::eventFilter(watched, event);
-}
-
-void Tavrenix::mousePressEvent(QMouseEvent* event)
-{
-    QWidget::mousePressEvent(event);
-}
-
-void Tavrenix::mouseReleaseEvent(QMouseEvent* event)
-{
-    QWidget::mouseReleaseEvent(event);
-}
-
-void Tavrenix::mouseMoveEvent(QMouseEvent* event)
-{
-    QWidget::mouseMoveEvent(event);
-}
-
-void Tavrenix::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-}
-
 // The live page's text annotations and the comparison page paint themselves
 // here once the text and comparison tools land.
 void Tavrenix::fn_paint_drawText(QPainter*) {}
 
 void Tavrenix::fn_paint_duibi(QPainter*) {}
 
-// Pop-ups whose classes arrive with their own tools: until then their
-// pointers stay null and there is nothing to create or release.
+// The pop-ups as plain widgets for the relayout, the window drag and the
+// hover tips. Each pop-up's case returns its field (attributeDialog,
+// savedTip, recordStartDialog, wenziDialog, chexiaoDialog, huabiDialog,
+// maskChooser, curtainMask, spotlightMask) once its class is built and its
+// header can be included here; until then none of them is ever created.
+QWidget* Tavrenix::popupWidget(Popup which) const
+{
+    switch (which) {
+    case Popup::SavedTip:
+        return savedTip;
+    default:
+        return nullptr;
+    }
+}
+
+// The image adjustment pane and the undo dialog arrive with their classes.
 
 QWidget* Tavrenix::fn_attributeDialog_create()
 {
     return nullptr;
 }
 
-void Tavrenix::fn_attributeDialog_release(bool) {}
-
-void Tavrenix::fn_recordBar_hide() {}
-
-void Tavrenix::fn_textTool_releaseDialogs() {}
-
-void Tavrenix::fn_penTool_releaseDialogs() {}
-
-void Tavrenix::fn_maskChooser_release() {}
-
-void Tavrenix::fn_masks_releaseLater() {}
-
-void Tavrenix::fn_chexiaoDialog_showTextPreset(bool) {}
+void Tavrenix::fn_chexiaoDialog_showTextPreset(bool)
+{
+}

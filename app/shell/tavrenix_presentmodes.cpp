@@ -98,13 +98,13 @@ void Tavrenix::func_sideBarRight_changePage(int page)
 // page's history, and the pen draws on the new page's canvas.
 void Tavrenix::func_sideBarRight_changePage_ChexiaoDialog(int page)
 {
-    if (toolMode == ToolModeText) {
+    if (toolMode == ToolText) {
         const QList<WenziPizhuStruct>& texts = page == kModeLive         ? liveTexts
                                                : page == kModeWhiteboard ? whiteboardTexts
                                                                          : ui->duibi_widget_draw->texts;
         fn_chexiaoDialog_showTextPreset(!texts.isEmpty());
     }
-    if (toolMode == ToolModePen) {
+    if (toolMode == ToolPen) {
         func_toolBar_huabipizhu_setStateChexiaoDialog();
         func_toolBar_huabipizhu_setPen();
     }

@@ -98,7 +98,7 @@ void Tavrenix::fn_turnLive(int degrees)
         // The proportion is read from the unzoomed size: a zoomed widget's
         // truncated sides no longer keep it (a 4:3 1440 x 1080 at 104
         // percent is 1497 x 1123 and would be taken for 16:9).
-        const bool fourThree = viewfit::isFourThreeEitherWay(QSize(ctx->viewBaseWidth, ctx->viewBaseHeight));
+        const bool fourThree = viewfit::isFourThree(QSize(ctx->viewBaseWidth, ctx->viewBaseHeight));
         const QSize fitted = viewfit::fittedViewSize(fourThree, rotateAngle, ctx->screenHeight);
         ctx->viewBaseWidth = fitted.width();
         ctx->viewBaseHeight = fitted.height();

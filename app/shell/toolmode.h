@@ -1,14 +1,15 @@
-// Which tool of the present page's tool bar is open. One tool is open at a
-// time; fn_changeToolBarStatus closes whichever it is. The values are fixed:
-// the mouse handling routes presses and moves by them, and 1 is never used.
+// Which tool of the present page's tool bar is open. The mouse handlers send
+// presses, moves and releases to the tool it names; the tool switch closes
+// whatever it names before another tool opens. GUI thread only.
 #pragma once
 
+// The values are compared across the tools' code; 1 is never used.
 enum ToolModeValue : int {
-    ToolModeNone = 0,
-    ToolModeRecording = 2,    // the recording bar
-    ToolModeText = 3,
-    ToolModePen = 4,
-    ToolModeMaskChooser = 5,
+    ToolNone = 0,
+    ToolRecording = 2,
+    ToolText = 3,
+    ToolPen = 4,
+    ToolMaskChooser = 5,
 };
 
-extern int toolMode;  // GUI thread only
+extern int toolMode;

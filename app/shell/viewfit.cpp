@@ -1,8 +1,6 @@
 #include "viewfit.h"
 
-#include <QStringList>
-
-#include <algorithm>
+#include <QtGlobal>
 
 namespace viewfit {
 
@@ -14,14 +12,9 @@ constexpr float kStepDown = 0.952381f;
 
 bool isFourThree(QSize picture)
 {
-    return (picture.width() / 4) * 3 == picture.height();
-}
-
-bool isFourThreeEitherWay(QSize size)
-{
-    const int longer = std::max(size.width(), size.height());
-    const int shorter = std::min(size.width(), size.height());
-    return isFourThree(QSize(longer, shorter));
+    const int longer = qMax(picture.width(), picture.height());
+    const int shorter = qMin(picture.width(), picture.height());
+    return longer > 0 && (longer / 4) * 3 == shorter;
 }
 
 QSize ratioOf(bool fourThree)
@@ -34,17 +27,32 @@ QSize parseResolution(const QString& entry)
     const QStringList parts = entry.split(QLatin1Char('x'));
     if (parts.size() != 2)
         return QSize();
-    bool okWidth = false, okHeight = false;
-    const int width = parts.at(0).trimmed().toInt(&okWidth);
-    const int height = parts.at(1).trimmed().toInt(&okHeight);
-    if (!okWidth || !okHeight || width <= 0 || height <= 0)
-        return QSize();
-    return QSize(width, height);
+    bool okW = false, okH = false;
+    const int w = parts.at(0).trimmed().toInt(&okW);
+    const int h = parts.at(1).trimmed().toInt(&okH);
+    return okW && okH && w > 0 && h > 0 ? QSize(w, h) : QSize();
 }
 
 int clampedIndex(int index, int count)
 {
-    return std::clamp(index, 0, std::max(count - 1, 0));
+    return qBound(0, index, qMax(count - 1, 0));
+}
+
+QSize resolutionAt(const QStringList& list, int index)
+{
+    if (list.isEmpty())
+        return QSize();
+    return parseResolution(list.at(clampedIndex(index, list.size())));
+}
+
+QSize pagePictureSize(bool pageShown, QSize frame, bool cameraOpen, const QStringList& resolutions,
+                      int storedIndex)
+{
+    if (pageShown && frame.isValid() && !frame.isEmpty())
+        return frame;
+    if (!cameraOpen)
+        return QSize();
+    return resolutionAt(resolutions, storedIndex);
 }
 
 QSize fittedViewSize(bool fourThree, int rotateAngle, int screenHeight)
@@ -60,6 +68,11 @@ QRect centredOnScreen(QSize size, int screenWidth, int screenHeight)
 {
     return QRect((screenWidth - size.width()) / 2, (screenHeight - size.height()) / 2, size.width(),
                  size.height());
+}
+
+QRect liveViewRect(int screenWidth, int screenHeight, bool fourThree)
+{
+    return centredOnScreen(fittedViewSize(fourThree, 0, screenHeight), screenWidth, screenHeight);
 }
 
 int zoomStepToPercent(int step)

@@ -1,40 +1,51 @@
-// The live picture's geometry rules, kept apart from the window so they can
-// be checked on their own: the proportion test that the page switch, the
-// quarter turns and the resolution change share, reading a resolution entry,
-// the sizes the display widget takes when the picture is fitted, turned or
-// zoomed, and the zoom's step law.
+// How the live view and the scan view take the picture's proportion, and
+// the live view's turns and zoom: the pages know two shapes, 4:3 and 16:9,
+// and size their views by them. Kept apart from the window so the rules can
+// be checked on their own.
 #pragma once
 
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 namespace viewfit {
 
-// A picture counts as 4:3 when (width / 4) * 3 == height in integer
-// arithmetic; everything else is shown as 16:9.
+// 4:3 in either orientation: the shorter side is three quarters of the
+// longer one, the quarter rounded down. Everything else counts as 16:9.
 bool isFourThree(QSize picture);
-// The same test on a size that may be lying (taller than wide).
-bool isFourThreeEitherWay(QSize size);
 // (4, 3) or (16, 9).
 QSize ratioOf(bool fourThree);
 
-// A resolution entry "w x h" (blanks around the numbers ignored); an empty
-// size when the text is not one.
+// A resolution list entry, "1280 x 720", as a size; invalid when it is not one.
 QSize parseResolution(const QString& entry);
 
-// The list position a stored index stands for: clamped into 0..count-1.
-// Only meaningful for a list with entries.
+// The list position a stored index stands for: clamped into the list, so an
+// index written for a camera with more modes means the last one. Only
+// meaningful for a list with entries.
 int clampedIndex(int index, int count);
 
-// The unzoomed display size on a screen of the given height: the full
-// height, the width by the picture's proportion, upright at 0 and 180
-// degrees, lying at 90 and 270.
+// The entry at a stored index of the camera's list, the index clamped to the
+// list; an invalid size when the list is empty.
+QSize resolutionAt(const QStringList& list, int index);
+
+// The size of the picture a page shows: the frame being delivered while that
+// page is shown, else the mode the open camera streams for the page (its
+// stored index clamped to the list); invalid when neither is known.
+QSize pagePictureSize(bool pageShown, QSize frame, bool cameraOpen, const QStringList& resolutions,
+                      int storedIndex);
+
+// The live view's unzoomed size: the full screen height, the width of the
+// shape, upright at 0 and 180 degrees, lying at 90 and 270.
 QSize fittedViewSize(bool fourThree, int rotateAngle, int screenHeight);
 
 // A rectangle of that size centred on the screen (integer halves truncated
 // toward zero, so negative offsets when it is larger than the screen).
 QRect centredOnScreen(QSize size, int screenWidth, int screenHeight);
+
+// The live view's unzoomed place, upright: the full screen height, the width
+// of the shape, centred across (a negative x when wider than the screen).
+QRect liveViewRect(int screenWidth, int screenHeight, bool fourThree);
 
 // Zoom steps: step 50 is 100 percent, each step above multiplies by 1.05.
 constexpr int kZoomStepAtMin = 50;  // slider at 1

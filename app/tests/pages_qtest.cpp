@@ -204,7 +204,7 @@ private slots:
     // text box's typing is dropped, the saved-file notice goes.
     void scanPageClosesThePresentTools()
     {
-        toolMode = ToolModeText;
+        toolMode = ToolText;
         auto* box = new QLineEdit(window.get());
         window->textEditBox = box;
         window->textEditIndex = 0;
@@ -214,7 +214,7 @@ private slots:
         QVERIFY(notice);
 
         ui()->stackedWidget->setCurrentIndex(1);
-        QCOMPARE(toolMode, int(ToolModeNone));
+        QCOMPARE(toolMode, int(ToolNone));
         QVERIFY(!window->textEditBox && !window->savedTip);
         QCOMPARE(window->textEditIndex, -1);
         QTRY_VERIFY_WITH_TIMEOUT(!boxAlive && !notice, kWait);
@@ -333,13 +333,13 @@ private slots:
         QVERIFY(ui()->baiban_btn_dark->styleSheet().contains("#0096D6"));
         QVERIFY(ui()->baiban_btn_light->styleSheet().contains("#FFFFFF"));
         QImage shot = window->grab().toImage();
-        QCOMPARE(QColor(shot.pixel(5, 5)), QColor("#2f4f4f"));
+        QCOMPARE(QColor(shot.pixel(shot.rect().center())), QColor("#2f4f4f"));
         QCOMPARE(QColor(shot.pixel(310, 210)), QColor("#FF0000"));
 
         window->fn_whiteBoard_change(0);
         window->textEditIndex = 0;
         shot = window->grab().toImage();
-        QCOMPARE(QColor(shot.pixel(5, 5)), QColor(Qt::white));
+        QCOMPARE(QColor(shot.pixel(shot.rect().center())), QColor(Qt::white));
         QCOMPARE(QColor(shot.pixel(310, 210)), QColor(Qt::white));
         QVERIFY(ui()->baiban_btn_light->styleSheet().contains("#0096D6"));
 

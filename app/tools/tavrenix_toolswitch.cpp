@@ -8,16 +8,17 @@
 #include "tavrenix_form.h"
 #include "toolmode.h"
 
-int toolMode = ToolModeNone;
-
 namespace {
 const char* const kToolButtonClosed = "background-color:#231F20;border:1px solid #231F20;border-radius:8px";
 }
 
 void Tavrenix::fn_changeToolBarStatus()
 {
-    fn_recordBar_hide();
-    fn_textTool_releaseDialogs();
+    // The recording goes on without its bar.
+    if (QWidget* recordBar = popupWidget(Popup::RecordBar))
+        recordBar->hide();
+    fn_releasePopup(Popup::Wenzi, false);
+    fn_releasePopup(Popup::Chexiao, false);
     if (textEditBox) {
         // The typed text is dropped: nothing may commit it on the way out.
         disconnect(textEditBox, nullptr, this, nullptr);
@@ -27,10 +28,12 @@ void Tavrenix::fn_changeToolBarStatus()
         textEditIndex = -1;
         ui->duibi_widget_draw->textEditIndex = -1;
     }
-    fn_penTool_releaseDialogs();
+    fn_releasePopup(Popup::Huabi, false);
+    fn_releasePopup(Popup::Chexiao, false);
     fn_DrawPen_setCursor(DrawNone);
-    fn_maskChooser_release();
-    toolMode = ToolModeNone;
+    // A placed curtain or spotlight stays.
+    fn_releasePopup(Popup::MaskChooser, false);
+    toolMode = ToolNone;
     // The recording button keeps its look while a recording runs.
     for (QToolButton* button : {ui->btn_pizhu_wenzi, ui->btn_pizhu_huabi, ui->btn_mubu})
         button->setStyleSheet(QString::fromLatin1(kToolButtonClosed));

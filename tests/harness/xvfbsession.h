@@ -39,8 +39,8 @@ QString shotFolder();
 
 // Polls until done() holds or the time is up; true when it held.
 bool waitUntil(const std::function<bool()>& done, int timeoutMs = kDefaultTimeoutMs, int pollMs = 100);
-// The same for a test that runs its own window in this process: its events
-// are processed while it waits.
+// The same while running this process's events, for tests that build the
+// window in-process.
 bool waitWithEvents(const std::function<bool()>& done, int timeoutMs = kDefaultTimeoutMs);
 
 class Server {
