@@ -14,17 +14,6 @@ namespace {
 
 constexpr int kAttributePane = 3;
 
-const char* const kPaneButtonIdle =
-    "QToolButton:enabled{background-color:#000;border:1px solid #000;border-radius:8px;}"
-    "QToolButton:disabled{background-color:#858383;border:1px solid #858383;border-radius:8px;}";
-const char* const kPaneButtonOpen =
-    "QToolButton:enabled{background-color:#0096D6;border:1px solid #0096D6;border-radius:8px;}"
-    "QToolButton:disabled{background-color:#858383;border:1px solid #858383;border-radius:8px;}";
-// What a page or mode switch leaves on the button of a pane it closed.
-const char* const kPaneButtonClosedBySwitch =
-    "QToolButton:enabled{background-color:#000;border:1px solid #000;border-radius:24px;}"
-    "QToolButton:disabled{background-color:#858383;border:1px solid #858383;border-radius:24px;}";
-
 // The image adjustment pane stands above its button: its centre 24 px right
 // of the button's left edge, its bottom 16 px above the button.
 constexpr int kAttributeCentreOffset = 24;
@@ -102,7 +91,7 @@ void Tavrenix::fn_sideLeftPanes_closeForSwitch()
         if (p.widget->isHidden())
             continue;
         p.widget->hide();
-        p.button->setStyleSheet(QString::fromLatin1(kPaneButtonClosedBySwitch));
+        p.button->setStyleSheet(QString::fromLatin1(kPaneButtonRound));
         ui->side_left_bar->setProperty(kLeftPaneProperty[pane], false);
     }
     fn_attributeDialog_closeForSwitch();
@@ -113,6 +102,6 @@ void Tavrenix::fn_attributeDialog_closeForSwitch()
     if (!attributeDialog)
         return;
     fn_releasePopup(Popup::Attribute, false);
-    ui->btn_shuxing->setStyleSheet(QString::fromLatin1(kPaneButtonClosedBySwitch));
+    ui->btn_shuxing->setStyleSheet(QString::fromLatin1(kPaneButtonRound));
     ui->side_left_bar->setProperty(kLeftPaneProperty[kAttributePane], false);
 }
