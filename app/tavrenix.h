@@ -13,6 +13,7 @@
 #include <QMutex>
 #include <QPoint>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <QWidget>
 
@@ -44,6 +45,7 @@ class OCRLoading;
 class HCodeScan;
 class VideoCapTip;
 class PizhuWidget;
+struct SettingKey;
 
 class Tavrenix : public QWidget
 {
@@ -64,6 +66,10 @@ public:
     QImage displayFrame;
     QImage rawFrame;
     QMutex frameMutex;
+    // The live picture as it was frozen, painted while the freeze lasts (the
+    // file at AppContext frozenImagePath is written too); null when nothing
+    // had arrived to freeze.
+    QImage liveFrozenFrame;
     // What the frame path reads on the camera thread of the GUI's state: the
     // stacked widget's page, copied on every change (the form starts on 1).
     std::atomic<int> shownPageIndex{1};
@@ -73,6 +79,7 @@ public:
     bool maximised = true;
     QLabel* hoverTip = nullptr;
     int zoomStep = 50;
+    int zoomPercent = 100;
     bool barsShown = true;
     int textEditIndex = -1;
     QPoint textEditPoint;
@@ -118,6 +125,13 @@ public:
     void fn_scanRightBar_open(int page);
     void fn_scanRightBar_mode(int mode);
     void fn_scanZoomApply(int step);
+
+    // The live zoom: the percent of a step, and a step applied to view_bar.
+    static int zoomStepToPercent(int step);
+    void fn_applyZoom(int step);
+
+    // The saved-file notice above the tool bar.
+    void fn_showSavedTip(QString path);
 
     // Camera presence and the bars.
     void fn_showNoDevice(bool show);
@@ -299,6 +313,24 @@ private:
     void fn_paint_duibi(QPainter* painter);
     // Model loading for the scan page and read-aloud.
     void loadHCMath();
+    // The left bar's panes and the live view operations.
+    void fn_sideLeftPanes_closeForSwitch();
+    void fn_attributeDialog_closeForSwitch();
+    bool fn_attributeDialog_open();
+    void fn_turnLive(int degrees);
+    void fn_toggleMirror(bool horizontal);
+    // Page switching.
+    void fn_enterPresentPage();
+    void fn_enterScanPage();
+    QSize fn_reopenCameraAt(const SettingKey& key);
+    // Comparison page tiles: the buttons' looks and texts.
+    void fn_duibi_initTiles();
+    // Disconnects a pop-up from the window and releases it, with a deferred
+    // delete or (deferred false) closed and deleted at once; clears its field.
+    void fn_releasePopup(Popup which, bool deferred);
+    // Creates the image adjustment pane with the window as parent into
+    // attributeDialog and returns it; null until its class is built.
+    QWidget* fn_attributeDialog_create();
     // Scan page helpers.
     void scan_setLeftControlsEnabled(bool enabled);
     void scan_clearAndFitView();

@@ -455,4 +455,32 @@
         <translation>背景颜色</translation>
     </message>
 </context>
+<context>
+    <name>TishiDialog</name>
+    <message>
+        <source>Open Folder</source>
+        <translation>打开文件夹</translation>
+    </message>
+</context>
+<context>
+    <name>VideoCapTip</name>
+    <message>
+        <source>Tips</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>The video resolution exceeds the upper limit!</source>
+        <translation>视频分辨率超出上限！</translation>
+    </message>
+    <message>
+        <source>Please reselect the resolution and try again.
+Maximum support 1920x1080 (16:9)/1600x1200 (4:3)</source>
+        <translation>请重新选择分辨率后再试。
+最高支持 1920x1080 (16:9)/1600x1200 (4:3)</translation>
+    </message>
+</context>
 </TS>

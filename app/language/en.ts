@@ -455,4 +455,32 @@
         <translation>BackgroundColor</translation>
     </message>
 </context>
+<context>
+    <name>TishiDialog</name>
+    <message>
+        <source>Open Folder</source>
+        <translation>Open Folder</translation>
+    </message>
+</context>
+<context>
+    <name>VideoCapTip</name>
+    <message>
+        <source>Tips</source>
+        <translation>Tips</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>The video resolution exceeds the upper limit!</source>
+        <translation>The video resolution exceeds the upper limit!</translation>
+    </message>
+    <message>
+        <source>Please reselect the resolution and try again.
+Maximum support 1920x1080 (16:9)/1600x1200 (4:3)</source>
+        <translation>Please reselect the resolution and try again.
+Maximum support 1920x1080 (16:9)/1600x1200 (4:3)</translation>
+    </message>
+</context>
 </TS>

@@ -7,13 +7,8 @@
 
 #include "chexiaodialog.h"
 #include "huabidialog.h"
+#include "tishidialog.h"
 #include "wenzidialog.h"
-
-// The frame path, camera presence and page switching.
-
-void Tavrenix::func_stacked_widget_change(int)
-{
-}
 
 // Top bar.
 
@@ -41,53 +36,7 @@ void Tavrenix::fn_topBar_update()
 {
 }
 
-// View operations of the present page and the scan page mirror.
-
-void Tavrenix::func_sideBarLeft_dongjie()
-{
-}
-
-void Tavrenix::func_sideBarLeft_duijiao()
-{
-}
-
-void Tavrenix::fn_sideLeftStatusChange_mutex(int)
-{
-}
-
-void Tavrenix::func_sideBarLeft_suofang_QSlider(int)
-{
-}
-
-void Tavrenix::func_sideBarLeft_xuanzhuan_Left()
-{
-}
-
-void Tavrenix::func_sideBarLeft_xuanzhuan_Right()
-{
-}
-
-void Tavrenix::func_sideBarLeft_jingxiang_Hor()
-{
-}
-
-void Tavrenix::func_sideBarLeft_jingxiang_Ver()
-{
-}
-
-void Tavrenix::scan_slots_mirror_hor()
-{
-}
-
-void Tavrenix::scan_slots_mirror_ver()
-{
-}
-
-// Tool switching, snapshot and recording.
-
-void Tavrenix::fn_changeToolBarStatus()
-{
-}
+// Snapshot and recording.
 
 void Tavrenix::func_toolBar_paizhao()
 {
@@ -131,29 +80,13 @@ void Tavrenix::fn_mask_close(int)
 {
 }
 
-// Present sub-pages, whiteboard and comparison tiles.
-
-void Tavrenix::func_sideBarRight_changePage_ChexiaoDialog(int)
-{
-}
-
-void Tavrenix::func_sideBarRight_changePage(int)
-{
-}
-
-void Tavrenix::fn_sideBarRight_baiban()
-{
-}
-
-void Tavrenix::fn_sideBarRight_duibi()
-{
-}
-
-void Tavrenix::fn_whiteBoard_change(int)
-{
-}
+// Comparison tiles.
 
 void Tavrenix::fn_imageTiles_change(int)
+{
+}
+
+void Tavrenix::fn_duibi_initTiles()
 {
 }
 
@@ -248,6 +181,8 @@ void Tavrenix::fn_paint_duibi(QPainter*) {}
 QWidget* Tavrenix::popupWidget(Popup which) const
 {
     switch (which) {
+    case Popup::SavedTip:
+        return savedTip;
     case Popup::Wenzi:
         return wenziDialog;
     case Popup::Chexiao:
@@ -257,4 +192,11 @@ QWidget* Tavrenix::popupWidget(Popup which) const
     default:
         return nullptr;
     }
+}
+
+// The image adjustment pane arrives with its class.
+
+QWidget* Tavrenix::fn_attributeDialog_create()
+{
+    return nullptr;
 }
