@@ -215,6 +215,30 @@
         <source>Please connect a &lt;b&gt;Quarn Device&lt;/b&gt; to use the camera input.</source>
         <translation>Please connect a &lt;b&gt;Quarn Device&lt;/b&gt; to use the camera input.</translation>
     </message>
+    <message>
+        <source>Scan saved to </source>
+        <translation>Scan saved to </translation>
+    </message>
+    <message>
+        <source>scans saved to</source>
+        <translation>scans saved to</translation>
+    </message>
+    <message>
+        <source>Open Folder</source>
+        <translation>Open Folder</translation>
+    </message>
+    <message>
+        <source>Scan failed. Please try again.</source>
+        <translation>Scan failed. Please try again.</translation>
+    </message>
+    <message>
+        <source>No QR Code detected. Please try again.</source>
+        <translation>No QR Code detected. Please try again.</translation>
+    </message>
+    <message>
+        <source>No Barcode detected. Please try again.</source>
+        <translation>No Barcode detected. Please try again.</translation>
+    </message>
 </context>
 <context>
     <name>CloseDialog</name>
