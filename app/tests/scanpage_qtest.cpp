@@ -3,13 +3,11 @@
 // back by independent readers, and the jobs' temporary files.
 #include <QDir>
 #include <QImageReader>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <optional>
-
 #include "appcontext.h"
+#include "pdf_reader.h"
 #include "salvune.h"
 #include "scan_scenes.h"
 #include "scanjob.h"
@@ -27,16 +25,6 @@ QImage coordinateImage(int width, int height)
         for (int x = 0; x < width; ++x)
             image.setPixel(x, y, qRgb(x & 255, y & 255, ((x >> 8) << 4) | (y >> 8)));
     return image;
-}
-
-// The program's output, or nothing when it fails.
-std::optional<QString> run(const QString& program, const QStringList& args)
-{
-    QProcess process;
-    process.start(program, args);
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return std::nullopt;
-    return QString::fromLocal8Bit(process.readAllStandardOutput());
 }
 
 QStringList jobTempFiles()
@@ -171,14 +159,10 @@ private slots:
         const QImage page = scantest::printedSheet().copy(0, 0, 850, 600);  // not a paper size
         const QString path = out.filePath("page.pdf");
         QVERIFY(scanpage::savePage(page, path, scanpage::Pdf));
-        const QString info = run("pdfinfo", {path}).value_or(QString());
-        QVERIFY2(info.contains(QRegularExpression("Pages:\\s+1\\n")), qPrintable(info));
-        const QRegularExpressionMatch size = QRegularExpression("Page size:\\s+([0-9.]+) x ([0-9.]+) pts").match(info);
-        QVERIFY(size.hasMatch());
-        QVERIFY(qAbs(size.captured(1).toDouble() / size.captured(2).toDouble() - 850.0 / 600.0) < 0.01);
-
-        QVERIFY(run("pdftoppm", {"-r", "100", "-png", "-singlefile", path, out.filePath("render")}));
-        const QImage render(out.filePath("render.png"));
+        const pdftest::PdfInfo info = pdftest::pdfInfo(path);
+        QCOMPARE(info.pages, 1);
+        QVERIFY(qAbs(info.pagePoints.width() / info.pagePoints.height() - 850.0 / 600.0) < 0.01);
+        const QImage render = pdftest::renderFirstPage(path, out.filePath("render"));
         QVERIFY(qAbs(double(render.width()) / render.height() - 850.0 / 600.0) < 0.01);
         // The heading bar, in fractions of the cut page.
         const double top = scantest::kHeadingBar.y() * scantest::kSheetSize.height() / 600.0;
