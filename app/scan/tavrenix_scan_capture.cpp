@@ -25,10 +25,12 @@ void Tavrenix::scan_mode_doc_scan()
     }
     const int choice = ui->scan_page2_combobox_auto->currentIndex();
     const int format = ui->scan_page2_combobox_jpeg->currentIndex();
-    if (choice > 0)
+    if (choice > 0) {
+        scanAutoFormat = format;
         timed->start(choice, format);
-    else
+    } else {
         scan_singleScan(format);
+    }
 }
 
 void Tavrenix::scan_mode_doc_autoScan()

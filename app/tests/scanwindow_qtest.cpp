@@ -169,6 +169,8 @@ private slots:
         const QImage page = readBack(path, format);
         QVERIFY(scantest::isSheetAlone(page));
         QVERIFY(scantest::looksUpright(page));
+        // The job's temporary picture went with the job.
+        QCOMPARE(QDir(QFileInfo(privateTempPath("x")).path()).entryList({"scan_page_*"}, QDir::Files), QStringList());
     }
 
     // The rectangle drawn on the view, scaled to the frame, is what is saved;
@@ -250,6 +252,7 @@ private slots:
         QVERIFY(ui()->scan_tishi_widget->isHidden());
     }
 
+    // Also with the choice turned to "Off" meanwhile: the press still stops.
     void secondPressWithinHalfASecondStartsNothing()
     {
         chooseFormat(1, 0);
@@ -257,6 +260,8 @@ private slots:
         window->scan_mode_doc_scan();
         QVERIFY(scanAutoRunning);
         QCOMPARE(ui()->scan_page2_btn_scan->text(), QString(" Stop Auto Scan"));
+        chooseFormat(0, 0);
+        QCOMPARE(ui()->scan_page2_btn_scan->text(), QString(" Scan"));
         window->scan_mode_doc_scan();
         QVERIFY(!scanAutoRunning);
         QVERIFY(!window->autoScanTimer->isActive() && !window->countdownTimer->isActive());
