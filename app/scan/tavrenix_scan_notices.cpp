@@ -1,6 +1,7 @@
 // The scan page's two notices at the bottom of the screen: where a scan was
 // saved, with a button that opens the save folder, and that a scan failed.
-// Each hides itself 5 s after it was last shown.
+// Each hides itself 5 s after it was last shown; they share one place, so
+// showing one hides the other.
 #include "tavrenix.h"
 
 #include <QDesktopServices>
@@ -76,6 +77,7 @@ void Tavrenix::fn_showScanTip(const QString& text)
 
     const AppContext* ctx = AppContext::instance();
     notice->setGeometry((ctx->screenWidth - (w + 270)) / 2, ctx->screenHeight - 64, w + 270, 48);
+    ui->scan_code_fail_widget->hide();
     notice->raise();
     notice->show();
     scanTipTimer->start();
@@ -108,6 +110,7 @@ void Tavrenix::fn_showCodeFailTip(int kind)
 
     const AppContext* ctx = AppContext::instance();
     notice->setGeometry((ctx->screenWidth - (w + 96)) / 2, ctx->screenHeight - 64, w + 96, 48);
+    ui->scan_tishi_widget->hide();
     notice->raise();
     notice->show();
     codeFailTipTimer->start();

@@ -239,7 +239,9 @@ private slots:
 
     void noticeSitsAtTheBottomAndOpensTheFolderOnce()
     {
+        window->fn_showCodeFailTip(2);
         window->fn_showScanTip("Scan saved to /a/b.jpg");
+        QVERIFY(ui()->scan_code_fail_widget->isHidden());  // one place, one notice
         window->fn_showScanTip("Scan saved to /a/c.jpg");
         const AppContext* ctx = AppContext::instance();
         const int w = ui()->scan_tishi_text->width();
