@@ -20,15 +20,7 @@ TimedScanController* Tavrenix::scan_timedScan()
 {
     if (timedScan)
         return timedScan;
-    // The page set-up makes the two timers; a window without it gets them here.
-    if (!countdownTimer) {
-        countdownTimer = new QTimer(this);
-        connect(countdownTimer, &QTimer::timeout, this, &Tavrenix::scan_info_timer_slots);
-    }
-    if (!autoScanTimer) {
-        autoScanTimer = new QTimer(this);
-        connect(autoScanTimer, &QTimer::timeout, this, &Tavrenix::scan_mode_doc_autoScan);
-    }
+    // The two timers are the page set-up's, their timeouts wired to the slots above.
     timedScan = new TimedScanController(std::make_unique<QtTimedScanClock>(countdownTimer, autoScanTimer, this),
                                         [this](int format, TimedScanController::CaptureDone done) {
                                             scan_timedCapture(format, std::move(done));
