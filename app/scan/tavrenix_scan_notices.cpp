@@ -39,6 +39,18 @@ int fitText(QLabel* label, const QString& text)
     return label->width();
 }
 
+// Centred 64 px above the screen's bottom, in place of the other notice,
+// until the timer runs out.
+void showAtBottom(QWidget* notice, int width, QWidget* other, QTimer* hideTimer)
+{
+    const AppContext* ctx = AppContext::instance();
+    notice->setGeometry((ctx->screenWidth - width) / 2, ctx->screenHeight - 64, width, 48);
+    other->hide();
+    notice->raise();
+    notice->show();
+    hideTimer->start();
+}
+
 }  // namespace
 
 void Tavrenix::fn_showScanTip(const QString& text)
@@ -75,12 +87,7 @@ void Tavrenix::fn_showScanTip(const QString& text)
     open->setGeometry(w + 120, 0, 150, 48);
     open->setStyleSheet("background-color:#FFFFFF;border:none;border-radius:24px;");
 
-    const AppContext* ctx = AppContext::instance();
-    notice->setGeometry((ctx->screenWidth - (w + 270)) / 2, ctx->screenHeight - 64, w + 270, 48);
-    ui->scan_code_fail_widget->hide();
-    notice->raise();
-    notice->show();
-    scanTipTimer->start();
+    showAtBottom(notice, w + 270, ui->scan_code_fail_widget, scanTipTimer);
 }
 
 void Tavrenix::fn_showCodeFailTip(int kind)
@@ -108,10 +115,5 @@ void Tavrenix::fn_showCodeFailTip(int kind)
     ui->scan_code_close->setIconSize(QSize(24, 24));
     ui->scan_code_close->setGeometry(w + 60, 12, 24, 24);
 
-    const AppContext* ctx = AppContext::instance();
-    notice->setGeometry((ctx->screenWidth - (w + 96)) / 2, ctx->screenHeight - 64, w + 96, 48);
-    ui->scan_tishi_widget->hide();
-    notice->raise();
-    notice->show();
-    codeFailTipTimer->start();
+    showAtBottom(notice, w + 96, ui->scan_tishi_widget, codeFailTipTimer);
 }
