@@ -20,6 +20,7 @@
 #include "pdf_reader.h"
 #include "scan_scenes.h"
 #include "scanstate.h"
+#include "settings.h"
 #include "settings_reset.h"
 #include "tavrenix.h"
 #include "tavrenix_form.h"
@@ -53,7 +54,7 @@ class ScanWindowTest : public QObject
             QMutexLocker lock(&window->frameMutex);
             window->rawFrame = QImage();
         }
-        window->controlCenter->openCamera(AppContext::readSetting("root/resolution_teaching", "5").toInt());
+        window->controlCenter->openCamera(readResolutionIndex(settingkeys::resolutionTeaching));
         QTRY_VERIFY_WITH_TIMEOUT(!frame().isNull(), kWaitMs);
     }
 
