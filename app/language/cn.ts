@@ -216,6 +216,14 @@
         <translation>请连接&lt;b&gt;Quarn 设备&lt;/b&gt;以使用摄像头输入。</translation>
     </message>
     <message>
+        <source>Scan saved to </source>
+        <translation>扫描已保存到 </translation>
+    </message>
+    <message>
+        <source>scans saved to</source>
+        <translation>份扫描已保存到</translation>
+    </message>
+    <message>
         <source>Lusket</source>
         <translation>演示</translation>
     </message>
@@ -254,6 +262,18 @@
     <message>
         <source>Open Folder</source>
         <translation>打开文件夹</translation>
+    </message>
+    <message>
+        <source>Scan failed. Please try again.</source>
+        <translation>扫描失败，请重试。</translation>
+    </message>
+    <message>
+        <source>No QR Code detected. Please try again.</source>
+        <translation>未检测到二维码，请重试。</translation>
+    </message>
+    <message>
+        <source>No Barcode detected. Please try again.</source>
+        <translation>未检测到条形码，请重试。</translation>
     </message>
     <message>
         <source>Import Image</source>

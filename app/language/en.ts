@@ -216,6 +216,14 @@
         <translation>Please connect a &lt;b&gt;Quarn Device&lt;/b&gt; to use the camera input.</translation>
     </message>
     <message>
+        <source>Scan saved to </source>
+        <translation>Scan saved to </translation>
+    </message>
+    <message>
+        <source>scans saved to</source>
+        <translation>scans saved to</translation>
+    </message>
+    <message>
         <source>Lusket</source>
         <translation>Present</translation>
     </message>
@@ -254,6 +262,18 @@
     <message>
         <source>Open Folder</source>
         <translation>Open Folder</translation>
+    </message>
+    <message>
+        <source>Scan failed. Please try again.</source>
+        <translation>Scan failed. Please try again.</translation>
+    </message>
+    <message>
+        <source>No QR Code detected. Please try again.</source>
+        <translation>No QR Code detected. Please try again.</translation>
+    </message>
+    <message>
+        <source>No Barcode detected. Please try again.</source>
+        <translation>No Barcode detected. Please try again.</translation>
     </message>
     <message>
         <source>Import Image</source>

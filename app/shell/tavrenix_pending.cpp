@@ -132,15 +132,6 @@ void Tavrenix::fn_duibi_selectTile(int, int)
 
 // Scan page and read-aloud jobs.
 
-QImage Tavrenix::scan_mode_doc_manual_asQImage(QImage page)
-{
-    return page;
-}
-
-void Tavrenix::scan_mode_doc_autoScan()
-{
-}
-
 void Tavrenix::scan_ocr(const QImage&, const QString&)
 {
 }
