@@ -56,10 +56,12 @@ int PatternModules(const char* pattern, int elements, int k, bool reversed) {
 
 // Score of one pattern, in hundredths of a module: each neighbouring pair's
 // measured width against its module count (a 2-module pair measured short
-// counts a third), plus each element's share of its class (bars or spaces)
-// against its module count (a 1-module element measured short or a 4-module
-// one measured long counts a third). Edge distances and shares do not move
-// with ink spread.
+// counts a third), plus each element's width against its module count once
+// the pattern's ink spread is taken out (the two alternating classes widen
+// and narrow alike; at most a quarter module is taken as spread, so that
+// patterns that differ only by a whole module per element, EAN's 1 and 7,
+// stay apart). A 1-module element measured short or a 4-module one measured
+// long counts a third.
 int ScorePattern(const double* modules, int elements, const char* pattern, bool reversed) {
     double score = 0;
     for (int k = 0; k + 1 < elements; ++k) {
@@ -70,23 +72,21 @@ int ScorePattern(const double* modules, int elements, const char* pattern, bool 
             term /= 3;
         score += term;
     }
-    for (int cls = 0; cls < 2; ++cls) {
-        double width = 0;
-        int count = 0;
-        for (int k = cls; k < elements; k += 2) {
-            width += modules[k];
-            count += PatternModules(pattern, elements, k, reversed);
-        }
-        if (width <= 0)
-            return 65535;
-        for (int k = cls; k < elements; k += 2) {
-            const int n = PatternModules(pattern, elements, k, reversed);
-            const double measured = 100 * modules[k] / width * count;
-            double term = std::abs(measured - 100 * n);
-            if ((n == 1 && measured < 100) || (n >= 4 && measured > 400))
-                term /= 3;
-            score += term;
-        }
+    double deviation[2] = {0, 0};
+    int count[2] = {0, 0};
+    for (int k = 0; k < elements; ++k) {
+        deviation[k % 2] += modules[k] - PatternModules(pattern, elements, k, reversed);
+        ++count[k % 2];
+    }
+    double spread = count[1] > 0 ? (deviation[0] / count[0] - deviation[1] / count[1]) / 2 : 0.0;
+    spread = std::clamp(spread, -0.25, 0.25);
+    for (int k = 0; k < elements; ++k) {
+        const int n = PatternModules(pattern, elements, k, reversed);
+        const double measured = 100 * (modules[k] + (k % 2 == 0 ? -spread : spread));
+        double term = std::abs(measured - 100 * n);
+        if ((n == 1 && measured < 100) || (n >= 4 && measured > 400))
+            term /= 3;
+        score += term;
     }
     return static_cast<int>(std::min(score, 65535.0));
 }

@@ -1,5 +1,8 @@
 #include "start_stop_search.h"
 
+#include <cstdlib>
+
+#include <algorithm>
 #include "decoding_routines.h"
 
 namespace barvex {
@@ -16,15 +19,16 @@ int64_t LightBefore(const StartStopCursor& c, int i, int step) {
     return c.widths[before];
 }
 
-// The quiet zone beside a start or stop: the light run next to it is at
-// least the width of its first quietGroup elements (half a character when 0).
-bool QuietZone(const StartStopCursor& c, int edgeElement, int step, const StartStopParams& p,
+// The quiet zone beside a start or stop of `elements` elements: the light run
+// next to it is at least the width of its first quietGroup elements, no more
+// than the pattern itself (half a character when quietGroup is 0).
+bool QuietZone(const StartStopCursor& c, int edgeElement, int step, const StartStopParams& p, int elements,
                int64_t characterWidth) {
     const ElementView inward{c.widths, edgeElement, step};
     const int64_t light = LightBefore(c, edgeElement, step);
     if (p.quietGroup == 0)
         return 2 * light > characterWidth;
-    return light >= inward.Sum(0, p.quietGroup);
+    return light >= inward.Sum(0, std::min(p.quietGroup, elements));
 }
 
 bool Inside(const StartStopCursor& c, int index) { return index >= 0 && index < c.elementCount; }
@@ -36,14 +40,14 @@ bool WalkForward(StartStopCursor& c, int first, const StartStopParams& p, int* l
     if (!Inside(c, first + p.startElements - 1) || !p.startTest(start, c))
         return false;
     int64_t previous = start.Sum(0, p.startElements) * p.charElements / p.startElements;
-    if (!QuietZone(c, first, 1, p, previous))
+    if (!QuietZone(c, first, 1, p, p.startElements, previous))
         return false;
     const int gap = p.charStep - p.charElements;
     for (int k = first + p.startElements + gap; Inside(c, k + p.stopElements - 1); k += p.charStep) {
         const ElementView here{c.widths, k, 1};
         const int stopEnd = k + p.stopElements - 1;
         if (stopEnd - first + 1 >= p.minSpan && p.stopTest(here, c) &&
-            QuietZone(c, stopEnd, -1, p, here.Sum(0, p.stopElements) * p.charElements / p.stopElements)) {
+            QuietZone(c, stopEnd, -1, p, p.stopElements, here.Sum(0, p.stopElements) * p.charElements / p.stopElements)) {
             *last = stopEnd;
             return true;
         }
@@ -69,21 +73,21 @@ bool WalkBackward(StartStopCursor& c, int first, const StartStopParams& p, int* 
     if (!p.stopTest(stop, c))
         return false;
     int64_t previous = stop.Sum(0, p.stopElements) * p.charElements / p.stopElements;
-    if (!QuietZone(c, first, 1, p, previous))
+    if (!QuietZone(c, first, 1, p, p.stopElements, previous))
         return false;
     const int gap = p.charStep - p.charElements;
     for (int k = first + p.stopElements + gap; Inside(c, k + p.startElements - 1); k += p.charStep) {
         const int startFirst = k + p.startElements - 1;
         const ElementView start{c.widths, startFirst, -1};
         if (startFirst - first + 1 >= p.minSpan && p.startTest(start, c) &&
-            QuietZone(c, startFirst, -1, p, start.Sum(0, p.startElements) * p.charElements / p.startElements)) {
+            QuietZone(c, startFirst, -1, p, p.startElements, start.Sum(0, p.startElements) * p.charElements / p.startElements)) {
             *startIndex = startFirst;
             return true;
         }
         if (!Inside(c, k + p.charElements - 1))
             return false;
         const int64_t width = ElementView{c.widths, k, 1}.Sum(0, p.charElements);
-        const bool comparable = p.stopElements - p.charElements <= 1 || k != first + p.stopElements + gap;
+        const bool comparable = std::abs(p.stopElements - p.charElements) <= 1 || k != first + p.stopElements + gap;
         if (comparable && !WidthsAgree(previous, width, p.ratioLo, p.ratioHi))
             return false;
         previous = width;
