@@ -1,7 +1,7 @@
 // Reads the generated corpus with Barvex and with zxing-cpp in the same run
 // and prints, per symbology and distortion, each one's read rate and CPU time
 // per image with their ratio. Misreads (a wrong text) are counted apart from
-// misses. Usage: bench_decoder [images per cell, default 5]
+// misses. Usage: bench_decoder [images per cell, default 5] [linear: the linear table only]
 #include <algorithm>
 #include <ctime>
 #include <cstdio>
@@ -11,6 +11,7 @@
 
 #include "barvex.h"
 #include "corpus.h"
+#include "linear_bench.h"
 #include "peer.h"
 
 using namespace barvex_test;
@@ -129,6 +130,8 @@ int main(int argc, char** argv) {
     int block = 0;
     decConnect(&block);
     setParameter(2, 6, 20, 0, 0);  // every reader
+    if (argc > 2 && std::string(argv[2]) == "linear")
+        return RunLinearBench(perCell) == 0 ? 0 : 1;
     std::printf("%-20s %-14s %4s  %-14s %-14s %10s %10s %7s\n", "symbology", "distortion", "n", "Barvex read",
                 "zxing read", "Barvex ms", "zxing ms", "ratio");
     double prepare = 0;
@@ -167,5 +170,6 @@ int main(int argc, char** argv) {
                 totalZ.seconds > 0 ? totalB.seconds / totalZ.seconds : 0.0);
     std::printf("image preparation: %.1f s CPU for %d images (not in the figures above)\n", prepare, total);
     QrOnCameraFrames(perCell);
+    RunLinearBench(perCell);
     return 0;
 }
