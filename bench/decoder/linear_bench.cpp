@@ -1,6 +1,7 @@
 #include "linear_bench.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <string>
 
@@ -46,6 +47,12 @@ void ReadBarvex(const LinearSample& sample, Tally& t) {
     t.read += read;
     t.wrong += wrong;
     ++t.n;
+    if ((!read || wrong) && std::getenv("BARVEX_BENCH_VERBOSE") != nullptr) {
+        std::printf("  missed %s \"%s\":", Name(sample.symbology), sample.barvexText.c_str());
+        for (int i = 0; i < results.count; ++i)
+            std::printf(" [%d %.*s]", results.type[i], results.length[i], reinterpret_cast<const char*>(results.text[i]));
+        std::printf("\n");
+    }
 }
 
 void ReadZxing(const LinearSample& sample, Tally& t) {

@@ -81,6 +81,11 @@ int SplitAndRefineCandidates(const uint8_t* kinds, uint8_t* outKinds);
 Point MoveTowards(Point a, Point b, int distance);
 Point Midpoint(Point a, Point b);
 int RoundedDistance(Point a, Point b);
-bool FitRegionFromQuads(const SymbolQuad* quads, int n, SymbolQuad& out, bool rowKind);
+// Which points of the quads' sides across the bars the fit takes: points
+// every 20 pixels along them (regions), or their middles (seeds, whose sides
+// lean with their bar, so that a fan of bars under perspective still gives
+// the symbol's own top and bottom).
+enum class QuadSides { Along, Middles };
+bool FitRegionFromQuads(const SymbolQuad* quads, int n, SymbolQuad& out, bool rowKind, QuadSides sides);
 
 }  // namespace barvex

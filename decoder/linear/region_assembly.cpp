@@ -265,7 +265,7 @@ void MergeRegions(std::vector<SymbolQuad>& regions, bool rowKind) {
                     continue;
                 const SymbolQuad pair[2] = {regions[i], regions[k]};
                 SymbolQuad joined;
-                if (!FitRegionFromQuads(pair, 2, joined, rowKind))
+                if (!FitRegionFromQuads(pair, 2, joined, rowKind, QuadSides::Along))
                     continue;
                 regions[i] = joined;
                 regions[k] = regions.back();
@@ -313,7 +313,7 @@ int BuildLinearRegions(SymbolQuad* out, int room, const ScanFrame& frame) {
         if (static_cast<int>(regions.size()) >= kMaxLinearRegions)
             break;
         SymbolQuad region;
-        if (FitRegionFromQuads(quads.data(), static_cast<int>(quads.size()), region, rowKind))
+        if (FitRegionFromQuads(quads.data(), static_cast<int>(quads.size()), region, rowKind, QuadSides::Middles))
             regions.push_back(region);
     }
     MergeRegions(regions, rowKind);

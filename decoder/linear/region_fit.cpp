@@ -59,7 +59,7 @@ void ClipQuadToImage(SymbolQuad& q) {
 
 }  // namespace
 
-bool FitRegionFromQuads(const SymbolQuad* quads, int n, SymbolQuad& out, bool rowKind) {
+bool FitRegionFromQuads(const SymbolQuad* quads, int n, SymbolQuad& out, bool rowKind, QuadSides sides) {
     if (n <= 0)
         return false;
     int smallest = 0, largest = 0;
@@ -73,6 +73,14 @@ bool FitRegionFromQuads(const SymbolQuad* quads, int n, SymbolQuad& out, bool ro
     Point first[kMaxSidePoints], second[kMaxSidePoints];
     int nFirst = 0, nSecond = 0;
     for (int i = 0; i < n; ++i) {
+        if (sides == QuadSides::Middles) {
+            // A seed's sides cross the bar at its ends: their middles are the bar's ends.
+            first[nFirst++] = Midpoint(quads[i].p[0], quads[i].p[1]);
+            second[nSecond++] = Midpoint(quads[i].p[2], quads[i].p[3]);
+            if (nFirst == kMaxSidePoints)
+                break;
+            continue;
+        }
         SidePoints(quads[i].p[0], quads[i].p[1], first, nFirst);
         SidePoints(quads[i].p[2], quads[i].p[3], second, nSecond);
     }
