@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <cstdio>
-#include <cstdlib>
 
 #include "image.h"
 #include "line_edges.h"
@@ -91,7 +89,6 @@ bool DecodeProfiles(LinePairBuffers& b, int count, int relFactor, int minStep, L
     context.trailQuiet = 16 * count - e.position[e.count - 1];
     context.enableMask = LineEnableMask();
     const int found = RunSymbologyTable(context);
-    if (getenv("LDBG")) { fprintf(stderr, "line %d found %d %.*s el:", context.elementCount, found, found ? context.length : 0, (const char*)context.text); for (int k = 0; k < context.elementCount; ++k) fprintf(stderr, " %.1f", b.widths[k]/16.0); fprintf(stderr, "\n"); }
     if (!found)
         return false;
     const double lineUnits = 16.0 * count;
