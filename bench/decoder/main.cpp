@@ -12,6 +12,7 @@
 #include "barvex.h"
 #include "corpus.h"
 #include "linear_bench.h"
+#include "linear_corpus.h"
 #include "peer.h"
 
 using namespace barvex_test;
@@ -65,23 +66,6 @@ void ReadWithZxing(const Sample& sample, Tally& tally) {
 
 std::string Rate(const Tally& t, int n);
 
-// The sample laid on a 1920x1080 page of paper grey with noise, somewhere
-// away from the edges, as a camera frame would show it.
-GreyImage OnCameraFrame(const GreyImage& symbol, unsigned seed) {
-    Distortion paper;
-    paper.noise = 4;
-    paper.seed = seed;
-    GreyImage page = BlankPage(1920, 1080, paper);
-    if (symbol.width > page.width || symbol.height > page.height)
-        return symbol;
-    const int x0 = static_cast<int>(seed * 7919u % static_cast<unsigned>(page.width - symbol.width + 1));
-    const int y0 = static_cast<int>(seed * 104729u % static_cast<unsigned>(page.height - symbol.height + 1));
-    for (int y = 0; y < symbol.height; ++y)
-        std::copy_n(&symbol.pixels[static_cast<size_t>(y) * symbol.width], symbol.width,
-                    &page.pixels[static_cast<size_t>(y0 + y) * page.width + x0]);
-    return page;
-}
-
 double Median(std::vector<double> v) {
     if (v.empty())
         return 0;
@@ -100,7 +84,7 @@ void QrOnCameraFrames(int perCell) {
         std::vector<double> msB, msZ;
         unsigned seed = 1;
         for (Sample sample : MakeSamples(Symbology::Qr, d, perCell)) {
-            sample.image = OnCameraFrame(sample.image, seed++);
+            sample.image = PlaceOnCameraFrame(sample.image, seed++);
             const double before = b.seconds, beforeZ = z.seconds;
             ReadWithBarvex(sample, b);
             ReadWithZxing(sample, z);

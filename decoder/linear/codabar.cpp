@@ -86,28 +86,17 @@ int ValidateCodabar(LineDecodeRecord& r) {
         r.failure = kFailureDisabled;
         return 0;
     }
-    int n = r.length;
     int sum = 0;
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < r.length; ++i)
         sum += r.text[i];
-    const bool checkValid = n >= 3 && sum % 16 == 0;
-    const int length = n - (checkValid ? 1 : 0);
-    if (length < 1 || !LengthAllowed(word, length)) {
-        r.failure = kFailureLength;
+    const bool checkValid = r.length >= 3 && sum % 16 == 0;
+    int n = OptionalCheckRule(word, r.length, checkValid, true, &r.failure);
+    if (n < 0)
         return 0;
-    }
     uint8_t values[kLineTextCapacity];
-    std::memcpy(values, r.text, static_cast<size_t>(n));
-    if (word & kVerifyCheckBit) {
-        if (!checkValid) {
-            r.failure = kFailureCheckDigit;
-            return 0;
-        }
-        if (!(word & kTransmitCheckBit)) {
-            values[n - 2] = values[n - 1];
-            --n;
-        }
-    }
+    std::memcpy(values, r.text, static_cast<size_t>(r.length));
+    if (n < r.length)
+        values[n - 1] = values[r.length - 1];  // the check before the stop goes, the stop stays
     int first = 0, last = n;
     if (word & Bit(28)) {
         first = 1;

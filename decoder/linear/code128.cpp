@@ -131,8 +131,8 @@ int DecodeCode128(LineDecodeRecord& r) {
         return 0;
     }
     g_state.expectedCount = n;
-    uint8_t values[kVotePositions];
-    bool marginal[kVotePositions];
+    uint8_t values[kVotePositions] = {};
+    bool marginal[kVotePositions] = {};
     bool allClean = true, allRead = true;
     int64_t previous = SumWidths(r.widths, 6);
     for (int i = 0; i < n; ++i) {

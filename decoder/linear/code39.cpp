@@ -124,21 +124,9 @@ int ValidateCode39(LineDecodeRecord& r) {
         return 0;
     }
     uint8_t* data = r.text + 1;
-    int n = r.length - 2;
-    const bool checkValid = Mod43Holds(data, n);
-    const int dataLength = n - (checkValid ? 1 : 0);
-    if (dataLength < 1 || !LengthAllowed(word, dataLength)) {
-        r.failure = kFailureLength;
+    const int n = OptionalCheckRule(word, r.length - 2, Mod43Holds(data, r.length - 2), true, &r.failure);
+    if (n < 0)
         return 0;
-    }
-    if (word & kVerifyCheckBit) {
-        if (!checkValid) {
-            r.failure = kFailureCheckDigit;
-            return 0;
-        }
-        if (!(word & kTransmitCheckBit))
-            --n;
-    }
     uint8_t values[kLineTextCapacity];
     int count = 0;
     if (!(word & Bit(28)))

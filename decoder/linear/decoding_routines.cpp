@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "linear_options.h"
+#include "symbology_table.h"
+
 namespace barvex {
 
 int CheckMod10(const uint8_t* digits, int count) {
@@ -297,6 +300,23 @@ int FullAsciiPair(char shift, char letter) {
     }
     default: return -1;
     }
+}
+
+int OptionalCheckRule(uint32_t word, int values, bool checkValid, bool allowed, int* failure) {
+    const int length = values - (checkValid ? 1 : 0);
+    if (length < 1 || !allowed || !LengthAllowed(word, length)) {
+        *failure = kFailureLength;
+        return -1;
+    }
+    if (word & kVerifyCheckBit) {
+        if (!checkValid) {
+            *failure = kFailureCheckDigit;
+            return -1;
+        }
+        if (!(word & kTransmitCheckBit))
+            --values;
+    }
+    return values;
 }
 
 int64_t SumWidths(const int32_t* widths, int n) {

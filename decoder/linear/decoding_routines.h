@@ -92,6 +92,12 @@ bool ConfirmUnclean(RememberedRead& read, const uint8_t* values, int length, int
 // and the letter after it; -1 when the pair has no meaning.
 int FullAsciiPair(char shift, char letter);
 
+// The rule of the symbologies whose check character is optional: the data
+// length (less a trailing valid check) must pass the word's limits and
+// `allowed`, a verified check must hold, and one not transmitted is dropped.
+// Returns how many values stay, or -1 with *failure set (2 length, 11 check).
+int OptionalCheckRule(uint32_t word, int values, bool checkValid, bool allowed, int* failure);
+
 // Sum of n widths.
 int64_t SumWidths(const int32_t* widths, int n);
 // a and b within the ratio lo/hi of each other (lo * a <= hi * b etc.): lo*d <= 10*f <= hi*d with ratios in tenths.

@@ -28,31 +28,29 @@ bool Intersect(const LineFit& a, Point p, Point q, Point& out) {
 
 int Longer(Point a, Point b) { return std::max(std::abs(a.x - b.x), std::abs(a.y - b.y)); }
 
-// Clips the two sides across the bars to the image, keeping their lengths matched.
+// Clips the two sides across the bars to the image, keeping their lengths
+// matched: at an end that lay outside, the longer side's end moves to the
+// shorter side's length measured from its other end.
 void ClipQuadToImage(SymbolQuad& q) {
     const WorkingImage& image = CurrentImage();
     const int W = image.width, H = image.height;
     const auto outside = [&](Point p) { return p.x < 0 || p.y < 0 || p.x > W - 1 || p.y > H - 1; };
-    Point a0 = q.p[0], a1 = q.p[1], b0 = q.p[2], b1 = q.p[3];
-    ClipSegmentToImage(&a0, &a1, W, H);
-    ClipSegmentToImage(&b0, &b1, W, H);
-    const int first = Longer(a0, a1), second = Longer(b0, b1);
-    if (outside(q.p[0]) || outside(q.p[2])) {
-        if (second > first) {
-            q.p[2] = MoveTowards(q.p[3], q.p[2], RoundedDistance(a0, a1));
-            q.p[0] = a0;
+    Point a[2] = {q.p[0], q.p[1]}, b[2] = {q.p[2], q.p[3]};
+    ClipSegmentToImage(&a[0], &a[1], W, H);
+    ClipSegmentToImage(&b[0], &b[1], W, H);
+    const bool secondLonger = Longer(b[0], b[1]) > Longer(a[0], a[1]);
+    // end 0: p0 and p2 (their far partners p1 and p3); end 1: p1 and p3.
+    for (int end = 0; end < 2; ++end) {
+        Point& top = q.p[end];
+        Point& bottom = q.p[2 + end];
+        if (!outside(top) && !outside(bottom))
+            continue;
+        if (secondLonger) {
+            bottom = MoveTowards(q.p[3 - end], bottom, RoundedDistance(a[0], a[1]));
+            top = a[end];
         } else {
-            q.p[0] = MoveTowards(q.p[1], q.p[0], RoundedDistance(b0, b1));
-            q.p[2] = b0;
-        }
-    }
-    if (outside(q.p[1]) || outside(q.p[3])) {
-        if (second > first) {
-            q.p[3] = MoveTowards(q.p[2], q.p[3], RoundedDistance(a0, a1));
-            q.p[1] = a1;
-        } else {
-            q.p[1] = MoveTowards(q.p[0], q.p[1], RoundedDistance(b0, b1));
-            q.p[3] = b1;
+            top = MoveTowards(q.p[1 - end], top, RoundedDistance(b[0], b[1]));
+            bottom = b[end];
         }
     }
 }

@@ -127,22 +127,10 @@ int ValidateDigits(LineDecodeRecord& r, int wordIndex, int id, bool useList) {
         r.failure = kFailureDisabled;
         return 0;
     }
-    int n = r.length;
-    const bool checkValid = Mod10Holds(r.text, n);
-    const int length = n - (checkValid ? 1 : 0);
-    if (length <= 0 || !LengthAllowed(word, length) || (useList && !AllowedByList(length))) {
-        r.failure = kFailureLength;
-        return 0;
-    }
-    if (word & kVerifyCheckBit) {
-        if (!checkValid) {
-            r.failure = kFailureCheckDigit;
-            return 0;
-        }
-        if (!(word & kTransmitCheckBit))
-            --n;
-    }
-    return Emit(r, n, id);
+    const bool checkValid = Mod10Holds(r.text, r.length);
+    const bool listed = !useList || AllowedByList(r.length - (checkValid ? 1 : 0));
+    const int n = OptionalCheckRule(word, r.length, checkValid, listed, &r.failure);
+    return n < 0 ? 0 : Emit(r, n, id);
 }
 
 int ValidateInterleaved(LineDecodeRecord& r) {
