@@ -71,6 +71,13 @@ int DecodeCodabar(LineDecodeRecord& r) {
         if (end != (m.value >= kFirstStartStop))
             return 0;
     }
+    // No check character guards Codabar: each character's wide and narrow
+    // elements must also stand clear beside its neighbours'.
+    const char* patterns[kLineTextCapacity];
+    for (int i = 0; i < n; ++i)
+        patterns[i] = kCodabarPatterns[r.text[i]];
+    if (!WideNarrowConsistent(r.widths, patterns, n, 7, 8, 1))
+        return 0;
     if (clean) {
         ClearRemembered(g_state.remembered);
         return n;

@@ -54,6 +54,13 @@ int DecodeCode39(LineDecodeRecord& r) {
     for (int i = 1; i < n - 1; ++i)
         if (r.text[i] == kStar)
             return 0;
+    // Nothing checks the characters of a Code 39 symbol: each one's wide and
+    // narrow elements must also stand clear beside its neighbours'.
+    const char* patterns[kLineTextCapacity];
+    for (int i = 0; i < n; ++i)
+        patterns[i] = kCode39Patterns[r.text[i]];
+    if (!WideNarrowConsistent(r.widths, patterns, n, 9, 10, 1))
+        return 0;
     return n;  // unclean reads are taken at once
 }
 

@@ -255,6 +255,37 @@ NofKMatch DecodeNofK(const int32_t* widths, const WidePatternTable& table, const
     return rejected;
 }
 
+bool WideNarrowConsistent(const int32_t* widths, const char* const* patterns, int chars, int elements, int step,
+                          int stride) {
+    const auto width = [&](int c, int k) { return static_cast<double>(widths[c * step + k * stride]); };
+    for (int c = 0; c < chars; ++c) {
+        // Means of narrow and wide elements, bars (even) and spaces (odd) apart.
+        double sum[2][2] = {}, count[2][2] = {};
+        for (int d = std::max(0, c - 2); d <= std::min(chars - 1, c + 2); ++d)
+            for (int k = 0; k < elements; ++k) {
+                const int kind = stride == 1 ? k % 2 : 0, wide = patterns[d][k] == '1';
+                sum[kind][wide] += width(d, k);
+                count[kind][wide] += 1;
+            }
+        for (int k = 0; k < elements; ++k) {
+            const int kind = stride == 1 ? k % 2 : 0;
+            // A kind without wide elements nearby borrows the other kind's spread.
+            const int other = count[kind][1] > 0 && count[kind][0] > 0 ? kind : 1 - kind;
+            if (count[other][0] == 0 || count[other][1] == 0)
+                continue;
+            const double narrow = sum[other][0] / count[other][0], wide = sum[other][1] / count[other][1];
+            const double shift = count[kind][0] > 0 ? sum[kind][0] / count[kind][0] - narrow : 0.0;
+            const double threshold = (narrow + wide) / 2 + shift, margin = 0.0;
+            if (wide <= narrow)
+                return false;
+            const double w = width(c, k);
+            if (patterns[c][k] == '1' ? w < threshold + margin : w > threshold - margin)
+                return false;
+        }
+    }
+    return true;
+}
+
 void ClearRemembered(RememberedRead& read) { std::memset(&read, 0, sizeof read); }
 
 bool ConfirmUnclean(RememberedRead& read, const uint8_t* values, int length, int needed) {

@@ -76,6 +76,15 @@ struct NofKMatch {
 // of the table when it stands clear of the second best.
 NofKMatch DecodeNofK(const int32_t* widths, const WidePatternTable& table, const NofKLimits& limits);
 
+// Cross-checks a decoded wide/narrow symbol: every element of character c
+// must lie clearly on its side of the narrow/wide threshold that characters
+// c-2..c+2 set together (wide and narrow means, bars and spaces apart, so
+// that ink spread does not count). patterns[c] is character c's pattern,
+// its elements start at widths + c * step. `spaced` patterns (2 of 5 digits
+// from one kind of element) take elements stride 2 from their start.
+bool WideNarrowConsistent(const int32_t* widths, const char* const* patterns, int chars, int elements, int step,
+                          int stride);
+
 // An unclean read kept until it repeats; the rows confirm such reads this way.
 struct RememberedRead {
     uint8_t text[128];

@@ -39,8 +39,18 @@ void FindEdgesWithAmplitude(const uint8_t* s, int n, int relFactor, int minStep,
             ++j;
         const int top = std::max(s[i], s[j]), step = std::abs(s[i] - s[j]);
         if (step >= minStep && step * 1024 >= relFactor * top) {
-            // Where the run crosses its middle level, between whole samples.
-            const int twiceMid = s[i] + s[j];
+            // The crossing level is the middle of the light and dark levels
+            // around the run, not of the run's own ends: a blurred narrow
+            // element never reaches full contrast and its own middle would
+            // make it wide. Kept a quarter step inside the run.
+            const int reach = 2 * std::max(j - i, 2);
+            int light = 0, dark = 255;
+            for (int k = std::max(0, i - reach); k <= std::min(n - 1, j + reach); ++k) {
+                light = std::max<int>(light, s[k]);
+                dark = std::min<int>(dark, s[k]);
+            }
+            const int low = std::min(s[i], s[j]), high = std::max(s[i], s[j]);
+            const int twiceMid = std::clamp(light + dark, 2 * low + step / 2, 2 * high - step / 2);
             int k = i;
             while (k + 1 < j && (down ? 2 * s[k + 1] > twiceMid : 2 * s[k + 1] < twiceMid))
                 ++k;

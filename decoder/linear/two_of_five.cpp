@@ -57,6 +57,16 @@ int DecodeDigit(const int32_t* w, int stride, const NofKLimits& limits, bool* cl
     return m.value;
 }
 
+// Digits every 10 elements, each from five elements two apart, whose values
+// stand every `every` in values: their wide and narrow elements stand clear
+// beside their neighbours' (no check digit guards them by default).
+bool DigitsConsistent(const int32_t* widths, const uint8_t* values, int digits, int every) {
+    const char* patterns[kLineTextCapacity];
+    for (int d = 0; d < digits && d < kLineTextCapacity; ++d)
+        patterns[d] = kTwoOfFivePatterns[values[every * d]];
+    return WideNarrowConsistent(widths, patterns, digits, 5, 10, 2);
+}
+
 // A clean read is taken at once; an unclean one at its fourth identical read.
 int Confirm(RememberedRead& remembered, const uint8_t* values, int n, bool clean) {
     if (clean) {
@@ -83,6 +93,8 @@ int DecodeInterleaved(LineDecodeRecord& r) {
         r.text[2 * p] = static_cast<uint8_t>(first);
         r.text[2 * p + 1] = static_cast<uint8_t>(second);
     }
+    if (!DigitsConsistent(r.widths + 4, r.text, pairs, 2) || !DigitsConsistent(r.widths + 5, r.text + 1, pairs, 2))
+        return 0;
     return Confirm(g_state.interleaved, r.text, n, clean);
 }
 
@@ -179,6 +191,8 @@ int DecodeIndustrial(LineDecodeRecord& r) {
             return 0;
         r.text[d] = static_cast<uint8_t>(v);
     }
+    if (!DigitsConsistent(r.widths + 6, r.text, n, 1))
+        return 0;
     return Confirm(g_state.industrial, r.text, n, clean);
 }
 
