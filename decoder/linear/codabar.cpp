@@ -30,8 +30,18 @@ constexpr NofKLimits kLimits{18, 30, 6, 20, 5, 50};
 // A start or stop character: one of A-D, its wide elements at least 5/4 of its narrow ones.
 bool StartStopTest(const ElementView& e, StartStopCursor& c) {
     int32_t w[7];
-    for (int k = 0; k < 7; ++k)
+    int32_t lo = INT32_MAX, hi = 0;
+    for (int k = 0; k < 7; ++k) {
         w[k] = e[k];
+        lo = std::min(lo, w[k]);
+        hi = std::max(hi, w[k]);
+    }
+    // A, B, C and D have three wide elements each.
+    int wide = 0;
+    for (int32_t v : w)
+        wide += 2 * v > lo + hi;
+    if (4 * int64_t{hi} < 5 * int64_t{lo} || wide < 2 || wide > 4)
+        return false;
     const NofKMatch m = DecodeNofK(w, kStartStopTable, kLimits);
     if (m.value < 0)
         return false;

@@ -215,15 +215,64 @@ int ScoreAssignment(const int32_t* widths, const char* pattern, int n, bool alte
 
 }  // namespace
 
+namespace {
+
+int PatternBits(const char* pattern, int n) {
+    int bits = 0;
+    for (int k = 0; k < n; ++k)
+        bits |= (pattern[k] == '1') << k;
+    return bits;
+}
+
+// The assignments worth scoring: for each count of wide elements the table
+// knows, the widest ones wide, and the variants that exchange a wide element
+// near the border with a narrow one near it (the only ones a reasonable print
+// can be confused with). Returns how many candidate bit sets were written.
+int CandidateAssignments(const int32_t* widths, const WidePatternTable& table, int* candidates) {
+    const int n = table.elements;
+    int order[16];
+    for (int k = 0; k < n; ++k)
+        order[k] = k;
+    std::stable_sort(order, order + n, [&](int a, int b) { return widths[a] > widths[b]; });
+    bool counts[17] = {};
+    for (int v = 0; v < table.count; ++v) {
+        int wide = 0;
+        for (int k = 0; k < n; ++k)
+            wide += table.patterns[v][k] == '1';
+        counts[wide] = true;
+    }
+    int found = 0;
+    for (int m = 1; m < n; ++m) {
+        if (!counts[m])
+            continue;
+        int base = 0;
+        for (int k = 0; k < m; ++k)
+            base |= 1 << order[k];
+        candidates[found++] = base;
+        // Exchange one of the two narrowest wide with one of the two widest narrow.
+        for (int w = std::max(0, m - 2); w < m; ++w)
+            for (int x = m; x < std::min(n, m + 2); ++x)
+                candidates[found++] = (base & ~(1 << order[w])) | (1 << order[x]);
+    }
+    return found;
+}
+
+}  // namespace
+
 NofKMatch DecodeNofK(const int32_t* widths, const WidePatternTable& table, const NofKLimits& limits) {
     const NofKMatch rejected{-1, false};
     const int n = table.elements;
     for (int k = 0; k < n; ++k)
         if (widths[k] <= 0)
             return rejected;
+    int candidates[96];
+    const int count = CandidateAssignments(widths, table, candidates);
     int best = 1 << 30, second = 1 << 30, bestValue = -1;
     bool bestInconsistent = false;
     for (int v = 0; v < table.count; ++v) {
+        const int bits = PatternBits(table.patterns[v], n);
+        if (std::find(candidates, candidates + count, bits) == candidates + count)
+            continue;
         int score = ScoreAssignment(widths, table.patterns[v], n, table.alternating);
         bool inconsistent = false;
         if (score == -1)

@@ -48,6 +48,9 @@ void SetEnds(EdgeSegment& s, Point a, Point b, bool truncateLength) {
 bool Covered(const ScanFrame& frame, Point p, const SegmentTable& table, int entries) {
     for (int i = 0; i < entries; ++i) {
         const EdgeSegment& s = table.segments[i];
+        // The band lies within the box widened by its two pixels.
+        if (p.x < s.box[0] - 3 || p.x > s.box[1] + 3 || p.y < s.box[2] - 4 || p.y > s.box[3] + 3)
+            continue;
         if (IsPointInQuad(p, s.band))
             return true;
         const int u = frame.U(p), v4 = frame.V(p) + 4;

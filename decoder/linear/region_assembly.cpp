@@ -3,6 +3,7 @@
 // clustered into barcodes, one region fitted over each cluster, regions that
 // continue each other merged, nearest the image centre first.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -141,6 +142,7 @@ std::vector<Seed> MakeRegionSeeds(bool rowKind) {
 struct SeedShape {
     int d, d13;
     Point inner[4];
+    int box[4];  // min x, max x, min y, max y of the seed quad
 };
 
 SeedShape ShapeOf(const SymbolQuad& q) {
@@ -152,10 +154,21 @@ SeedShape ShapeOf(const SymbolQuad& q) {
     s.inner[1] = MoveTowards(q.p[1], q.p[2], move);
     s.inner[3] = MoveTowards(q.p[3], q.p[0], move);
     s.inner[2] = MoveTowards(q.p[2], q.p[1], move);
+    s.box[0] = s.box[2] = INT32_MAX;
+    s.box[1] = s.box[3] = INT32_MIN;
+    for (const Point& p : q.p) {
+        s.box[0] = std::min(s.box[0], p.x);
+        s.box[1] = std::max(s.box[1], p.x);
+        s.box[2] = std::min(s.box[2], p.y);
+        s.box[3] = std::max(s.box[3], p.y);
+    }
     return s;
 }
 
 bool Overlap(const SeedShape& a, const SymbolQuad& qa, const SeedShape& b, const SymbolQuad& qb) {
+    // Inner corners lie inside their own quad: quads that do not meet cannot share one.
+    if (a.box[1] < b.box[0] || b.box[1] < a.box[0] || a.box[3] < b.box[2] || b.box[3] < a.box[2])
+        return false;
     for (int k = 0; k < 4; ++k)
         if (IsPointInQuad(b.inner[k], qa) || IsPointInQuad(a.inner[k], qb))
             return true;
