@@ -34,7 +34,7 @@ bool Outstanding(const int32_t* e, int n, int h) {
 int SplitAtGap(const SymbolQuad& q, SymbolQuad* out) {
     out[0] = q;
     const WorkingImage& image = CurrentImage();
-    static uint8_t samples[kSplitSamples];
+    uint8_t samples[kSplitSamples];
     int32_t falling[kSplitEdges], rising[kSplitEdges];
     const Point left = Midpoint(q.p[0], q.p[2]), right = Midpoint(q.p[1], q.p[3]);
     const int n = SampleLine(image, left, right, samples, kSplitSamples);

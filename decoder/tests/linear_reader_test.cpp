@@ -151,6 +151,28 @@ TEST_F(LinearReader, ASecondNarrowerSymbolOnTheSameLineIsReadToo) {
     EXPECT_EQ(texts, (std::vector<std::string>{"76543210", "FIRST-SYMBOL-1"}));
 }
 
+// Tall bars close together make one candidate region; the gap between the
+// two symbols splits it, and each half is read.
+TEST_F(LinearReader, TwoSymbolsInOneRegionAreSplitAtTheGap) {
+    Distortion d;
+    d.moduleSize = 2.0;
+    d.quietZone = 10;
+    d.margin = 0;
+    GreyImage page = Page(1200, 900);
+    // Both centred on one line; the second symbol's bars are much shorter.
+    d.barHeight = 70;
+    const GreyImage left = Render(Encode(Symbology::Code128, "LEFT-42"), d);
+    d.barHeight = 30;
+    const GreyImage right = Render(Encode(Symbology::Code128, "RIGHT-7"), d);
+    Place(page, left, 100, 450 - left.height / 2);
+    Place(page, right, 100 + left.width, 450 - right.height / 2);
+    std::vector<std::string> texts;
+    for (const Result& r : DecodeAll(page))
+        texts.push_back(r.text);
+    std::sort(texts.begin(), texts.end());
+    EXPECT_EQ(texts, (std::vector<std::string>{"LEFT-42", "RIGHT-7"}));
+}
+
 // Linear results come first; beyond a hundred results across readers the first hundred stay.
 TEST_F(LinearReader, AHundredResultsAcrossReadersKeepTheFirstHundred) {
     setParameter(2, 3, 100, 0, 0);  // linear and QR, up to 100 linear results
