@@ -38,6 +38,12 @@ struct LinePairBuffers {
     int32_t widths[kMaxLineEdges];
 };
 
+// Scan lines reach this share of their length beyond each side of the
+// region: a region ends half a bar length beyond the outer bar edges, which
+// for short bars is less than a quiet zone, and the start and stop tests
+// look at the quiet zones.
+constexpr double kLineReach = 0.125;
+
 double Length(Point a, Point b) { return std::hypot(double(b.x) - a.x, double(b.y) - a.y); }
 
 Point Along(Point a, Point b, double distance) {
@@ -46,6 +52,14 @@ Point Along(Point a, Point b, double distance) {
         return a;
     return Point{static_cast<int32_t>(std::lround(a.x + (b.x - a.x) * distance / l)),
                  static_cast<int32_t>(std::lround(a.y + (b.y - a.y) * distance / l))};
+}
+
+// End a of the segment a-b moved outward by the reach, clamped to the image.
+Point Reach(Point a, Point b) {
+    const WorkingImage& image = CurrentImage();
+    const double x = a.x + (a.x - b.x) * kLineReach, y = a.y + (a.y - b.y) * kLineReach;
+    return Point{static_cast<int32_t>(std::lround(std::clamp(x, 0.0, image.width - 1.0))),
+                 static_cast<int32_t>(std::lround(std::clamp(y, 0.0, image.height - 1.0)))};
 }
 
 struct LineRead {
@@ -174,9 +188,14 @@ int ReadLinearRegion(const SymbolQuad& q, int requiredReads, RegionRead& out) {
         s.length = 0;
     int accepted = 0, pairs = 0;
     LineRead read{};
+    // Where the last read line lay against the region: its light lead-in and
+    // its length, and the region's width there.
+    double leadIn = 0, lineLength = 1, regionWidth = 1;
     for (int f = step; pairs * step < side; f += step, ++pairs) {
-        const Point a0 = Along(q.p[0], q.p[2], f), a1 = Along(q.p[1], q.p[3], f);
-        const Point b0 = Along(q.p[0], q.p[2], f + 2), b1 = Along(q.p[1], q.p[3], f + 2);
+        const Point r0 = Along(q.p[0], q.p[2], f), r1 = Along(q.p[1], q.p[3], f);
+        const Point a0 = Reach(r0, r1), a1 = Reach(r1, r0);
+        const Point b0 = Reach(Along(q.p[0], q.p[2], f + 2), Along(q.p[1], q.p[3], f + 2));
+        const Point b1 = Reach(Along(q.p[1], q.p[3], f + 2), Along(q.p[0], q.p[2], f + 2));
         if (slots->count == kSlots)
             slots->count = 0;
         const int threshold = pairs == 0 ? 90 : (pairs % 2 == 1 ? 50 : 90);
@@ -184,6 +203,9 @@ int ReadLinearRegion(const SymbolQuad& q, int requiredReads, RegionRead& out) {
         if (!ReadLinePairFine(a0, a1, b0, b1, threshold, *buffers, read) &&
             !ReadLinePairSubPixel(a0, a1, b0, b1, *buffers, read))
             continue;
+        leadIn = Length(a0, r0);
+        lineLength = std::max(1.0, Length(a0, a1));
+        regionWidth = std::max(1.0, Length(r0, r1));
         ReadSlot& s = slots->slot[slots->count++];
         s.length = std::min(read.length, kRegionReadText);
         std::memcpy(s.text, read.text, static_cast<size_t>(s.length));
@@ -195,6 +217,12 @@ int ReadLinearRegion(const SymbolQuad& q, int requiredReads, RegionRead& out) {
         }
     }
     if (accepted) {
+        // Back from the lengthened line to fractions of the region's width.
+        const auto inRegion = [&](double t) { return t < 0 ? t : (t * lineLength - leadIn) / regionWidth; };
+        read.firstEdge = inRegion(read.firstEdge);
+        read.lastEdge = inRegion(read.lastEdge);
+        read.beforeFirst = inRegion(read.beforeFirst);
+        read.afterLast = inRegion(read.afterLast);
         std::memcpy(out.text, read.text, static_cast<size_t>(read.length));
         out.length = read.length;
         out.validatorId = read.validatorId;
