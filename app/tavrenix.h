@@ -21,6 +21,7 @@
 
 #include "annotationrecords.h"
 #include "liveframe.h"
+#include "toolmode.h"
 
 class Ui_Tavrenix;
 class ControlCenter;
@@ -42,6 +43,7 @@ class TextToSpeechDialog;
 class OCRLoading;
 class HCodeScan;
 class VideoCapTip;
+class PizhuWidget;
 
 class Tavrenix : public QWidget
 {
@@ -75,6 +77,7 @@ public:
     int textEditIndex = -1;
     QPoint textEditPoint;
     QLineEdit* textEditBox = nullptr;
+    int textEditPage = -1;  // the present sub-page the open text box belongs to
     QList<WenziPizhuStruct> liveTexts;
     QList<WenziPizhuStruct> liveTextHistory;
     bool liveTextsCleared = false;
@@ -121,6 +124,31 @@ public:
     void setBarsVisible(bool show);
     void fn_showHoverTipAbove(int x, int y, QString text);
     void fn_showHoverTipBelow(int x, int y, QString text, bool centred);
+
+    // Comparison tiles: the tile buttons' actions, their geometry and state,
+    // their texts, and the hit test of a press on the comparison page.
+    void fn_duibi_importImage(int n);
+    void fn_duibi_takeSnapshot(int n);
+    void fn_duibi_placeSnapshot(int n);
+    void fn_duibi_removeImage(int n);
+    void fn_duibi_loadTileImage(int n);
+    void fn_duibi_setTileGeometry(int n, bool framed);
+    void fn_duibi_setTileState(int state, QWidget* tile, int n);
+    void fn_duibi_relayout();
+    void fn_duibi_retranslateTile(const QStringList& texts, QWidget* tile, int n);
+    void fn_duibi_selectTile(int x, int y);
+
+    // The text tool's press on the live, whiteboard and comparison pages, in
+    // main-window coordinates.
+    void fn_drawText_press_live(int x, int y);
+    void fn_drawText_press_baiban(int x, int y);
+    void fn_drawText_press_duibi(int x, int y);
+
+    // The tools' pop-ups seen as plain widgets, for the code that only
+    // places, hides or releases them (relayout, window drag, hover tips);
+    // null when the pop-up does not exist.
+    enum class Popup { Attribute, SavedTip, RecordBar, Wenzi, Chexiao, Huabi, MaskChooser, Curtain, Spotlight };
+    QWidget* popupWidget(Popup which) const;
 
 signals:
     void setDeviceExist_signals(bool exist);
@@ -235,6 +263,33 @@ private:
     void fn_initScanPage();
     void fn_retranslate();
     void fn_styleScanRightBar();
+    // The present page's bars: wired once, placed and styled by every relayout.
+    void fn_connectSideLeftBar();
+    void fn_connectSideRightBar();
+    void fn_connectToolBar();
+    void fn_connectDuibiTiles();
+    void fn_chooseTileGrid(int count);
+    void fn_styleGridButtons(int count);
+    void fn_styleSideLeftBar();
+    void fn_styleSideLeftPanes();
+    void fn_styleSideRightBar();
+    void fn_styleToolBar();
+    // The scan page's panes and the top bar.
+    void fn_initScanLeftPane();
+    void fn_initScanExposurePane();
+    void fn_initScanDocPane();
+    void fn_initScanCodePane();
+    QString fn_docScanCaption();
+    QString fn_codeScanCaption();
+    QString fn_exposureAutoCaption();
+    void fn_styleTopBar();
+    // Relayout and input.
+    void fn_relayout();
+    void fn_fitLiveView();
+    void fn_fitScanView();
+    void fn_closeToolsForRelayout();
+    void fn_showHoverTipFor(QObject* watched);
+    void fn_movePopupsWithWindow();
     void checkCameraHotplug();
     void paintScanView();
     // Painters of the present sub-pages, called by the paint event without
@@ -255,4 +310,18 @@ private:
     void scan_startAutoScan(int choice);
     void scan_stopAutoScan();
     void scan_showAutoScanTip(const QString& text);
+    // Pen and text tool helpers.
+    void fn_placeToolPair(QWidget* bar, QWidget* undoDialog);
+    void fn_placeColourPopup(QWidget* popup, QWidget* bar, int rightInset);
+    void fn_newColourPopup(int mode);
+    PizhuWidget* fn_currentPenCanvas();
+    HistoryLists<WenziPizhuStruct> fn_drawText_layer(int page);
+    void fn_drawText_press(int page, int x, int y);
+    void fn_drawText_openBox(int page, QPoint at);
+    void fn_drawText_commitBox();
+    void fn_drawText_dropBox();
+    void fn_drawText_setEditIndex(int index);
+    int fn_drawText_editedIndexOn(int page) const;
+    void fn_drawText_pageChanged();
+    void fn_drawText_setBoxFont(const QFont& font, bool resize);
 };

@@ -177,7 +177,7 @@
     </message>
     <message>
         <source>1 Auto</source>
-        <translation>1 Auto</translation>
+        <translation>√ Auto</translation>
     </message>
     <message>
         <source>Start Auto Scan</source>
@@ -214,6 +214,118 @@
     <message>
         <source>Please connect a &lt;b&gt;Quarn Device&lt;/b&gt; to use the camera input.</source>
         <translation>Please connect a &lt;b&gt;Quarn Device&lt;/b&gt; to use the camera input.</translation>
+    </message>
+    <message>
+        <source>Lusket</source>
+        <translation>Present</translation>
+    </message>
+    <message>
+        <source>Scanner</source>
+        <translation>Scan</translation>
+    </message>
+    <message>
+        <source>Turn Left</source>
+        <translation>Turn Left</translation>
+    </message>
+    <message>
+        <source>Turn Right</source>
+        <translation>Turn Right</translation>
+    </message>
+    <message>
+        <source>Horizontal</source>
+        <translation>Horizontal</translation>
+    </message>
+    <message>
+        <source>Vertical</source>
+        <translation>Vertical</translation>
+    </message>
+    <message>
+        <source>Snapshot</source>
+        <translation>Snapshot</translation>
+    </message>
+    <message>
+        <source>QR / Barcode</source>
+        <translation>QR / Barcode</translation>
+    </message>
+    <message>
+        <source>Open Link</source>
+        <translation>Open Link</translation>
+    </message>
+    <message>
+        <source>Open Folder</source>
+        <translation>Open Folder</translation>
+    </message>
+    <message>
+        <source>Import Image</source>
+        <translation>Import Image</translation>
+    </message>
+    <message>
+        <source>Take Snapshot</source>
+        <translation>Take Snapshot</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Remove Image</source>
+        <translation>Remove Image</translation>
+    </message>
+    <message>
+        <source>Place Snapshot</source>
+        <translation>Place Snapshot</translation>
+    </message>
+    <message>
+        <source>Record</source>
+        <translation>Record</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>Draw</source>
+        <translation>Draw</translation>
+    </message>
+    <message>
+        <source>Mask</source>
+        <translation>Mask</translation>
+    </message>
+    <message>
+        <source>Text-to-Speech</source>
+        <translation>Text-to-Speech</translation>
+    </message>
+    <message>
+        <source>Unfreeze Image</source>
+        <translation>Unfreeze Image</translation>
+    </message>
+    <message>
+        <source>Adjustments</source>
+        <translation>Adjustments</translation>
+    </message>
+    <message>
+        <source>Whiteboard</source>
+        <translation>Whiteboard</translation>
+    </message>
+    <message>
+        <source>compare</source>
+        <translation>Compare</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>Hide Menus</source>
+        <translation>Hide Menus</translation>
+    </message>
+    <message>
+        <source>Show Menus</source>
+        <translation>Show Menus</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>Update</translation>
     </message>
 </context>
 <context>
@@ -256,6 +368,91 @@
     <message>
         <source>Yes, Close</source>
         <translation>Yes, Close</translation>
+    </message>
+</context>
+<context>
+    <name>ChexiaoDialog</name>
+    <message>
+        <source>Clear All</source>
+        <translation>Clear All</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Redo</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Clear</translation>
+    </message>
+</context>
+<context>
+    <name>HuabiDialog</name>
+    <message>
+        <source>Pen</source>
+        <translation>Pen</translation>
+    </message>
+    <message>
+        <source>Rubber</source>
+        <translation>Rubber</translation>
+    </message>
+    <message>
+        <source>SolidCircle</source>
+        <translation>SolidCircle</translation>
+    </message>
+    <message>
+        <source>HollowCircle</source>
+        <translation>HollowCircle</translation>
+    </message>
+    <message>
+        <source>SolidRect</source>
+        <translation>SolidRect</translation>
+    </message>
+    <message>
+        <source>HollowRect</source>
+        <translation>HollowRect</translation>
+    </message>
+    <message>
+        <source>Line</source>
+        <translation>Line</translation>
+    </message>
+    <message>
+        <source>PenWidth</source>
+        <translation>PenWidth</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>Color</translation>
+    </message>
+</context>
+<context>
+    <name>WenziDialog</name>
+    <message>
+        <source>Font</source>
+        <translation>Font</translation>
+    </message>
+    <message>
+        <source>Bold</source>
+        <translation>Bold</translation>
+    </message>
+    <message>
+        <source>Italic</source>
+        <translation>Italic</translation>
+    </message>
+    <message>
+        <source>Underline</source>
+        <translation>Underline</translation>
+    </message>
+    <message>
+        <source>TextColor</source>
+        <translation>TextColor</translation>
+    </message>
+    <message>
+        <source>BackgroundColor</source>
+        <translation>BackgroundColor</translation>
     </message>
 </context>
 </TS>

@@ -5,27 +5,13 @@
 
 #include <QEvent>
 
+#include "chexiaodialog.h"
+#include "huabidialog.h"
+#include "wenzidialog.h"
+
 // The frame path, camera presence and page switching.
 
 void Tavrenix::func_stacked_widget_change(int)
-{
-}
-
-// Bar builders, relayout and retranslation.
-
-void Tavrenix::fn_initPresentPage()
-{
-}
-
-void Tavrenix::fn_initScanPage()
-{
-}
-
-void Tavrenix::fn_retranslate()
-{
-}
-
-void Tavrenix::fn_styleScanRightBar()
 {
 }
 
@@ -131,115 +117,6 @@ void Tavrenix::func_toolBar_luxiang_stop()
 {
 }
 
-// Text annotations.
-
-void Tavrenix::fn_drawText()
-{
-}
-
-void Tavrenix::fn_drawText_buildTextObj(WenziPizhuStruct&, bool)
-{
-}
-
-void Tavrenix::fn_drawText_changeText(const QString&)
-{
-}
-
-void Tavrenix::fn_drawText_fontName()
-{
-}
-
-void Tavrenix::fn_drawText_fontSize()
-{
-}
-
-void Tavrenix::fn_drawText_weight(bool)
-{
-}
-
-void Tavrenix::fn_drawText_italic(bool)
-{
-}
-
-void Tavrenix::fn_drawText_underline(bool)
-{
-}
-
-void Tavrenix::fn_drawText_color()
-{
-}
-
-void Tavrenix::fn_drawText_showColorDialog(int)
-{
-}
-
-void Tavrenix::fn_drawText_undo()
-{
-}
-
-void Tavrenix::fn_drawText_redo()
-{
-}
-
-void Tavrenix::fn_drawText_clear()
-{
-}
-
-std::tuple<bool, bool, bool> Tavrenix::getDrawTextState()
-{
-    return std::make_tuple(false, false, false);
-}
-
-void Tavrenix::fn_drawText_setStateChexiaoDialog()
-{
-}
-
-// Pen tool.
-
-void Tavrenix::func_toolBar_huabipizhu()
-{
-}
-
-void Tavrenix::func_toolBar_huabipizhu_setStateChexiaoDialog()
-{
-}
-
-void Tavrenix::func_toolBar_huabipizhu_setPen()
-{
-}
-
-void Tavrenix::func_toolBar_huabipizhu_showYanseDialog(int)
-{
-}
-
-void Tavrenix::fn_DrawPen_setCursor(PmDrawType)
-{
-}
-
-void Tavrenix::func_toolBar_huabipizhu_setType(PmDrawType)
-{
-}
-
-void Tavrenix::func_toolBar_huabipizhu_setWidth(int)
-{
-}
-
-void Tavrenix::func_toolBar_huabipizhu_setColor(QColor)
-{
-}
-
-void Tavrenix::func_toolBar_huabipizhu_chexiao()
-{
-}
-
-void Tavrenix::func_toolBar_huabipizhu_huifu()
-{
-}
-
-void Tavrenix::func_toolBar_huabipizhu_qingkong()
-{
-}
-
 // Masks.
 
 void Tavrenix::fn_mask()
@@ -277,6 +154,46 @@ void Tavrenix::fn_whiteBoard_change(int)
 }
 
 void Tavrenix::fn_imageTiles_change(int)
+{
+}
+
+void Tavrenix::fn_duibi_importImage(int)
+{
+}
+
+void Tavrenix::fn_duibi_takeSnapshot(int)
+{
+}
+
+void Tavrenix::fn_duibi_placeSnapshot(int)
+{
+}
+
+void Tavrenix::fn_duibi_removeImage(int)
+{
+}
+
+void Tavrenix::fn_duibi_loadTileImage(int)
+{
+}
+
+void Tavrenix::fn_duibi_setTileGeometry(int, bool)
+{
+}
+
+void Tavrenix::fn_duibi_setTileState(int, QWidget*, int)
+{
+}
+
+void Tavrenix::fn_duibi_relayout()
+{
+}
+
+void Tavrenix::fn_duibi_retranslateTile(const QStringList&, QWidget*, int)
+{
+}
+
+void Tavrenix::fn_duibi_selectTile(int, int)
 {
 }
 
@@ -320,37 +237,24 @@ void Tavrenix::fn_tts_finish(QString)
 {
 }
 
-// Window events.
-
-bool Tavrenix::eventFilter(QObject* watched, QEvent* event)
-{
-    return QWidget::eventFilter(watched, event);
-}
-
-void Tavrenix::mousePressEvent(QMouseEvent* event)
-{
-    QWidget::mousePressEvent(event);
-}
-
-void Tavrenix::mouseReleaseEvent(QMouseEvent* event)
-{
-    QWidget::mouseReleaseEvent(event);
-}
-
-void Tavrenix::mouseMoveEvent(QMouseEvent* event)
-{
-    QWidget::mouseMoveEvent(event);
-}
-
-void Tavrenix::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-}
-
-// The live page's text annotations, the whiteboard and the comparison page
-// paint themselves here once the text, whiteboard and comparison tools land.
-void Tavrenix::fn_paint_drawText(QPainter*) {}
-
-void Tavrenix::fn_paint_baiban(QPainter&) {}
-
+// The comparison page paints itself here once the comparison tiles land.
 void Tavrenix::fn_paint_duibi(QPainter*) {}
+
+// The pop-ups as plain widgets for the relayout, the window drag and the
+// hover tips. Each pop-up's case returns its field (attributeDialog,
+// savedTip, recordStartDialog, wenziDialog, chexiaoDialog, huabiDialog,
+// maskChooser, curtainMask, spotlightMask) once its class is built and its
+// header can be included here; until then none of them is ever created.
+QWidget* Tavrenix::popupWidget(Popup which) const
+{
+    switch (which) {
+    case Popup::Wenzi:
+        return wenziDialog;
+    case Popup::Chexiao:
+        return chexiaoDialog;
+    case Popup::Huabi:
+        return huabiDialog;
+    default:
+        return nullptr;
+    }
+}
