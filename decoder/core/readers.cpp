@@ -1,4 +1,6 @@
 #include "front_end.h"
+#include "datamatrix/dm_reader.h"
+#include "datamatrix/dm_state.h"
 #include "qr_stage.h"
 #include "reed_solomon.h"
 
@@ -13,10 +15,10 @@ namespace {
 ReaderHooks g_readers{
     /*connectLinear=*/nullptr,
     /*connectQr=*/ConnectQrReader,
-    /*connectDataMatrix=*/nullptr,
+    /*connectDataMatrix=*/ConnectDataMatrixReader,
     /*readLinear=*/nullptr,
     /*readQr=*/ReadQrSymbols,
-    /*readDataMatrix=*/nullptr,
+    /*readDataMatrix=*/ReadDataMatrixSymbols,
     /*clearFieldSelection=*/ClearGaloisField,
 };
 

@@ -1,0 +1,257 @@
+// Localisation of a symbol from its finder: the size class from the grey
+// transitions on the diagonals, the region at the L's corner with its refined
+// edges and module counts, and the lattice of the other regions' corners.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "dm_locate.h"
+#include "dm_state.h"
+#include "primitives.h"
+
+namespace barvex {
+namespace {
+
+constexpr int kMinEdgeScore = 100;
+constexpr int kMinEdgeScores = 300;
+constexpr int kMinLatticeScore = 61;
+
+Point Add(Point a, Point b) { return Point{a.x + b.x, a.y + b.y}; }
+Point Sub(Point a, Point b) { return Point{a.x - b.x, a.y - b.y}; }
+Point Extrapolate(Point from, Point previous) { return Add(from, Sub(from, previous)); }
+Point Centre(Point a, Point b) { return Point{(a.x + b.x) / 2, (a.y + b.y) / 2}; }
+
+Point AlongFrom(Point from, Point to, double distance) {
+    const double dx = double(to.x) - from.x, dy = double(to.y) - from.y, len = std::hypot(dx, dy);
+    if (len == 0)
+        return from;
+    return Point{static_cast<int32_t>(std::floor(from.x + dx * distance / len + 0.5)),
+                 static_cast<int32_t>(std::floor(from.y + dy * distance / len + 0.5))};
+}
+
+int HalfThreshold(const uint8_t* s, int from, int to) {
+    if (to <= from)
+        return 5;
+    int lo = 255, hi = 0;
+    for (int i = from; i < to; ++i) {
+        lo = std::min<int>(lo, s[i]);
+        hi = std::max<int>(hi, s[i]);
+    }
+    const int range = (hi <= 150 ? hi : 255 - lo) - lo;
+    return range < 34 ? 5 : (range - 10) / 4;
+}
+
+int DiagonalTransitions(Point a, Point b) {
+    DataMatrixState& st = DmState();
+    const int n = SampleLineAscending(CurrentImage(), a, b, st.profile);
+    const int t = std::max({std::min(HalfThreshold(st.profile, 3, n / 2), HalfThreshold(st.profile, n / 2, n - 3)),
+                            st.edgeFloor});
+    return CountProfileTransitions(st.profile, n, t);
+}
+
+int DivisorOf(int sizeClass) {
+    switch (sizeClass) {
+    case 1: return 7;
+    case 2: return 8;
+    case 4: return 16;
+    case 6: return 24;
+    default: return 6;
+    }
+}
+
+// The interior side of the region (k, m): its centre.
+Point RegionCentre(const DataMatrixGeometry& g, int k, int m) {
+    const Point a = g.lattice[k][m], b = g.lattice[k + 1][m + 1];
+    return Centre(a, b);
+}
+
+}  // namespace
+
+void InitialLayout(DataMatrixGeometry& g) {
+    switch (g.sizeClass) {
+    case -1: g.regionsDown = 1, g.regionsAcross = 2, g.regionRows = 10, g.regionCols = 16; break;
+    case 0: g.regionsDown = 1, g.regionsAcross = 1, g.regionRows = 8, g.regionCols = 20; break;
+    case 1: g.regionsDown = 1, g.regionsAcross = 1, g.regionRows = 16, g.regionCols = 16; break;
+    case 2: g.regionsDown = 2, g.regionsAcross = 2, g.regionRows = 19, g.regionCols = 19; break;
+    case 4: g.regionsDown = 4, g.regionsAcross = 4, g.regionRows = 19, g.regionCols = 19; break;
+    default: g.regionsDown = 6, g.regionsAcross = 6, g.regionRows = 20, g.regionCols = 20; break;
+    }
+}
+
+int EstimateSizeClass(Point p0, Point p1, Point p2) {
+    const Point p3 = Sub(Add(p0, p2), p1);
+    const int n = DiagonalTransitions(p0, p2) + DiagonalTransitions(p1, p3);
+    int cls = n < 5 ? -1 : n < 35 ? 1 : n < 60 ? 2 : n < 120 ? 4 : 6;
+    const int leg01 = static_cast<int>(std::hypot(double(p0.x) - p1.x, double(p0.y) - p1.y));
+    const int leg12 = static_cast<int>(std::hypot(double(p2.x) - p1.x, double(p2.y) - p1.y));
+    const int shortest = std::min(leg01, leg12);
+    if (shortest < 40 && cls > 2)
+        cls = 1;
+    else if (shortest < 100 && cls > 2)
+        cls = 2;
+    else if (shortest < 140)
+        cls = std::min(cls, 4);
+    return cls;
+}
+
+int LocateCornerRegion(const FinderAttempt& at, DataMatrixGeometry& g) {
+    InitialLayout(g);
+    const int D = g.regionsDown, A = g.regionsAcross;
+    const Point P1 = at.corner;
+    g.lattice[D][0] = P1;
+    g.lattice[D - 1][0] = D == 1 ? at.legEnd0 : AlongFrom(P1, at.legEnd0, at.leg01 / D + 1);
+    g.lattice[D][1] = A == 1 ? at.legEnd2 : AlongFrom(P1, at.legEnd2, at.leg12 / A + 1);
+    g.lattice[D - 1][1] = Sub(Add(g.lattice[D - 1][0], g.lattice[D][1]), P1);
+    const int divisor = DivisorOf(g.sizeClass);
+
+    Point tl = g.lattice[D - 1][0], tr = g.lattice[D - 1][1];
+    const int topScore = RefineLegEdge(&tl, &tr, P1, at.leg01 / divisor);
+    Point br = g.lattice[D][1], tr2 = g.lattice[D - 1][1];
+    const int rightScore = RefineLegEdge(&br, &tr2, P1, at.leg12 / divisor);
+    if (topScore < kMinEdgeScore || rightScore < kMinEdgeScore || topScore + rightScore < kMinEdgeScores)
+        return kDmRejected;
+    const DmLine top = LineThrough(tl, tr), right = LineThrough(br, tr2);
+    Point corner = g.lattice[D - 1][1];
+    IntersectDmLines(top, right, &corner);
+    g.lattice[D - 1][1] = corner;
+
+    const Point inside = Centre(tl, br);
+    DmLine first, second;
+    if (!RefineLineByVotes(tl, P1, std::max(1, 2 * g.regionCols / 3), inside, at.polarity, &first) ||
+        !RefineLineByVotes(P1, br, std::max(1, 2 * g.regionRows / 3), inside, at.polarity, &second))
+        return kDmRejected;
+    g.lattice[D - 1][0] = tl;
+    g.lattice[D][1] = br;
+    IntersectDmLines(first, top, &g.lattice[D - 1][0]);
+    IntersectDmLines(second, right, &g.lattice[D][1]);
+    IntersectDmLines(first, second, &g.lattice[D][0]);
+    return DetectRegionSize(g);
+}
+
+namespace {
+
+// Refines the edge a-b of a region (inner: a point of the region) and gives its line.
+bool RefinedEdge(Point a, Point b, Point inner, int range, DmLine* line) {
+    if (RefineLegEdge(&a, &b, inner, range) < kMinLatticeScore)
+        return false;
+    *line = LineThrough(a, b);
+    return true;
+}
+
+}  // namespace
+
+int ExtendRegionLattice(const FinderAttempt& at, DataMatrixGeometry& g) {
+    const int D = g.regionsDown, A = g.regionsAcross;
+    if (g.regionRows <= 0 || g.regionCols <= 0)
+        return kDmRejected;
+    const int rUp = (3 * at.leg01 / g.regionRows) / D;
+    const int rAcross = (2 * at.leg12 / A) / g.regionCols;
+    const int rInner = (2 * at.leg01 / g.regionRows) / D;
+    const int legDivisor01 = std::max(1, 2 * g.regionCols / 3), legDivisor12 = std::max(1, 2 * g.regionRows / 3);
+    Point(&L)[kDmMaxLattice][kDmMaxLattice] = g.lattice;
+
+    // Up the first leg, region row by region row.
+    for (int k = D - 2; k >= 0; --k) {
+        L[k][0] = Extrapolate(L[k + 1][0], L[k + 2][0]);
+        L[k][1] = Extrapolate(L[k + 1][1], L[k + 2][1]);
+        const Point inner = Centre(Centre(L[k][0], L[k + 1][1]), L[k + 1][0]);
+        DmLine top, left, right;
+        if (!RefinedEdge(L[k][0], L[k][1], L[k + 1][0], rUp, &top))
+            return kDmRejected;
+        if (!RefineLineByVotes(L[k][0], L[k + 1][0], legDivisor01, inner, at.polarity, &left))
+            return kDmRejected;
+        IntersectDmLines(top, left, &L[k][0]);
+        Point guess = L[k][1];
+        IntersectDmLines(top, LineThrough(L[k + 1][1], Extrapolate(L[k + 1][1], L[k + 2][1])), &guess);
+        if (!RefinedEdge(L[k + 1][1], guess, L[k + 1][0], rAcross, &right))
+            return kDmRejected;
+        L[k][1] = guess;
+        IntersectDmLines(top, right, &L[k][1]);
+    }
+    // Along the second leg, column by column.
+    for (int m = 2; m <= A; ++m) {
+        L[D][m] = Extrapolate(L[D][m - 1], L[D][m - 2]);
+        L[D - 1][m] = Extrapolate(L[D - 1][m - 1], L[D - 1][m - 2]);
+        const Point inner = RegionCentre(g, D - 1, m - 1);
+        DmLine right, bottom, top;
+        if (!RefinedEdge(L[D][m], L[D - 1][m], L[D][m - 1], rAcross, &right))
+            return kDmRejected;
+        if (!RefineLineByVotes(L[D][m - 1], L[D][m], legDivisor12, inner, at.polarity, &bottom))
+            return kDmRejected;
+        IntersectDmLines(bottom, right, &L[D][m]);
+        Point guess = L[D - 1][m];
+        IntersectDmLines(right, LineThrough(L[D - 1][m - 1], Extrapolate(L[D - 1][m - 1], L[D - 1][m - 2])), &guess);
+        if (!RefinedEdge(L[D - 1][m - 1], guess, L[D][m - 1], D == 1 ? rUp : rInner, &top))
+            return kDmRejected;
+        L[D - 1][m] = guess;
+        IntersectDmLines(top, right, &L[D - 1][m]);
+    }
+    // The inner rows.
+    for (int m = 2; m <= A; ++m)
+        for (int k = D - 2; k >= 0; --k) {
+            Point guess = Sub(Add(L[k][m - 1], L[k + 1][m]), L[k + 1][m - 1]);
+            DmLine right, top;
+            if (!RefinedEdge(L[k + 1][m], guess, L[k + 1][m - 1], rAcross, &right) ||
+                !RefinedEdge(L[k][m - 1], guess, L[k + 1][m - 1], rInner, &top))
+                return kDmRejected;
+            IntersectDmLines(top, right, &guess);
+            L[k][m] = guess;
+        }
+    return kDmOk;
+}
+
+int LocateDataMatrix(const FinderAttempt& at, DataMatrixGeometry& g) {
+    DataMatrixState& st = DmState();
+    const DataMatrixOptions& o = st.options;
+    st.edgeFloor = 40;
+    int cls;
+    if (5 * at.leg01 < 3 * at.leg12) {
+        if (o.strictLegs)
+            return kDmRejected;
+        cls = -1;
+    } else {
+        cls = EstimateSizeClass(at.legEnd0, at.corner, at.legEnd2);
+        if (cls < 0)
+            return kDmRejected;
+        if (o.strictLegs) {
+            if (cls > 4)
+                return kDmRejected;
+            if (cls == 4)
+                cls = 2;
+        }
+    }
+    int code = kDmRejected;
+    bool lastLarge = false;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        g.sizeClass = cls;
+        if (o.strictLegs && cls < 1)
+            return kDmRejected;
+        const bool shortLegs = cls <= 1 ? at.leg01 <= 150 && at.leg12 <= 150 : at.leg01 <= 250 && at.leg12 <= 250;
+        if (cls >= 4 || (cls <= 2 && shortLegs)) {
+            lastLarge = false;
+            code = LocateCornerRegion(at, g);
+            if (code == 0)
+                break;
+            if (code == -3)
+                return kDmRejected;
+        } else {
+            lastLarge = true;
+            code = LocateLargeSymbol(at, g);
+            if (code == 0)
+                return kDmOk;
+            if ((code == -5 || code == kDmLargeFailed) && (cls == 0 || cls == 1))
+                return kDmRejected;
+        }
+        if (cls == 0 || cls == 1)
+            return kDmRejected;
+        cls = cls == -1 ? 0 : cls == 2 ? 1 : cls == 4 ? 2 : 4;
+    }
+    if (code == 0) {
+        if (g.sizeClass != 1 && g.regionCols != 0)
+            return ExtendRegionLattice(at, g);
+        return kDmOk;
+    }
+    return lastLarge ? -1 : code;
+}
+
+}  // namespace barvex
