@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstdio>
 
 #include "dm_search.h"
 #include "dm_state.h"
@@ -26,16 +27,39 @@ int RoundedDistance(Point a, Point b) { return static_cast<int>(Distance(a, b) +
 
 bool FewMisses(const EdgeTrack& t) { return t.length > 0 && int64_t{t.misses} * 100 / t.length <= 7; }
 
+// A track's ends in pixels, on its fitted line.
 Point HeadPixel(const EdgeTrack& t) {
-    return t.vertical ? Point{t.headAcross >> 4, t.headAlong} : Point{t.headAlong, t.headAcross >> 4};
+    const int across = FittedAcross(t, t.headAlong) >> 4;
+    return t.vertical ? Point{across, t.headAlong} : Point{t.headAlong, across};
 }
 Point TailPixel(const EdgeTrack& t) {
-    return t.vertical ? Point{t.tailAcross >> 4, t.tailAlong} : Point{t.tailAlong, t.tailAcross >> 4};
+    const int across = FittedAcross(t, t.tailAlong) >> 4;
+    return t.vertical ? Point{across, t.tailAlong} : Point{t.tailAlong, across};
 }
 
+// The point an eighth of the way from a to b.
+Point Trimmed(Point a, Point b) { return Point{a.x + (b.x - a.x) / 8, a.y + (b.y - a.y) / 8}; }
+
+// A track's line is tested 2 px beside the edge, on the bar's side and on the
+// quiet zone's (either must be solid): along the edge itself a slanted line
+// steps across the blurred edge and shows transitions that are not there.
 bool SolidLine(const WorkingImage& image, Point a, Point b, int length, int threshold, bool orEqual) {
-    const int transitions = CountLineTransitions(image, a.x, a.y, b.x, b.y, threshold);
-    return PassesSolidLineTest(transitions, length, image.width, orEqual);
+    const Point ta = Trimmed(a, b), tb = Trimmed(b, a);
+    a = ta;
+    b = tb;
+    length -= length / 4;
+    const double dx = double(b.x) - a.x, dy = double(b.y) - a.y, len = std::hypot(dx, dy);
+    if (len == 0)
+        return false;
+    const Point s{static_cast<int32_t>(std::lround(-2 * dy / len)), static_cast<int32_t>(std::lround(2 * dx / len))};
+    for (int side = -1; side <= 1; side += 2) {
+        const Point p{a.x + side * s.x, a.y + side * s.y}, q{b.x + side * s.x, b.y + side * s.y};
+        const int transitions = CountLineTransitions(image, p.x, p.y, q.x, q.y, threshold);
+        if (getenv("DMDEBUG")) fprintf(stderr, "    solid side %d (%d,%d)-(%d,%d) t %d trans %d len %d\n", side, p.x, p.y, q.x, q.y, threshold, transitions, length);
+        if (PassesSolidLineTest(transitions, length, image.width, orEqual))
+            return true;
+    }
+    return false;
 }
 
 struct Search {
@@ -79,6 +103,7 @@ void Search::startTracks(const RunEdge* edges, int n, int polarity, int y) {
         EdgeTrack& tr = tracks[trackCount++];
         tr = NewTrack(true, polarity, y, edges[i].position, edges[i].level, edges[i].run, 0);
         ExtendTrackBackward(image, tr, 0, options.measuredContrast != 0);
+        if (getenv("DMDEBUG") && x > 55 && x < 80) fprintf(stderr, "start y %d x %d pol %d -> len %d head %d\n", y, x, polarity, tr.length, tr.headAlong);
     }
 }
 
@@ -90,12 +115,15 @@ void Search::collectFinished() {
             tracks[kept++] = tr;
             continue;
         }
+        if (getenv("DMDEBUG") && tr.length >= 20) fprintf(stderr, "track st %d pol %d len %d miss %d head %d,%d tail %d,%d\n", tr.state, tr.polarity, tr.length, tr.misses, tr.headAcross>>4, tr.headAlong, tr.tailAcross>>4, tr.tailAlong);
         if (tr.state != 1 || tr.length < kMinLeg || !FewMisses(tr) || legs >= kDmMaxCandidates || full())
             continue;
         const Point top = HeadPixel(tr), bottom = TailPixel(tr);
         const int level = std::max(tr.headLevel, tr.tailLevel);
-        if (!SolidLine(image, top, bottom, tr.length, LevelThreshold(level), false))
+        if (!SolidLine(image, top, bottom, tr.length, LevelThreshold(level), false)) {
+            if (getenv("DMDEBUG")) fprintf(stderr, "solid fail len %d trans %d\n", tr.length, CountLineTransitions(image, top.x, top.y, bottom.x, bottom.y, LevelThreshold(level)));
             continue;
+        }
         if (options.measuredContrast) {
             const int room = 3 * tr.length / 5;
             const bool fits = tr.polarity == 0 ? std::max(top.x, bottom.x) + room < image.width
@@ -173,12 +201,12 @@ void Search::probe(const EdgeTrack& leg, Point at, bool leftProbe, bool topProbe
             ExtendTrackForward(image, h, image.width - 1, measured);
             ExtendTrackBackward(image, h, std::max(at.x - kProbeOffset, 0), measured);
         }
+        if (getenv("DMDEBUG")) fprintf(stderr, "  probe %d%d edge %d htrack st %d len %d miss %d\n", leftProbe, topProbe, i, h.state, h.length, h.misses);
         if (h.state != 1 || h.length < kMinLeg || !FewMisses(h))
             continue;
         const Point hl = HeadPixel(h), hr = TailPixel(h);
         Point corner;
-        if (!IntersectTrackLines(T, B, hl, hr, image.width, image.height, &corner))
-            continue;
+        if (!IntersectTrackLines(T, B, hl, hr, image.width, image.height, &corner)) { if (getenv("DMDEBUG")) fprintf(stderr, "   rej: %s\n", "if (!IntersectTrackLines(T, B, hl, hr, image.width, image.height, &corner))"); continue; }
         const Point vFar = topProbe ? B : T;
         const Point hFar = leftProbe ? hl : hr;
         const double a = Distance(corner, vFar), b = Distance(corner, hFar);
@@ -189,11 +217,9 @@ void Search::probe(const EdgeTrack& leg, Point at, bool leftProbe, bool topProbe
         const int64_t b2 = Square(int64_t{corner.x} - hFar.x) + Square(int64_t{corner.y} - hFar.y);
         const int64_t c2 = Square(int64_t{vFar.x} - hFar.x) + Square(int64_t{vFar.y} - hFar.y);
         const int64_t cosine = (a2 + b2 - c2) * 1000 / (2 * ia * ib);
-        if (cosine < -258 || cosine > 258)
-            continue;
+        if (cosine < -258 || cosine > 258) { if (getenv("DMDEBUG")) fprintf(stderr, "   rej: %s\n", "if (cosine < -258 || cosine > 258)"); continue; }
         const int hLen = static_cast<int>(b + 0.5);
-        if (hLen < kMinLeg)
-            continue;
+        if (hLen < kMinLeg) { if (getenv("DMDEBUG")) fprintf(stderr, "   rej: %s\n", "if (hLen < kMinLeg)"); continue; }
         // The upright order: P0 top-left, P1 the corner (bottom-left), P2 bottom-right.
         Point p0, p2;
         if (topProbe && leftProbe) {
@@ -213,14 +239,11 @@ void Search::probe(const EdgeTrack& leg, Point at, bool leftProbe, bool topProbe
         const double first = Distance(p0, corner), second = Distance(corner, p2);
         const bool similar = std::abs(hLen - v) * 100 / std::max(1, std::max(hLen, v)) < 31;
         const int ratio = second > 0 ? static_cast<int>(first * 100 / second) : 0;
-        if (!similar && !(ratio > 19 && ratio <= 70))
-            continue;
+        if (!similar && !(ratio > 19 && ratio <= 70)) { if (getenv("DMDEBUG")) fprintf(stderr, "   rej: %s\n", "if (!similar && !(ratio > 19 && ratio <= 70))"); continue; }
         const int level = std::max(h.headLevel, h.tailLevel);
-        if (!SolidLine(image, hl, hr, h.length, LevelThreshold(level), true))
-            continue;
+        if (!SolidLine(image, hl, hr, h.length, LevelThreshold(level), true)) { if (getenv("DMDEBUG")) fprintf(stderr, "   rej: %s\n", "if (!SolidLine(image, hl, hr, h.length, LevelThreshold(level), true))"); continue; }
         const int distance = RoundedDistance(hr, T);
-        if (bestDistance >= 0 && distance >= bestDistance)
-            continue;
+        if (bestDistance >= 0 && distance >= bestDistance) { if (getenv("DMDEBUG")) fprintf(stderr, "   rej: %s\n", "if (bestDistance >= 0 && distance >= bestDistance)"); continue; }
         bestDistance = distance;
         FinderCandidate& c = list[count++];
         c = FinderCandidate{};
@@ -236,13 +259,23 @@ void Search::probe(const EdgeTrack& leg, Point at, bool leftProbe, bool topProbe
 int LargerDifference(Point a, Point b) { return std::max(std::abs(a.x - b.x), std::abs(a.y - b.y)); }
 
 // The leg a-b shifted about 2 px along `away` must be quiet (no finder beside it).
+// The leg a-b shifted about 2 px along `away` (or 3 px, when the blur of the
+// edge still reaches 2 px) must be quiet: no finder beside it. The test
+// leaves out an eighth at each end, where on a turned symbol a leg's ends
+// bend into the neighbouring side.
 bool QuietBeside(const WorkingImage& image, Point a, Point b, Point away, int m) {
     if (m == 0)
         return false;
-    const Point shift{2 * away.x / m, 2 * away.y / m};
-    const Point sa{a.x + shift.x, a.y + shift.y}, sb{b.x + shift.x, b.y + shift.y};
-    const int transitions = CountLineTransitions(image, sa.x, sa.y, sb.x, sb.y, 0);
-    return PassesSolidLineTest(transitions, LargerDifference(sa, sb), image.width, false);
+    const Point ta = Trimmed(a, b), tb = Trimmed(b, a);
+    for (int distance = 2; distance <= 3; ++distance) {
+        const Point shift{distance * away.x / m, distance * away.y / m};
+        const Point sa{ta.x + shift.x, ta.y + shift.y}, sb{tb.x + shift.x, tb.y + shift.y};
+        const int transitions = CountLineTransitions(image, sa.x, sa.y, sb.x, sb.y, 0);
+        if (getenv("DMDEBUG")) fprintf(stderr, "    quiet d%d (%d,%d)-(%d,%d) trans %d\n", distance, sa.x, sa.y, sb.x, sb.y, transitions);
+        if (PassesSolidLineTest(transitions, LargerDifference(sa, sb), image.width, false))
+            return true;
+    }
+    return false;
 }
 
 int Search::refine() {
@@ -252,8 +285,8 @@ int Search::refine() {
         const int m01 = LargerDifference(c.p0, c.p1), m12 = LargerDifference(c.p1, c.p2);
         if (!options.measuredContrast) {
             const Point away1{c.p1.x - c.p2.x, c.p1.y - c.p2.y}, away2{c.p1.x - c.p0.x, c.p1.y - c.p0.y};
-            if (!QuietBeside(image, c.p0, c.p1, away1, m12) || !QuietBeside(image, c.p2, c.p1, away2, m01))
-                continue;
+            if (!QuietBeside(image, c.p0, c.p1, away1, m12) || !QuietBeside(image, c.p2, c.p1, away2, m01)) { if (getenv("DMDEBUG")) fprintf(stderr, "   rej quiet\n");
+                continue; }
         }
         if (m01 < 100 && m12 < 100 && m01 > 0 && m12 > 0) {
             const int diff = std::abs(m01 - m12);
@@ -297,6 +330,7 @@ int FindDataMatrixCandidates(FinderCandidate* list, int findDarkOnLight, int fin
         for (int t = 0; t < s.trackCount; ++t)
             if (s.tracks[t].state == 1 && !s.tracks[t].finished)
                 ExtendTrackForward(image, s.tracks[t], limit, options.measuredContrast != 0);
+        for (int t = 0; t < s.trackCount; ++t) if (getenv("DMDEBUG") && s.tracks[t].startX > 60 && s.tracks[t].startX < 66) { const EdgeTrack& q = s.tracks[t]; fprintf(stderr, "y %d track st %d fin %d len %d tail %d,%d\n", y, q.state, q.finished, q.length, q.tailAcross>>4, q.tailAlong); }
         s.collectFinished();
     }
     for (int t = 0; t < s.trackCount; ++t)

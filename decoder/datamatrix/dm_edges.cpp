@@ -9,6 +9,7 @@ namespace barvex {
 namespace {
 
 constexpr int kMaxEdgeRun = 30;
+constexpr int kSolidLineMinWidth = 640;
 
 // Extends a run that starts at i in the given direction (-1 falling, +1
 // rising); returns its end l. One step against the direction is bridged when
@@ -142,7 +143,10 @@ int CountLineTransitions(const WorkingImage& image, int x0, int y0, int x1, int 
 }
 
 bool PassesSolidLineTest(int transitions, int length, int imageWidth, bool orEqual) {
-    const int64_t divisor = 64 - 2 * int64_t{imageWidth};
+    // The allowance shrinks with the image width's correction; an image narrower
+    // than the smallest camera frame is taken as one, or a long leg in a small
+    // picture would be allowed no transition at all.
+    const int64_t divisor = 64 - 2 * int64_t{std::max(imageWidth, kSolidLineMinWidth)};
     // An image 32 pixels wide has no correction term (the divisor would be zero).
     const int64_t correction = divisor != 0 ? (34 * int64_t{length} + 1) / divisor : 0;
     const int64_t allowance = int64_t{length} * (20 + correction);

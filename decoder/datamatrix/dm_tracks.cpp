@@ -4,7 +4,9 @@
 #include "dm_tracks.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <cstdio>
 
 #include "dm_search.h"
 
@@ -103,7 +105,17 @@ End EndOf(const EdgeTrack& t, int dir) {
     return dir > 0 ? End{t.tailAcross, t.tailAlong, t.tailLevel} : End{t.headAcross, t.headAlong, t.headLevel};
 }
 
+void AddFitPoint(EdgeTrack& t, int along, int across) {
+    t.fitN += 1;
+    t.fitA += along;
+    t.fitC += across;
+    t.fitAA += double(along) * along;
+    t.fitAC += double(along) * across;
+}
+
 void MoveEnd(EdgeTrack& t, int dir, const Hit& hit, int along, int rows) {
+    AddFitPoint(t, along, hit.across);
+    if (getenv("DMTRACK") && !t.vertical) fprintf(stderr, "      move dir %d along %d across %.1f (pred) c %d lvl %d\n", dir, along, hit.across / 16.0, hit.edge.contrast, hit.edge.level);
     if (dir > 0) {
         t.tailAcross = hit.across;
         t.tailAlong = along;
@@ -226,7 +238,17 @@ EdgeTrack NewTrack(bool vertical, int polarity, int along, int across, int level
     t.window = static_cast<uint8_t>(std::clamp(run, 0, 255));
     t.fixedThreshold = fixedThreshold;
     t.contrast[0] = t.contrast[1] = 255;
+    AddFitPoint(t, along, across);
     return t;
+}
+
+int32_t FittedAcross(const EdgeTrack& t, int along) {
+    const double det = t.fitN * t.fitAA - t.fitA * t.fitA;
+    if (t.fitN < 2 || det == 0)
+        return along <= t.headAlong ? t.headAcross : t.tailAcross;
+    const double slope = (t.fitN * t.fitAC - t.fitA * t.fitC) / det;
+    const double intercept = (t.fitC - slope * t.fitA) / t.fitN;
+    return static_cast<int32_t>(std::lround(intercept + slope * along));
 }
 
 void ExtendTrackForward(const WorkingImage& image, EdgeTrack& track, int limit, bool measuredContrast) {

@@ -25,7 +25,13 @@ struct EdgeTrack {
     int32_t spanLength;
     int32_t fixedThreshold;
     int32_t contrast[2];  // horizontal tracks: contrast of the last two edges taken
+    // Least-squares sums of every edge point taken (along, across in 1/16 px),
+    // so a track's line is not tilted by its ends bending round a corner.
+    double fitN, fitA, fitC, fitAA, fitAC;
 };
+
+// Across position (1/16 px) of the track's fitted line at an along position.
+int32_t FittedAcross(const EdgeTrack& t, int along);
 
 // Starts a track at an edge; along is the row (column), across in 1/16 px.
 EdgeTrack NewTrack(bool vertical, int polarity, int along, int across, int level, int run, int fixedThreshold);
