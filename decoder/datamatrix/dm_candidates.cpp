@@ -217,7 +217,7 @@ void Search::probe(const EdgeTrack& leg, Point at, bool leftProbe, bool topProbe
         const int64_t b2 = Square(int64_t{corner.x} - hFar.x) + Square(int64_t{corner.y} - hFar.y);
         const int64_t c2 = Square(int64_t{vFar.x} - hFar.x) + Square(int64_t{vFar.y} - hFar.y);
         const int64_t cosine = (a2 + b2 - c2) * 1000 / (2 * ia * ib);
-        if (cosine < -258 || cosine > 258) { if (getenv("DMDEBUG")) fprintf(stderr, "   rej: %s\n", "if (cosine < -258 || cosine > 258)"); continue; }
+        if (cosine < -258 || cosine > 258) { if (getenv("DMDEBUG")) fprintf(stderr, "   cos %ld corner %d,%d vfar %d,%d hfar %d,%d T %d,%d B %d,%d hl %d,%d hr %d,%d\n", (long)cosine, corner.x, corner.y, vFar.x, vFar.y, hFar.x, hFar.y, T.x,T.y,B.x,B.y,hl.x,hl.y,hr.x,hr.y); if (getenv("DMDEBUG")) fprintf(stderr, "   rej: %s\n", "if (cosine < -258 || cosine > 258)"); continue; }
         const int hLen = static_cast<int>(b + 0.5);
         if (hLen < kMinLeg) { if (getenv("DMDEBUG")) fprintf(stderr, "   rej: %s\n", "if (hLen < kMinLeg)"); continue; }
         // The upright order: P0 top-left, P1 the corner (bottom-left), P2 bottom-right.

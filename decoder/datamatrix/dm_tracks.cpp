@@ -115,7 +115,7 @@ void AddFitPoint(EdgeTrack& t, int along, int across) {
 
 void MoveEnd(EdgeTrack& t, int dir, const Hit& hit, int along, int rows) {
     AddFitPoint(t, along, hit.across);
-    if (getenv("DMTRACK") && !t.vertical) fprintf(stderr, "      move dir %d along %d across %.1f (pred) c %d lvl %d\n", dir, along, hit.across / 16.0, hit.edge.contrast, hit.edge.level);
+    if (getenv("DMTRACK") && (t.vertical == atoi(getenv("DMTRACK")))) fprintf(stderr, "      move dir %d along %d across %.1f (pred) c %d lvl %d\n", dir, along, hit.across / 16.0, hit.edge.contrast, hit.edge.level);
     if (dir > 0) {
         t.tailAcross = hit.across;
         t.tailAlong = along;
@@ -179,7 +179,9 @@ bool Steps(const WorkingImage& image, EdgeTrack& t, int dir, int limit, int& c) 
         bool resumed = false;
         for (int j = 1; j <= g; ++j) {
             const int a = e.along + dir * j;
-            const Hit gap = NearestEdge(image, t, a, Predict(t, e, dir, j), c, e.level);
+            // The step rule with a step of j rows: the tolerance grows with the gap,
+            // so a track does not bend round the corner of an L.
+            const Hit gap = SteppedEdge(image, t, a, Predict(t, e, dir, j), j, c, e.level);
             if (gap.found) {
                 t.misses += j - 1;
                 MoveEnd(t, dir, gap, a, j);
