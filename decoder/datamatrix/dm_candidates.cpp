@@ -14,9 +14,9 @@
 namespace barvex {
 namespace {
 
-constexpr int kBandRows = 32;
+constexpr int kBandRows = 16;
 constexpr int kMaxTracks = 1000;
-constexpr int kMinLeg = 60;
+constexpr int kMinLeg = 24;
 constexpr int kProbeOffset = 7;
 constexpr int kProbeHalfRun = 14;
 constexpr int kProbeEdges = 10;
