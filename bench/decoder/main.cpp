@@ -11,6 +11,7 @@
 
 #include "barvex.h"
 #include "corpus.h"
+#include "dm_bench.h"
 #include "peer.h"
 
 using namespace barvex_test;
@@ -126,6 +127,11 @@ std::string Rate(const Tally& t, int n) {
 
 int main(int argc, char** argv) {
     const int perCell = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    // "dm": only the Data Matrix table.
+    if (argc > 2 && std::string(argv[2]) == "dm") {
+        barvex_bench::DataMatrixTable(perCell);
+        return 0;
+    }
     int block = 0;
     decConnect(&block);
     setParameter(2, 6, 20, 0, 0);  // every reader
@@ -167,5 +173,6 @@ int main(int argc, char** argv) {
                 totalZ.seconds > 0 ? totalB.seconds / totalZ.seconds : 0.0);
     std::printf("image preparation: %.1f s CPU for %d images (not in the figures above)\n", prepare, total);
     QrOnCameraFrames(perCell);
+    barvex_bench::DataMatrixTable(perCell);
     return 0;
 }
