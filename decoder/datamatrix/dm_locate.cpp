@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstdio>
 
 #include "dm_locate.h"
 #include "dm_state.h"
@@ -15,6 +16,7 @@ namespace {
 constexpr int kMinEdgeScore = 100;
 constexpr int kMinEdgeScores = 300;
 constexpr int kMinLatticeScore = 61;
+constexpr int kCornerRounds = 4;
 
 Point Add(Point a, Point b) { return Point{a.x + b.x, a.y + b.y}; }
 Point Sub(Point a, Point b) { return Point{a.x - b.x, a.y - b.y}; }
@@ -57,6 +59,24 @@ int DivisorOf(int sizeClass) {
     case 6: return 24;
     default: return 6;
     }
+}
+
+// The point 1/shares of the way from `from` to `end`.
+Point EvenShare(Point from, Point end, int shares) {
+    return Point{from.x + (end.x - from.x) / std::max(1, shares), from.y + (end.y - from.y) / std::max(1, shares)};
+}
+
+// |a - b| / |b - c|: how the step from c to b changes into the step to a.
+double Ratio(Point a, Point b, Point c) {
+    const double next = std::hypot(double(a.x) - b.x, double(a.y) - b.y);
+    const double previous = std::hypot(double(b.x) - c.x, double(b.y) - c.y);
+    return previous > 0 ? next / previous : 1.0;
+}
+
+// from continued by the step previous -> from, scaled.
+Point ScaledStep(Point from, Point previous, double scale) {
+    return Point{static_cast<int32_t>(std::lround(from.x + (from.x - previous.x) * scale)),
+                 static_cast<int32_t>(std::lround(from.y + (from.y - previous.y) * scale))};
 }
 
 // The interior side of the region (k, m): its centre.
@@ -104,17 +124,37 @@ int LocateCornerRegion(const FinderAttempt& at, DataMatrixGeometry& g) {
     g.lattice[D - 1][1] = Sub(Add(g.lattice[D - 1][0], g.lattice[D][1]), P1);
     const int divisor = DivisorOf(g.sizeClass);
 
-    Point tl = g.lattice[D - 1][0], tr = g.lattice[D - 1][1];
-    const int topScore = RefineLegEdge(&tl, &tr, P1, at.leg01 / divisor);
-    Point br = g.lattice[D][1], tr2 = g.lattice[D - 1][1];
-    const int rightScore = RefineLegEdge(&br, &tr2, P1, at.leg12 / divisor);
-    if (topScore < kMinEdgeScore || rightScore < kMinEdgeScore || topScore + rightScore < kMinEdgeScores)
+    // The far corner is guessed as a parallelogram's; under perspective it
+    // lies further off than one refinement reaches, so the two edges are
+    // refined again from the new corner while that scores better.
+    Point tl{}, br{};
+    DmLine top{}, right{};
+    int best = -1;
+    for (int round = 0; round < kCornerRounds; ++round) {
+        Point a = g.lattice[D - 1][0], b = g.lattice[D][1];
+        Point tr = g.lattice[D - 1][1], tr2 = g.lattice[D - 1][1];
+        const int topScore = RefineLegEdge(&a, &tr, P1, at.leg01 / divisor);
+        const int rightScore = RefineLegEdge(&b, &tr2, P1, at.leg12 / divisor);
+        const bool usable =
+            topScore >= kMinEdgeScore && rightScore >= kMinEdgeScore && topScore + rightScore >= kMinEdgeScores;
+        if (!usable || topScore + rightScore <= best)
+            break;
+        best = topScore + rightScore;
+        tl = a;
+        br = b;
+        top = LineThrough(a, tr);
+        right = LineThrough(b, tr2);
+        Point corner = g.lattice[D - 1][1];
+        IntersectDmLines(top, right, &corner);
+        const bool settled = std::abs(corner.x - g.lattice[D - 1][1].x) <= 1 && std::abs(corner.y - g.lattice[D - 1][1].y) <= 1;
+        g.lattice[D - 1][0] = tl;
+        g.lattice[D][1] = br;
+        g.lattice[D - 1][1] = corner;
+        if (settled)
+            break;
+    }
+    if (best < 0)
         return kDmRejected;
-    const DmLine top = LineThrough(tl, tr), right = LineThrough(br, tr2);
-    Point corner = g.lattice[D - 1][1];
-    IntersectDmLines(top, right, &corner);
-    g.lattice[D - 1][1] = corner;
-
     const Point inside = Centre(tl, br);
     DmLine first, second;
     if (!RefineLineByVotes(tl, P1, std::max(1, 2 * g.regionCols / 3), inside, at.polarity, &first) ||
@@ -132,7 +172,10 @@ namespace {
 
 // Refines the edge a-b of a region (inner: a point of the region) and gives its line.
 bool RefinedEdge(Point a, Point b, Point inner, int range, DmLine* line) {
-    if (RefineLegEdge(&a, &b, inner, range) < kMinLatticeScore)
+    const Point a0 = a, b0 = b;
+    const int score = RefineLegEdge(&a, &b, inner, range);
+    if (getenv("DMDEBUG")) fprintf(stderr, "edge (%d,%d)-(%d,%d) inner (%d,%d) r %d -> (%d,%d)-(%d,%d) score %d\n", a0.x, a0.y, b0.x, b0.y, inner.x, inner.y, range, a.x, a.y, b.x, b.y, score);
+    if (score < kMinLatticeScore)
         return false;
     *line = LineThrough(a, b);
     return true;
@@ -150,10 +193,12 @@ int ExtendRegionLattice(const FinderAttempt& at, DataMatrixGeometry& g) {
     const int legDivisor01 = std::max(1, 2 * g.regionCols / 3), legDivisor12 = std::max(1, 2 * g.regionRows / 3);
     Point(&L)[kDmMaxLattice][kDmMaxLattice] = g.lattice;
 
-    // Up the first leg, region row by region row.
+    // Up the first leg, region row by region row. The next boundary is first
+    // placed at an even share of the leg still ahead (so the leg's far end
+    // is met under perspective too), the inner corner by the same ratio.
     for (int k = D - 2; k >= 0; --k) {
-        L[k][0] = Extrapolate(L[k + 1][0], L[k + 2][0]);
-        L[k][1] = Extrapolate(L[k + 1][1], L[k + 2][1]);
+        L[k][0] = EvenShare(L[k + 1][0], at.legEnd0, k + 1);
+        L[k][1] = ScaledStep(L[k + 1][1], L[k + 2][1], Ratio(L[k][0], L[k + 1][0], L[k + 2][0]));
         const Point inner = Centre(Centre(L[k][0], L[k + 1][1]), L[k + 1][0]);
         DmLine top, left, right;
         if (!RefinedEdge(L[k][0], L[k][1], L[k + 1][0], rUp, &top))
@@ -170,8 +215,8 @@ int ExtendRegionLattice(const FinderAttempt& at, DataMatrixGeometry& g) {
     }
     // Along the second leg, column by column.
     for (int m = 2; m <= A; ++m) {
-        L[D][m] = Extrapolate(L[D][m - 1], L[D][m - 2]);
-        L[D - 1][m] = Extrapolate(L[D - 1][m - 1], L[D - 1][m - 2]);
+        L[D][m] = EvenShare(L[D][m - 1], at.legEnd2, A - m + 1);
+        L[D - 1][m] = ScaledStep(L[D - 1][m - 1], L[D - 1][m - 2], Ratio(L[D][m], L[D][m - 1], L[D][m - 2]));
         const Point inner = RegionCentre(g, D - 1, m - 1);
         DmLine right, bottom, top;
         if (!RefinedEdge(L[D][m], L[D - 1][m], L[D][m - 1], rAcross, &right))

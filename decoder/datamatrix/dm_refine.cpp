@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 
 #include "dm_locate.h"
@@ -65,6 +66,7 @@ struct EnergySearch {
             if (zeros >= 4)
                 break;
         }
+        if (getenv("DMENERGY")) { fprintf(stderr, "energies tilt %d:", tilt); for (int k = 0; k < n; ++k) fprintf(stderr, " %d", energies[k]); fprintf(stderr, "\n"); }
         int best = -1;
         *position = 0;
         for (int k = 0; k + 2 < n; ++k) {
