@@ -47,10 +47,11 @@ struct EnergySearch {
     int points = 0;
     int lines = 0;  // candidate lines per tilt
     int e = 0;
+    int reach = 0;  // the largest tilt: crossB extends this far beyond crossA at each side
     int t = 0;
 
     int energy(int k, int tilt) const {
-        Point p = crossA[k + e], q = crossB[k + e + tilt];
+        Point p = crossA[k + e], q = crossB[k + e + reach + tilt];
         const WorkingImage& image = CurrentImage();
         ClipSegmentToImage(&p, &q, image.width, image.height);
         return LineEdgeEnergy(p, q, t);
@@ -94,22 +95,24 @@ int RefineLegEdge(Point* a, Point* b, Point inner, int range) {
         return 0;
     static EnergySearch s;
     s.e = e;
+    // Tilts reach twice the span's sixteenth where the cross lines have room:
+    // a far corner guessed under perspective can lie that far off.
+    s.reach = std::max(0, std::min(2 * e, (kCrossPoints - 1) / 2 - r - e));
     s.points = 2 * r + 2 * e + 1;
     s.lines = 2 * r - 1;
     s.t = std::max(DmState().edgeFloor, 9);
     const double start = -(e + r / 2.0);
-    for (int j = 0; j < s.points; ++j) {
+    for (int j = 0; j < s.points; ++j)
         s.crossA[j] = Offset(*a, n, start + j);
-        s.crossB[j] = Offset(*b, n, start + j);
-    }
+    for (int j = 0; j < s.points + 2 * s.reach; ++j)
+        s.crossB[j] = Offset(*b, n, start - s.reach + j);
     int bestTilt = 0, bestK = 0;
     int bestScore = s.bestDrop(0, &bestK);
-    int step = e;
-    for (int round = 0; round < 3 && step > 0; ++round) {
+    for (int step = s.reach > e ? s.reach : e, round = 0; round < 4 && step > 0; ++round, step /= 2) {
         const int centre = bestTilt;
         for (int sign = -1; sign <= 1; sign += 2) {
             const int tilt = centre + sign * step;
-            if (tilt < -e || tilt > e)
+            if (tilt < -s.reach || tilt > s.reach)
                 continue;
             int k;
             const int score = s.bestDrop(tilt, &k);
@@ -119,10 +122,9 @@ int RefineLegEdge(Point* a, Point* b, Point inner, int range) {
                 bestK = k;
             }
         }
-        step /= 2;
     }
     *a = s.crossA[bestK + e];
-    *b = s.crossB[bestK + e + bestTilt];
+    *b = s.crossB[bestK + e + s.reach + bestTilt];
     return bestScore;
 }
 
