@@ -175,7 +175,7 @@ int RefineLineByVotes(Point a, Point b, int divisor, Point inner, int polarity, 
         if (n < 2)
             continue;
         // The strongest monotone run from inside to outside: rising for a dark finder.
-        int bestStep = 10, bestStart = -1, bestEnd = -1;
+        int bestStep = 11, bestStart = -1, bestEnd = -1;
         int k = 0;
         while (k < n - 1) {
             const int d = samples[k + 1] - samples[k];
@@ -188,7 +188,8 @@ int RefineLineByVotes(Point a, Point b, int divisor, Point inner, int polarity, 
                    samples[j + 1] != (polarity ? 255 : 0))
                 ++j;
             const int step = std::abs(samples[j] - samples[k]);
-            if (j > k && step > bestStep) {
+            // Of equal runs the outermost: the symbol's own edges lie inside it.
+            if (j > k && step > 10 && step >= bestStep) {
                 bestStep = step;
                 bestStart = k;
                 bestEnd = j;
