@@ -85,6 +85,22 @@ Point RegionCentre(const DataMatrixGeometry& g, int k, int m) {
     return Centre(a, b);
 }
 
+// A multi-region class whose corner region, as measured, does not divide the
+// legs into its number of regions is the wrong class (a 4 x 4 symbol's
+// regions can have the size of a 6 x 6 symbol's).
+bool RegionsFitLegs(const FinderAttempt& at, const DataMatrixGeometry& g) {
+    if (g.sizeClass < 2)
+        return true;
+    const int D = g.regionsDown, A = g.regionsAcross;
+    const double down = std::hypot(double(g.lattice[D][0].x) - g.lattice[D - 1][0].x,
+                                   double(g.lattice[D][0].y) - g.lattice[D - 1][0].y);
+    const double across = std::hypot(double(g.lattice[D][1].x) - g.lattice[D][0].x,
+                                     double(g.lattice[D][1].y) - g.lattice[D][0].y);
+    if (down <= 0 || across <= 0)
+        return false;
+    return std::lround(at.leg01 / down) == D && std::lround(at.leg12 / across) == A;
+}
+
 }  // namespace
 
 void InitialLayout(DataMatrixGeometry& g) {
@@ -275,8 +291,10 @@ int LocateDataMatrix(const FinderAttempt& at, DataMatrixGeometry& g) {
         if (cls >= 4 || (cls <= 2 && shortLegs)) {
             lastLarge = false;
             code = LocateCornerRegion(at, g);
-            if (code == 0)
+            if (code == 0 && RegionsFitLegs(at, g))
                 break;
+            if (code == 0)
+                code = kDmRejected;
             if (code == -3)
                 return kDmRejected;
         } else {
