@@ -28,34 +28,43 @@ int RoundedDistance(Point a, Point b) { return static_cast<int>(Distance(a, b) +
 bool FewMisses(const EdgeTrack& t) { return t.length > 0 && int64_t{t.misses} * 100 / t.length <= 7; }
 
 // A track's ends in pixels, on its fitted line.
+// An across position v (1/16 px) lies at v / 16 in pixel-centre units (the
+// transition between pixels k and k + 1 is 16k + 8): the nearest pixel.
 Point HeadPixel(const EdgeTrack& t) {
-    const int across = FittedAcross(t, t.headAlong) >> 4;
+    const int across = static_cast<int>(std::lround(FittedAcross(t, t.headAlong) / 16.0));
     return t.vertical ? Point{across, t.headAlong} : Point{t.headAlong, across};
 }
 Point TailPixel(const EdgeTrack& t) {
-    const int across = FittedAcross(t, t.tailAlong) >> 4;
+    const int across = static_cast<int>(std::lround(FittedAcross(t, t.tailAlong) / 16.0));
     return t.vertical ? Point{across, t.tailAlong} : Point{t.tailAlong, across};
 }
 
 // The point an eighth of the way from a to b.
 Point Trimmed(Point a, Point b) { return Point{a.x + (b.x - a.x) / 8, a.y + (b.y - a.y) / 8}; }
 
-// A track's line is tested 2 px beside the edge, on the bar's side and on the
-// quiet zone's (either must be solid): along the edge itself a slanted line
-// steps across the blurred edge and shows transitions that are not there.
-bool SolidLine(const WorkingImage& image, Point a, Point b, int length, int threshold, bool orEqual) {
-    const Point ta = Trimmed(a, b), tb = Trimmed(b, a);
-    a = ta;
-    b = tb;
-    length -= length / 4;
-    const double dx = double(b.x) - a.x, dy = double(b.y) - a.y, len = std::hypot(dx, dy);
+// A track's line is tested 2.5 px beside the edge, on the bar's side and on
+// the quiet zone's (either must be solid): along the edge itself a slanted
+// line steps across the blurred edge and shows transitions that are not
+// there. An eighth is left out at each end, where on a turned symbol the
+// track bends into the neighbouring side.
+bool SolidTrack(const WorkingImage& image, const EdgeTrack& t, int threshold, bool orEqual) {
+    const int a0 = t.headAlong + t.length / 8, a1 = t.tailAlong - t.length / 8;
+    const double c0 = FittedAcross(t, a0) / 16.0, c1 = FittedAcross(t, a1) / 16.0;
+    // Points as (x, y): across and along exchange for a horizontal track.
+    const auto at = [&](double along, double across) {
+        return t.vertical ? std::pair<double, double>{across, along} : std::pair<double, double>{along, across};
+    };
+    const auto [x0, y0] = at(a0, c0);
+    const auto [x1, y1] = at(a1, c1);
+    const double dx = x1 - x0, dy = y1 - y0, len = std::hypot(dx, dy);
     if (len == 0)
         return false;
-    const Point s{static_cast<int32_t>(std::lround(-2 * dy / len)), static_cast<int32_t>(std::lround(2 * dx / len))};
+    const int length = std::max(std::abs(a1 - a0), 1);
     for (int side = -1; side <= 1; side += 2) {
-        const Point p{a.x + side * s.x, a.y + side * s.y}, q{b.x + side * s.x, b.y + side * s.y};
-        const int transitions = CountLineTransitions(image, p.x, p.y, q.x, q.y, threshold);
-        if (getenv("DMDEBUG")) fprintf(stderr, "    solid side %d (%d,%d)-(%d,%d) t %d trans %d len %d\n", side, p.x, p.y, q.x, q.y, threshold, transitions, length);
+        const double sx = side * 2.5 * -dy / len, sy = side * 2.5 * dx / len;
+        const int transitions =
+            CountLineTransitions(image, static_cast<int>(std::lround(x0 + sx)), static_cast<int>(std::lround(y0 + sy)),
+                                 static_cast<int>(std::lround(x1 + sx)), static_cast<int>(std::lround(y1 + sy)), threshold);
         if (PassesSolidLineTest(transitions, length, image.width, orEqual))
             return true;
     }
@@ -120,7 +129,7 @@ void Search::collectFinished() {
             continue;
         const Point top = HeadPixel(tr), bottom = TailPixel(tr);
         const int level = std::max(tr.headLevel, tr.tailLevel);
-        if (!SolidLine(image, top, bottom, tr.length, LevelThreshold(level), false)) {
+        if (!SolidTrack(image, tr, LevelThreshold(level), false)) {
             if (getenv("DMDEBUG")) fprintf(stderr, "solid fail len %d trans %d\n", tr.length, CountLineTransitions(image, top.x, top.y, bottom.x, bottom.y, LevelThreshold(level)));
             continue;
         }
@@ -241,7 +250,7 @@ void Search::probe(const EdgeTrack& leg, Point at, bool leftProbe, bool topProbe
         const int ratio = second > 0 ? static_cast<int>(first * 100 / second) : 0;
         if (!similar && !(ratio > 19 && ratio <= 70)) { if (getenv("DMDEBUG")) fprintf(stderr, "   rej: %s\n", "if (!similar && !(ratio > 19 && ratio <= 70))"); continue; }
         const int level = std::max(h.headLevel, h.tailLevel);
-        if (!SolidLine(image, hl, hr, h.length, LevelThreshold(level), true)) { if (getenv("DMDEBUG")) fprintf(stderr, "   rej: %s\n", "if (!SolidLine(image, hl, hr, h.length, LevelThreshold(level), true))"); continue; }
+        if (!SolidTrack(image, h, LevelThreshold(level), true)) { if (getenv("DMDEBUG")) fprintf(stderr, "   rej: %s\n", "if (!SolidTrack(image, h, LevelThreshold(level), true))"); continue; }
         const int distance = RoundedDistance(hr, T);
         if (bestDistance >= 0 && distance >= bestDistance) { if (getenv("DMDEBUG")) fprintf(stderr, "   rej: %s\n", "if (bestDistance >= 0 && distance >= bestDistance)"); continue; }
         bestDistance = distance;
