@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 
 #include "dm_locate.h"
@@ -19,6 +20,7 @@ constexpr int kMaxProfile = 4000;
 struct SidePoints {
     Point start, end;  // start is where the profile's position 0 lies
     int modules;
+    int samples;  // the profile's last position: centres are fractions of it
     bool valid;
     int32_t centres[kMaxSideModules];  // 1/16 sample from start
     int32_t x[kMaxSideModules], y[kMaxSideModules];  // 1/16 px
@@ -71,7 +73,10 @@ bool LocateModuleCentres(const uint8_t* profile, int n, int m, int polarity, Sid
     int f = 0, h = 0;  // window start (samples), previous edge (1/16 sample)
     while (f < n - 1 && count < m + 1) {
         const int to = std::min(f + std::min(w, n - f), n - 1);
-        const int l = StrongestEdgeInWindow(profile, f, to, rising);
+        // A module boundary lies at least half a pitch past the previous one
+        // (or past the side's start, which may lie a little outside the symbol).
+        const int from = std::min(std::max(f, (h + 8 * q) / 16), to);
+        const int l = StrongestEdgeInWindow(profile, from, to, rising);
         int centre;
         if (l >= 0 && l > h) {
             centre = (l + h) / 2;
@@ -104,14 +109,28 @@ bool LocateModuleCentres(const uint8_t* profile, int n, int m, int polarity, Sid
 }
 
 void ProjectCentres(SidePoints& side) {
-    const int len = LargerDifference(side.start, side.end);
+    const int64_t len = std::max(side.samples, 1);
     for (int k = 0; k < side.modules; ++k) {
         const int64_t c = side.centres[k];
-        side.x[k] = len ? static_cast<int32_t>(16 * int64_t{side.start.x} + (int64_t{side.end.x} - side.start.x) * c / len)
-                        : 16 * side.start.x;
-        side.y[k] = len ? static_cast<int32_t>(16 * int64_t{side.start.y} + (int64_t{side.end.y} - side.start.y) * c / len)
-                        : 16 * side.start.y;
+        side.x[k] = static_cast<int32_t>(16 * int64_t{side.start.x} + (int64_t{side.end.x} - side.start.x) * c / len);
+        side.y[k] = static_cast<int32_t>(16 * int64_t{side.start.y} + (int64_t{side.end.y} - side.start.y) * c / len);
     }
+}
+
+// Samples from a to b at half-pixel steps along the longer axis, bilinear:
+// a whole-pixel walk gives a turned symbol of 3 px modules barely two
+// samples per module, too few to place its timing edges.
+int SampleSideLine(Point a, Point b, uint8_t* out, int cap) {
+    const int span = LargerDifference(a, b);
+    const int count = std::min(2 * span + 1, cap);
+    if (span < 1)
+        return 0;
+    for (int i = 0; i < count; ++i) {
+        const int64_t x16 = 16 * int64_t{a.x} + (int64_t{b.x} - a.x) * 16 * i / (2 * span);
+        const int64_t y16 = 16 * int64_t{a.y} + (int64_t{b.y} - a.y) * 16 * i / (2 * span);
+        out[i] = static_cast<uint8_t>(SamplePoint(static_cast<int32_t>(x16), static_cast<int32_t>(y16), 128));
+    }
+    return count;
 }
 
 bool MeasureSideTiming(Point start, Point end, Point innerStart, Point innerEnd, int modules, bool forward,
@@ -127,11 +146,11 @@ bool MeasureSideTiming(Point start, Point end, Point innerStart, Point innerEnd,
         if (pitch <= 20)
             lines = 2;
     }
-    const int cap = std::min({image.width, kMaxProfile, kDmProfileCapacity});
+    const int cap = std::min(kMaxProfile, kDmProfileCapacity);
     int n = 0;
     for (int k = 0; k < lines; ++k) {
         uint8_t* line = st.profileLines[k % 3];
-        const int count = SampleLine(image, MoveToward(start, innerStart, k), MoveToward(end, innerEnd, k), line, cap);
+        const int count = SampleSideLine(MoveToward(start, innerStart, k), MoveToward(end, innerEnd, k), line, cap);
         if (k == 0) {
             n = count;
             std::fill(st.profileSums, st.profileSums + n, 0);
@@ -151,21 +170,24 @@ bool MeasureSideTiming(Point start, Point end, Point innerStart, Point innerEnd,
     }
     side.start = forward ? start : end;
     side.end = forward ? end : start;
+    side.samples = n - 1;
     if (!LocateModuleCentres(st.profile, n, modules, polarity, side))
         return false;
+    if (getenv("DMCENTRES")) { fprintf(stderr, "side (%d,%d)-(%d,%d) n %d m %d:", side.start.x, side.start.y, side.end.x, side.end.y, n, modules); for (int k = 0; k < side.modules; ++k) fprintf(stderr, " %.1f", side.centres[k] / 16.0); fprintf(stderr, "\n"); }
     ProjectCentres(side);
     side.valid = true;
     return true;
 }
 
+// The centres keep their fractions of the side, now of the other side.
 void TransferCentres(const SidePoints& from, Point start, Point end, SidePoints& to) {
-    const int a = LargerDifference(from.start, from.end), b = LargerDifference(start, end);
     to.start = start;
     to.end = end;
     to.modules = from.modules;
+    to.samples = from.samples;
     to.valid = false;
     for (int k = 0; k < from.modules; ++k)
-        to.centres[k] = a ? static_cast<int32_t>(int64_t{from.centres[k]} * b / a) : from.centres[k];
+        to.centres[k] = from.centres[k];
     ProjectCentres(to);
 }
 
@@ -267,6 +289,7 @@ bool SampleRegionModules(SidePoints top, SidePoints left, SidePoints bottom, Sid
             const bool sane = X > -(int64_t{1} << 40) && X < (int64_t{1} << 40) && Y > -(int64_t{1} << 40) &&
                               Y < (int64_t{1} << 40);
             out[i * cols + j] = static_cast<uint8_t>(sane ? Bilinear(image, static_cast<int64_t>(X), static_cast<int64_t>(Y)) : 128);
+            if (getenv("DMPOINTS") && (i == 0 || j == 0 || i == rows - 1)) fprintf(stderr, "pt %d %d %.2f %.2f\n", i, j, double(X) / 16, double(Y) / 16);
         }
     return true;
 }
