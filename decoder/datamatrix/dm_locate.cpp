@@ -61,6 +61,8 @@ int DivisorOf(int sizeClass) {
     }
 }
 
+int SideLength(Point a, Point b) { return std::max(std::abs(a.x - b.x), std::abs(a.y - b.y)); }
+
 // The point 1/shares of the way from `from` to `end`.
 Point EvenShare(Point from, Point end, int shares) {
     return Point{from.x + (end.x - from.x) / std::max(1, shares), from.y + (end.y - from.y) / std::max(1, shares)};
@@ -149,8 +151,11 @@ int LocateCornerRegion(const FinderAttempt& at, DataMatrixGeometry& g) {
     for (int round = 0; round < kCornerRounds; ++round) {
         Point a = g.lattice[D - 1][0], b = g.lattice[D][1];
         Point tr = g.lattice[D - 1][1], tr2 = g.lattice[D - 1][1];
-        const int topScore = RefineLegEdge(&a, &tr, P1, at.leg01 / divisor);
-        const int rightScore = RefineLegEdge(&b, &tr2, P1, at.leg12 / divisor);
+        // The symbol's far corner may be off by a good part of an edge under
+        // perspective; a region boundary inside the symbol is guessed closer.
+        const int topScore = RefineLegEdge(&a, &tr, P1, at.leg01 / divisor, D == 1 ? SideLength(a, tr) / 3 : 0);
+        const int rightScore = RefineLegEdge(&b, &tr2, P1, at.leg12 / divisor, A == 1 ? SideLength(b, tr2) / 3 : 0);
+        if (getenv("DMDEBUG")) fprintf(stderr, "corner class %d round %d: top (%d,%d)-(%d,%d) %d right (%d,%d)-(%d,%d) %d\n", g.sizeClass, round, a.x, a.y, tr.x, tr.y, topScore, b.x, b.y, tr2.x, tr2.y, rightScore);
         const bool usable =
             topScore >= kMinEdgeScore && rightScore >= kMinEdgeScore && topScore + rightScore >= kMinEdgeScores;
         if (!usable || topScore + rightScore <= best)

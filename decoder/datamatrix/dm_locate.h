@@ -32,8 +32,10 @@ int LineEdgeEnergy(Point p, Point q, int t);
 int CountProfileTransitions(const uint8_t* samples, int n, int t);
 
 // Moves a and b onto the strongest edge line near them; inner is a point on
-// the symbol's side. Returns the best score (0 when nothing was searched).
-int RefineLegEdge(Point* a, Point* b, Point inner, int range);
+// the symbol's side. b may move beside a by up to `reach` more (0: twice the
+// span's sixteenth), for a far corner that was only guessed. Returns the best
+// score (0 when nothing was searched).
+int RefineLegEdge(Point* a, Point* b, Point inner, int range, int reach = 0);
 // Refines the line a-b by edge votes; inner lies inside the symbol and
 // polarity 1 means a dark finder. 1 and the line, or 0 and the line through a, b.
 int RefineLineByVotes(Point a, Point b, int divisor, Point inner, int polarity, DmLine* line);

@@ -83,7 +83,7 @@ struct EnergySearch {
 
 }  // namespace
 
-int RefineLegEdge(Point* a, Point* b, Point inner, int range) {
+int RefineLegEdge(Point* a, Point* b, Point inner, int range, int reach) {
     const int r = std::min(range, kMaxRange);
     if (r <= 0)
         return 0;
@@ -97,7 +97,7 @@ int RefineLegEdge(Point* a, Point* b, Point inner, int range) {
     s.e = e;
     // Tilts reach twice the span's sixteenth where the cross lines have room:
     // a far corner guessed under perspective can lie that far off.
-    s.reach = std::max(0, std::min(2 * e, (kCrossPoints - 1) / 2 - r - e));
+    s.reach = std::max(0, std::min(reach > 0 ? reach : 2 * e, (kCrossPoints - 1) / 2 - r - e));
     s.points = 2 * r + 2 * e + 1;
     s.lines = 2 * r - 1;
     s.t = std::max(DmState().edgeFloor, 9);
