@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cstdio>
 
 #include "dm_search.h"
 #include "dm_state.h"
@@ -112,7 +111,6 @@ void Search::startTracks(const RunEdge* edges, int n, int polarity, int y) {
         EdgeTrack& tr = tracks[trackCount++];
         tr = NewTrack(true, polarity, y, edges[i].position, edges[i].level, edges[i].run, 0);
         ExtendTrackBackward(image, tr, 0, options.measuredContrast != 0);
-        if (getenv("DMDEBUG") && x > 55 && x < 80) fprintf(stderr, "start y %d x %d pol %d -> len %d head %d\n", y, x, polarity, tr.length, tr.headAlong);
     }
 }
 
@@ -124,13 +122,11 @@ void Search::collectFinished() {
             tracks[kept++] = tr;
             continue;
         }
-        if (getenv("DMDEBUG") && tr.length >= 20) fprintf(stderr, "track st %d pol %d len %d miss %d head %d,%d tail %d,%d\n", tr.state, tr.polarity, tr.length, tr.misses, tr.headAcross>>4, tr.headAlong, tr.tailAcross>>4, tr.tailAlong);
         if (tr.state != 1 || tr.length < kMinLeg || !FewMisses(tr) || legs >= kDmMaxCandidates || full())
             continue;
         const Point top = HeadPixel(tr), bottom = TailPixel(tr);
         const int level = std::max(tr.headLevel, tr.tailLevel);
         if (!SolidTrack(image, tr, LevelThreshold(level), false)) {
-            if (getenv("DMDEBUG")) fprintf(stderr, "solid fail len %d trans %d\n", tr.length, CountLineTransitions(image, top.x, top.y, bottom.x, bottom.y, LevelThreshold(level)));
             continue;
         }
         if (options.measuredContrast) {
@@ -210,12 +206,12 @@ void Search::probe(const EdgeTrack& leg, Point at, bool leftProbe, bool topProbe
             ExtendTrackForward(image, h, image.width - 1, measured);
             ExtendTrackBackward(image, h, std::max(at.x - kProbeOffset, 0), measured);
         }
-        if (getenv("DMDEBUG")) fprintf(stderr, "  probe %d%d edge %d htrack st %d len %d miss %d\n", leftProbe, topProbe, i, h.state, h.length, h.misses);
         if (h.state != 1 || h.length < kMinLeg || !FewMisses(h))
             continue;
         const Point hl = HeadPixel(h), hr = TailPixel(h);
         Point corner;
-        if (!IntersectTrackLines(T, B, hl, hr, image.width, image.height, &corner)) { if (getenv("DMDEBUG")) fprintf(stderr, "   rej: %s\n", "if (!IntersectTrackLines(T, B, hl, hr, image.width, image.height, &corner))"); continue; }
+        if (!IntersectTrackLines(T, B, hl, hr, image.width, image.height, &corner))
+            continue;
         const Point vFar = topProbe ? B : T;
         const Point hFar = leftProbe ? hl : hr;
         const double a = Distance(corner, vFar), b = Distance(corner, hFar);
@@ -226,9 +222,11 @@ void Search::probe(const EdgeTrack& leg, Point at, bool leftProbe, bool topProbe
         const int64_t b2 = Square(int64_t{corner.x} - hFar.x) + Square(int64_t{corner.y} - hFar.y);
         const int64_t c2 = Square(int64_t{vFar.x} - hFar.x) + Square(int64_t{vFar.y} - hFar.y);
         const int64_t cosine = (a2 + b2 - c2) * 1000 / (2 * ia * ib);
-        if (cosine < -258 || cosine > 258) { if (getenv("DMDEBUG")) fprintf(stderr, "   cos %ld corner %d,%d vfar %d,%d hfar %d,%d T %d,%d B %d,%d hl %d,%d hr %d,%d\n", (long)cosine, corner.x, corner.y, vFar.x, vFar.y, hFar.x, hFar.y, T.x,T.y,B.x,B.y,hl.x,hl.y,hr.x,hr.y); if (getenv("DMDEBUG")) fprintf(stderr, "   rej: %s\n", "if (cosine < -258 || cosine > 258)"); continue; }
+        if (cosine < -258 || cosine > 258)
+            continue;
         const int hLen = static_cast<int>(b + 0.5);
-        if (hLen < kMinLeg) { if (getenv("DMDEBUG")) fprintf(stderr, "   rej: %s\n", "if (hLen < kMinLeg)"); continue; }
+        if (hLen < kMinLeg)
+            continue;
         // The upright order: P0 top-left, P1 the corner (bottom-left), P2 bottom-right.
         Point p0, p2;
         if (topProbe && leftProbe) {
@@ -248,11 +246,14 @@ void Search::probe(const EdgeTrack& leg, Point at, bool leftProbe, bool topProbe
         const double first = Distance(p0, corner), second = Distance(corner, p2);
         const bool similar = std::abs(hLen - v) * 100 / std::max(1, std::max(hLen, v)) < 31;
         const int ratio = second > 0 ? static_cast<int>(first * 100 / second) : 0;
-        if (!similar && !(ratio > 19 && ratio <= 70)) { if (getenv("DMDEBUG")) fprintf(stderr, "   rej: %s\n", "if (!similar && !(ratio > 19 && ratio <= 70))"); continue; }
+        if (!similar && !(ratio > 19 && ratio <= 70))
+            continue;
         const int level = std::max(h.headLevel, h.tailLevel);
-        if (!SolidTrack(image, h, LevelThreshold(level), true)) { if (getenv("DMDEBUG")) fprintf(stderr, "   rej: %s\n", "if (!SolidTrack(image, h, LevelThreshold(level), true))"); continue; }
+        if (!SolidTrack(image, h, LevelThreshold(level), true))
+            continue;
         const int distance = RoundedDistance(hr, T);
-        if (bestDistance >= 0 && distance >= bestDistance) { if (getenv("DMDEBUG")) fprintf(stderr, "   rej: %s\n", "if (bestDistance >= 0 && distance >= bestDistance)"); continue; }
+        if (bestDistance >= 0 && distance >= bestDistance)
+            continue;
         bestDistance = distance;
         FinderCandidate& c = list[count++];
         c = FinderCandidate{};
@@ -280,7 +281,6 @@ bool QuietBeside(const WorkingImage& image, Point a, Point b, Point away, int m)
         const Point shift{distance * away.x / m, distance * away.y / m};
         const Point sa{ta.x + shift.x, ta.y + shift.y}, sb{tb.x + shift.x, tb.y + shift.y};
         const int transitions = CountLineTransitions(image, sa.x, sa.y, sb.x, sb.y, 0);
-        if (getenv("DMDEBUG")) fprintf(stderr, "    quiet d%d (%d,%d)-(%d,%d) trans %d\n", distance, sa.x, sa.y, sb.x, sb.y, transitions);
         if (PassesSolidLineTest(transitions, LargerDifference(sa, sb), image.width, false))
             return true;
     }
@@ -294,8 +294,8 @@ int Search::refine() {
         const int m01 = LargerDifference(c.p0, c.p1), m12 = LargerDifference(c.p1, c.p2);
         if (!options.measuredContrast) {
             const Point away1{c.p1.x - c.p2.x, c.p1.y - c.p2.y}, away2{c.p1.x - c.p0.x, c.p1.y - c.p0.y};
-            if (!QuietBeside(image, c.p0, c.p1, away1, m12) || !QuietBeside(image, c.p2, c.p1, away2, m01)) { if (getenv("DMDEBUG")) fprintf(stderr, "   rej quiet\n");
-                continue; }
+            if (!QuietBeside(image, c.p0, c.p1, away1, m12) || !QuietBeside(image, c.p2, c.p1, away2, m01))
+                continue;
         }
         if (m01 < 100 && m12 < 100 && m01 > 0 && m12 > 0) {
             const int diff = std::abs(m01 - m12);
@@ -339,7 +339,6 @@ int FindDataMatrixCandidates(FinderCandidate* list, int findDarkOnLight, int fin
         for (int t = 0; t < s.trackCount; ++t)
             if (s.tracks[t].state == 1 && !s.tracks[t].finished)
                 ExtendTrackForward(image, s.tracks[t], limit, options.measuredContrast != 0);
-        for (int t = 0; t < s.trackCount; ++t) if (getenv("DMDEBUG") && s.tracks[t].startX > 60 && s.tracks[t].startX < 66) { const EdgeTrack& q = s.tracks[t]; fprintf(stderr, "y %d track st %d fin %d len %d tail %d,%d\n", y, q.state, q.finished, q.length, q.tailAcross>>4, q.tailAlong); }
         s.collectFinished();
     }
     for (int t = 0; t < s.trackCount; ++t)

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cstdio>
 
 #include "dm_locate.h"
 #include "dm_state.h"
@@ -123,7 +122,6 @@ int LocateLargeCornerRegion(const FinderAttempt& at, DataMatrixGeometry& g, cons
     Sweep top, right;
     if (SweepBoundaryLine(Lerp(P1, P0, f0), Lerp(P1, P0, f1), lines.diagonal, Direction(P1, P2), at.longLeg, &top) != 0)
         return kDmRejected;
-    if (getenv("DMDEBUG")) fprintf(stderr, "large top sweep score %d at (%d,%d)\n", top.score, top.point.x, top.point.y);
     if (top.score < kMinSweepScore)
         return kDmLargeFailed;
     double g0 = 7.0 / 8, g1 = 9.0 / 8;
@@ -133,7 +131,6 @@ int LocateLargeCornerRegion(const FinderAttempt& at, DataMatrixGeometry& g, cons
         PathFractions(g.sizeClass, &g0, &g1);
     if (SweepBoundaryLine(Lerp(P1, P2, g0), Lerp(P1, P2, g1), lines.diagonal, Direction(P1, P0), at.longLeg, &right) != 0)
         return kDmRejected;
-    if (getenv("DMDEBUG")) fprintf(stderr, "large right sweep score %d at (%d,%d)\n", right.score, right.point.x, right.point.y);
     if (right.score < kMinSweepScore || top.score + right.score < 300)
         return kDmLargeFailed;
 
@@ -158,7 +155,6 @@ int LocateLargeCornerRegion(const FinderAttempt& at, DataMatrixGeometry& g, cons
     g.lattice[D][0] = bl;
     g.lattice[D][1] = br;
     const int code = DetectRegionSize(g);
-    if (getenv("DMDEBUG")) fprintf(stderr, "large region size %d: %dx%d class %d\n", code, g.regionRows, g.regionCols, g.sizeClass);
     return code == -3 ? kDmRejected : code;
 }
 

@@ -87,15 +87,81 @@ void ForEachRun(const uint8_t* s, int n, F&& visit) {
 
 }  // namespace
 
-int LineEdgeEnergy(Point p, Point q, int t) {
-    uint8_t samples[kSampleLineLimit];
-    const int n = SampleLineLimited(p.x, p.y, q.x, q.y, samples);
+namespace {
+
+// Monotone runs merged as the samples arrive (equal samples continue a run):
+// the steps of at least t summed.
+struct RunEnergy {
+    int t;
     int energy = 0;
-    ForEachRun(samples, n, [&](int step, bool) {
-        if (step >= t)
+    int start = -1, current = -1, direction = 0;
+
+    void add(int v) {
+        if (start < 0) {
+            start = current = v;
+            return;
+        }
+        if (direction == 0) {
+            if (v != current)
+                direction = v > current ? 1 : -1;
+            current = v;
+            return;
+        }
+        if (direction > 0 ? v >= current : v <= current) {
+            current = v;
+            return;
+        }
+        close();
+        start = current;
+        direction = v > current ? 1 : -1;
+        current = v;
+    }
+    void close() {
+        const int step = current > start ? current - start : start - current;
+        if (direction != 0 && step >= t)
             energy += step;
-    });
-    return energy;
+    }
+};
+
+}  // namespace
+
+int LineEdgeEnergy(Point p, Point q, int t) {
+    const WorkingImage& image = CurrentImage();
+    const int64_t dx = int64_t{q.x} - p.x, dy = int64_t{q.y} - p.y;
+    const int64_t ax = std::llabs(dx), ay = std::llabs(dy);
+    const int64_t major = std::max(ax, ay), minor = std::min(ax, ay);
+    if (major < 2 || image.pixels == nullptr)
+        return 0;
+    const auto inside = [&](Point a) { return a.x >= 0 && a.y >= 0 && a.x < image.width && a.y < image.height; };
+    RunEnergy runs{t};
+    const int count = static_cast<int>(std::min<int64_t>(major + 1, kSampleLineLimit));
+    if (!inside(p) || !inside(q)) {
+        uint8_t samples[kSampleLineLimit];
+        const int n = SampleLineLimited(p.x, p.y, q.x, q.y, samples);
+        for (int i = 0; i < n; ++i)
+            runs.add(samples[i]);
+    } else {
+        // The same Bresenham walk as SampleLineLimited, on pointers: both ends
+        // lie inside, so every point does.
+        const bool xMajor = ax >= ay;
+        const int64_t stepX = dx < 0 ? -1 : 1, stepY = dy < 0 ? -int64_t{image.width} : image.width;
+        const int64_t stepMajor = xMajor ? stepX : stepY, stepMinor = xMajor ? stepY : stepX;
+        const uint8_t* pixel = image.pixels + int64_t{p.y} * image.width + p.x;
+        int64_t error = major / 2;
+        for (int k = 0; k < count; ++k) {
+            runs.add(*pixel);
+            if (k + 1 == count)
+                break;
+            pixel += stepMajor;
+            error -= minor;
+            if (error < 0) {
+                error += major;
+                pixel += stepMinor;
+            }
+        }
+    }
+    runs.close();
+    return runs.energy;
 }
 
 int CountProfileTransitions(const uint8_t* s, int n, int t) {

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cstdio>
 
 #include "dm_locate.h"
 #include "dm_state.h"
@@ -155,7 +154,6 @@ int LocateCornerRegion(const FinderAttempt& at, DataMatrixGeometry& g) {
         // perspective; a region boundary inside the symbol is guessed closer.
         const int topScore = RefineLegEdge(&a, &tr, P1, at.leg01 / divisor, D == 1 ? SideLength(a, tr) / 3 : 0);
         const int rightScore = RefineLegEdge(&b, &tr2, P1, at.leg12 / divisor, A == 1 ? SideLength(b, tr2) / 3 : 0);
-        if (getenv("DMDEBUG")) fprintf(stderr, "corner class %d round %d: top (%d,%d)-(%d,%d) %d right (%d,%d)-(%d,%d) %d\n", g.sizeClass, round, a.x, a.y, tr.x, tr.y, topScore, b.x, b.y, tr2.x, tr2.y, rightScore);
         const bool usable =
             topScore >= kMinEdgeScore && rightScore >= kMinEdgeScore && topScore + rightScore >= kMinEdgeScores;
         if (!usable || topScore + rightScore <= best)
@@ -193,9 +191,7 @@ namespace {
 
 // Refines the edge a-b of a region (inner: a point of the region) and gives its line.
 bool RefinedEdge(Point a, Point b, Point inner, int range, DmLine* line) {
-    const Point a0 = a, b0 = b;
     const int score = RefineLegEdge(&a, &b, inner, range);
-    if (getenv("DMDEBUG")) fprintf(stderr, "edge (%d,%d)-(%d,%d) inner (%d,%d) r %d -> (%d,%d)-(%d,%d) score %d\n", a0.x, a0.y, b0.x, b0.y, inner.x, inner.y, range, a.x, a.y, b.x, b.y, score);
     if (score < kMinLatticeScore)
         return false;
     *line = LineThrough(a, b);

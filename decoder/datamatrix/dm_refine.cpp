@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cstdio>
 #include <cstring>
 
 #include "dm_locate.h"
@@ -57,24 +56,26 @@ struct EnergySearch {
         return LineEdgeEnergy(p, q, t);
     }
 
-    // Best drop for one tilt: its score and position.
-    int bestDrop(int tilt, int* position) const {
+    // Best drop for one tilt among the lines first .. last: its score and
+    // position. The profile is cut after four lines of zero energy.
+    int bestDrop(int tilt, int first, int last, int* position) const {
         int energies[2 * kMaxRange + 2];
+        first = std::max(first, 0);
+        last = std::min(last, lines - 1);
         int n = 0, zeros = 0;
-        for (int k = 0; k < lines; ++k) {
+        for (int k = first; k <= last; ++k) {
             energies[n++] = energy(k, tilt);
             zeros = energies[n - 1] == 0 ? zeros + 1 : 0;
             if (zeros >= 4)
                 break;
         }
-        if (getenv("DMENERGY")) { fprintf(stderr, "energies tilt %d:", tilt); for (int k = 0; k < n; ++k) fprintf(stderr, " %d", energies[k]); fprintf(stderr, "\n"); }
         int best = -1;
-        *position = 0;
+        *position = first;
         for (int k = 0; k + 2 < n; ++k) {
             const int score = std::max(0, energies[k] - energies[k + 2]);
             if (score > best) {
                 best = score;
-                *position = k;
+                *position = first + k;
             }
         }
         return std::max(best, 0);
@@ -107,15 +108,18 @@ int RefineLegEdge(Point* a, Point* b, Point inner, int range, int reach) {
     for (int j = 0; j < s.points + 2 * s.reach; ++j)
         s.crossB[j] = Offset(*b, n, start - s.reach + j);
     int bestTilt = 0, bestK = 0;
-    int bestScore = s.bestDrop(0, &bestK);
+    int bestScore = s.bestDrop(0, 0, s.lines - 1, &bestK);
     for (int step = s.reach > e ? s.reach : e, round = 0; round < 4 && step > 0; ++round, step /= 2) {
         const int centre = bestTilt;
         for (int sign = -1; sign <= 1; sign += 2) {
             const int tilt = centre + sign * step;
             if (tilt < -s.reach || tilt > s.reach)
                 continue;
+            // A tilt turns the line about its middle: the edge stays near the
+            // untilted one's line, so only the lines around it are scored.
             int k;
-            const int score = s.bestDrop(tilt, &k);
+            const int spread = std::abs(tilt) / 2 + 4;
+            const int score = s.bestDrop(tilt, bestK - spread, bestK + spread, &k);
             if (score > bestScore) {
                 bestScore = score;
                 bestTilt = tilt;

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cstdio>
 #include <cstring>
 
 #include "dm_locate.h"
@@ -285,7 +284,6 @@ int DetectRegionSize(DataMatrixGeometry& g) {
     int n = SampleBorderProfile(TL, TR, BL, BR, st.profile);
     if (n > 0)
         vc = CountBorderModules(st.profile, n, &cols);
-    if (getenv("DMDEBUG")) { fprintf(stderr, "top border (%d,%d)-(%d,%d) n %d cols %d votes %d:", TL.x, TL.y, TR.x, TR.y, n, cols, vc); for (int i = 0; i < n; ++i) fprintf(stderr, " %d", st.profile[i]); fprintf(stderr, "\n"); }
     if (cols >= 50) {
         columnCode = -3;
         cols = 0;

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cstdio>
 #include <cstring>
 
 #include "dm_locate.h"
@@ -136,7 +135,6 @@ int SampleSideLine(Point a, Point b, uint8_t* out, int cap) {
 bool MeasureSideTiming(Point start, Point end, Point innerStart, Point innerEnd, int modules, bool forward,
                        int polarity, SidePoints& side) {
     DataMatrixState& st = DmState();
-    const WorkingImage& image = CurrentImage();
     int lines = 3;
     const int span = LargerDifference(start, end);
     if (modules > 6) {
@@ -173,7 +171,6 @@ bool MeasureSideTiming(Point start, Point end, Point innerStart, Point innerEnd,
     side.samples = n - 1;
     if (!LocateModuleCentres(st.profile, n, modules, polarity, side))
         return false;
-    if (getenv("DMCENTRES")) { fprintf(stderr, "side (%d,%d)-(%d,%d) n %d m %d:", side.start.x, side.start.y, side.end.x, side.end.y, n, modules); for (int k = 0; k < side.modules; ++k) fprintf(stderr, " %.1f", side.centres[k] / 16.0); fprintf(stderr, "\n"); }
     ProjectCentres(side);
     side.valid = true;
     return true;
@@ -289,7 +286,6 @@ bool SampleRegionModules(SidePoints top, SidePoints left, SidePoints bottom, Sid
             const bool sane = X > -(int64_t{1} << 40) && X < (int64_t{1} << 40) && Y > -(int64_t{1} << 40) &&
                               Y < (int64_t{1} << 40);
             out[i * cols + j] = static_cast<uint8_t>(sane ? Bilinear(image, static_cast<int64_t>(X), static_cast<int64_t>(Y)) : 128);
-            if (getenv("DMPOINTS") && (i == 0 || j == 0 || i == rows - 1)) fprintf(stderr, "pt %d %d %.2f %.2f\n", i, j, double(X) / 16, double(Y) / 16);
         }
     return true;
 }

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cstdio>
 
 #include "dm_search.h"
 
@@ -115,7 +114,6 @@ void AddFitPoint(EdgeTrack& t, int along, int across) {
 
 void MoveEnd(EdgeTrack& t, int dir, const Hit& hit, int along, int rows) {
     AddFitPoint(t, along, hit.across);
-    if (getenv("DMTRACK") && (t.vertical == atoi(getenv("DMTRACK")))) fprintf(stderr, "      move dir %d along %d across %.1f (pred) c %d lvl %d\n", dir, along, hit.across / 16.0, hit.edge.contrast, hit.edge.level);
     if (dir > 0) {
         t.tailAcross = hit.across;
         t.tailAlong = along;
