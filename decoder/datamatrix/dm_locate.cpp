@@ -16,6 +16,8 @@ constexpr int kMinEdgeScore = 100;
 constexpr int kMinEdgeScores = 300;
 constexpr int kMinLatticeScore = 61;
 constexpr int kCornerRounds = 4;
+// A far corner that moves by no more than this (pixels) needs no further round.
+constexpr int kSettled = 2;
 
 Point Add(Point a, Point b) { return Point{a.x + b.x, a.y + b.y}; }
 Point Sub(Point a, Point b) { return Point{a.x - b.x, a.y - b.y}; }
@@ -165,7 +167,7 @@ int LocateCornerRegion(const FinderAttempt& at, DataMatrixGeometry& g) {
         right = LineThrough(b, tr2);
         Point corner = g.lattice[D - 1][1];
         IntersectDmLines(top, right, &corner);
-        const bool settled = std::abs(corner.x - g.lattice[D - 1][1].x) <= 1 && std::abs(corner.y - g.lattice[D - 1][1].y) <= 1;
+        const bool settled = std::abs(corner.x - g.lattice[D - 1][1].x) <= kSettled && std::abs(corner.y - g.lattice[D - 1][1].y) <= kSettled;
         g.lattice[D - 1][0] = tl;
         g.lattice[D][1] = br;
         g.lattice[D - 1][1] = corner;
