@@ -1,11 +1,9 @@
 #include "dm_corpus.h"
 
-#include <dmtx.h>
-#include <zint.h>
-
 #include <algorithm>
 #include <random>
 
+#include "dm_symbols.h"
 #include "symbols.h"
 
 namespace barvex_bench {
@@ -16,18 +14,18 @@ using barvex_test::GreyImage;
 using barvex_test::ModuleMatrix;
 
 struct Scheme {
-    int id;
+    barvex_test::DmScheme id;
     const char* name;
     const char* alphabet;
 };
 
 const Scheme kSchemes[] = {
-    {DmtxSchemeAscii, "ascii", "Barvex 2024-07-01 #%&()*+,-./0123456789:;<=>?@ abc xyz"},
-    {DmtxSchemeC40, "c40", "ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789"},
-    {DmtxSchemeText, "text", "abcdefghijklmnopqrstuvwxyz 0123456789"},
-    {DmtxSchemeX12, "x12", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 *>"},
-    {DmtxSchemeEdifact, "edifact", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 :;<=>?@[]^_"},
-    {DmtxSchemeBase256, "base256", "Base256 payload: !\"#$%&'()*+,-./ 0123456789 abcdef"},
+    {barvex_test::DmScheme::Ascii, "ascii", "Barvex 2024-07-01 #%&()*+,-./0123456789:;<=>?@ abc xyz"},
+    {barvex_test::DmScheme::C40, "c40", "ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789"},
+    {barvex_test::DmScheme::Text, "text", "abcdefghijklmnopqrstuvwxyz 0123456789"},
+    {barvex_test::DmScheme::X12, "x12", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 *>"},
+    {barvex_test::DmScheme::Edifact, "edifact", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 :;<=>?@[]^_"},
+    {barvex_test::DmScheme::Base256, "base256", "Base256 payload: !\"#$%&'()*+,-./ 0123456789 abcdef"},
 };
 
 // Data codewords per libdmtx size index (squares 10x10..144x144, then the rectangles).
@@ -43,54 +41,6 @@ std::string Payload(const char* alphabet, size_t length, unsigned seed) {
     return s;
 }
 
-ModuleMatrix FromDmtx(const std::string& payload, int size, int scheme) {
-    ModuleMatrix m;
-    DmtxEncode* enc = dmtxEncodeCreate();
-    if (enc == nullptr)
-        return m;
-    dmtxEncodeSetProp(enc, DmtxPropModuleSize, 1);
-    dmtxEncodeSetProp(enc, DmtxPropMarginSize, 0);
-    dmtxEncodeSetProp(enc, DmtxPropSizeRequest, size);
-    dmtxEncodeSetProp(enc, DmtxPropScheme, scheme);
-    std::string copy = payload;
-    if (dmtxEncodeDataMatrix(enc, static_cast<int>(copy.size()), reinterpret_cast<unsigned char*>(&copy[0])) ==
-        DmtxPass) {
-        DmtxImage* image = enc->image;
-        m.columns = image->width;
-        m.rows = image->height;
-        m.dark.resize(static_cast<size_t>(m.columns) * m.rows);
-        for (int r = 0; r < m.rows; ++r)
-            for (int c = 0; c < m.columns; ++c) {
-                int value = 255;
-                dmtxImageGetPixelValue(image, c, m.rows - 1 - r, 0, &value);
-                m.dark[static_cast<size_t>(r) * m.columns + c] = value < 128 ? 1 : 0;
-            }
-    }
-    dmtxEncodeDestroy(&enc);
-    return m;
-}
-
-// zint's size option: 1..24 squares, 25..30 the rectangles (the same order as libdmtx's indices).
-ModuleMatrix FromZint(const std::string& payload, int size) {
-    ModuleMatrix m;
-    zint_symbol* symbol = ZBarcode_Create();
-    if (symbol == nullptr)
-        return m;
-    symbol->symbology = BARCODE_DATAMATRIX;
-    symbol->option_2 = size + 1;
-    if (ZBarcode_Encode(symbol, reinterpret_cast<const unsigned char*>(payload.data()),
-                        static_cast<int>(payload.size())) < ZINT_ERROR) {
-        m.columns = symbol->width;
-        m.rows = symbol->rows;
-        m.dark.resize(static_cast<size_t>(m.columns) * m.rows);
-        for (int r = 0; r < m.rows; ++r)
-            for (int c = 0; c < m.columns; ++c)
-                m.dark[static_cast<size_t>(r) * m.columns + c] = (symbol->encoded_data[r][c >> 3] >> (c & 7)) & 1;
-    }
-    ZBarcode_Delete(symbol);
-    return m;
-}
-
 // The longest payload (up to the size's data codewords) that the encoder fits into the size.
 ModuleMatrix EncodeFilling(int size, int variant, unsigned seed, std::string* payload, std::string* encoder) {
     const int schemes = static_cast<int>(sizeof kSchemes / sizeof kSchemes[0]);
@@ -100,7 +50,8 @@ ModuleMatrix EncodeFilling(int size, int variant, unsigned seed, std::string* pa
     size_t length = static_cast<size_t>(kDataCodewords[size]) * (zint ? 1 : 3) / 2 + 1;
     for (int tries = 0; tries < 60 && length > 0; ++tries) {
         *payload = Payload(zint ? kSchemes[0].alphabet : scheme.alphabet, length, seed);
-        const ModuleMatrix m = zint ? FromZint(*payload, size) : FromDmtx(*payload, size, scheme.id);
+        const ModuleMatrix m = zint ? barvex_test::EncodeZintDataMatrix(*payload, size)
+                                    : barvex_test::EncodeDmtx(*payload, size, scheme.id);
         if (m.ok())
             return m;
         length = length * 9 / 10;

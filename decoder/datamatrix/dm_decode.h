@@ -31,4 +31,12 @@ int DecodeEcc000(const uint8_t* matrix, int rows, int columns);
 // CRC-16 (x^16 + x^12 + x^5 + 1, initial 0) over bits one per byte; out[i] is register bit i.
 void ComputeCrc16Bits(const uint8_t* bits, int count, uint8_t out[16]);
 
+struct ConvolutionalCode;
+// Sequential (stack) decoding of count received bits, one per byte; the
+// decoded information bits are written back over them. Returns their number.
+int SequentialDecode(const ConvolutionalCode& code, uint8_t* bits, int count);
+
+// The ECC 000-140 bit buffer (one byte per bit) that the four steps share.
+uint8_t* Ecc000Bits();
+
 }  // namespace barvex
