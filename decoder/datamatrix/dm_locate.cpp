@@ -264,12 +264,14 @@ int ExtendRegionLattice(const FinderAttempt& at, DataMatrixGeometry& g) {
     return kDmOk;
 }
 
-int LocateDataMatrix(const FinderAttempt& at, DataMatrixGeometry& g) {
+int LocateDataMatrix(const FinderAttempt& at, DataMatrixGeometry& g, int firstClass) {
     DataMatrixState& st = DmState();
     const DataMatrixOptions& o = st.options;
     st.edgeFloor = 40;
     int cls;
-    if (5 * at.leg01 < 3 * at.leg12) {
+    if (firstClass != kAnyClass) {
+        cls = firstClass;
+    } else if (5 * at.leg01 < 3 * at.leg12) {
         if (o.strictLegs)
             return kDmRejected;
         cls = -1;

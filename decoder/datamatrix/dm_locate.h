@@ -48,7 +48,10 @@ int DecideRegionSize(int vr, int vc, int r, int c, int sizeClass, int minimum, i
 int CountBorderModules(const uint8_t* profile, int n, int* count);
 
 int EstimateSizeClass(Point p0, Point p1, Point p2);
-int LocateDataMatrix(const FinderAttempt& attempt, DataMatrixGeometry& g);
+// firstClass 0 starts a rectangle as a one-region rectangle (after a
+// two-region reading that did not decode); -2 lets the legs decide.
+constexpr int kAnyClass = -2;
+int LocateDataMatrix(const FinderAttempt& attempt, DataMatrixGeometry& g, int firstClass = kAnyClass);
 int LocateCornerRegion(const FinderAttempt& attempt, DataMatrixGeometry& g);
 int ExtendRegionLattice(const FinderAttempt& attempt, DataMatrixGeometry& g);
 int LocateLargeSymbol(const FinderAttempt& attempt, DataMatrixGeometry& g);

@@ -173,25 +173,43 @@ int SampleAndDecode(DataMatrixGeometry& g) {
 
 }  // namespace
 
-int DecodeDataMatrixCandidate(FinderAttempt& at, DataMatrixGeometry& g) {
+namespace {
+
+int LocateAndDecode(FinderAttempt& at, DataMatrixGeometry& g, int firstClass) {
     DataMatrixState& st = DmState();
-    int code = LocateDataMatrix(at, g);
-    if (code == 0 && st.options.squareOnly &&
-        g.regionRows * g.regionsDown != g.regionCols * g.regionsAcross)
+    int code = LocateDataMatrix(at, g, firstClass);
+    if (code == 0 && st.options.squareOnly && g.regionRows * g.regionsDown != g.regionCols * g.regionsAcross)
         code = kDmNotSquare;
-    if (code == 0) {
-        SmoothLattice(g);
-        g.polarity = at.polarity;
-        const int dataRows = g.regionRows, dataCols = g.regionCols;
-        g.regionRows = dataRows + 2;
-        g.regionCols = dataCols + 2;
+    if (code != 0)
+        return code;
+    SmoothLattice(g);
+    g.polarity = at.polarity;
+    const int dataRows = g.regionRows, dataCols = g.regionCols;
+    g.regionRows = dataRows + 2;
+    g.regionCols = dataCols + 2;
+    code = SampleAndDecode(g);
+    if ((code == kDmUncorrectable || code == kDmPartlyCorrected) && g.sizeClass == 1) {
+        // One module fewer per side after -10, one more after 30.
+        const int extra = code == kDmUncorrectable ? 1 : 3;
+        g.regionRows = dataRows + extra;
+        g.regionCols = dataCols + extra;
         code = SampleAndDecode(g);
-        if ((code == kDmUncorrectable || code == kDmPartlyCorrected) && g.sizeClass == 1) {
-            // One module fewer per side after -10, one more after 30.
-            const int extra = code == kDmUncorrectable ? 1 : 3;
-            g.regionRows = dataRows + extra;
-            g.regionCols = dataCols + extra;
-            code = SampleAndDecode(g);
+    }
+    return code;
+}
+
+}  // namespace
+
+int DecodeDataMatrixCandidate(FinderAttempt& at, DataMatrixGeometry& g) {
+    int code = LocateAndDecode(at, g, kAnyClass);
+    // A one-region rectangle can pass for half of a two-region one: when that
+    // reading does not decode, the rectangle is read as one region.
+    if (code != 0 && g.sizeClass == -1 && g.regionsAcross == 2) {
+        DataMatrixGeometry single{};
+        const int again = LocateAndDecode(at, single, 0);
+        if (again == 0 || code == kDmRejected) {
+            g = single;
+            code = again;
         }
     }
     g.resultCode = code;

@@ -178,8 +178,14 @@ int RefineLineByVotes(Point a, Point b, int divisor, Point inner, int polarity, 
         const int n = SampleLineLimited(from.x, from.y, to.x, to.y, samples);
         if (n < 2)
             continue;
-        // The strongest monotone run from inside to outside: rising for a dark finder.
-        int bestStep = 11, bestStart = -1, bestEnd = -1;
+        // The strongest monotone run from inside to outside: rising for a dark
+        // finder. Runs nearly as strong (data modules beside a border are as
+        // dark) give way to the one nearest the line being refined.
+        struct Run {
+            int start, end, step;
+        };
+        Run runs[kSampleLineLimit / 2];
+        int runCount = 0, strongest = 10;
         int k = 0;
         while (k < n - 1) {
             const int d = samples[k + 1] - samples[k];
@@ -192,13 +198,20 @@ int RefineLineByVotes(Point a, Point b, int divisor, Point inner, int polarity, 
                    samples[j + 1] != (polarity ? 255 : 0))
                 ++j;
             const int step = std::abs(samples[j] - samples[k]);
-            // Of equal runs the outermost: the symbol's own edges lie inside it.
-            if (j > k && step > 10 && step >= bestStep) {
-                bestStep = step;
-                bestStart = k;
-                bestEnd = j;
+            if (j > k && step > 10 && runCount < kSampleLineLimit / 2) {
+                runs[runCount++] = Run{k, j, step};
+                strongest = std::max(strongest, step);
             }
             k = std::max(j, k + 1);
+        }
+        int bestStart = -1, bestEnd = -1, nearest = n;
+        for (int q = 0; q < runCount; ++q) {
+            const int distance = std::abs(runs[q].start + runs[q].end - (n - 1));
+            if (4 * runs[q].step >= 3 * strongest && distance < nearest) {
+                nearest = distance;
+                bestStart = runs[q].start;
+                bestEnd = runs[q].end;
+            }
         }
         if (bestStart < 0)
             continue;
