@@ -326,10 +326,10 @@ int FindDataMatrixCandidates(FinderCandidate* list, int findDarkOnLight, int fin
     DataMatrixOptions options = DmState().options;
     options.findDarkOnLight = findDarkOnLight;
     options.findLightOnDark = options.measuredContrast ? 0 : findLightOnDark;
-    void* block = WorkPoolAlloc(static_cast<int>(sizeof(EdgeTrack) * kMaxTracks));
+    void* block = WorkPoolAlloc(static_cast<int>(sizeof(EdgeTrack) * kMaxTracks + 8));
     if (block == nullptr)
         return 0;
-    Search s{image, options, list, 0, static_cast<EdgeTrack*>(block), 0};
+    Search s{image, options, list, 0, AlignedIn<EdgeTrack>(block), 0};
     RowEdges row;
     for (int y = kBandRows; y < image.height && !s.full(); y += kBandRows) {
         ScanRowEdges(image, y, row);

@@ -47,10 +47,10 @@ int PairDataMatrixCandidates(FinderCandidate* list, int n, int32_t* pairs, int c
         list[e].leg01 = Length(Sub(list[e].p0, list[e].p1));
         list[e].leg12 = Length(Sub(list[e].p2, list[e].p1));
     }
-    void* block = WorkPoolAlloc(static_cast<int>(sizeof(Pair) * kMaxPairsFound));
+    void* block = WorkPoolAlloc(static_cast<int>(sizeof(Pair) * kMaxPairsFound + 8));
     if (block == nullptr)
         return 0;
-    Pair* found = static_cast<Pair*>(block);
+    Pair* found = AlignedIn<Pair>(block);
     int count = 0;
     for (int e = 0; e < n && count < kMaxPairsFound; ++e) {
         const FinderCandidate& ce = list[e];

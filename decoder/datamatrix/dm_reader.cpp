@@ -200,17 +200,37 @@ int LocateAndDecode(FinderAttempt& at, DataMatrixGeometry& g, int firstClass) {
 
 }  // namespace
 
+// The next smaller reading of a located symbol's class, or kAnyClass for none.
+int SmallerClass(int sizeClass) {
+    switch (sizeClass) {
+    case -1: return 0;  // a one-region rectangle can pass for half of a two-region one
+    case 6: return 4;   // regions of equal size, fewer of them
+    case 4: return 2;
+    case 2: return 1;
+    default: return kAnyClass;
+    }
+}
+
+// A code from sampling or decoding, after a localisation that succeeded.
+bool LocatedButNotDecoded(int code) {
+    return code == kDmUncorrectable || code == kDmPartlyCorrected || code == kDmBadCodeword || code == kDmNoSize ||
+           code == kDmSamplingFailed;
+}
+
 int DecodeDataMatrixCandidate(FinderAttempt& at, DataMatrixGeometry& g) {
     int code = LocateAndDecode(at, g, kAnyClass);
-    // A one-region rectangle can pass for half of a two-region one: when that
-    // reading does not decode, the rectangle is read as one region.
-    if (code != 0 && g.sizeClass == -1 && g.regionsAcross == 2) {
-        DataMatrixGeometry single{};
-        const int again = LocateAndDecode(at, single, 0);
-        if (again == 0 || code == kDmRejected) {
-            g = single;
-            code = again;
-        }
+    // A symbol located under a class whose reading does not decode is read
+    // again as the next smaller class (and so on down) where that locates.
+    for (int cls = g.sizeClass; LocatedButNotDecoded(code);) {
+        cls = SmallerClass(cls);
+        if (cls == kAnyClass)
+            break;
+        DataMatrixGeometry smaller{};
+        const int again = LocateAndDecode(at, smaller, cls);
+        if (!LocatedButNotDecoded(again) && again != 0)
+            continue;
+        g = smaller;
+        code = again;
     }
     g.resultCode = code;
     return code;

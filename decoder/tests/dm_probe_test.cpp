@@ -214,3 +214,32 @@ TEST(Probe, Loop) {
     for (int i = 0; i < 300; ++i) ok += decDecodeImage(img.width, img.height, img.pixels.data(), &r) == 0;
     printf("ok %d\n", ok);
 }
+#include "dm_symbols.h"
+TEST(Probe, Case) {
+    static const char* kWords[] = {"Tavrenix", "DM", "2024", "teacher", "slide", "page 7", "A-12", "x"};
+    const int size = getenv("SIZE") ? atoi(getenv("SIZE")) : 12;
+    std::string s;
+    for (int i = 0; s.size() < static_cast<size_t>(3 + 7 * size); ++i) s += std::string(kWords[(i + size) % 8]) + " ";
+    ModuleMatrix m;
+    for (int cut = 0; cut < 40 && !m.ok(); ++cut) { std::string p = s; p.resize(s.size() * (40 - cut) / 40); m = EncodeDmtx(p, size, DmScheme::Ascii); }
+    Distortion d; d.moduleSize = getenv("MS") ? atof(getenv("MS")) : 5; d.quietZone = 3; d.rotation = getenv("ROT") ? atof(getenv("ROT")) : 74;
+    GreyImage img = Render(m, d);
+    barvex::WorkingImage& wi = barvex::CurrentImage();
+    std::vector<uint8_t> px = img.pixels;
+    barvex::SmoothImage3Point(px.data(), img.width, img.height);
+    barvex::SmoothImage3Point(px.data(), img.width, img.height);
+    wi = barvex::WorkingImage{px.data(), img.width, img.height};
+    barvex::SelectImageSampler(px.data(), img.width, img.height);
+    barvex::WorkPoolReset();
+    static barvex::FinderCandidate list[1000];
+    int n = barvex::FindDataMatrixCandidates(list, 1, 0);
+    printf("corners: "); for (auto& c : img.corners) printf("(%.1f,%.1f) ", c[0], c[1]); printf("\n%d candidates\n", n);
+    for (int i = 0; i < n && i < 8; ++i) {
+        printf("  c%d pol %d P0 %d,%d P1 %d,%d P2 %d,%d\n", i, list[i].polarity, list[i].p0.x, list[i].p0.y, list[i].p1.x, list[i].p1.y, list[i].p2.x, list[i].p2.y);
+        barvex::FinderAttempt at; barvex::MakeFinderAttempt(at, list[i]);
+        barvex::DataMatrixGeometry g{};
+        int code = barvex::DecodeDataMatrixCandidate(at, g);
+        printf("     ok %d code %d class %d regions %dx%d mods %dx%d\n", at.ok, code, g.sizeClass, g.regionsDown, g.regionsAcross, g.regionRows, g.regionCols);
+    }
+    wi = barvex::WorkingImage{nullptr, 0, 0};
+}
