@@ -13,9 +13,10 @@
 namespace barvex {
 namespace {
 
-constexpr int kBandRows = 16;
-constexpr int kMaxTracks = 1000;
 constexpr int kMinLeg = 24;
+// Every leg of kMinLeg rows is crossed by a scanned row.
+constexpr int kBandRows = kMinLeg;
+constexpr int kMaxTracks = 1000;
 constexpr int kProbeOffset = 7;
 constexpr int kProbeHalfRun = 14;
 constexpr int kProbeEdges = 10;

@@ -101,8 +101,8 @@ bool RegionsFitLegs(const FinderAttempt& at, const DataMatrixGeometry& g) {
                                      double(g.lattice[D][1].y) - g.lattice[D][0].y);
     if (down <= 0 || across <= 0)
         return false;
-    // Within one region either way: under perspective the near regions are larger.
-    return std::fabs(at.leg01 / down - D) < 1.0 && std::fabs(at.leg12 / across - A) < 1.0;
+    // Within 15 %: under perspective the regions at the corner are larger.
+    return std::fabs(at.leg01 / down - D) < 0.15 * D && std::fabs(at.leg12 / across - A) < 0.15 * A;
 }
 
 }  // namespace

@@ -32,8 +32,8 @@ int LineEdgeEnergy(Point p, Point q, int t);
 int CountProfileTransitions(const uint8_t* samples, int n, int t);
 
 // Moves a and b onto the strongest edge line near them; inner is a point on
-// the symbol's side. b may move beside a by up to `reach` more (0: twice the
-// span's sixteenth), for a far corner that was only guessed. Returns the best
+// the symbol's side. b may move beside a by up to `reach` more (0: the span's
+// sixteenth), for a far corner that was only guessed. Returns the best
 // score (0 when nothing was searched).
 int RefineLegEdge(Point* a, Point* b, Point inner, int range, int reach = 0);
 // Refines the line a-b by edge votes; inner lies inside the symbol and

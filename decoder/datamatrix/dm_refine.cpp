@@ -96,9 +96,9 @@ int RefineLegEdge(Point* a, Point* b, Point inner, int range, int reach) {
         return 0;
     static EnergySearch s;
     s.e = e;
-    // Tilts reach twice the span's sixteenth where the cross lines have room:
-    // a far corner guessed under perspective can lie that far off.
-    s.reach = std::max(0, std::min(reach > 0 ? reach : 2 * e, (kCrossPoints - 1) / 2 - r - e));
+    // Tilts reach the span's sixteenth, or further for a far corner that was
+    // only guessed (as far as the cross lines have room).
+    s.reach = std::max(0, std::min(reach > 0 ? reach : e, (kCrossPoints - 1) / 2 - r - e));
     s.points = 2 * r + 2 * e + 1;
     s.lines = 2 * r - 1;
     s.t = std::max(DmState().edgeFloor, 9);
@@ -109,7 +109,8 @@ int RefineLegEdge(Point* a, Point* b, Point inner, int range, int reach) {
         s.crossB[j] = Offset(*b, n, start - s.reach + j);
     int bestTilt = 0, bestK = 0;
     int bestScore = s.bestDrop(0, 0, s.lines - 1, &bestK);
-    for (int step = s.reach > e ? s.reach : e, round = 0; round < 4 && step > 0; ++round, step /= 2) {
+    const int rounds = s.reach > e ? 4 : 3;
+    for (int step = s.reach, round = 0; round < rounds && step > 0; ++round, step /= 2) {
         const int centre = bestTilt;
         for (int sign = -1; sign <= 1; sign += 2) {
             const int tilt = centre + sign * step;
