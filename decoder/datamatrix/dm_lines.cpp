@@ -94,26 +94,22 @@ namespace {
 struct RunEnergy {
     int t;
     int energy = 0;
-    int start = -1, current = -1, direction = 0;
+    int start = -1, current = -1;
+    int direction = 0;  // the last non-zero step
 
+    // Written with conditional moves: on noisy lines the direction turns at
+    // random and branches on it would mostly be mispredicted.
     void add(int v) {
         if (start < 0) {
             start = current = v;
             return;
         }
-        if (direction == 0) {
-            if (v != current)
-                direction = v > current ? 1 : -1;
-            current = v;
-            return;
-        }
-        if (direction > 0 ? v >= current : v <= current) {
-            current = v;
-            return;
-        }
-        close();
-        start = current;
-        direction = v > current ? 1 : -1;
+        const int d = v - current;
+        const bool reversal = d != 0 && direction != 0 && ((d ^ direction) < 0);
+        const int step = current > start ? current - start : start - current;
+        energy += (reversal && step >= t) ? step : 0;
+        start = reversal ? current : start;
+        direction = d != 0 ? d : direction;
         current = v;
     }
     void close() {
