@@ -297,12 +297,16 @@ int LocateDataMatrix(const FinderAttempt& at, DataMatrixGeometry& g, int firstCl
         if (cls >= 4 || (cls <= 2 && shortLegs)) {
             lastLarge = false;
             code = LocateCornerRegion(at, g);
-            if (code == 0 && RegionsFitLegs(at, g))
-                break;
-            if (code == 0)
-                code = kDmRejected;
             if (code == -3)
                 return kDmRejected;
+            // A corner region that does not fit the legs, or whose lattice
+            // cannot be extended, belongs to a smaller class.
+            if (code == 0 && !RegionsFitLegs(at, g))
+                code = kDmRejected;
+            if (code == 0 && g.sizeClass != 1 && g.regionCols != 0)
+                code = ExtendRegionLattice(at, g);
+            if (code == 0)
+                return kDmOk;
         } else {
             lastLarge = true;
             code = LocateLargeSymbol(at, g);
@@ -314,11 +318,6 @@ int LocateDataMatrix(const FinderAttempt& at, DataMatrixGeometry& g, int firstCl
         if (cls == 0 || cls == 1)
             return kDmRejected;
         cls = cls == -1 ? 0 : cls == 2 ? 1 : cls == 4 ? 2 : 4;
-    }
-    if (code == 0) {
-        if (g.sizeClass != 1 && g.regionCols != 0)
-            return ExtendRegionLattice(at, g);
-        return kDmOk;
     }
     return lastLarge ? -1 : code;
 }

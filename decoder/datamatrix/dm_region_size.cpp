@@ -35,12 +35,16 @@ Point MoveToward(Point from, Point to, int pixels) {
                  static_cast<int32_t>(std::floor(from.y + dy * pixels / len + 0.5))};
 }
 
-// Three lines 0, 1 and 2 px inside the border, summed and scaled to 0..255.
-int SampleBorderProfile(Point a, Point b, Point innerA, Point innerB, uint8_t* profile) {
+// Lines 0, 1 and 2 px inside the border, summed and scaled to 0..255. Where
+// the expected module is under 2.5 px the third line would lie in the next
+// row of modules, and only the first two are taken.
+int SampleBorderProfile(Point a, Point b, Point innerA, Point innerB, int expectedModules, uint8_t* profile) {
     DataMatrixState& st = DmState();
     const WorkingImage& image = CurrentImage();
+    const int span = std::max(std::abs(b.x - a.x), std::abs(b.y - a.y));
+    const int lines = expectedModules > 0 && 2 * span < 5 * expectedModules ? 2 : 3;
     int n = 0;
-    for (int k = 0; k < 3; ++k) {
+    for (int k = 0; k < lines; ++k) {
         const int count = SampleLineAscending(image, MoveToward(a, innerA, k), MoveToward(b, innerB, k),
                                               st.profileLines[k]);
         n = k == 0 ? count : std::min(n, count);
@@ -49,7 +53,9 @@ int SampleBorderProfile(Point a, Point b, Point innerA, Point innerB, uint8_t* p
         return -1;
     int32_t largest = 0;
     for (int i = 0; i < n; ++i) {
-        st.profileSums[i] = st.profileLines[0][i] + st.profileLines[1][i] + st.profileLines[2][i];
+        st.profileSums[i] = 0;
+        for (int k = 0; k < lines; ++k)
+            st.profileSums[i] += st.profileLines[k][i];
         largest = std::max(largest, st.profileSums[i]);
     }
     if (largest == 0)
@@ -281,7 +287,7 @@ int DetectRegionSize(DataMatrixGeometry& g) {
     const int minimum = MinimumVotes(g.sizeClass);
 
     int columnCode = 0, vc = 0, cols = g.regionCols;
-    int n = SampleBorderProfile(TL, TR, BL, BR, st.profile);
+    int n = SampleBorderProfile(TL, TR, BL, BR, g.regionCols + 2, st.profile);
     if (n > 0)
         vc = CountBorderModules(st.profile, n, &cols);
     if (cols >= 50) {
@@ -293,7 +299,7 @@ int DetectRegionSize(DataMatrixGeometry& g) {
     }
 
     int vr = 0, rows = g.regionRows;
-    n = SampleBorderProfile(TR, BR, TL, BL, st.profile);
+    n = SampleBorderProfile(TR, BR, TL, BL, g.regionRows + 2, st.profile);
     if (n > 0)
         vr = CountBorderModules(st.profile, n, &rows);
     const bool rowsValid = rows >= 7 && rows < 50 && 2 * vr >= minimum;
