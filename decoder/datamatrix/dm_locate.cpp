@@ -154,9 +154,9 @@ int LocateCornerRegion(const FinderAttempt& at, DataMatrixGeometry& g) {
         Point a = g.lattice[D - 1][0], b = g.lattice[D][1];
         Point tr = g.lattice[D - 1][1], tr2 = g.lattice[D - 1][1];
         // The symbol's far corner may be off by a good part of an edge under
-        // perspective; a region boundary inside the symbol is guessed closer.
-        const int topScore = RefineLegEdge(&a, &tr, P1, at.leg01 / divisor, D == 1 ? SideLength(a, tr) / 3 : 0);
-        const int rightScore = RefineLegEdge(&b, &tr2, P1, at.leg12 / divisor, A == 1 ? SideLength(b, tr2) / 3 : 0);
+        // perspective; a region boundary inside the symbol turns half as far.
+        const int topScore = RefineLegEdge(&a, &tr, P1, at.leg01 / divisor, SideLength(a, tr) / (D == 1 ? 3 : 6));
+        const int rightScore = RefineLegEdge(&b, &tr2, P1, at.leg12 / divisor, SideLength(b, tr2) / (A == 1 ? 3 : 6));
         const bool usable =
             topScore >= kMinEdgeScore && rightScore >= kMinEdgeScore && topScore + rightScore >= kMinEdgeScores;
         if (!usable || topScore + rightScore <= best)
