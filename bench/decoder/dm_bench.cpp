@@ -4,20 +4,14 @@
 #include <ZXing/ReadBarcode.h>
 
 #include <cstdio>
-#include <ctime>
 #include <string>
 
 #include "barvex.h"
+#include "cpu_time.h"
 #include "dm_corpus.h"
 
 namespace barvex_bench {
 namespace {
-
-double CpuSeconds() {
-    timespec t;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return t.tv_sec + t.tv_nsec * 1e-9;
-}
 
 struct Tally {
     int read = 0, wrong = 0, n = 0;

@@ -11,18 +11,14 @@
 
 #include "barvex.h"
 #include "corpus.h"
+#include "cpu_time.h"
 #include "dm_bench.h"
 #include "peer.h"
 
 using namespace barvex_test;
+using barvex_bench::CpuSeconds;
 
 namespace {
-
-double CpuSeconds() {
-    timespec t;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return t.tv_sec + t.tv_nsec * 1e-9;
-}
 
 struct Tally {
     int read = 0, misread = 0;

@@ -158,6 +158,44 @@ int LocateLargeCornerRegion(const FinderAttempt& at, DataMatrixGeometry& g, cons
     return code == -3 ? kDmRejected : code;
 }
 
+Point Add(Point a, Point b) { return Point{a.x + b.x, a.y + b.y}; }
+Point Sub(Point a, Point b) { return Point{a.x - b.x, a.y - b.y}; }
+
+// The next region boundary along a leg: from the boundary `current`, the
+// leg's end `end` still `shares` boundaries away, a region's extent `span`
+// beside the leg, lines of the `moving` direction; the found line is refined
+// by votes between the leg line and the far side.
+struct Boundary {
+    Point current, end;
+    int shares;
+    Point span;
+    Vec2 moving;
+    DmLine leg, farSide;
+    int divisor;
+    bool outer;  // the symbol's own side, not a boundary between regions
+    Point corner;
+};
+
+int SweepNextBoundary(const FinderAttempt& at, const Boundary& b, DmLine* line, Point* onLeg) {
+    const Point next{((b.shares - 1) * b.current.x + b.end.x) / b.shares,
+                     ((b.shares - 1) * b.current.y + b.end.y) / b.shares};
+    const Point h{(next.x - b.current.x) / 8, (next.y - b.current.y) / 8};
+    const DmLine guide = LineThrough(b.current, Add(next, b.span));
+    Sweep s;
+    if (SweepBoundaryLine(Sub(next, h), Add(next, h), guide, b.moving, at.longLeg, &s) != 0)
+        return kDmRejected;
+    DmLine found = LineAlong(s.point, s.direction);
+    Point a = s.point, far = s.point;
+    IntersectDmLines(found, b.leg, &a);
+    IntersectDmLines(found, b.farSide, &far);
+    if (!RefineLineByVotes(a, far, std::max(1, b.divisor), VoteSide(a, b.corner, b.outer), at.polarity, &found))
+        return kDmLargeFailed;
+    *line = found;
+    *onLeg = a;
+    IntersectDmLines(found, b.leg, onLeg);
+    return kDmOk;
+}
+
 // Region rows up the first leg and columns along the second, each boundary
 // swept near its even share of the remaining leg, then every lattice point
 // as the crossing of its row and column boundary lines.
@@ -174,50 +212,32 @@ int BuildLargeLattice(const FinderAttempt& at, DataMatrixGeometry& g) {
     cols[1] = LineThrough(g.lattice[D][1], g.lattice[D - 1][1]);
     const Vec2 across = Direction(L0, P2), up = Direction(L0, P0);
 
+    // The far sides: through P2 along the first leg, through P0 along the second.
+    const DmLine farRight = LineThrough(P2, Point{P2.x + (P0.x - L0.x), P2.y + (P0.y - L0.y)});
+    const DmLine farTop = LineThrough(P0, Point{P0.x + (P2.x - L0.x), P0.y + (P2.y - L0.y)});
     Point current = g.lattice[D - 1][0];
     for (int k = D - 1; k >= 1; --k) {
-        const Point next{((k - 1) * current.x + P0.x) / k, ((k - 1) * current.y + P0.y) / k};
-        const Point h{(next.x - current.x) / 8, (next.y - current.y) / 8};
-        const Point regionAcross{g.lattice[k][1].x - g.lattice[k][0].x, g.lattice[k][1].y - g.lattice[k][0].y};
-        const DmLine guide = LineThrough(current, Point{next.x + regionAcross.x, next.y + regionAcross.y});
-        Sweep s;
-        if (SweepBoundaryLine(Point{next.x - h.x, next.y - h.y}, Point{next.x + h.x, next.y + h.y}, guide, across,
-                              at.longLeg, &s) != 0)
-            return kDmRejected;
-        DmLine found = LineAlong(s.point, s.direction);
-        Point a = s.point, b = s.point;
-        IntersectDmLines(found, cols[0], &a);
-        IntersectDmLines(found, LineThrough(P2, Point{P2.x + (P0.x - L0.x), P2.y + (P0.y - L0.y)}), &b);
-        if (!RefineLineByVotes(a, b, std::max(1, g.regionRows), VoteSide(a, L0, k == 1), at.polarity, &found))
-            return kDmLargeFailed;
-        rows[k - 1] = found;
-        g.lattice[k - 1][0] = a;
-        IntersectDmLines(found, cols[0], &g.lattice[k - 1][0]);
-        g.lattice[k - 1][1] = Point{g.lattice[k - 1][0].x + regionAcross.x, g.lattice[k - 1][0].y + regionAcross.y};
-        current = g.lattice[k - 1][0];
+        const Point span = Sub(g.lattice[k][1], g.lattice[k][0]);
+        const Boundary b{current, P0, k, span, across, cols[0], farRight, g.regionRows, k == 1, L0};
+        Point onLeg;
+        const int code = SweepNextBoundary(at, b, &rows[k - 1], &onLeg);
+        if (code != 0)
+            return code;
+        g.lattice[k - 1][0] = onLeg;
+        g.lattice[k - 1][1] = Add(onLeg, span);
+        current = onLeg;
     }
     current = g.lattice[D][1];
     for (int m = 1; m < A; ++m) {
-        const int k = A - m;  // columns left to place, this one included
-        const Point next{((k - 1) * current.x + P2.x) / k, ((k - 1) * current.y + P2.y) / k};
-        const Point h{(next.x - current.x) / 8, (next.y - current.y) / 8};
-        const Point regionUp{g.lattice[D - 1][m].x - g.lattice[D][m].x, g.lattice[D - 1][m].y - g.lattice[D][m].y};
-        const DmLine guide = LineThrough(current, Point{next.x + regionUp.x, next.y + regionUp.y});
-        Sweep s;
-        if (SweepBoundaryLine(Point{next.x - h.x, next.y - h.y}, Point{next.x + h.x, next.y + h.y}, guide, up,
-                              at.longLeg, &s) != 0)
-            return kDmRejected;
-        DmLine found = LineAlong(s.point, s.direction);
-        Point a = s.point, b = s.point;
-        IntersectDmLines(found, rows[D], &a);
-        IntersectDmLines(found, LineThrough(P0, Point{P0.x + (P2.x - L0.x), P0.y + (P2.y - L0.y)}), &b);
-        if (!RefineLineByVotes(a, b, std::max(1, g.regionCols), VoteSide(a, L0, m == A - 1), at.polarity, &found))
-            return kDmLargeFailed;
-        cols[m + 1] = found;
-        g.lattice[D][m + 1] = a;
-        IntersectDmLines(found, rows[D], &g.lattice[D][m + 1]);
-        g.lattice[D - 1][m + 1] = Point{g.lattice[D][m + 1].x + regionUp.x, g.lattice[D][m + 1].y + regionUp.y};
-        current = g.lattice[D][m + 1];
+        const Point span = Sub(g.lattice[D - 1][m], g.lattice[D][m]);
+        const Boundary b{current, P2, A - m, span, up, rows[D], farTop, g.regionCols, m == A - 1, L0};
+        Point onLeg;
+        const int code = SweepNextBoundary(at, b, &cols[m + 1], &onLeg);
+        if (code != 0)
+            return code;
+        g.lattice[D][m + 1] = onLeg;
+        g.lattice[D - 1][m + 1] = Add(onLeg, span);
+        current = onLeg;
     }
     for (int k = 0; k <= D; ++k)
         for (int m = 0; m <= A; ++m)

@@ -35,6 +35,14 @@ Point ProjectOnLine(const DmLine& line, Point p) {
                  static_cast<int32_t>(std::floor(line.py + t * line.dy + 0.5))};
 }
 
+Point MoveAlong(Point from, Point to, double distance) {
+    const double dx = double(to.x) - from.x, dy = double(to.y) - from.y, len = std::hypot(dx, dy);
+    if (len == 0)
+        return from;
+    return Point{static_cast<int32_t>(std::floor(from.x + dx * distance / len + 0.5)),
+                 static_cast<int32_t>(std::floor(from.y + dy * distance / len + 0.5))};
+}
+
 int SampleLineLimited(int x0, int y0, int x1, int y1, uint8_t* out) {
     const WorkingImage& image = CurrentImage();
     const int64_t dx = int64_t{x1} - x0, dy = int64_t{y1} - y0;

@@ -24,14 +24,6 @@ Point Sub(Point a, Point b) { return Point{a.x - b.x, a.y - b.y}; }
 Point Extrapolate(Point from, Point previous) { return Add(from, Sub(from, previous)); }
 Point Centre(Point a, Point b) { return Point{(a.x + b.x) / 2, (a.y + b.y) / 2}; }
 
-Point AlongFrom(Point from, Point to, double distance) {
-    const double dx = double(to.x) - from.x, dy = double(to.y) - from.y, len = std::hypot(dx, dy);
-    if (len == 0)
-        return from;
-    return Point{static_cast<int32_t>(std::floor(from.x + dx * distance / len + 0.5)),
-                 static_cast<int32_t>(std::floor(from.y + dy * distance / len + 0.5))};
-}
-
 int HalfThreshold(const uint8_t* s, int from, int to) {
     if (to <= from)
         return 5;
@@ -139,8 +131,8 @@ int LocateCornerRegion(const FinderAttempt& at, DataMatrixGeometry& g) {
     const int D = g.regionsDown, A = g.regionsAcross;
     const Point P1 = at.corner;
     g.lattice[D][0] = P1;
-    g.lattice[D - 1][0] = D == 1 ? at.legEnd0 : AlongFrom(P1, at.legEnd0, at.leg01 / D + 1);
-    g.lattice[D][1] = A == 1 ? at.legEnd2 : AlongFrom(P1, at.legEnd2, at.leg12 / A + 1);
+    g.lattice[D - 1][0] = D == 1 ? at.legEnd0 : MoveAlong(P1, at.legEnd0, at.leg01 / D + 1);
+    g.lattice[D][1] = A == 1 ? at.legEnd2 : MoveAlong(P1, at.legEnd2, at.leg12 / A + 1);
     g.lattice[D - 1][1] = Sub(Add(g.lattice[D - 1][0], g.lattice[D][1]), P1);
     const int divisor = DivisorOf(g.sizeClass);
 

@@ -20,6 +20,8 @@ DmLine LineThrough(Point a, Point b);
 bool IntersectDmLines(const DmLine& l1, const DmLine& l2, Point* out);
 // The point of the line nearest to p, rounded.
 Point ProjectOnLine(const DmLine& line, Point p);
+// `from` moved `distance` pixels toward `to`, rounded (from itself when they coincide).
+Point MoveAlong(Point from, Point to, double distance);
 
 // Bresenham samples of the working image from (x0, y0) to (x1, y1), 128
 // outside; at most 2000, none when the larger coordinate difference is below 2.

@@ -26,15 +26,6 @@ int MinimumVotes(int sizeClass) {
     }
 }
 
-Point MoveToward(Point from, Point to, int pixels) {
-    const double dx = double(to.x) - from.x, dy = double(to.y) - from.y;
-    const double len = std::hypot(dx, dy);
-    if (len == 0)
-        return from;
-    return Point{static_cast<int32_t>(std::floor(from.x + dx * pixels / len + 0.5)),
-                 static_cast<int32_t>(std::floor(from.y + dy * pixels / len + 0.5))};
-}
-
 // Lines 0, 1 and 2 px inside the border, summed and scaled to 0..255. Where
 // the expected module is under 2.5 px the third line would lie in the next
 // row of modules, and only the first two are taken.
@@ -45,7 +36,7 @@ int SampleBorderProfile(Point a, Point b, Point innerA, Point innerB, int expect
     const int lines = expectedModules > 0 && 2 * span < 5 * expectedModules ? 2 : 3;
     int n = 0;
     for (int k = 0; k < lines; ++k) {
-        const int count = SampleLineAscending(image, MoveToward(a, innerA, k), MoveToward(b, innerB, k),
+        const int count = SampleLineAscending(image, MoveAlong(a, innerA, k), MoveAlong(b, innerB, k),
                                               st.profileLines[k]);
         n = k == 0 ? count : std::min(n, count);
     }

@@ -27,14 +27,6 @@ struct SidePoints {
 
 int LargerDifference(Point a, Point b) { return std::max(std::abs(a.x - b.x), std::abs(a.y - b.y)); }
 
-Point MoveToward(Point from, Point to, int pixels) {
-    const double dx = double(to.x) - from.x, dy = double(to.y) - from.y, len = std::hypot(dx, dy);
-    if (len == 0)
-        return from;
-    return Point{static_cast<int32_t>(std::floor(from.x + dx * pixels / len + 0.5)),
-                 static_cast<int32_t>(std::floor(from.y + dy * pixels / len + 0.5))};
-}
-
 // Strongest monotone run of the kind inside [from, to]: its middle in 1/16 sample, or -1.
 int StrongestEdgeInWindow(const uint8_t* p, int from, int to, bool rising) {
     int best = 3, position = -1;
@@ -148,7 +140,7 @@ bool MeasureSideTiming(Point start, Point end, Point innerStart, Point innerEnd,
     int n = 0;
     for (int k = 0; k < lines; ++k) {
         uint8_t* line = st.profileLines[k % 3];
-        const int count = SampleSideLine(MoveToward(start, innerStart, k), MoveToward(end, innerEnd, k), line, cap);
+        const int count = SampleSideLine(MoveAlong(start, innerStart, k), MoveAlong(end, innerEnd, k), line, cap);
         if (k == 0) {
             n = count;
             std::fill(st.profileSums, st.profileSums + n, 0);

@@ -42,51 +42,11 @@ Layout LayoutOf(int symbolRows, int symbolCols) {
 }  // namespace
 
 ModuleMatrix EncodeDmtx(const std::string& payload, int size, DmScheme scheme) {
-    ModuleMatrix m;
-    DmtxEncode* enc = dmtxEncodeCreate();
-    if (enc == nullptr)
-        return m;
-    dmtxEncodeSetProp(enc, DmtxPropModuleSize, 1);
-    dmtxEncodeSetProp(enc, DmtxPropMarginSize, 0);
-    dmtxEncodeSetProp(enc, DmtxPropSizeRequest, size);
-    dmtxEncodeSetProp(enc, DmtxPropScheme, DmtxScheme(scheme));
-    std::string copy = payload;
-    if (dmtxEncodeDataMatrix(enc, static_cast<int>(copy.size()), reinterpret_cast<unsigned char*>(&copy[0])) ==
-        DmtxPass) {
-        DmtxImage* image = enc->image;
-        m.columns = image->width;
-        m.rows = image->height;
-        m.dark.resize(static_cast<size_t>(m.columns) * m.rows);
-        // libdmtx counts image rows from the bottom.
-        for (int r = 0; r < m.rows; ++r)
-            for (int c = 0; c < m.columns; ++c) {
-                int value = 255;
-                dmtxImageGetPixelValue(image, c, m.rows - 1 - r, 0, &value);
-                m.dark[static_cast<size_t>(r) * m.columns + c] = value < 128 ? 1 : 0;
-            }
-    }
-    dmtxEncodeDestroy(&enc);
-    return m;
+    return EncodeWithDmtx(payload, size, DmtxScheme(scheme));
 }
 
 ModuleMatrix EncodeZintDataMatrix(const std::string& payload, int size) {
-    ModuleMatrix m;
-    zint_symbol* symbol = ZBarcode_Create();
-    if (symbol == nullptr)
-        return m;
-    symbol->symbology = BARCODE_DATAMATRIX;
-    symbol->option_2 = size + 1;  // zint: 1..24 the squares, 25..30 the rectangles
-    if (ZBarcode_Encode(symbol, reinterpret_cast<const unsigned char*>(payload.data()),
-                        static_cast<int>(payload.size())) < ZINT_ERROR) {
-        m.columns = symbol->width;
-        m.rows = symbol->rows;
-        m.dark.resize(static_cast<size_t>(m.columns) * m.rows);
-        for (int r = 0; r < m.rows; ++r)
-            for (int c = 0; c < m.columns; ++c)
-                m.dark[static_cast<size_t>(r) * m.columns + c] = (symbol->encoded_data[r][c >> 3] >> (c & 7)) & 1;
-    }
-    ZBarcode_Delete(symbol);
-    return m;
+    return EncodeWithZint(BARCODE_DATAMATRIX, payload, size + 1);  // zint: 1..24 the squares, 25..30 the rectangles
 }
 
 std::vector<uint8_t> DataArea(const ModuleMatrix& symbol, int* rows, int* columns) {
