@@ -1,7 +1,7 @@
 // Reads the generated corpus with Barvex and with zxing-cpp in the same run
 // and prints, per symbology and distortion, each one's read rate and CPU time
 // per image with their ratio. Misreads (a wrong text) are counted apart from
-// misses. Usage: bench_decoder [images per cell, default 5] [linear: the linear table only]
+// misses. Usage: bench_decoder [images per cell, default 5] [linear | dm: that table only]
 #include <algorithm>
 #include <ctime>
 #include <cstdio>
@@ -13,17 +13,14 @@
 #include "corpus.h"
 #include "linear_bench.h"
 #include "linear_corpus.h"
+#include "cpu_time.h"
+#include "dm_bench.h"
 #include "peer.h"
 
 using namespace barvex_test;
+using barvex_bench::CpuSeconds;
 
 namespace {
-
-double CpuSeconds() {
-    timespec t;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return t.tv_sec + t.tv_nsec * 1e-9;
-}
 
 struct Tally {
     int read = 0, misread = 0;
@@ -111,6 +108,11 @@ std::string Rate(const Tally& t, int n) {
 
 int main(int argc, char** argv) {
     const int perCell = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    // "dm": only the Data Matrix table.
+    if (argc > 2 && std::string(argv[2]) == "dm") {
+        barvex_bench::DataMatrixTable(perCell);
+        return 0;
+    }
     int block = 0;
     decConnect(&block);
     setParameter(2, 6, 20, 0, 0);  // every reader
@@ -155,5 +157,6 @@ int main(int argc, char** argv) {
     std::printf("image preparation: %.1f s CPU for %d images (not in the figures above)\n", prepare, total);
     QrOnCameraFrames(perCell);
     RunLinearBench(perCell);
+    barvex_bench::DataMatrixTable(perCell);
     return 0;
 }

@@ -1,6 +1,8 @@
 #include "front_end.h"
 #include "linear/linear_driver.h"
 #include "linear/linear_options.h"
+#include "datamatrix/dm_reader.h"
+#include "datamatrix/dm_state.h"
 #include "qr_stage.h"
 #include "reed_solomon.h"
 
@@ -15,10 +17,10 @@ namespace {
 ReaderHooks g_readers{
     /*connectLinear=*/ConnectLinearReader,
     /*connectQr=*/ConnectQrReader,
-    /*connectDataMatrix=*/nullptr,
+    /*connectDataMatrix=*/ConnectDataMatrixReader,
     /*readLinear=*/ReadLinearSymbols,
     /*readQr=*/ReadQrSymbols,
-    /*readDataMatrix=*/nullptr,
+    /*readDataMatrix=*/ReadDataMatrixSymbols,
     /*clearFieldSelection=*/ClearGaloisField,
 };
 
