@@ -5,35 +5,11 @@
 
 #include <QEvent>
 
+#include "attributedialog.h"
+
 // The frame path, camera presence and page switching.
 
 void Tavrenix::func_stacked_widget_change(int)
-{
-}
-
-// Top bar.
-
-void Tavrenix::func_topBar_settings()
-{
-}
-
-void Tavrenix::func_topBar_settings_changeResolution(int)
-{
-}
-
-void Tavrenix::func_topBar_settings_changeLanguage()
-{
-}
-
-void Tavrenix::func_topBar_hideAndShowBar()
-{
-}
-
-void Tavrenix::func_topBar_zuidahua()
-{
-}
-
-void Tavrenix::fn_topBar_update()
 {
 }
 
@@ -363,11 +339,16 @@ void Tavrenix::fn_paint_baiban(QPainter&) {}
 void Tavrenix::fn_paint_duibi(QPainter*) {}
 
 // The pop-ups as plain widgets for the relayout, the window drag and the
-// hover tips. Each pop-up's case returns its field (attributeDialog,
-// savedTip, recordStartDialog, wenziDialog, chexiaoDialog, huabiDialog,
-// maskChooser, curtainMask, spotlightMask) once its class is built and its
-// header can be included here; until then none of them is ever created.
-QWidget* Tavrenix::popupWidget(Popup) const
+// hover tips. Each pop-up's case returns its field (savedTip,
+// recordStartDialog, wenziDialog, chexiaoDialog, huabiDialog, maskChooser,
+// curtainMask, spotlightMask) once its class is built and its header can be
+// included here; until then none of them is ever created.
+QWidget* Tavrenix::popupWidget(Popup which) const
 {
-    return nullptr;
+    switch (which) {
+    case Popup::Attribute:
+        return attributeDialog;
+    default:
+        return nullptr;
+    }
 }
