@@ -246,6 +246,9 @@ void SettingsDialog::retranslatePages()
     ui->videocap_di->setText(tr("Low"));
     ui->videocap_zhong->setText(tr("Medium"));
     ui->videocap_gao->setText(tr("High"));
+    fitRecordingMessages();
+    if (!ui->radio_filename3->isChecked())
+        placePreview();
     // The preview and the folder are the dialog's own texts; only the
     // folder caption follows the rule.
     ui->label_5->setText(ui->radio_filename1->isChecked() ? tr("Default Save Path") : tr("Save Path"));

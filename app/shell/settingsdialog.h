@@ -63,6 +63,8 @@ private:
     void styleComboBox(QComboBox* combo, int maxVisible);
     // The preview, the prefix field and the folder caption for a naming rule.
     void showSaveRule(int rule);
+    void placePreview();
+    void fitRecordingMessages();
     void chooseSaveRule(int rule);
     QString hideMenusText() const;
     QString showMenusText() const;

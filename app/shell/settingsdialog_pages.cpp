@@ -100,13 +100,22 @@ void SettingsDialog::showSaveRule(int rule)
         ui->label_name->setText(
             QStringLiteral("You will be prompted to name your file every time you scan or record."));
     } else {
-        ui->label_type_tishi->setGeometry(16, 54, 182, 19);
-        ui->label_name->setGeometry(200, 54, 408, 19);
+        placePreview();
         ui->label_name->setText(rule == outputnaming::ByPrefix ? storedPrefix() + QStringLiteral("_00001")
                                                                : QStringLiteral("YYYY_MM_DD_00001"));
     }
     ui->lineEdit->setReadOnly(rule != outputnaming::ByPrefix);
     ui->label_5->setText(rule == outputnaming::ByDate ? tr("Default Save Path") : tr("Save Path"));
+}
+
+// The caption keeps its 182 pixels unless its words need more; the preview
+// follows it.
+void SettingsDialog::placePreview()
+{
+    const int captionWidth =
+        qMax(182, ui->label_type_tishi->fontMetrics().horizontalAdvance(ui->label_type_tishi->text()) + 2);
+    ui->label_type_tishi->setGeometry(16, 54, captionWidth, 19);
+    ui->label_name->setGeometry(16 + captionWidth + 2, 54, 608 - captionWidth - 2, 19);
 }
 
 void SettingsDialog::chooseSaveRule(int rule)
@@ -233,6 +242,7 @@ void SettingsDialog::initRecordingGroup()
     ui->videocap_radio_hide->setEnabled(!ctx->recordingAny);
     ui->videocap_radio_show->setEnabled(!ctx->recordingAny);
     ui->videocap_radio_show_msg->setText(showMenusText());
+    fitRecordingMessages();
 
     ui->widget_videocap_zhiliang->setStyleSheet("border:none");
     ui->widget_videocap_title3->setText(tr("Video Quality"));
@@ -247,6 +257,27 @@ void SettingsDialog::initRecordingGroup()
             AppContext::writeSetting(key(settingkeys::videoCapQuality), QString::number(quality));
         });
     }
+}
+
+// The explanations keep their places unless their words wrap onto more
+// lines; then what lies below them moves down and the page scrolls further.
+void SettingsDialog::fitRecordingMessages()
+{
+    const auto heightOf = [](QLabel* message, int least) {
+        return qMax(least, message->heightForWidth(message->width()));
+    };
+    const int hideHeight = heightOf(ui->videocap_radio_hide_msg, 57);
+    const int showHeight = heightOf(ui->videocap_radio_show_msg, 43);
+    ui->videocap_radio_hide_msg->resize(ui->videocap_radio_hide_msg->width(), hideHeight);
+    const int showTop = 27 + hideHeight + 8;
+    ui->videocap_radio_show->move(16, showTop);
+    ui->videocap_radio_show_msg->setGeometry(16, showTop + 27, 594, showHeight);
+    const int extra = (showTop + 27 + showHeight + 8) - 170;
+    ui->widget_videocao_type->resize(618, 170 + extra);
+    ui->widget_videocap_title3->move(32, 312 + extra);
+    ui->widget_videocap_zhiliang->move(32, 339 + extra);
+    ui->widget_videocap->resize(660, 390 + extra);
+    ui->scrollAreaWidgetContents->resize(660, 597 + extra);
 }
 
 QString SettingsDialog::hideMenusText() const
