@@ -125,9 +125,12 @@ void SettingsDialog::styleComboBox(QComboBox* combo, int maxVisible)
 {
     if (maxVisible > 0)
         combo->setMaxVisibleItems(maxVisible);
-    combo->setStyleSheet(AppContext::instance()->comboBoxStyle);
+    // A drop-down list under the box, as many rows as asked for, in the
+    // box's font (styles that lay the list over the box ignore the count).
+    combo->setStyleSheet(AppContext::instance()->comboBoxStyle + QStringLiteral("QComboBox{combobox-popup:0;}"));
     combo->setView(new QListView(combo));
     combo->setFont(AppContext::instance()->fontMedium16);
+    combo->view()->setFont(AppContext::instance()->fontMedium16);
     if (QWidget* popup = combo->view()->parentWidget())
         popup->setWindowFlags(popup->windowFlags() | Qt::NoDropShadowWindowHint);
 }
