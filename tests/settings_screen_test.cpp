@@ -17,6 +17,7 @@
 
 #include "appcontext.h"
 #include "attributedialog.h"
+#include "../app/tests/dialog_support.h"
 #include "settingsdialog.h"
 #include "startup.h"
 #include "tavrenix.h"
@@ -40,17 +41,12 @@ bool near(QRgb a, QRgb b, int tolerance = 3)
 
 QString logPath()
 {
-    return QDir::temp().filePath("settings_screen_calls.log");
+    return dialogtest::cameraLogPath("settings_screen");
 }
 
 QStringList takeCameraCalls()
 {
-    QFile log(logPath());
-    QStringList calls;
-    if (log.open(QIODevice::ReadOnly))
-        calls = QString::fromLatin1(log.readAll()).split('\n', Qt::SkipEmptyParts);
-    QFile::remove(logPath());
-    return calls;
+    return dialogtest::takeCameraCalls(logPath());
 }
 
 class SettingsScreen : public ::testing::Test {

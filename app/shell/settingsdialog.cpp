@@ -54,14 +54,7 @@ SettingsDialog::SettingsDialog(QWidget* parent, QList<QString> resolutions)
     : QDialog(parent), ui(new Ui::SettingsDialogClass), resolutions(std::move(resolutions))
 {
     ui->setupUi(this);
-    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_TranslucentBackground);
-    setWindowModality(Qt::ApplicationModal);
-
-    const AppContext* ctx = AppContext::instance();
-    setFixedSize(ctx->screenWidth, ctx->screenHeight);
-    if (parent)
-        move(parent->x(), parent->y());
+    makeDimmedOverlay(this);
     ui->widget_4->move((width() - ui->widget_4->width()) / 2, (height() - ui->widget_4->height()) / 2);
     ui->widget_4->setFixedSize(kPanelWidth, kPanelHeight);
 

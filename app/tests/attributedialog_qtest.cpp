@@ -9,38 +9,22 @@
 
 #include "appcontext.h"
 #include "attributedialog.h"
+#include "dialog_support.h"
 #include "settings_reset.h"
+
+using dialogtest::child;
+using dialogtest::stored;
 
 namespace {
 
 QString logPath()
 {
-    return QDir::temp().filePath("attribute_camera_calls.log");
+    return dialogtest::cameraLogPath("attributedialog");
 }
 
-// The camera calls made since the last look, and forget them.
 QStringList takeCameraCalls()
 {
-    QFile log(logPath());
-    QStringList calls;
-    if (log.open(QIODevice::ReadOnly))
-        calls = QString::fromLatin1(log.readAll()).split('\n', Qt::SkipEmptyParts);
-    QFile::remove(logPath());
-    return calls;
-}
-
-QString stored(const char* key)
-{
-    return AppContext::readSetting(QString::fromLatin1(key), "<absent>");
-}
-
-template <typename T>
-T* child(QWidget& dialog, const char* name)
-{
-    T* widget = dialog.findChild<T*>(QString::fromLatin1(name));
-    if (!widget)
-        qFatal("no widget %s", name);
-    return widget;
+    return dialogtest::takeCameraCalls(logPath());
 }
 
 }  // namespace
@@ -81,13 +65,9 @@ private slots:
         QFETCH(QByteArray, ini);
         QFETCH(QList<int>, values);
         QFETCH(QString, autoCaption);
-        const QString file = QSettings(QSettings::IniFormat, QSettings::UserScope, "pelmor", "tavrenix3400").fileName();
-        if (!ini.isEmpty()) {
-            QDir().mkpath(QFileInfo(file).path());
-            QFile out(file);
-            QVERIFY(out.open(QIODevice::WriteOnly));
-            out.write(ini);
-        }
+        const QString file = dialogtest::settingsFilePath();
+        if (!ini.isEmpty())
+            QVERIFY(dialogtest::writeSettingsFile(ini));
         const QDateTime modified = QFileInfo(file).lastModified();
 
         AttributeDialog dialog(nullptr);

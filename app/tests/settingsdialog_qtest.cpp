@@ -14,6 +14,7 @@
 #include <QtTest>
 
 #include "appcontext.h"
+#include "dialog_support.h"
 #include "outputnaming.h"
 #include "prefixvalidator.h"
 #include "settings_reset.h"
@@ -24,29 +25,13 @@ namespace {
 const QStringList kDemoModes = {"3264 x 2448", "2592 x 1944", "2048 x 1536", "1920 x 1080",
                                 "1600 x 1200", "1280 x 720",  "1024 x 768",  "640 x 480"};
 
-QString settingsFilePath()
-{
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, "pelmor", "tavrenix3400").fileName();
-}
+using dialogtest::child;
+using dialogtest::stored;
 
 QByteArray settingsFile()
 {
-    QFile file(settingsFilePath());
+    QFile file(dialogtest::settingsFilePath());
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QString stored(const char* key)
-{
-    return AppContext::readSetting(QString::fromLatin1(key), "<absent>");
-}
-
-template <typename T>
-T* child(QWidget& dialog, const char* name)
-{
-    T* widget = dialog.findChild<T*>(QString::fromLatin1(name));
-    if (!widget)
-        qFatal("no widget %s", name);
-    return widget;
 }
 
 // Answers the next folder chooser with the folder, or cancels it when empty.
@@ -134,12 +119,8 @@ private slots:
         QFETCH(int, format);
         QFETCH(QString, output);
         QFETCH(QString, quality);
-        if (!ini.isEmpty()) {
-            QDir().mkpath(QFileInfo(settingsFilePath()).path());
-            QFile file(settingsFilePath());
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(ini);
-        }
+        if (!ini.isEmpty())
+            QVERIFY(dialogtest::writeSettingsFile(ini));
         const QByteArray before = settingsFile();
 
         SettingsDialog dialog(nullptr, kDemoModes);

@@ -14,6 +14,7 @@
 #include "appcontext.h"
 #include "attributedialog.h"
 #include "closedialog.h"
+#include "dialog_support.h"
 #include "framestate.h"
 #include "settings_reset.h"
 #include "settingsdialog.h"
@@ -27,17 +28,12 @@ namespace {
 
 QString logPath()
 {
-    return QDir::temp().filePath("topbar_camera_calls.log");
+    return dialogtest::cameraLogPath("topbar");
 }
 
 QStringList takeCameraCalls()
 {
-    QFile log(logPath());
-    QStringList calls;
-    if (log.open(QIODevice::ReadOnly))
-        calls = QString::fromLatin1(log.readAll()).split('\n', Qt::SkipEmptyParts);
-    QFile::remove(logPath());
-    return calls;
+    return dialogtest::takeCameraCalls(logPath());
 }
 
 bool hasChinese(const QString& text)
