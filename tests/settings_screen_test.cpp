@@ -221,7 +221,7 @@ TEST_F(SettingsScreen, DamagedSettingsStartWithTheDefaults)
     AttributeDialog* pane = openAdjustments();
     EXPECT_EQ(pane->findChild<QSlider*>("sider_baoguang")->value(), -5);
     EXPECT_EQ(window->ui->btn_present->text(), QString::fromUtf8(" 演示"));  // the default language
-    server->grab("damaged_settings");
+    grabWhen(pane->geometry().topLeft() + QPoint(242, 291), qRgb(0xFF, 0xFF, 0xFF), "damaged_settings");
 }
 
 // Full screen, a 1280 x 720 window centred with scale 1.5, and back.
