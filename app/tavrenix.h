@@ -13,14 +13,17 @@
 #include <QMutex>
 #include <QPoint>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <QWidget>
 
 #include <atomic>
+#include <functional>
 #include <tuple>
 
 #include "annotationrecords.h"
 #include "liveframe.h"
+#include "toolmode.h"
 
 class Ui_Tavrenix;
 class ControlCenter;
@@ -42,6 +45,13 @@ class TextToSpeechDialog;
 class OCRLoading;
 class HCodeScan;
 class VideoCapTip;
+class PizhuWidget;
+struct SettingKey;
+class TimedScanController;
+namespace scanpage {
+struct PageRequest;
+struct JobOutcome;
+}
 
 class Tavrenix : public QWidget
 {
@@ -62,6 +72,10 @@ public:
     QImage displayFrame;
     QImage rawFrame;
     QMutex frameMutex;
+    // The live picture as it was frozen, painted while the freeze lasts (the
+    // file at AppContext frozenImagePath is written too); null when nothing
+    // had arrived to freeze.
+    QImage liveFrozenFrame;
     // What the frame path reads on the camera thread of the GUI's state: the
     // stacked widget's page, copied on every change (the form starts on 1).
     std::atomic<int> shownPageIndex{1};
@@ -71,10 +85,12 @@ public:
     bool maximised = true;
     QLabel* hoverTip = nullptr;
     int zoomStep = 50;
+    int zoomPercent = 100;
     bool barsShown = true;
     int textEditIndex = -1;
     QPoint textEditPoint;
     QLineEdit* textEditBox = nullptr;
+    int textEditPage = -1;  // the present sub-page the open text box belongs to
     QList<WenziPizhuStruct> liveTexts;
     QList<WenziPizhuStruct> liveTextHistory;
     bool liveTextsCleared = false;
@@ -105,9 +121,10 @@ public:
     int scanZoomPercent = 100;
     QTimer* countdownTimer = nullptr;
     QTimer* autoScanTimer = nullptr;
-    int autoScanCount = 0;
-    int autoScanPeriod = 4000;
-    int autoScanRemaining = 4000;
+    TimedScanController* timedScan = nullptr;  // made on the first press
+    int scanJobsPending = 0;                   // single scans still being made
+    QTimer* scanTipTimer = nullptr;            // hides the saved-file notice
+    QTimer* codeFailTipTimer = nullptr;        // hides the failure notice
 
     // Scan page geometry helpers.
     static QRect fn_ratioRect(QRect area, int ratioW, int ratioH);
@@ -115,6 +132,18 @@ public:
     void fn_scanRightBar_open(int page);
     void fn_scanRightBar_mode(int mode);
     void fn_scanZoomApply(int step);
+
+    // The live zoom: the percent of a step, and a step applied to view_bar.
+    static int zoomStepToPercent(int step);
+    void fn_applyZoom(int step);
+
+    // The saved-file notice above the tool bar.
+    void fn_showSavedTip(QString path);
+    // Scan page notices at the bottom of the screen, hidden after 5 s, and
+    // the capture hint above them.
+    void fn_showScanTip(const QString& text);
+    void fn_showCodeFailTip(int kind);
+    void fn_showCaptureTip(const QString& text);
 
     // Camera presence and the bars.
     void fn_showNoDevice(bool show);
@@ -296,6 +325,24 @@ private:
     void fn_paint_duibi(QPainter* painter);
     // Model loading for the scan page and read-aloud.
     void loadHCMath();
+    // The left bar's panes and the live view operations.
+    void fn_sideLeftPanes_closeForSwitch();
+    void fn_attributeDialog_closeForSwitch();
+    bool fn_attributeDialog_open();
+    void fn_turnLive(int degrees);
+    void fn_toggleMirror(bool horizontal);
+    // Page switching.
+    void fn_enterPresentPage();
+    void fn_enterScanPage();
+    QSize fn_reopenCameraAt(const SettingKey& key);
+    // Comparison page tiles: the buttons' looks and texts.
+    void fn_duibi_initTiles();
+    // Disconnects a pop-up from the window and releases it, with a deferred
+    // delete or (deferred false) closed and deleted at once; clears its field.
+    void fn_releasePopup(Popup which, bool deferred);
+    // Creates the image adjustment pane with the window as parent into
+    // attributeDialog and returns it.
+    QWidget* fn_attributeDialog_create();
     // Scan page helpers.
     void scan_setLeftControlsEnabled(bool enabled);
     void scan_clearAndFitView();
@@ -304,7 +351,24 @@ private:
     void scan_collapseRightBar();
     void scan_replaceCodeScanFrame();
     void scan_releaseCodeScanFrame();
-    void scan_startAutoScan(int choice);
-    void scan_stopAutoScan();
-    void scan_showAutoScanTip(const QString& text);
+    // Pen and text tool helpers.
+    void fn_placeToolPair(QWidget* bar, QWidget* undoDialog);
+    void fn_placeColourPopup(QWidget* popup, QWidget* bar, int rightInset);
+    void fn_newColourPopup(int mode);
+    PizhuWidget* fn_currentPenCanvas();
+    HistoryLists<WenziPizhuStruct> fn_drawText_layer(int page);
+    void fn_drawText_press(int page, int x, int y);
+    void fn_drawText_openBox(int page, QPoint at);
+    void fn_drawText_commitBox();
+    void fn_drawText_dropBox();
+    void fn_drawText_setEditIndex(int index);
+    int fn_drawText_editedIndexOn(int page) const;
+    void fn_drawText_pageChanged();
+    void fn_drawText_setBoxFont(const QFont& font, bool resize);
+    TimedScanController* scan_timedScan();
+    scanpage::PageRequest scan_takePageRequest();
+    bool scan_startPageJob(int format, const std::function<QString(int)>& nameFor,
+                           std::function<void(const scanpage::JobOutcome&, const QString&)> done);
+    void scan_singleScan(int format);
+    void scan_timedCapture(int format, std::function<void(bool)> done);
 };

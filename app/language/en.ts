@@ -216,6 +216,14 @@
         <translation>Please connect a &lt;b&gt;Quarn Device&lt;/b&gt; to use the camera input.</translation>
     </message>
     <message>
+        <source>Scan saved to </source>
+        <translation>Scan saved to </translation>
+    </message>
+    <message>
+        <source>scans saved to</source>
+        <translation>scans saved to</translation>
+    </message>
+    <message>
         <source>Lusket</source>
         <translation>Present</translation>
     </message>
@@ -254,6 +262,18 @@
     <message>
         <source>Open Folder</source>
         <translation>Open Folder</translation>
+    </message>
+    <message>
+        <source>Scan failed. Please try again.</source>
+        <translation>Scan failed. Please try again.</translation>
+    </message>
+    <message>
+        <source>No QR Code detected. Please try again.</source>
+        <translation>No QR Code detected. Please try again.</translation>
+    </message>
+    <message>
+        <source>No Barcode detected. Please try again.</source>
+        <translation>No Barcode detected. Please try again.</translation>
     </message>
     <message>
         <source>Import Image</source>
@@ -368,6 +388,119 @@
     <message>
         <source>Yes, Close</source>
         <translation>Yes, Close</translation>
+    </message>
+</context>
+<context>
+    <name>ChexiaoDialog</name>
+    <message>
+        <source>Clear All</source>
+        <translation>Clear All</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Redo</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Clear</translation>
+    </message>
+</context>
+<context>
+    <name>HuabiDialog</name>
+    <message>
+        <source>Pen</source>
+        <translation>Pen</translation>
+    </message>
+    <message>
+        <source>Rubber</source>
+        <translation>Rubber</translation>
+    </message>
+    <message>
+        <source>SolidCircle</source>
+        <translation>SolidCircle</translation>
+    </message>
+    <message>
+        <source>HollowCircle</source>
+        <translation>HollowCircle</translation>
+    </message>
+    <message>
+        <source>SolidRect</source>
+        <translation>SolidRect</translation>
+    </message>
+    <message>
+        <source>HollowRect</source>
+        <translation>HollowRect</translation>
+    </message>
+    <message>
+        <source>Line</source>
+        <translation>Line</translation>
+    </message>
+    <message>
+        <source>PenWidth</source>
+        <translation>PenWidth</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>Color</translation>
+    </message>
+</context>
+<context>
+    <name>WenziDialog</name>
+    <message>
+        <source>Font</source>
+        <translation>Font</translation>
+    </message>
+    <message>
+        <source>Bold</source>
+        <translation>Bold</translation>
+    </message>
+    <message>
+        <source>Italic</source>
+        <translation>Italic</translation>
+    </message>
+    <message>
+        <source>Underline</source>
+        <translation>Underline</translation>
+    </message>
+    <message>
+        <source>TextColor</source>
+        <translation>TextColor</translation>
+    </message>
+    <message>
+        <source>BackgroundColor</source>
+        <translation>BackgroundColor</translation>
+    </message>
+</context>
+<context>
+    <name>TishiDialog</name>
+    <message>
+        <source>Open Folder</source>
+        <translation>Open Folder</translation>
+    </message>
+</context>
+<context>
+    <name>VideoCapTip</name>
+    <message>
+        <source>Tips</source>
+        <translation>Tips</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>The video resolution exceeds the upper limit!</source>
+        <translation>The video resolution exceeds the upper limit!</translation>
+    </message>
+    <message>
+        <source>Please reselect the resolution and try again.
+Maximum support 1920x1080 (16:9)/1600x1200 (4:3)</source>
+        <translation>Please reselect the resolution and try again.
+Maximum support 1920x1080 (16:9)/1600x1200 (4:3)</translation>
     </message>
 </context>
 <context>

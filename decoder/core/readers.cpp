@@ -1,4 +1,6 @@
 #include "front_end.h"
+#include "linear/linear_driver.h"
+#include "linear/linear_options.h"
 #include "qr_stage.h"
 #include "reed_solomon.h"
 
@@ -11,10 +13,10 @@ namespace {
 // readers finds nothing and returns -1. Each reader keeps what survives from
 // one decode to the next in one state struct of its own, reset by its connect hook.
 ReaderHooks g_readers{
-    /*connectLinear=*/nullptr,
+    /*connectLinear=*/ConnectLinearReader,
     /*connectQr=*/ConnectQrReader,
     /*connectDataMatrix=*/nullptr,
-    /*readLinear=*/nullptr,
+    /*readLinear=*/ReadLinearSymbols,
     /*readQr=*/ReadQrSymbols,
     /*readDataMatrix=*/nullptr,
     /*clearFieldSelection=*/ClearGaloisField,

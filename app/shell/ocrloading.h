@@ -1,0 +1,27 @@
+// The wait overlay while text recognition runs: a small white tile playing
+// the loading animation. Its callers place it and release it when the job
+// reports back.
+#pragma once
+
+#include <QWidget>
+
+class QMovie;
+
+namespace Ui {
+class OCRLoading;
+}
+
+class OCRLoading : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit OCRLoading(QWidget* parent);
+    ~OCRLoading() override;
+
+    QMovie* movie() const { return movie_; }
+
+private:
+    Ui::OCRLoading* ui;
+    QMovie* movie_;
+};
