@@ -259,25 +259,38 @@ private slots:
     {
         AppContext* ctx = AppContext::instance();
         const QSize screen(ctx->screenWidthInitial, ctx->screenHeightInitial);
-        auto* box = new QLineEdit(window.get());
-        box->move(300, 150);
-        window->textEditBox = box;
+        // The box moves before the resize; the relayout that follows may end the tool.
+        const auto openTextBox = [this](QPoint at) {
+            auto* box = new QLineEdit(window.get());
+            box->move(at);
+            window->textEditBox = box;
+            return QPointer<QLineEdit>(box);
+        };
+        const auto closeTextBox = [this](QPointer<QLineEdit> box) {
+            if (window->textEditBox == box)
+                window->textEditBox = nullptr;
+            delete box.data();
+        };
 
+        QPointer<QLineEdit> box = openTextBox({300, 150});
         window->func_topBar_zuidahua();
         QVERIFY(!window->maximised);
-        QTRY_COMPARE(window->size(), QSize(1280, 720));
-        QCOMPARE(window->pos(), QPoint((screen.width() - 1280) / 2, (screen.height() - 720) / 2));
         QCOMPARE(ctx->scaleX, screen.width() / 1280.0f);
         QCOMPARE(ctx->scaleY, screen.height() / 720.0f);
         QCOMPARE(box->pos(), QPoint(int(300 / ctx->scaleX), int(150 / ctx->scaleY)));
+        closeTextBox(box);
+        QTRY_COMPARE(window->size(), QSize(1280, 720));
+        QCOMPARE(window->pos(), QPoint((screen.width() - 1280) / 2, (screen.height() - 720) / 2));
         QTRY_COMPARE(ui()->top_bar->width(), 1280);
 
+        box = openTextBox({480, 180});
         window->func_topBar_zuidahua();
         QVERIFY(window->maximised);
+        QCOMPARE(ctx->scaleX, 1.0f);
+        QCOMPARE(box->pos(), QPoint(480 * screen.width() / 1280, 180 * screen.height() / 720));
+        closeTextBox(box);
         QTRY_COMPARE(window->size(), screen);
         QCOMPARE(window->pos(), QPoint(0, 0));
-        QCOMPARE(ctx->scaleX, 1.0f);
-        QCOMPARE(box->pos(), QPoint(300, 150));
         QTRY_COMPARE(ui()->top_bar->width(), screen.width());
 
         window->func_topBar_zuidahua();
@@ -288,8 +301,6 @@ private slots:
         QCOMPARE(window->pos(), QPoint(0, 0));
         QCOMPARE(ctx->screenWidth, screen.width());
         QCOMPARE(ctx->scaleY, 1.0f);
-        window->textEditBox = nullptr;
-        delete box;
     }
 
     // The eye hides the bars and closes the adjustment pane, and brings the
