@@ -11,24 +11,6 @@ namespace barvex {
 
 namespace {
 
-constexpr int kRowEdgeCapacity = 512;
-constexpr int kAlternatingCapacity = 512;
-
-FinderTable g_table;
-RowCandidateQueue g_queue;
-FinderRay g_rays[kFinderRayCount];
-uint8_t g_raySamples[kFinderRaySamples];
-
-struct ScannedRow {
-    RowEdge edges[kRowEdgeCapacity];
-    int count = 0;
-    int y = 0;
-    const uint8_t* pixels = nullptr;
-};
-ScannedRow g_rows[2];
-
-RowEdge g_alternating[kAlternatingCapacity];
-
 bool isFalling(const RowEdge& e) { return (e.packed & kRowEdgeFalling) != 0; }
 int stepOf(const RowEdge& e) { return int(e.packed & 0xFF); }
 uint16_t u16(int v) { return uint16_t(v); }
@@ -36,28 +18,28 @@ int absDiff16(int a, int b) { return std::abs(int(int16_t(a - b))); }
 
 // ---- queue ----
 
-void queuePush(const FinderRowCandidate& c)
+void queuePush(RowCandidateQueue& q, const FinderRowCandidate& c)
 {
-    g_queue.slots[g_queue.write] = c;
-    if (++g_queue.write == kFinderQueueSlots) {
-        g_queue.write = 0;
-        g_queue.lap ^= 1;
+    q.slots[q.write] = c;
+    if (++q.write == kFinderQueueSlots) {
+        q.write = 0;
+        q.lap ^= 1;
     }
 }
 
-FinderRowCandidate queuePop()
+FinderRowCandidate queuePop(RowCandidateQueue& q)
 {
-    const FinderRowCandidate c = g_queue.slots[g_queue.read];
-    if (++g_queue.read == kFinderQueueSlots) {
-        g_queue.read = 0;
-        g_queue.lap ^= 1;
+    const FinderRowCandidate c = q.slots[q.read];
+    if (++q.read == kFinderQueueSlots) {
+        q.read = 0;
+        q.lap ^= 1;
     }
     return c;
 }
 
 // ---- row scan ----
 
-int buildAlternatingList(const ScannedRow& row)
+int buildAlternatingList(FinderDetector& d, const ScannedRow& row)
 {
     if (row.count == 0)
         return 0;
@@ -67,10 +49,10 @@ int buildAlternatingList(const ScannedRow& row)
         const RowEdge& e = row.edges[i];
         if (isFalling(e) == expectFalling) {
             if (n < kAlternatingCapacity)
-                g_alternating[n++] = e;
+                d.alternating[n++] = e;
             expectFalling = !expectFalling;
-        } else if (n > 0 && stepOf(e) > stepOf(g_alternating[n - 1])) {
-            g_alternating[n - 1] = e;
+        } else if (n > 0 && stepOf(e) > stepOf(d.alternating[n - 1])) {
+            d.alternating[n - 1] = e;
         }
     }
     return n;
@@ -215,16 +197,16 @@ bool checkAgainstRowAbove(const uint32_t* e, const Match* m)
     return (maxR - minR) + (maxL - minL) <= 80 && minR - maxL <= 25;
 }
 
-void scanRow(const ScannedRow& row, const ScannedRow& above)
+void scanRow(FinderDetector& d, const ScannedRow& row, const ScannedRow& above)
 {
-    const int n = buildAlternatingList(row);
+    const int n = buildAlternatingList(d, row);
     int cursor = 0;
     for (int i = 0; i + 5 < n; ++i) {
-        if (!isFalling(g_alternating[i]))
+        if (!isFalling(d.alternating[i]))
             continue;
         uint32_t e[6];
         for (int k = 0; k < 6; ++k)
-            e[k] = uint32_t(g_alternating[i + k].position);
+            e[k] = uint32_t(d.alternating[i + k].position);
         if (!passesRunTest(e))
             continue;
         Match m[6];
@@ -237,8 +219,8 @@ void scanRow(const ScannedRow& row, const ScannedRow& above)
         c.due16 = u16(int(2 * (e[5] - e[0])) + c.y16);
         c.ringLevel = std::max(row.pixels[(e[1] + e[2] + 16) >> 5], row.pixels[(e[3] + e[4] + 16) >> 5]);
         c.polarity = 0;
-        queuePush(c);
-        if (g_queue.full())
+        queuePush(d.queue, c);
+        if (d.queue.full())
             return;
     }
 }
@@ -368,13 +350,13 @@ bool measureRay(FinderRay& ray, Measure measure)
     return ray.ringMid != 0;
 }
 
-bool starTest(Measure measure)
+bool starTest(FinderDetector& d, Measure measure)
 {
     uint16_t S1 = 0, S2 = 0, S3 = 0, SD = 0;
     for (int k = 0; k < 8; ++k) {
-        if (!measureRay(g_rays[k], measure) || !measureRay(g_rays[k + 8], measure))
+        if (!measureRay(d.rays[k], measure) || !measureRay(d.rays[k + 8], measure))
             return false;
-        const FinderRay &a = g_rays[k], &b = g_rays[k + 8];
+        const FinderRay &a = d.rays[k], &b = d.rays[k + 8];
         const int T = u16(a.d3 + b.d3), da = u16(a.d3 - a.d1), db = u16(b.d3 - b.d1);
         const int X = u16(a.d2 + b.d1), Y = u16(b.d2 + a.d1);
         if (5 * da < T || 5 * db < T || 5 * da > 3 * T || 5 * db > 3 * T)
@@ -395,7 +377,7 @@ bool starTest(Measure measure)
     if (S3 > 4 * S1)
         return false;
     for (int i = 0; i < 16; ++i) {
-        const FinderRay &r0 = g_rays[i], &r1 = g_rays[(i + 1) % 16], &r2 = g_rays[(i + 2) % 16];
+        const FinderRay &r0 = d.rays[i], &r1 = d.rays[(i + 1) % 16], &r2 = d.rays[(i + 2) % 16];
         const int q3 = int16_t(r0.d3 + r2.d3 - 2 * r1.d3);
         const int F = int16_t(q3 < 0 ? -q3 : 10 * q3);
         if (F > 8 * r0.d3 || 2 * F > S3 || F > S2)
@@ -488,7 +470,7 @@ bool fitQuadrilateral(const Point* P, Point* corners)
 }
 
 // Sets up the rays around the refined centre; false when the hit is no finder.
-bool setUpRays(const FinderRowCandidate& c, const WorkingImage& img, int* cxOut, int* cyOut)
+bool setUpRays(FinderDetector& d, const FinderRowCandidate& c, const WorkingImage& img, int* cxOut, int* cyOut)
 {
     const int w = img.width, h = img.height;
     const int W = u16(c.due16 - c.y16) >> 1;
@@ -571,8 +553,8 @@ bool setUpRays(const FinderRowCandidate& c, const WorkingImage& img, int* cxOut,
             counts[k] = std::min(counts[k], w - cx);
     }
     for (int k = 0; k < 16; ++k) {
-        FinderRay& r = g_rays[k];
-        r.samples = g_raySamples;
+        FinderRay& r = d.rays[k];
+        r.samples = d.raySamples;
         r.start = img.pixels + size_t(cy) * w + cx;
         r.count = uint16_t(counts[k]);
         r.threshold = uint16_t(T);
@@ -586,29 +568,29 @@ bool setUpRays(const FinderRowCandidate& c, const WorkingImage& img, int* cxOut,
     return true;
 }
 
-void confirmCandidate(const FinderRowCandidate& c)
+void confirmCandidate(FinderDetector& d, const FinderRowCandidate& c)
 {
-    if (g_table.count >= kFinderTableCapacity)
+    if (d.table.count >= kFinderTableCapacity)
         return;
-    while (g_table.confirmStart < g_table.count && g_table.finders[g_table.confirmStart].yMax < c.y16)
-        ++g_table.confirmStart;
-    for (int i = g_table.confirmStart; i < g_table.count; ++i) {
-        const FinderPattern& f = g_table.finders[i];
+    while (d.table.confirmStart < d.table.count && d.table.finders[d.table.confirmStart].yMax < c.y16)
+        ++d.table.confirmStart;
+    for (int i = d.table.confirmStart; i < d.table.count; ++i) {
+        const FinderPattern& f = d.table.finders[i];
         if (c.x16 > f.xMin && c.x16 < f.xMax && c.y16 > f.yMin && c.y16 < f.yMax)
             return;
     }
     const WorkingImage& img = CurrentImage();
     int cx, cy;
-    if (!setUpRays(c, img, &cx, &cy))
+    if (!setUpRays(d, c, img, &cx, &cy))
         return;
     const int W = u16(c.due16 - c.y16) >> 1;
     const Measure measure = c.ringLevel < 50 ? Measure::LowContrast : (W > 480 ? Measure::Large : Measure::Small);
-    if (!starTest(measure))
+    if (!starTest(d, measure))
         return;
 
     Point P[16];
     for (int k = 0; k < 16; ++k) {
-        const FinderRay& r = g_rays[k];
+        const FinderRay& r = d.rays[k];
         int ax, ay, bx, by;
         offsetToXY(r.stepA, img.width, &ax, &ay);
         offsetToXY(r.stepB, img.width, &bx, &by);
@@ -635,47 +617,44 @@ void confirmCandidate(const FinderRowCandidate& c)
     }
     f.centreX = (2 + sx) >> 2;
     f.centreY = (2 + sy) >> 2;
-    g_table.finders[g_table.count++] = f;
+    d.table.finders[d.table.count++] = f;
 }
 
 }  // namespace
 
-FinderTable& QrFinders() { return g_table; }
-RowCandidateQueue& QrFinderQueue() { return g_queue; }
-
-void ResetQrFinderDetector(int w)
+void ResetQrFinderDetector(FinderDetector& d, int w)
 {
-    g_table.count = 0;
-    g_table.confirmStart = 0;
-    g_queue.write = g_queue.read = 0;
-    g_queue.lap = 1;
-    std::memset(g_rays, 0, sizeof(g_rays));
+    d.table.count = 0;
+    d.table.confirmStart = 0;
+    d.queue.write = d.queue.read = 0;
+    d.queue.lap = 1;
+    std::memset(d.rays, 0, sizeof(d.rays));
     // Clockwise from straight up: along an axis, at 26.6 degrees, along a diagonal.
     const int16_t a[8] = {int16_t(-w), int16_t(-w), int16_t(1 - w), 1, 1, 1, int16_t(w + 1), int16_t(w)};
     const int16_t b[8] = {int16_t(-w), int16_t(1 - w), int16_t(1 - w), int16_t(1 - w), 1, int16_t(w + 1),
                           int16_t(w + 1), int16_t(w + 1)};
     const uint16_t len[8] = {512, 572, 724, 572, 512, 572, 724, 572};
     for (int k = 0; k < 8; ++k) {
-        g_rays[k].stepA = a[k];
-        g_rays[k].stepB = b[k];
-        g_rays[k].stepLength = len[k];
-        g_rays[k + 8].stepA = int16_t(-a[k]);
-        g_rays[k + 8].stepB = int16_t(-b[k]);
-        g_rays[k + 8].stepLength = len[k];
+        d.rays[k].stepA = a[k];
+        d.rays[k].stepB = b[k];
+        d.rays[k].stepLength = len[k];
+        d.rays[k + 8].stepA = int16_t(-a[k]);
+        d.rays[k + 8].stepB = int16_t(-b[k]);
+        d.rays[k + 8].stepLength = len[k];
     }
 }
 
-void ConfirmDueCandidates(int y)
+void ConfirmDueCandidates(FinderDetector& d, int y)
 {
     // 0xFFFF asks for every queued entry: 16 * y in 16 bits would leave
     // entries due beyond 0xFFF0 unconfirmed.
     const bool all = y == 0xFFFF;
     const uint16_t limit = u16(16 * y);
-    while (!g_queue.empty() && (all || g_queue.slots[g_queue.read].due16 <= limit))
-        confirmCandidate(queuePop());
+    while (!d.queue.empty() && (all || d.queue.slots[d.queue.read].due16 <= limit))
+        confirmCandidate(d, queuePop(d.queue));
 }
 
-int FindQrFinderPatterns()
+int FindQrFinderPatterns(FinderDetector& d)
 {
     const WorkingImage& img = CurrentImage();
     if (!img.pixels || img.width <= 1 || img.height <= 4 || img.width > kFinderMaxImageSide ||
@@ -684,7 +663,7 @@ int FindQrFinderPatterns()
     int current = 0;
     bool havePrevious = false;
     for (int y = 4; y < img.height; y += 4) {
-        ScannedRow& row = g_rows[current];
+        ScannedRow& row = d.rows[current];
         row.y = y;
         row.pixels = img.pixels + size_t(y) * img.width;
         RowEdgeScan scan{};
@@ -698,10 +677,10 @@ int FindQrFinderPatterns()
         ExtractRowEdges(scan);
         row.count = scan.edges;
         if (havePrevious) {
-            if (!g_queue.empty())
-                ConfirmDueCandidates(y);
-            if (!g_queue.full())
-                scanRow(row, g_rows[1 - current]);
+            if (!d.queue.empty())
+                ConfirmDueCandidates(d, y);
+            if (!d.queue.full())
+                scanRow(d, row, d.rows[1 - current]);
         }
         havePrevious = true;
         current = 1 - current;

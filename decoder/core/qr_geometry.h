@@ -51,8 +51,6 @@ struct QrGeometry {
     int32_t samplePointsSize;
 };
 
-QrGeometry& QrGeom();
-
 // Fits a grid-to-image transform (scale 2^20) to count pairs of x, y values;
 // on failure out is the reset transform, which maps everything to one corner.
 bool FitTransform(const int32_t* imagePoints, const int32_t* gridPoints, int count, PerspectiveTransform* out);
@@ -66,7 +64,7 @@ void SamplePointsIntoModules(const Point* points, int n, uint8_t* out);
 
 // Clears what every candidate starts without: slots, pitch, flags and the
 // sample-point grid.
-void ResetQrGeometry();
+void ResetQrGeometry(QrGeometry& g);
 
 inline bool SlotPresent(const FinderSlot& s) { return s.summary.side != 0; }
 

@@ -12,13 +12,6 @@ namespace barvex {
 
 namespace {
 
-struct GroupingState {
-    uint8_t order[kFinderTableCapacity];
-    int cursor = 0;
-    int lastAttempt = 1;
-    int centreX = 0, centreY = 0;
-} g_group;
-
 struct FinderGroup {
     FinderPattern* p[3] = {nullptr, nullptr, nullptr};
 };
@@ -268,9 +261,8 @@ void axisLine(const FinderPattern& f, int zone, Point* a, Point* b)
     }
 }
 
-bool seedGroup(int seedIndex, FinderGroup* out)
+bool seedGroup(FinderTable& table, int seedIndex, FinderGroup* out)
 {
-    FinderTable& table = QrFinders();
     FinderPattern& seed = table.finders[seedIndex];
     seed.inUse = 1;
     orientIfNeeded(seed);
@@ -437,9 +429,8 @@ bool obtuse(Point at, Point a, Point b)
     return degenerate || c < 0;
 }
 
-bool groupThreeFinders(FinderGroup* out)
+bool groupThreeFinders(FinderTable& t, FinderGroup* out)
 {
-    FinderTable& t = QrFinders();
     FinderPattern* F[3] = {&t.finders[0], &t.finders[1], &t.finders[2]};
     Point c[3] = {centreOf(*F[0]), centreOf(*F[1]), centreOf(*F[2])};
     int K = 0, best = 0;
@@ -499,9 +490,8 @@ bool groupThreeFinders(FinderGroup* out)
     return true;
 }
 
-bool groupTwoFinders(FinderGroup* out)
+bool groupTwoFinders(FinderTable& t, FinderGroup* out)
 {
-    FinderTable& t = QrFinders();
     FinderPattern *F0 = &t.finders[0], *F1 = &t.finders[1];
     const Point A = centreOf(*F0), B = centreOf(*F1);
     int64_t dmax = 0, dmin = INT64_MAX;
@@ -562,24 +552,24 @@ bool groupTwoFinders(FinderGroup* out)
     return true;
 }
 
-void buildOrder()
+void buildOrder(const FinderTable& t, FinderGrouping& grouping)
 {
-    FinderTable& t = QrFinders();
     uint32_t d[kFinderTableCapacity];
     int placed = 0;
     for (int i = 0; i < t.count; ++i) {
         const FinderPattern& f = t.finders[i];
-        const int dy = diff16((f.centreY + 8) >> 4, g_group.centreY), dx = diff16((f.centreX + 8) >> 4, g_group.centreX);
+        const int dy = diff16((f.centreY + 8) >> 4, grouping.centreY);
+        const int dx = diff16((f.centreX + 8) >> 4, grouping.centreX);
         const uint32_t di = uint32_t(dy * dy + dx * dx);
         int at = 0;
         while (at < placed && d[at] < di)
             ++at;
         for (int j = placed; j > at; --j) {
             d[j] = d[j - 1];
-            g_group.order[j] = g_group.order[j - 1];
+            grouping.order[j] = grouping.order[j - 1];
         }
         d[at] = di;
-        g_group.order[at] = uint8_t(i);
+        grouping.order[at] = uint8_t(i);
         ++placed;
     }
 }
@@ -601,12 +591,13 @@ int copyGroup(const FinderGroup& g, FinderPattern* out, int* kind)
 
 }  // namespace
 
-void ResetQrFinderGrouping(int width, int height)
+void ResetQrFinderGrouping(FinderDetector& d, int width, int height)
 {
-    g_group.cursor = 0;
-    g_group.lastAttempt = 1;
-    g_group.centreX = width / 2;
-    g_group.centreY = height / 2;
+    FinderGrouping& grouping = d.grouping;
+    grouping.cursor = 0;
+    grouping.lastAttempt = 1;
+    grouping.centreX = width / 2;
+    grouping.centreY = height / 2;
 }
 
 FinderZones BuildFinderZones(const FinderPattern& f)
@@ -745,25 +736,26 @@ void TurnFarthestCornerFirst(Point* corners, Point point)
     rotateCornersToFirst(corners, best);
 }
 
-int NextFinderGroup(FinderPattern* out, int* kind)
+int NextFinderGroup(FinderDetector& d, FinderPattern* out, int* kind)
 {
-    FinderTable& t = QrFinders();
-    if (g_group.cursor == 0) {
-        ConfirmDueCandidates(0xFFFF);
-        buildOrder();
+    FinderTable& t = d.table;
+    FinderGrouping& grouping = d.grouping;
+    if (grouping.cursor == 0) {
+        ConfirmDueCandidates(d, 0xFFFF);
+        buildOrder(t, grouping);
     }
-    while (g_group.cursor < t.count) {
-        const int idx = g_group.order[g_group.cursor++];
+    while (grouping.cursor < t.count) {
+        const int idx = grouping.order[grouping.cursor++];
         if (t.finders[idx].inUse)
             continue;
         FinderGroup g;
-        if (seedGroup(idx, &g))
+        if (seedGroup(t, idx, &g))
             return copyGroup(g, out, kind);
     }
-    if (g_group.lastAttempt == 1) {
-        g_group.lastAttempt = 0;
+    if (grouping.lastAttempt == 1) {
+        grouping.lastAttempt = 0;
         FinderGroup g;
-        if ((t.count == 3 && groupThreeFinders(&g)) || (t.count == 2 && groupTwoFinders(&g)))
+        if ((t.count == 3 && groupThreeFinders(t, &g)) || (t.count == 2 && groupTwoFinders(t, &g)))
             return copyGroup(g, out, kind);
     }
     return 0;
