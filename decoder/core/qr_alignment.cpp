@@ -1,6 +1,7 @@
 #include "qr_alignment.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -247,6 +248,22 @@ int halfWidthFor(int t)
     return q < 3 ? 5 - q : 2;
 }
 
+// A pattern found more than two and a half modules from where the search
+// transform expects it is a look-alike in the data (a wide window on a
+// symbol of large modules holds several); one such cell would shift a whole
+// block of the piecewise sampling.
+bool nearPrediction(const PerspectiveTransform& search, const AlignmentCell& c, Point found, const Point* window,
+                    int halfWidth)
+{
+    int32_t x, y;
+    if (!MapGridPoint(&search, c.u, c.v, &x, &y))
+        return false;
+    const double module = std::hypot(double(window[2].x - window[0].x), double(window[2].y - window[0].y)) /
+                          (2.0 * halfWidth);  // pixels
+    const double off = std::hypot(double(found.x - x), double(found.y - y)) / 4.0;
+    return off <= 2.5 * module;
+}
+
 void locateAlignmentPatterns(QrReader& r, RingLists& rings)
 {
     QrGeometry& g = r.geometry;
@@ -287,7 +304,8 @@ void locateAlignmentPatterns(QrReader& r, RingLists& rings)
             if (!inside)
                 continue;
             Point found;
-            if (SearchAlignmentPattern(r, corners[0], corners[1], corners[2], corners[3], nearest.models, t, &found)) {
+            if (SearchAlignmentPattern(r, corners[0], corners[1], corners[2], corners[3], nearest.models, t, &found) &&
+                nearPrediction(search, c, found, corners, s)) {
                 c.x = found.x;
                 c.y = found.y;
                 c.found = 1;

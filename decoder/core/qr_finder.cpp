@@ -194,7 +194,17 @@ bool checkAgainstRowAbove(const uint32_t* e, const Match* m)
         minR = std::min(minR, d[5 - k]);
         maxR = std::max(maxR, d[5 - k]);
     }
-    return (maxR - minR) + (maxL - minL) <= 80 && minR - maxL <= 25;
+    if ((maxR - minR) + (maxL - minL) <= 80 && minR - maxL <= 25)
+        return true;
+    // A turned finder of a few pixels a module shows its 1:1:3:1:1 only
+    // on the one or two scanned rows next to its centre, and the edges of
+    // its nested squares move apart from row to row: the displacement test
+    // would refuse it on every row. The pattern still has to continue in
+    // the row above, every edge of it; the confirmation judges the rest.
+    for (int k = 0; k < 6; ++k)
+        if (m[k].index < 0)
+            return false;
+    return true;
 }
 
 void scanRow(FinderDetector& d, const ScannedRow& row, const ScannedRow& above)
@@ -374,7 +384,12 @@ bool starTest(FinderDetector& d, Measure measure)
     }
     if (SD > 6000 && SD > 4 * S1)
         return false;
-    if (S3 > 4 * S1)
+    // A finder's dark centre block reaches 3/7 of the way to its outer
+    // edge; a crossing of a checkerboard's modules (1:1:1:1:1, which the row
+    // test lets through) reaches only 1/5. A quarter would let the
+    // checkerboard of a uniform mask-0 symbol flood the table with finders
+    // that then take the real ones' places in the grouping.
+    if (S3 > 3 * S1)
         return false;
     for (int i = 0; i < 16; ++i) {
         const FinderRay &r0 = d.rays[i], &r1 = d.rays[(i + 1) % 16], &r2 = d.rays[(i + 2) % 16];

@@ -261,6 +261,24 @@ void axisLine(const FinderPattern& f, int zone, Point* a, Point* b)
     }
 }
 
+// Sum of the squared corner distances from the centre, in pixels squared.
+double spread(const FinderPattern& f)
+{
+    double s = 0;
+    for (const Point& c : f.corners) {
+        const double dx = (c.x - f.centreX) / 16.0, dy = (c.y - f.centreY) / 16.0;
+        s += dx * dx + dy * dy;
+    }
+    return s;
+}
+
+// Sides within a quarter of each other.
+bool similarSize(const FinderPattern& a, const FinderPattern& b)
+{
+    const double ratio = spread(a) / std::max(spread(b), 1.0);
+    return ratio >= 0.64 && ratio <= 1.5625;
+}
+
 bool seedGroup(FinderTable& table, int seedIndex, FinderGroup* out)
 {
     FinderPattern& seed = table.finders[seedIndex];
@@ -329,8 +347,15 @@ bool seedGroup(FinderTable& table, int seedIndex, FinderGroup* out)
     }
     if (accepted == 2) {
         if (!inFrontZone(*partner[near], *partner[middle])) {
-            reject[middle] = partner[middle];
-            partner[middle] = nullptr;
+            // Of two partners that cannot both belong, a nearer one that
+            // fitted only after being turned (a look-alike in the data, say)
+            // gives way to a farther one whose own orientation agreed.
+            const bool nearIsWeaker = partner[near]->orientationClear == 0 && partner[middle]->orientationClear == 1;
+            const int loser = nearIsWeaker ? near : middle;
+            reject[loser] = partner[loser];
+            partner[loser] = nullptr;
+            if (nearIsWeaker)
+                std::swap(near, middle);
         }
         accepted = 1;
     }
@@ -338,7 +363,8 @@ bool seedGroup(FinderTable& table, int seedIndex, FinderGroup* out)
         int pz = partner[near] ? near : (partner[1] ? 1 : (partner[2] ? 2 : 3));
         FinderPattern* p = partner[pz];
         bool keep = p->orientationClear != 0;
-        if (keep && near0 && inFrontZone(*p, *near0) && centreDistance(*near0, *p) < centreDistance(*p, seed))
+        if (keep && near0 && similarSize(*near0, *p) && inFrontZone(*p, *near0) &&
+            centreDistance(*near0, *p) < centreDistance(*p, seed))
             keep = false;
         if (!keep) {
             reject[pz] = p;

@@ -46,6 +46,20 @@ void rememberUsedFinders(QrReader& r, const FinderPattern* group, int count)
         r.stage.usedFinders[r.stage.usedCount++] = Point{group[i].centreX, group[i].centreY};
 }
 
+// The grey spread between the darkest and the brightest tenth of the grid.
+int greySpread(const uint8_t* grey, int cells)
+{
+    int histogram[256] = {};
+    for (int i = 0; i < cells; ++i)
+        ++histogram[grey[i]];
+    int low = 0, high = 255;
+    for (int seen = 0; low < 255 && (seen += histogram[low]) < cells / 10;)
+        ++low;
+    for (int seen = 0; high > 0 && (seen += histogram[high]) < cells / 10;)
+        --high;
+    return std::max(0, high - low);
+}
+
 ModuleGrid moduleGrid(QrSymbolState& st)
 {
     ModuleGrid grid{};
@@ -53,7 +67,10 @@ ModuleGrid moduleGrid(QrSymbolState& st)
     grid.bits = st.bitGrid;
     grid.columns = grid.rows = st.size;
     grid.invert = st.polarity;
-    grid.margin = 10;
+    // A module is an outlier only when it stands out from both neighbours
+    // by a real part of the symbol's contrast: ten grey levels alone would
+    // turn a dark module sampled at 31 between two at 20 into a light one.
+    grid.margin = std::max(10, greySpread(st.greyModules, st.size * st.size) / 4);
     grid.neighbourCheck = st.moduleSize > 8 ? 0 : 1;
     return grid;
 }

@@ -82,7 +82,17 @@ bool profileEdges(const Profile& p, int rel, ProfileEdges* e)
             mid = falling[i];
     if (mid < 0)
         return false;
-    auto pointOf = [&](int pos) { return p.points[std::clamp((pos + 11) / 16, 0, p.count - 1)]; };
+    // The edge lies between two samples: its point is interpolated between
+    // theirs. Rounding it to one sample would move every edge half a sample
+    // outward along its profile, which stretches the measured pitch and
+    // shrinks the size estimate by a module or two on mid-sized symbols.
+    auto pointOf = [&](int pos) {
+        const int t = std::max(0, pos - 8), i = std::min(t / 16, p.count - 1), f = t % 16;
+        if (i + 1 >= p.count)
+            return p.points[i];
+        const Point a = p.points[i], b = p.points[i + 1];
+        return Point{a.x + (b.x - a.x) * f / 16, a.y + (b.y - a.y) * f / 16};
+    };
     e->in = pointOf(rising[0]);
     e->out = pointOf(rising[1]);
     e->mid = pointOf(mid);
@@ -223,7 +233,11 @@ int EstimateSymbolSize(QrReader& r)
     const int a = sum / count;
     const int rem = (a - 21) % 4;
     int size = a - rem + (rem >= 2 ? 4 : 0);
-    if (size < 0 || size > 177)
+    // A version-40 symbol measured a module or two long rounds to 181; its
+    // version information settles the size.
+    if (size == kQrMaxSize + 4)
+        size = kQrMaxSize;
+    if (size < 0 || size > kQrMaxSize)
         return 0;
     st.size = size;
     st.version = (size - 21) / 4 + 1;
