@@ -40,6 +40,8 @@ void ResetQrGeometry(QrGeometry& g)
     g.layoutCode = 0;
     g.orientationSettled = 0;
     g.pitch = 0.0;
+    g.sizeEstimate = 0.0;
+    g.versionRead = 0;
     g.groupModuleSize = 0.0;
     g.global = PerspectiveTransform{};
     g.globalValid = 0;

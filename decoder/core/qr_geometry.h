@@ -41,6 +41,8 @@ struct QrGeometry {
     int32_t layoutCode;
     int32_t orientationSettled;
     double pitch;  // pixels a module along the finder line
+    double sizeEstimate;    // modules across, as measured from the finder spacing
+    int32_t versionRead;    // 1 when the version information set the size
     double groupModuleSize;
     PerspectiveTransform global;  // module coordinates to quarter pixels
     int32_t globalValid;

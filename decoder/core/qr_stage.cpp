@@ -1,6 +1,7 @@
 #include "qr_stage.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "image.h"
@@ -166,6 +167,65 @@ int decodeWithFourthCorner(QrReader& r)
     return DecodeQrGrid(r, 0) == 0 ? 0 : 10;
 }
 
+// Decodes one group after another until none is left or the text store is full.
+void decodeGroups(QrReader& r)
+{
+    for (;;) {
+        const int result = DecodeNextQrSymbol(r);
+        if (result == 3)
+            break;
+        if (result != 10 && !storeSymbol(r))
+            break;
+    }
+}
+
+// The smoothing that tames noise also fills in the one-module light rings
+// of finders two pixels a module wide. When the smoothed picture gave no
+// symbol, the whole stage runs once more on the caller's own picture.
+void readUnsmoothedPicture(QrReader& r)
+{
+    WorkingImage& image = CurrentImage();
+    const WorkingImage smoothed = image;
+    const uint8_t* caller = CallerPixels();
+    if (!caller || !smoothed.pixels)
+        return;
+    void* copy = WorkPoolAlloc(smoothed.width * smoothed.height);
+    if (!copy)
+        return;
+    std::memcpy(copy, caller, size_t(smoothed.width) * smoothed.height);
+    image = WorkingImage{static_cast<uint8_t*>(copy), smoothed.width, smoothed.height};
+    SelectImageSampler(image.pixels, image.width, image.height);
+    r.startDecode();
+    FindQrFinderPatterns(r.detector);
+    decodeGroups(r);
+    image = smoothed;
+    SelectImageSampler(image.pixels, image.width, image.height);
+    WorkPoolFree(&copy, 1);
+}
+
+// The candidate's state as its group sets it up, before any estimate.
+void startGroupCandidate(QrReader& r, const FinderPattern* group, int count, int kind)
+{
+    const WorkingImage& img = CurrentImage();
+    r.startCandidate();
+    r.symbol.polarity = group[0].polarity == 0 ? 1 : 0;
+    r.symbol.model1Candidate = 1;
+    SelectImageSampler(img.pixels, img.width, img.height);
+    SetUpFinderGeometry(r, group, count, kind);
+}
+
+// The other size next to the measured spacing when the measurement lies
+// off the chosen size and no version information settled it; 0 otherwise.
+int neighbouringSize(const QrReader& r)
+{
+    const QrGeometry& g = r.geometry;
+    const int size = r.symbol.size;
+    if (g.versionRead || size < kQrMinSize || std::abs(g.sizeEstimate - size) < 0.5)
+        return 0;
+    const int other = g.sizeEstimate < size ? size - 4 : size + 4;
+    return other >= kQrMinSize && other <= kQrMaxSize ? other : 0;
+}
+
 }  // namespace
 
 int DecodeQrGrid(QrReader& r, int forceAdaptive)
@@ -304,11 +364,7 @@ int DecodeNextQrSymbol(QrReader& r)
         return 10;
 
     QrSymbolState& st = r.symbol;
-    r.startCandidate();
-    st.polarity = group[0].polarity == 0 ? 1 : 0;
-    st.model1Candidate = 1;
-    SelectImageSampler(img.pixels, img.width, img.height);
-    SetUpFinderGeometry(r, group, count, kind);
+    startGroupCandidate(r, group, count, kind);
     if (count == 1)
         return 10;  // Micro QR stays off
 
@@ -326,8 +382,18 @@ int DecodeNextQrSymbol(QrReader& r)
             }
         }
     }
-    if (!geometry || !r.options.qrEnabled || DecodeSampledSymbol(r) != 0)
+    if (!geometry || !r.options.qrEnabled)
         return 10;
+    if (DecodeSampledSymbol(r) != 0) {
+        // A size the version information did not confirm may be one version
+        // off: blur and perspective bias the finder spacing by a module or two.
+        const int other = neighbouringSize(r);
+        if (other == 0)
+            return 10;
+        startGroupCandidate(r, group, count, kind);
+        if (!EstimateQrGeometry(r, other) || DecodeSampledSymbol(r) != 0)
+            return 10;
+    }
     rememberUsedFinders(r, group, count);
     return 1;
 }
@@ -340,13 +406,9 @@ int ReadQrSymbols(QrReader& r, SymbolArea& area)
     FindQrFinderPatterns(r.detector);
     WriteStageLog("QR_dectAfter");
     WriteStageLog("QR_dealBefore");
-    for (;;) {
-        const int result = DecodeNextQrSymbol(r);
-        if (result == 3)
-            break;
-        if (result != 10 && !storeSymbol(r))
-            break;
-    }
+    decodeGroups(r);
+    if (r.stage.storedCount == 0)
+        readUnsmoothedPicture(r);
     WriteStageLog("QR_dealAfter");
     area.valid = 1;
     if (r.stage.storedCount == 0) {

@@ -161,7 +161,7 @@ int AlignmentCountForVersion(int version)
     return 0;
 }
 
-int MeasureFinderSpacing(QrReader& r, const FinderSummary& A, const FinderSummary& B)
+int MeasureFinderSpacing(QrReader& r, const FinderSummary& A, const FinderSummary& B, double* modules)
 {
     const WorkingImage& img = CurrentImage();
     const int L = std::min(img.height / 2, std::max(3 * A.side / 2, 3 * B.side / 2));
@@ -200,23 +200,27 @@ int MeasureFinderSpacing(QrReader& r, const FinderSummary& A, const FinderSummar
     if (r.geometry.layoutCode == 4)
         pitch *= 0.7071068;
     r.geometry.pitch = r.geometry.pitch > 0.000001 ? (r.geometry.pitch + pitch) / 2 : pitch;
+    if (modules)
+        *modules = a / b + 14;
     return int(a / b + 0.5 + 14);
 }
 
-int EstimateSymbolSize(QrReader& r)
+int EstimateSymbolSize(QrReader& r, int forcedSize)
 {
     QrGeometry& g = r.geometry;
     QrSymbolState& st = r.symbol;
     st.moduleSize = 0.0f;
     if (!SlotPresent(g.slots[0]))
         return 0;
-    int sum = 0, count = 0;
+    double sum = 0;
+    int count = 0;
     for (int k = 1; k <= 2 && SlotPresent(g.slots[0]); ++k) {
         if (!SlotPresent(g.slots[k]))
             continue;
-        const int c = MeasureFinderSpacing(r, g.slots[0].summary, g.slots[k].summary);
+        double modules = 0;
+        const int c = MeasureFinderSpacing(r, g.slots[0].summary, g.slots[k].summary, &modules);
         if (c >= 1) {
-            sum += c;
+            sum += modules;
             ++count;
         } else if (c == -1) {
             g.slots[0].summary.side = 0;
@@ -230,9 +234,13 @@ int EstimateSymbolSize(QrReader& r)
     const int present = SlotPresent(g.slots[0]) + SlotPresent(g.slots[1]) + SlotPresent(g.slots[2]);
     if (count == 0 || present < 2)
         return 0;
-    const int a = sum / count;
-    const int rem = (a - 21) % 4;
-    int size = a - rem + (rem >= 2 ? 4 : 0);
+    // The nearest size of the form 4v + 17 to the mean of the measurements,
+    // taken before any rounding: rounding each measurement to whole modules
+    // first and then the remainder 2 upward puts a symbol measured 42.8
+    // modules wide at 45, not 41.
+    const double mean = sum / count;
+    g.sizeEstimate = mean;
+    int size = forcedSize > 0 ? forcedSize : 21 + 4 * int(std::floor((mean - 21) / 4 + 0.5));
     // A version-40 symbol measured a module or two long rounds to 181; its
     // version information settles the size.
     if (size == kQrMaxSize + 4)
@@ -455,11 +463,11 @@ void SetUpReferencePoints(QrReader& r, int orientation)
     }
 }
 
-bool EstimateQrGeometry(QrReader& r)
+bool EstimateQrGeometry(QrReader& r, int forcedSize)
 {
     QrSymbolState& st = r.symbol;
     QrGeometry& g = r.geometry;
-    if (!EstimateSymbolSize(r))
+    if (!EstimateSymbolSize(r, forcedSize))
         st.version = -1;
     FitFinderFrames(r);
     int orientation = 0, model1 = 0;
@@ -483,6 +491,7 @@ bool EstimateQrGeometry(QrReader& r)
             st.version = V;
             st.alignmentPerSide = AlignmentCountForVersion(V);
             g.orientationSettled = 1;
+            g.versionRead = 1;
             orientation = vOrientation;
         }
     }
