@@ -11,8 +11,10 @@ namespace barvex {
 
 namespace {
 
+// A run of the row scan ends before more than this many equal steps.
+constexpr int kRowPlateau = 3;
+
 bool isFalling(const RowEdge& e) { return (e.packed & kRowEdgeFalling) != 0; }
-int stepOf(const RowEdge& e) { return int(e.packed & 0xFF); }
 uint16_t u16(int v) { return uint16_t(v); }
 int absDiff16(int a, int b) { return std::abs(int(int16_t(a - b))); }
 
@@ -51,7 +53,12 @@ int buildAlternatingList(FinderDetector& d, const ScannedRow& row)
             if (n < kAlternatingCapacity)
                 d.alternating[n++] = e;
             expectFalling = !expectFalling;
-        } else if (n > 0 && stepOf(e) > stepOf(d.alternating[n - 1])) {
+        } else if (n > 0 && isFalling(e)) {
+            // Of two edges of one kind in a row, the one next to the dark
+            // run stays: the later falling edge, the earlier rising one. A
+            // staircase from white paper to a grey quiet zone to a dark
+            // module would otherwise lose the module's edge to the paper's
+            // when that one is the stronger.
             d.alternating[n - 1] = e;
         }
     }
@@ -64,7 +71,11 @@ bool passesRunTest(const uint32_t* e)
     const uint32_t W = e[5] - e[0];
     const uint32_t r1 = e[1] - e[0], r2 = e[2] - e[1], r3 = e[3] - e[2], r4 = e[4] - e[3], r5 = e[5] - e[4];
     const uint32_t g1 = e[2] - e[0], g2 = e[3] - e[1], g3 = e[4] - e[2], g4 = e[5] - e[3];
-    if (W > 5734 || 4 * g1 < W || 4 * g4 < W || 5 * r3 < W)
+    // The centre run of a finder is 3/7 of the crossing. A fifth admits
+    // every crossing of a checkerboard's modules (1:1:1:1:1): a uniform
+    // mask-0 symbol then fills the queue of row hits and the rows through
+    // its real finders go unscanned. Two ninths keeps blur and perspective.
+    if (W > 5734 || 4 * g1 < W || 4 * g4 < W || 9 * r3 < 2 * W)
         return false;
     if (25u * uint32_t(std::abs(int(g4) - int(g1))) > 4 * W || 25u * uint32_t(std::abs(int(r4) - int(r2))) > 2 * W)
         return false;
@@ -364,19 +375,23 @@ bool starTest(FinderDetector& d, Measure measure)
 {
     uint16_t S1 = 0, S2 = 0, S3 = 0, SD = 0;
     for (int k = 0; k < 8; ++k) {
-        if (!measureRay(d.rays[k], measure) || !measureRay(d.rays[k + 8], measure))
+        if (!measureRay(d.rays[k], measure) || !measureRay(d.rays[k + 8], measure)) {
             return false;
+        }
         const FinderRay &a = d.rays[k], &b = d.rays[k + 8];
         const int T = u16(a.d3 + b.d3), da = u16(a.d3 - a.d1), db = u16(b.d3 - b.d1);
         const int X = u16(a.d2 + b.d1), Y = u16(b.d2 + a.d1);
-        if (5 * da < T || 5 * db < T || 5 * da > 3 * T || 5 * db > 3 * T)
+        if (5 * da < T || 5 * db < T || 5 * da > 3 * T || 5 * db > 3 * T) {
             return false;
-        if (3 * X < T || 3 * Y < T || 3 * X > 2 * T || 3 * Y > 2 * T)
+        }
+        if (3 * X < T || 3 * Y < T || 3 * X > 2 * T || 3 * Y > 2 * T) {
             return false;
+        }
         const int D = u16(16 * std::abs(da - db) + 4 * std::abs(X - Y) + std::abs(Y - 2 * db) + std::abs(X - 2 * db) +
                           std::abs(2 * da - Y) + std::abs(2 * da - X));
-        if (D > 2500 || D > 6 * T)
+        if (D > 2500 || D > 6 * T) {
             return false;
+        }
         S1 = u16(S1 + a.d1 + b.d1);
         S2 = u16(S2 + X);
         S3 = u16(S3 + T);
@@ -600,7 +615,11 @@ void confirmCandidate(FinderDetector& d, const FinderRowCandidate& c)
         return;
     const int W = u16(c.due16 - c.y16) >> 1;
     const Measure measure = c.ringLevel < 50 ? Measure::LowContrast : (W > 480 ? Measure::Large : Measure::Small);
-    if (!starTest(d, measure))
+    // The small and large measures end a slope at the first sample that
+    // breaks its run; on a noisy picture a single such sample cuts the ring
+    // short on one ray and fails the whole finder. The low-contrast measure
+    // looks two samples ahead, so it gets a second look at those.
+    if (!starTest(d, measure) && (measure == Measure::LowContrast || !starTest(d, Measure::LowContrast)))
         return;
 
     Point P[16];
@@ -689,7 +708,7 @@ int FindQrFinderPatterns(FinderDetector& d)
         scan.capacity = kRowEdgeCapacity;
         scan.relFactor = 176;
         scan.minStep = 50;
-        ExtractRowEdges(scan);
+        ExtractRowEdgesSplitAtPlateaus(scan, kRowPlateau);
         row.count = scan.edges;
         if (havePrevious) {
             if (!d.queue.empty())
