@@ -12,6 +12,7 @@
 #include "barvex.h"
 #include "corpus.h"
 #include "peer.h"
+#include "qr_photos.h"
 
 using namespace barvex_test;
 
@@ -167,5 +168,6 @@ int main(int argc, char** argv) {
                 totalZ.seconds > 0 ? totalB.seconds / totalZ.seconds : 0.0);
     std::printf("image preparation: %.1f s CPU for %d images (not in the figures above)\n", prepare, total);
     QrOnCameraFrames(perCell);
+    QrOnPhotoLikePictures(20 * perCell);
     return 0;
 }
