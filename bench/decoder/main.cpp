@@ -11,18 +11,13 @@
 
 #include "barvex.h"
 #include "corpus.h"
+#include "cpu_time.h"
 #include "peer.h"
 #include "qr_photos.h"
 
 using namespace barvex_test;
 
 namespace {
-
-double CpuSeconds() {
-    timespec t;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return t.tv_sec + t.tv_nsec * 1e-9;
-}
 
 struct Tally {
     int read = 0, misread = 0;

@@ -2,23 +2,17 @@
 
 #include <cmath>
 #include <cstdio>
-#include <ctime>
 #include <string>
 #include <vector>
 
 #include "barvex.h"
+#include "cpu_time.h"
 #include "peer.h"
 #include "photo.h"
 
 using namespace barvex_test;
 
 namespace {
-
-double CpuNow() {
-    timespec t;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return t.tv_sec + t.tv_nsec * 1e-9;
-}
 
 // One reader's outcome on one picture.
 struct Outcome {
@@ -38,9 +32,9 @@ Outcome Judge(const std::vector<std::string>& texts, const std::string& expected
 
 Outcome WithBarvex(const GreyImage& image, const std::string& expected) {
     DecodeResults results;
-    const double start = CpuNow();
+    const double start = CpuSeconds();
     const int status = decDecodeImage(image.width, image.height, image.pixels.data(), &results);
-    const double seconds = CpuNow() - start;
+    const double seconds = CpuSeconds() - start;
     std::vector<std::string> texts;
     for (int i = 0; status == 0 && i < results.count; ++i)
         texts.emplace_back(reinterpret_cast<const char*>(results.text[i]), results.length[i]);
@@ -48,9 +42,9 @@ Outcome WithBarvex(const GreyImage& image, const std::string& expected) {
 }
 
 Outcome WithZxing(const GreyImage& image, const std::string& expected) {
-    const double start = CpuNow();
+    const double start = CpuSeconds();
     const std::vector<PeerResult> found = ReadWithPeer(image);
-    const double seconds = CpuNow() - start;
+    const double seconds = CpuSeconds() - start;
     std::vector<std::string> texts;
     for (const PeerResult& r : found)
         texts.push_back(r.text);
