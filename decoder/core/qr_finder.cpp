@@ -656,8 +656,9 @@ void confirmCandidate(FinderDetector& d, const FinderRowCandidate& c)
 
 }  // namespace
 
-void ResetQrFinderDetector(FinderDetector& d, int w)
+void ResetQrFinderDetector(FinderDetector& d, int w, int rowStep)
 {
+    d.rowStep = rowStep;
     d.table.count = 0;
     d.table.confirmStart = 0;
     d.queue.write = d.queue.read = 0;
@@ -696,7 +697,7 @@ int FindQrFinderPatterns(FinderDetector& d)
         return 1;
     int current = 0;
     bool havePrevious = false;
-    for (int y = 4; y < img.height; y += 4) {
+    for (int y = d.rowStep; y < img.height; y += d.rowStep) {
         ScannedRow& row = d.rows[current];
         row.y = y;
         row.pixels = img.pixels + size_t(y) * img.width;

@@ -90,11 +90,13 @@ struct FinderDetector {
     ScannedRow rows[2];
     RowEdge alternating[kAlternatingCapacity];
     FinderGrouping grouping;
+    int rowStep = 4;  // rows between two scanned rows
 };
 
 // Clears the table, the queue and the rays and sets the ray directions for
 // an image of the given width; the QR stage calls it before every scan.
-void ResetQrFinderDetector(FinderDetector& d, int imageWidth);
+// Every rowStep-th row is scanned.
+void ResetQrFinderDetector(FinderDetector& d, int imageWidth, int rowStep = 4);
 
 // Scans the working image and fills the finder table; returns 1.
 int FindQrFinderPatterns(FinderDetector& d);

@@ -73,8 +73,9 @@ struct QrReader {
 
     // decConnect: the options back to their defaults.
     void connect() { options = QrOptions{1, 0, 2, 1}; }
-    // A new decode: nothing stored, nothing read yet.
-    void startDecode();
+    // A new decode: nothing stored, nothing read yet; the finder scan takes
+    // every rowStep-th row.
+    void startDecode(int rowStep = 4);
     // A new candidate: symbol state and geometry as no symbol left them.
     void startCandidate();
 };

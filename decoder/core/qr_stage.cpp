@@ -24,6 +24,8 @@ namespace barvex {
 namespace {
 
 constexpr int kTextStoreLimit = 7279;
+// Up to about 1280 x 1024 the second pass scans every third row.
+constexpr int64_t kSmallPicturePixels = 1300000;
 
 Point finderCentrePixels(const FinderPattern& f) { return Point{f.centreX / 16, f.centreY / 16}; }
 
@@ -195,7 +197,10 @@ void readUnsmoothedPicture(QrReader& r)
     std::memcpy(copy, caller, size_t(smoothed.width) * smoothed.height);
     image = WorkingImage{static_cast<uint8_t*>(copy), smoothed.width, smoothed.height};
     SelectImageSampler(image.pixels, image.width, image.height);
-    r.startDecode();
+    // Small pictures hold small symbols: a finder of two or three pixels a
+    // module shows its proportions on only one or two of every fourth row.
+    const bool small = int64_t(image.width) * image.height <= kSmallPicturePixels;
+    r.startDecode(small ? 3 : 4);
     FindQrFinderPatterns(r.detector);
     decodeGroups(r);
     image = smoothed;
@@ -429,13 +434,13 @@ int ReadQrSymbols(QrReader& r, SymbolArea& area)
     return 0;
 }
 
-void QrReader::startDecode()
+void QrReader::startDecode(int rowStep)
 {
     const WorkingImage& img = CurrentImage();
     stage.textUsed = 0;
     stage.storedCount = stage.outlineCount = stage.usedCount = 0;
     symbol.textLength = 0;
-    ResetQrFinderDetector(detector, img.width);
+    ResetQrFinderDetector(detector, img.width, rowStep);
     ResetQrFinderGrouping(detector, img.width, img.height);
 }
 
