@@ -19,9 +19,6 @@ int ReadQrSymbols(QrReader& r, SymbolArea& area);
 
 // 0 version-1 shortcut, 1 decoded, 2 Micro QR, 3 no group left, 10 not decoded.
 int DecodeNextQrSymbol(QrReader& r);
-// 0 decoded, 50 size out of range, else the failure code (10 or 20).
-int DecodeQrGrid(QrReader& r, int forceAdaptive);
-int DecodeEqualizedGrid(QrReader& r);
 // 0 decoded, 60 sampling failed, 70 geometry incomplete, else the failure code.
 int DecodeSampledSymbol(QrReader& r);
 
