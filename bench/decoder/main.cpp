@@ -16,6 +16,7 @@
 #include "cpu_time.h"
 #include "dm_bench.h"
 #include "peer.h"
+#include "qr_photos.h"
 
 using namespace barvex_test;
 using barvex_bench::CpuSeconds;
@@ -156,6 +157,7 @@ int main(int argc, char** argv) {
                 totalZ.seconds > 0 ? totalB.seconds / totalZ.seconds : 0.0);
     std::printf("image preparation: %.1f s CPU for %d images (not in the figures above)\n", prepare, total);
     QrOnCameraFrames(perCell);
+    QrOnPhotoLikePictures(20 * perCell);
     RunLinearBench(perCell);
     barvex_bench::DataMatrixTable(perCell);
     return 0;

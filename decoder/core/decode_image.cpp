@@ -80,6 +80,7 @@ int DecodeImage(int width, int height, const unsigned char* gray, DecodeResults*
     std::memcpy(pixels.get(), gray, size);
     WorkingImage& image = CurrentImage();
     image = WorkingImage{pixels.get(), width, height};
+    SetCallerPixels(gray);
     SelectImageSampler(image.pixels, width, height);
 
     Smooth(image);
@@ -95,6 +96,7 @@ int DecodeImage(int width, int height, const unsigned char* gray, DecodeResults*
         RunDataMatrix(*results);
 
     image = WorkingImage{nullptr, 0, 0};
+    SetCallerPixels(nullptr);
     pixels.reset();
     if (results->count > 0) {
         WriteStageLog("Dec_Suc");

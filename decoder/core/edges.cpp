@@ -18,11 +18,18 @@ bool Accepted(int step, int minStep, int relFactor, int brighter) {
     return step >= minStep && int64_t{step} * 1024 >= int64_t{relFactor} * brighter;
 }
 
-// End of the non-increasing (falling) or non-decreasing run that starts at i.
-int RunEnd(const uint8_t* s, int length, int i, bool falling) {
-    int j = i + 1;
-    while (j + 1 < length && (falling ? s[j + 1] <= s[j] : s[j + 1] >= s[j]))
+// End of the non-increasing (falling) or non-decreasing run that starts at
+// i. With maxFlat above 0 the run ends where more than maxFlat + 1 equal
+// samples follow each other (a plateau), at the plateau's first sample.
+int RunEnd(const uint8_t* s, int length, int i, bool falling, int maxFlat) {
+    int j = i + 1, plateau = j;
+    while (j + 1 < length && (falling ? s[j + 1] <= s[j] : s[j + 1] >= s[j])) {
+        if (s[j + 1] != s[j])
+            plateau = j + 1;
+        else if (maxFlat > 0 && j + 1 - plateau > maxFlat)
+            return plateau;
         ++j;
+    }
     return j;
 }
 
@@ -54,9 +61,7 @@ int StrictRuns(Sample sample, int n, int rel, int abs, int32_t* out, int max, bo
     return count;
 }
 
-}  // namespace
-
-void ExtractRowEdges(RowEdgeScan& scan) {
+void ExtractEdgesOfRuns(RowEdgeScan& scan, int maxFlat) {
     scan.edges = scan.rising = scan.falling = 0;
     const uint8_t* s = scan.samples;
     if (s == nullptr || scan.length <= 1)
@@ -70,7 +75,7 @@ void ExtractRowEdges(RowEdgeScan& scan) {
             continue;
         }
         const bool falling = c < a;
-        const int j = RunEnd(s, scan.length, i, falling);
+        const int j = RunEnd(s, scan.length, i, falling, maxFlat);
         c = s[j];
         int64_t interior = 0;
         for (int k = i + 1; k < j; ++k)
@@ -93,6 +98,12 @@ void ExtractRowEdges(RowEdgeScan& scan) {
         i = j;
     }
 }
+
+}  // namespace
+
+void ExtractRowEdges(RowEdgeScan& scan) { ExtractEdgesOfRuns(scan, 0); }
+
+void ExtractRowEdgesSplitAtPlateaus(RowEdgeScan& scan, int maxFlat) { ExtractEdgesOfRuns(scan, maxFlat); }
 
 int FindFallingEdges(const uint8_t* samples, int n, int rel, int abs, int32_t* out, int max) {
     if (samples == nullptr)
@@ -150,7 +161,7 @@ void FindEdgesByCentroid(EdgeListScan& scan) {
             continue;
         }
         const bool falling = c < a;
-        const int j = RunEnd(s, scan.length, i, falling);
+        const int j = RunEnd(s, scan.length, i, falling, 0);
         c = s[j];
         const int step = falling ? a - c : c - a;
         const int brighter = falling ? a : c;

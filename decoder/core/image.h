@@ -15,6 +15,11 @@ struct WorkingImage {
 // The decode's private copy of the caller's image; pixels is null between decodes.
 WorkingImage& CurrentImage();
 
+// The caller's picture as it came in, before smoothing, for the length of
+// one decode (null between decodes). Readers only read it.
+const uint8_t* CallerPixels();
+void SetCallerPixels(const uint8_t* pixels);
+
 void SmoothImage3Point(uint8_t* image, int width, int height);
 void SmoothImage5x5(uint8_t* image, int width, int height);
 

@@ -53,6 +53,10 @@ struct ModuleGrid {
 
 // ---- Edge finders ----
 void ExtractRowEdges(RowEdgeScan& scan);
+// As ExtractRowEdges, but a run also ends before a plateau of more than
+// maxFlat + 1 equal samples, so the two steps of a staircase (paper, a grey
+// label, a dark module) stay two edges.
+void ExtractRowEdgesSplitAtPlateaus(RowEdgeScan& scan, int maxFlat);
 int FindFallingEdges(const uint8_t* samples, int n, int rel, int abs, int32_t* out, int max);
 int FindRisingEdges(const uint8_t* samples, int n, int rel, int abs, int32_t* out, int max);
 // Sample k is k rows below column in the working image.

@@ -1,11 +1,13 @@
 #include "qr_alignment.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
 #include "image.h"
 #include "primitives.h"
+#include "qr_reader.h"
 #include "qr_state.h"
 #include "qr_symbol_geometry.h"
 #include "qr_tables.h"
@@ -20,8 +22,6 @@ struct RingLists {
     AlignmentCell cells[4][23];
     int count[4] = {0, 0, 0, 0};
 };
-
-QrGeometry& geo() { return QrGeom(); }
 
 bool insideImage(int x, int y)
 {
@@ -75,9 +75,9 @@ int modelPoints(const ModelShape& m, bool lastIsSquare, Point* out)
     return n;
 }
 
-void buildModels()
+void buildModels(QrReader& r)
 {
-    QrGeometry& g = geo();
+    QrGeometry& g = r.geometry;
     const bool wide = g.pitch >= 2;
     for (FinderSlot& s : g.slots) {
         if (!SlotPresent(s))
@@ -101,9 +101,9 @@ void buildModels()
 
 // ---- table ----
 
-bool finderCellPresent(int which)  // 0 upper-left, 1 lower-left, 2 upper-right
+bool finderCellPresent(QrReader& r, int which)  // 0 upper-left, 1 lower-left, 2 upper-right
 {
-    const int layout = geo().layoutCode;
+    const int layout = r.geometry.layoutCode;
     switch (which) {
     case 0: return layout == 1 || layout == 2 || layout == 3;
     case 1: return layout == 1 || layout == 3 || layout == 4;
@@ -121,10 +121,10 @@ void fillTable(AlignmentTable& table, int n, int version)
             table.cells[j * n + k] = AlignmentCell{P[k], P[j], 0, 0, k, j, 0, 0};
 }
 
-void presetFinderCell(AlignmentTable& table, int j, int k, int slot)
+void presetFinderCell(QrReader& r, AlignmentTable& table, int j, int k, int slot)
 {
     AlignmentCell& c = table.cells[j * table.n + k];
-    const FinderSlot& s = geo().slots[slot];
+    const FinderSlot& s = r.geometry.slots[slot];
     for (int i = 0; i < 4; ++i)
         if (s.refModule[i].x == c.u && s.refModule[i].y == c.v) {
             c.x = s.refImage[i].x;
@@ -134,12 +134,12 @@ void presetFinderCell(AlignmentTable& table, int j, int k, int slot)
         }
 }
 
-void sortAlignmentCells(AlignmentTable& table, RingLists& rings)
+void sortAlignmentCells(QrReader& r, AlignmentTable& table, RingLists& rings)
 {
     const int n = table.n;
     if (n < 2 || n > 7)
         return;
-    const int layout = geo().layoutCode;
+    const int layout = r.geometry.layoutCode;
     struct FinderCell {
         int j, k, slot;
     };
@@ -147,7 +147,7 @@ void sortAlignmentCells(AlignmentTable& table, RingLists& rings)
     FinderCell order[3];
     int count = 0;
     auto push = [&](int which) {
-        if (!finderCellPresent(which))
+        if (!finderCellPresent(r, which))
             return;
         static const int kj[3] = {0, 1, 0}, kk[3] = {0, 0, 1};
         order[count++] = FinderCell{kj[which] * (n - 1), kk[which] * (n - 1), which};
@@ -187,11 +187,11 @@ void sortAlignmentCells(AlignmentTable& table, RingLists& rings)
 }
 
 // Adds every present slot's five reference points to a fit.
-int addFinderPoints(PerspectiveFit& fit, PerspectiveTransform* result, bool reset)
+int addFinderPoints(QrReader& r, PerspectiveFit& fit, PerspectiveTransform* result, bool reset)
 {
     int32_t image[30], grid[30];
     int n = 0;
-    for (const FinderSlot& s : geo().slots) {
+    for (const FinderSlot& s : r.geometry.slots) {
         if (!SlotPresent(s))
             continue;
         for (int i = 0; i < 5; ++i) {
@@ -248,15 +248,31 @@ int halfWidthFor(int t)
     return q < 3 ? 5 - q : 2;
 }
 
-void locateAlignmentPatterns(RingLists& rings)
+// A pattern found more than two and a half modules from where the search
+// transform expects it is a look-alike in the data (a wide window on a
+// symbol of large modules holds several); one such cell would shift a whole
+// block of the piecewise sampling.
+bool nearPrediction(const PerspectiveTransform& search, const AlignmentCell& c, Point found, const Point* window,
+                    int halfWidth)
 {
-    QrGeometry& g = geo();
-    QrSymbolState& st = QrState();
+    int32_t x, y;
+    if (!MapGridPoint(&search, c.u, c.v, &x, &y))
+        return false;
+    const double module = std::hypot(double(window[2].x - window[0].x), double(window[2].y - window[0].y)) /
+                          (2.0 * halfWidth);  // pixels
+    const double off = std::hypot(double(found.x - x), double(found.y - y)) / 4.0;
+    return off <= 2.5 * module;
+}
+
+void locateAlignmentPatterns(QrReader& r, RingLists& rings)
+{
+    QrGeometry& g = r.geometry;
+    QrSymbolState& st = r.symbol;
     if (st.version <= 1)
         return;
     PerspectiveTransform search{};
     PerspectiveFit fit{};
-    if (addFinderPoints(fit, &search, true) < 5 || !solveFit(fit))
+    if (addFinderPoints(r, fit, &search, true) < 5 || !solveFit(fit))
         return;
     const WorkingImage& img = CurrentImage();
     int lastFound[4] = {-1, -1, -1, -1};  // per list, the last cell found
@@ -288,7 +304,8 @@ void locateAlignmentPatterns(RingLists& rings)
             if (!inside)
                 continue;
             Point found;
-            if (SearchAlignmentPattern(corners[0], corners[1], corners[2], corners[3], nearest.models, t, &found)) {
+            if (SearchAlignmentPattern(r, corners[0], corners[1], corners[2], corners[3], nearest.models, t, &found) &&
+                nearPrediction(search, c, found, corners, s)) {
                 c.x = found.x;
                 c.y = found.y;
                 c.found = 1;
@@ -325,9 +342,9 @@ void copyRingsBack(AlignmentTable& table, const RingLists& rings)
         }
 }
 
-void reorientAlignmentTable(AlignmentTable& table)
+void reorientAlignmentTable(QrReader& r, AlignmentTable& table)
 {
-    QrGeometry& g = geo();
+    QrGeometry& g = r.geometry;
     const int n = table.n;
     if (n < 2)
         return;
@@ -350,7 +367,7 @@ void reorientAlignmentTable(AlignmentTable& table)
         }
     std::memcpy(table.cells, moved, sizeof(AlignmentCell) * n * n);
 
-    const int N = QrState().size;
+    const int N = r.symbol.size;
     if (turn3) {
         static const int kC0First[5] = {2, 3, 0, 1, 4};
         g.slots[2] = g.slots[0];
@@ -376,12 +393,12 @@ void reorientAlignmentTable(AlignmentTable& table)
     g.orientationSettled = 1;
 }
 
-int fillMissingAlignment(AlignmentTable& table)
+int fillMissingAlignment(QrReader& r, AlignmentTable& table)
 {
-    QrGeometry& g = geo();
+    QrGeometry& g = r.geometry;
     if (g.globalValid)
         return 1;
-    if (QrState().version <= 1)
+    if (r.symbol.version <= 1)
         return 0;
     const int n = table.n;
     for (;;) {
@@ -477,7 +494,7 @@ int darkRunCentres(Point start, int stepX, int stepY, int signX, int signY, int 
 
 }  // namespace
 
-int LineThreshold(Point p, Point q)
+int LineThreshold(QrReader& r, Point p, Point q)
 {
     if (p.x == q.x && p.y == q.y)
         return 255;
@@ -495,7 +512,7 @@ int LineThreshold(Point p, Point q)
     }
     if (hi < 0 || hi - lo <= 14)
         return 0;
-    return lo + (hi - lo) * (geo().pitch > 3 ? 55 : 65) / 100;
+    return lo + (hi - lo) * (r.geometry.pitch > 3 ? 55 : 65) / 100;
 }
 
 int MatchAlignmentModel(int x, int y, const AlignmentModel& model, int threshold, int* score)
@@ -554,11 +571,12 @@ int RefineAlignmentCentre(Point start, Point* out)
     return 0;
 }
 
-int SearchAlignmentPattern(Point TL, Point BL, Point TR, Point BR, const AlignmentModel* models, int t, Point* out)
+int SearchAlignmentPattern(QrReader& r, Point TL, Point BL, Point TR, Point BR, const AlignmentModel* models, int t,
+                           Point* out)
 {
     const int sigma = std::clamp(t / 4, 1, 3);
     const int tau = std::max(t, 4);
-    const int threshold = LineThreshold(TL, BR);
+    const int threshold = LineThreshold(r, TL, BR);
     const int dx = TR.x - TL.x, dy = TR.y - TL.y;
     const int m = std::max(std::abs(dx), std::abs(dy)) + 1;
     const int stepX = std::abs(dx) * 1024 / m, stepY = std::abs(dy) * 1024 / m;
@@ -608,7 +626,7 @@ int SearchAlignmentPattern(Point TL, Point BL, Point TR, Point BR, const Alignme
             best = k;
     *out = Point{int32_t(4 * clusters[best].sx / clusters[best].count),
                  int32_t(4 * clusters[best].sy / clusters[best].count)};
-    if (geo().pitch < 3) {
+    if (r.geometry.pitch < 3) {
         Point refined;
         if (RefineAlignmentCentre(Point{(out->x + 1) / 4, (out->y + 1) / 4}, &refined))
             *out = refined;
@@ -616,40 +634,40 @@ int SearchAlignmentPattern(Point TL, Point BL, Point TR, Point BR, const Alignme
     return 1;
 }
 
-int FitGlobalTransform(const AlignmentTable& table)
+int FitGlobalTransform(QrReader& r, const AlignmentTable& table)
 {
-    QrGeometry& g = geo();
+    QrGeometry& g = r.geometry;
     g.globalValid = 0;
     PerspectiveFit fit{};
-    addFinderPoints(fit, &g.global, true);
+    addFinderPoints(r, fit, &g.global, true);
     addCellPairs(fit, table.cells, table.n * table.n, true);
     g.globalValid = solveFit(fit) ? 1 : 0;
     return g.globalValid;
 }
 
-int PrepareQrSampling(AlignmentTable& table)
+int PrepareQrSampling(QrReader& r, AlignmentTable& table)
 {
-    QrGeometry& g = geo();
-    QrSymbolState& st = QrState();
+    QrGeometry& g = r.geometry;
+    QrSymbolState& st = r.symbol;
     table.n = 0;
     if (st.version > 1)
-        buildModels();
+        buildModels(r);
     const int n = st.alignmentPerSide;
     if (n >= 2 && n <= 7 && st.version >= 2 && st.version <= 40) {
         fillTable(table, n, st.version);
-        if (finderCellPresent(0))
-            presetFinderCell(table, 0, 0, 0);
-        if (finderCellPresent(1))
-            presetFinderCell(table, n - 1, 0, 1);
-        if (finderCellPresent(2))
-            presetFinderCell(table, 0, n - 1, 2);
+        if (finderCellPresent(r, 0))
+            presetFinderCell(r, table, 0, 0, 0);
+        if (finderCellPresent(r, 1))
+            presetFinderCell(r, table, n - 1, 0, 1);
+        if (finderCellPresent(r, 2))
+            presetFinderCell(r, table, 0, n - 1, 2);
     }
     RingLists rings;
-    sortAlignmentCells(table, rings);
+    sortAlignmentCells(r, table, rings);
     g.lastAlignmentCentre = Point{0, 0};
-    locateAlignmentPatterns(rings);
+    locateAlignmentPatterns(r, rings);
     copyRingsBack(table, rings);
-    reorientAlignmentTable(table);
+    reorientAlignmentTable(r, table);
 
     int listed = 0, found = 0;
     for (int list = 0; list < 4; ++list)
@@ -658,25 +676,25 @@ int PrepareQrSampling(AlignmentTable& table)
             found += rings.cells[list][i].found;
         }
     if (!(found > 2 && 2 * listed < 5 * found))
-        FitGlobalTransform(table);
+        FitGlobalTransform(r, table);
     if (st.model1Candidate && found > 0) {
         st.model1Candidate = 0;
         st.model1FormatWord = 0;
     }
-    if (!fillMissingAlignment(table) && !FitGlobalTransform(table))
+    if (!fillMissingAlignment(r, table) && !FitGlobalTransform(r, table))
         return 0;
     if (st.model1Candidate) {
         table.n = 0;
-        if (!g.globalValid && !FitGlobalTransform(table))
+        if (!g.globalValid && !FitGlobalTransform(r, table))
             return 0;
     }
     return 1;
 }
 
-int SampleQrGrid(const AlignmentTable& table)
+int SampleQrGrid(QrReader& r, const AlignmentTable& table)
 {
-    QrGeometry& g = geo();
-    QrSymbolState& st = QrState();
+    QrGeometry& g = r.geometry;
+    QrSymbolState& st = r.symbol;
     const int N = st.size;
     std::memset(st.greyModules, 128, size_t(N) * N);
     auto toSixteenths = [](PerspectiveTransform t) {

@@ -10,6 +10,8 @@
 
 namespace barvex {
 
+struct QrReader;
+
 constexpr int kMaxAlignmentPerSide = 7;
 
 struct AlignmentCell {
@@ -26,15 +28,16 @@ struct AlignmentTable {
 };
 
 // 1 when the sampling geometry is complete, 0 when it cannot be completed.
-int PrepareQrSampling(AlignmentTable& table);
+int PrepareQrSampling(QrReader& r, AlignmentTable& table);
 // 1 when every row of the grid was sampled into greyModules.
-int SampleQrGrid(const AlignmentTable& table);
+int SampleQrGrid(QrReader& r, const AlignmentTable& table);
 
 // Pieces, exposed for tests.
-int LineThreshold(Point p, Point q);
+int LineThreshold(QrReader& r, Point p, Point q);
 int MatchAlignmentModel(int x, int y, const AlignmentModel& model, int threshold, int* score);
 int RefineAlignmentCentre(Point start, Point* out);
-int SearchAlignmentPattern(Point tl, Point bl, Point tr, Point br, const AlignmentModel* models, int t, Point* out);
-int FitGlobalTransform(const AlignmentTable& table);
+int SearchAlignmentPattern(QrReader& r, Point tl, Point bl, Point tr, Point br, const AlignmentModel* models, int t,
+                           Point* out);
+int FitGlobalTransform(QrReader& r, const AlignmentTable& table);
 
 }  // namespace barvex

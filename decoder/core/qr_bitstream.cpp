@@ -270,9 +270,9 @@ bool writeApplicationIndicator(int ai, TextSink& out)
 
 }  // namespace
 
-int DecodeBitStream(const uint8_t* codewords, int count, int versionIndex, uint8_t* text, bool model1)
+int DecodeBitStream(QrSymbolState& st, const uint8_t* codewords, int count, int versionIndex, uint8_t* text,
+                    bool model1)
 {
-    QrSymbolState& st = QrState();
     st.textLength = 0;
     if (count < 0 || count > kQrMaxCodewords)
         return -1;
@@ -329,9 +329,8 @@ int DecodeBitStream(const uint8_t* codewords, int count, int versionIndex, uint8
     return 0;
 }
 
-int DecodeMicroQrBitStream(const uint8_t* codewords, int symbolNumber, uint8_t* text)
+int DecodeMicroQrBitStream(QrSymbolState& st, const uint8_t* codewords, int symbolNumber, uint8_t* text)
 {
-    QrSymbolState& st = QrState();
     st.textLength = 0;
     if (symbolNumber < 0 || symbolNumber >= kMicroQrSymbolCount)
         return -1;

@@ -15,9 +15,6 @@ namespace {
 
 constexpr int kMaxBlockLength = 256;
 
-uint8_t g_codewords[kQrMaxCodewords];
-uint8_t g_dataStream[kQrMaxCodewords];
-
 int versionOfSize(int size) { return (size - 17) / 4; }
 
 bool validModel2Size(int size)
@@ -80,9 +77,8 @@ void transposeSquare(uint8_t* grid, int size)
         }
 }
 
-void transposeGridAndMap(int size)
+void transposeGridAndMap(QrSymbolState& st, int size)
 {
-    QrSymbolState& st = QrState();
     transposeSquare(st.bitGrid, size);
     transposeSquare(st.greyModules, size);
 }
@@ -104,10 +100,9 @@ int correctBlock(uint8_t* block, int total, int data, bool zeroTest)
 }
 
 // Tries one level in check mode on the codewords of the current grid.
-bool checkLevel(int versionIndex, int level)
+bool checkLevel(QrSymbolState& st, int versionIndex, int level)
 {
-    QrSymbolState& st = QrState();
-    return CorrectModel2Blocks(versionIndex, level, g_codewords, st.text, true) == 0;
+    return CorrectModel2Blocks(st, versionIndex, level, st.codewords, st.text, true) == 0;
 }
 
 }  // namespace
@@ -127,9 +122,9 @@ bool QrMaskCondition(int mask, int i, int j)
     return false;
 }
 
-void BuildFunctionMap(int size)
+void BuildFunctionMap(QrSymbolState& st, int size)
 {
-    uint8_t* map = QrState().greyModules;
+    uint8_t* map = st.greyModules;
     std::memset(map, 0, size_t(size) * size);
     markSquare(map, size, 0, 0, 9, 9);          // top-left finder, separator and format
     markSquare(map, size, 0, size - 8, 9, 8);   // top-right finder, separator, row 8
@@ -194,9 +189,9 @@ void ReadModel2Codewords(uint8_t* out, const uint8_t* grid, const uint8_t* map, 
     }
 }
 
-int CorrectModel2Blocks(int versionIndex, int level, uint8_t* codewords, uint8_t* text, bool checkOnly)
+int CorrectModel2Blocks(QrSymbolState& st, int versionIndex, int level, uint8_t* codewords, uint8_t* text,
+                        bool checkOnly)
 {
-    QrSymbolState& st = QrState();
     if (versionIndex < 0 || versionIndex > 39) {
         st.errorStatus = kQrStatusVersionRange;
         return -3;
@@ -233,18 +228,17 @@ int CorrectModel2Blocks(int versionIndex, int level, uint8_t* codewords, uint8_t
         }
         if (checkOnly)
             return 0;
-        std::memcpy(g_dataStream + streamLength, block, size_t(data));
+        std::memcpy(st.dataStream + streamLength, block, size_t(data));
         streamLength += data;
     }
-    if (DecodeBitStream(g_dataStream, streamLength, versionIndex, text) == 0)
+    if (DecodeBitStream(st, st.dataStream, streamLength, versionIndex, text) == 0)
         return 0;
     st.errorStatus = kQrStatusNone;
     return -1;
 }
 
-int DecodeModel2Grid(int size)
+int DecodeModel2Grid(QrSymbolState& st, int size)
 {
-    QrSymbolState& st = QrState();
     if (!validModel2Size(size)) {
         st.errorStatus = kQrStatusVersionRange;
         return -1;
@@ -265,7 +259,7 @@ int DecodeModel2Grid(int size)
     // Candidates of the format information, unturned then transposed.
     for (int orientation = 0; orientation < 2 && passMask < 0; ++orientation) {
         if (orientation == 1) {
-            transposeGridAndMap(size);
+            transposeGridAndMap(st, size);
             transposed = true;
         }
         for (int k = 4 * orientation; k < 4 * orientation + 4 && passMask < 0; ++k) {
@@ -273,8 +267,8 @@ int DecodeModel2Grid(int size)
                 continue;
             tried[orientation][masks[k]][levels[k]] = true;
             ApplyMask(st.bitGrid, st.greyModules, size, masks[k]);
-            ReadModel2Codewords(g_codewords, st.bitGrid, st.greyModules, size, count);
-            if (checkLevel(versionIndex, levels[k])) {
+            ReadModel2Codewords(st.codewords, st.bitGrid, st.greyModules, size, count);
+            if (checkLevel(st, versionIndex, levels[k])) {
                 passMask = masks[k];
                 passLevel = levels[k];
             } else {
@@ -285,16 +279,16 @@ int DecodeModel2Grid(int size)
     // Every mask and level, unturned then transposed.
     for (int orientation = 0; orientation < 2 && passMask < 0; ++orientation) {
         if (transposed != (orientation == 1)) {
-            transposeGridAndMap(size);
+            transposeGridAndMap(st, size);
             transposed = !transposed;
         }
         for (int mask = 0; mask < 8 && passMask < 0; ++mask) {
             ApplyMask(st.bitGrid, st.greyModules, size, mask);
-            ReadModel2Codewords(g_codewords, st.bitGrid, st.greyModules, size, count);
+            ReadModel2Codewords(st.codewords, st.bitGrid, st.greyModules, size, count);
             for (int level = 0; level < 4 && passMask < 0; ++level) {
                 if (tried[orientation][mask][level])
                     continue;
-                if (checkLevel(versionIndex, level)) {
+                if (checkLevel(st, versionIndex, level)) {
                     passMask = mask;
                     passLevel = level;
                 }
@@ -305,17 +299,17 @@ int DecodeModel2Grid(int size)
     }
     if (passMask < 0) {
         if (transposed)
-            transposeGridAndMap(size);
+            transposeGridAndMap(st, size);
         st.errorStatus = kQrStatusLevelRange;
         return -1;
     }
-    if (CorrectModel2Blocks(versionIndex, passLevel, g_codewords, st.text, false) == 0) {
+    if (CorrectModel2Blocks(st, versionIndex, passLevel, st.codewords, st.text, false) == 0) {
         st.recordedLevel = passLevel;
         return 0;
     }
     ApplyMask(st.bitGrid, st.greyModules, size, passMask);
     if (transposed)
-        transposeGridAndMap(size);
+        transposeGridAndMap(st, size);
     return -1;
 }
 
@@ -380,9 +374,8 @@ int ReadModel1Codewords(const uint8_t* grid, int size, int mask, uint8_t* out)
     return n;
 }
 
-int CorrectModel1Blocks(uint8_t* codewords)
+int CorrectModel1Blocks(QrSymbolState& st, uint8_t* codewords)
 {
-    QrSymbolState& st = QrState();
     const int versionIndex = (st.size - 17) / 4 - 1;
     int level, mask;
     Model1LevelAndMask(st.model1FormatWord, &level, &mask);
@@ -406,9 +399,8 @@ int CorrectModel1Blocks(uint8_t* codewords)
     return spec.blocks * spec.data;
 }
 
-int DecodeMicroQrCodewords(int symbolAndMask)
+int DecodeMicroQrCodewords(QrSymbolState& st, int symbolAndMask)
 {
-    QrSymbolState& st = QrState();
     if (symbolAndMask < 0 || symbolAndMask > 31)
         return -3;
     static const int kMicroMasks[4] = {1, 4, 6, 7};
@@ -452,7 +444,7 @@ int DecodeMicroQrCodewords(int symbolAndMask)
         return -2;
     }
     st.modelCode = kQrMicro;
-    return DecodeMicroQrBitStream(codewords, symbol, st.text) == 0 ? 0 : -1;
+    return DecodeMicroQrBitStream(st, codewords, symbol, st.text) == 0 ? 0 : -1;
 }
 
 }  // namespace barvex

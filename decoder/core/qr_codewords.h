@@ -1,17 +1,19 @@
 // From the binarized module grid of a QR symbol to its text: function-module
 // map, data masks, format information, codeword placement, block
-// interleaving and error correction. Works on QrState().
+// interleaving and error correction. Works on the symbol state.
 #pragma once
 
 #include <cstdint>
 
 namespace barvex {
 
+struct QrSymbolState;
+
 constexpr uint8_t kQrFunctionModule = 240;
 
 // Marks every function module of a size x size Model 2 symbol with 240 in
-// QrState().greyModules and clears the rest.
-void BuildFunctionMap(int size);
+// the state's greyModules and clears the rest.
+void BuildFunctionMap(QrSymbolState& st, int size);
 
 // XORs the mask condition into every data module (map 0); -1 for a mask
 // outside 0..7, else 0. Applying it twice restores the grid.
@@ -26,21 +28,22 @@ void ReadModel2Codewords(uint8_t* out, const uint8_t* grid, const uint8_t* map, 
 
 // 0 decoded, -1 a check or the bit stream failed, -2 a block could not be
 // corrected, -3 version or level out of range.
-int CorrectModel2Blocks(int versionIndex, int level, uint8_t* codewords, uint8_t* text, bool checkOnly);
+int CorrectModel2Blocks(QrSymbolState& st, int versionIndex, int level, uint8_t* codewords, uint8_t* text,
+                        bool checkOnly);
 
 // The format and mask/level search over both orientations; 0 when decoded.
-int DecodeModel2Grid(int size);
+int DecodeModel2Grid(QrSymbolState& st, int size);
 
 // Model 1: level and mask from the Model 1 format word.
 void Model1LevelAndMask(int formatWord, int* level, int* mask);
 // Codewords of a Model 1 grid (the first holds 4 bits); returns their number.
 int ReadModel1Codewords(const uint8_t* grid, int size, int mask, uint8_t* out);
 // Corrects the blocks in place; the number of data codewords, or -1.
-int CorrectModel1Blocks(uint8_t* codewords);
+int CorrectModel1Blocks(QrSymbolState& st, uint8_t* codewords);
 
 // Micro QR: 4 x symbol number + mask index; 0 decoded, -1 bit stream
 // failed, -2 uncorrectable, -3 argument out of range.
-int DecodeMicroQrCodewords(int symbolAndMask);
+int DecodeMicroQrCodewords(QrSymbolState& st, int symbolAndMask);
 
 // The mask condition of QR mask 0..7 at row i, column j.
 bool QrMaskCondition(int mask, int i, int j);

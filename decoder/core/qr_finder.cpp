@@ -11,53 +11,37 @@ namespace barvex {
 
 namespace {
 
-constexpr int kRowEdgeCapacity = 512;
-constexpr int kAlternatingCapacity = 512;
-
-FinderTable g_table;
-RowCandidateQueue g_queue;
-FinderRay g_rays[kFinderRayCount];
-uint8_t g_raySamples[kFinderRaySamples];
-
-struct ScannedRow {
-    RowEdge edges[kRowEdgeCapacity];
-    int count = 0;
-    int y = 0;
-    const uint8_t* pixels = nullptr;
-};
-ScannedRow g_rows[2];
-
-RowEdge g_alternating[kAlternatingCapacity];
+// A run of the row scan ends before more than this many equal steps.
+constexpr int kRowPlateau = 3;
 
 bool isFalling(const RowEdge& e) { return (e.packed & kRowEdgeFalling) != 0; }
-int stepOf(const RowEdge& e) { return int(e.packed & 0xFF); }
 uint16_t u16(int v) { return uint16_t(v); }
 int absDiff16(int a, int b) { return std::abs(int(int16_t(a - b))); }
 
 // ---- queue ----
 
-void queuePush(const FinderRowCandidate& c)
+void queuePush(RowCandidateQueue& q, const FinderRowCandidate& c)
 {
-    g_queue.slots[g_queue.write] = c;
-    if (++g_queue.write == kFinderQueueSlots) {
-        g_queue.write = 0;
-        g_queue.lap ^= 1;
+    q.slots[q.write] = c;
+    if (++q.write == kFinderQueueSlots) {
+        q.write = 0;
+        q.lap ^= 1;
     }
 }
 
-FinderRowCandidate queuePop()
+FinderRowCandidate queuePop(RowCandidateQueue& q)
 {
-    const FinderRowCandidate c = g_queue.slots[g_queue.read];
-    if (++g_queue.read == kFinderQueueSlots) {
-        g_queue.read = 0;
-        g_queue.lap ^= 1;
+    const FinderRowCandidate c = q.slots[q.read];
+    if (++q.read == kFinderQueueSlots) {
+        q.read = 0;
+        q.lap ^= 1;
     }
     return c;
 }
 
 // ---- row scan ----
 
-int buildAlternatingList(const ScannedRow& row)
+int buildAlternatingList(FinderDetector& d, const ScannedRow& row)
 {
     if (row.count == 0)
         return 0;
@@ -67,10 +51,15 @@ int buildAlternatingList(const ScannedRow& row)
         const RowEdge& e = row.edges[i];
         if (isFalling(e) == expectFalling) {
             if (n < kAlternatingCapacity)
-                g_alternating[n++] = e;
+                d.alternating[n++] = e;
             expectFalling = !expectFalling;
-        } else if (n > 0 && stepOf(e) > stepOf(g_alternating[n - 1])) {
-            g_alternating[n - 1] = e;
+        } else if (n > 0 && isFalling(e)) {
+            // Of two edges of one kind in a row, the one next to the dark
+            // run stays: the later falling edge, the earlier rising one. A
+            // staircase from white paper to a grey quiet zone to a dark
+            // module would otherwise lose the module's edge to the paper's
+            // when that one is the stronger.
+            d.alternating[n - 1] = e;
         }
     }
     return n;
@@ -82,7 +71,11 @@ bool passesRunTest(const uint32_t* e)
     const uint32_t W = e[5] - e[0];
     const uint32_t r1 = e[1] - e[0], r2 = e[2] - e[1], r3 = e[3] - e[2], r4 = e[4] - e[3], r5 = e[5] - e[4];
     const uint32_t g1 = e[2] - e[0], g2 = e[3] - e[1], g3 = e[4] - e[2], g4 = e[5] - e[3];
-    if (W > 5734 || 4 * g1 < W || 4 * g4 < W || 5 * r3 < W)
+    // The centre run of a finder is 3/7 of the crossing. A fifth admits
+    // every crossing of a checkerboard's modules (1:1:1:1:1): a uniform
+    // mask-0 symbol then fills the queue of row hits and the rows through
+    // its real finders go unscanned. Two ninths keeps blur and perspective.
+    if (W > 5734 || 4 * g1 < W || 4 * g4 < W || 9 * r3 < 2 * W)
         return false;
     if (25u * uint32_t(std::abs(int(g4) - int(g1))) > 4 * W || 25u * uint32_t(std::abs(int(r4) - int(r2))) > 2 * W)
         return false;
@@ -212,19 +205,29 @@ bool checkAgainstRowAbove(const uint32_t* e, const Match* m)
         minR = std::min(minR, d[5 - k]);
         maxR = std::max(maxR, d[5 - k]);
     }
-    return (maxR - minR) + (maxL - minL) <= 80 && minR - maxL <= 25;
+    if ((maxR - minR) + (maxL - minL) <= 80 && minR - maxL <= 25)
+        return true;
+    // A turned finder of a few pixels a module shows its 1:1:3:1:1 only
+    // on the one or two scanned rows next to its centre, and the edges of
+    // its nested squares move apart from row to row: the displacement test
+    // would refuse it on every row. The pattern still has to continue in
+    // the row above, every edge of it; the confirmation judges the rest.
+    for (int k = 0; k < 6; ++k)
+        if (m[k].index < 0)
+            return false;
+    return true;
 }
 
-void scanRow(const ScannedRow& row, const ScannedRow& above)
+void scanRow(FinderDetector& d, const ScannedRow& row, const ScannedRow& above)
 {
-    const int n = buildAlternatingList(row);
+    const int n = buildAlternatingList(d, row);
     int cursor = 0;
     for (int i = 0; i + 5 < n; ++i) {
-        if (!isFalling(g_alternating[i]))
+        if (!isFalling(d.alternating[i]))
             continue;
         uint32_t e[6];
         for (int k = 0; k < 6; ++k)
-            e[k] = uint32_t(g_alternating[i + k].position);
+            e[k] = uint32_t(d.alternating[i + k].position);
         if (!passesRunTest(e))
             continue;
         Match m[6];
@@ -237,8 +240,8 @@ void scanRow(const ScannedRow& row, const ScannedRow& above)
         c.due16 = u16(int(2 * (e[5] - e[0])) + c.y16);
         c.ringLevel = std::max(row.pixels[(e[1] + e[2] + 16) >> 5], row.pixels[(e[3] + e[4] + 16) >> 5]);
         c.polarity = 0;
-        queuePush(c);
-        if (g_queue.full())
+        queuePush(d.queue, c);
+        if (d.queue.full())
             return;
     }
 }
@@ -368,23 +371,27 @@ bool measureRay(FinderRay& ray, Measure measure)
     return ray.ringMid != 0;
 }
 
-bool starTest(Measure measure)
+bool starTest(FinderDetector& d, Measure measure)
 {
     uint16_t S1 = 0, S2 = 0, S3 = 0, SD = 0;
     for (int k = 0; k < 8; ++k) {
-        if (!measureRay(g_rays[k], measure) || !measureRay(g_rays[k + 8], measure))
+        if (!measureRay(d.rays[k], measure) || !measureRay(d.rays[k + 8], measure)) {
             return false;
-        const FinderRay &a = g_rays[k], &b = g_rays[k + 8];
+        }
+        const FinderRay &a = d.rays[k], &b = d.rays[k + 8];
         const int T = u16(a.d3 + b.d3), da = u16(a.d3 - a.d1), db = u16(b.d3 - b.d1);
         const int X = u16(a.d2 + b.d1), Y = u16(b.d2 + a.d1);
-        if (5 * da < T || 5 * db < T || 5 * da > 3 * T || 5 * db > 3 * T)
+        if (5 * da < T || 5 * db < T || 5 * da > 3 * T || 5 * db > 3 * T) {
             return false;
-        if (3 * X < T || 3 * Y < T || 3 * X > 2 * T || 3 * Y > 2 * T)
+        }
+        if (3 * X < T || 3 * Y < T || 3 * X > 2 * T || 3 * Y > 2 * T) {
             return false;
+        }
         const int D = u16(16 * std::abs(da - db) + 4 * std::abs(X - Y) + std::abs(Y - 2 * db) + std::abs(X - 2 * db) +
                           std::abs(2 * da - Y) + std::abs(2 * da - X));
-        if (D > 2500 || D > 6 * T)
+        if (D > 2500 || D > 6 * T) {
             return false;
+        }
         S1 = u16(S1 + a.d1 + b.d1);
         S2 = u16(S2 + X);
         S3 = u16(S3 + T);
@@ -392,10 +399,15 @@ bool starTest(Measure measure)
     }
     if (SD > 6000 && SD > 4 * S1)
         return false;
-    if (S3 > 4 * S1)
+    // A finder's dark centre block reaches 3/7 of the way to its outer
+    // edge; a crossing of a checkerboard's modules (1:1:1:1:1, which the row
+    // test lets through) reaches only 1/5. A quarter would let the
+    // checkerboard of a uniform mask-0 symbol flood the table with finders
+    // that then take the real ones' places in the grouping.
+    if (S3 > 3 * S1)
         return false;
     for (int i = 0; i < 16; ++i) {
-        const FinderRay &r0 = g_rays[i], &r1 = g_rays[(i + 1) % 16], &r2 = g_rays[(i + 2) % 16];
+        const FinderRay &r0 = d.rays[i], &r1 = d.rays[(i + 1) % 16], &r2 = d.rays[(i + 2) % 16];
         const int q3 = int16_t(r0.d3 + r2.d3 - 2 * r1.d3);
         const int F = int16_t(q3 < 0 ? -q3 : 10 * q3);
         if (F > 8 * r0.d3 || 2 * F > S3 || F > S2)
@@ -488,7 +500,7 @@ bool fitQuadrilateral(const Point* P, Point* corners)
 }
 
 // Sets up the rays around the refined centre; false when the hit is no finder.
-bool setUpRays(const FinderRowCandidate& c, const WorkingImage& img, int* cxOut, int* cyOut)
+bool setUpRays(FinderDetector& d, const FinderRowCandidate& c, const WorkingImage& img, int* cxOut, int* cyOut)
 {
     const int w = img.width, h = img.height;
     const int W = u16(c.due16 - c.y16) >> 1;
@@ -571,8 +583,8 @@ bool setUpRays(const FinderRowCandidate& c, const WorkingImage& img, int* cxOut,
             counts[k] = std::min(counts[k], w - cx);
     }
     for (int k = 0; k < 16; ++k) {
-        FinderRay& r = g_rays[k];
-        r.samples = g_raySamples;
+        FinderRay& r = d.rays[k];
+        r.samples = d.raySamples;
         r.start = img.pixels + size_t(cy) * w + cx;
         r.count = uint16_t(counts[k]);
         r.threshold = uint16_t(T);
@@ -586,29 +598,33 @@ bool setUpRays(const FinderRowCandidate& c, const WorkingImage& img, int* cxOut,
     return true;
 }
 
-void confirmCandidate(const FinderRowCandidate& c)
+void confirmCandidate(FinderDetector& d, const FinderRowCandidate& c)
 {
-    if (g_table.count >= kFinderTableCapacity)
+    if (d.table.count >= kFinderTableCapacity)
         return;
-    while (g_table.confirmStart < g_table.count && g_table.finders[g_table.confirmStart].yMax < c.y16)
-        ++g_table.confirmStart;
-    for (int i = g_table.confirmStart; i < g_table.count; ++i) {
-        const FinderPattern& f = g_table.finders[i];
+    while (d.table.confirmStart < d.table.count && d.table.finders[d.table.confirmStart].yMax < c.y16)
+        ++d.table.confirmStart;
+    for (int i = d.table.confirmStart; i < d.table.count; ++i) {
+        const FinderPattern& f = d.table.finders[i];
         if (c.x16 > f.xMin && c.x16 < f.xMax && c.y16 > f.yMin && c.y16 < f.yMax)
             return;
     }
     const WorkingImage& img = CurrentImage();
     int cx, cy;
-    if (!setUpRays(c, img, &cx, &cy))
+    if (!setUpRays(d, c, img, &cx, &cy))
         return;
     const int W = u16(c.due16 - c.y16) >> 1;
     const Measure measure = c.ringLevel < 50 ? Measure::LowContrast : (W > 480 ? Measure::Large : Measure::Small);
-    if (!starTest(measure))
+    // The small and large measures end a slope at the first sample that
+    // breaks its run; on a noisy picture a single such sample cuts the ring
+    // short on one ray and fails the whole finder. The low-contrast measure
+    // looks two samples ahead, so it gets a second look at those.
+    if (!starTest(d, measure) && (measure == Measure::LowContrast || !starTest(d, Measure::LowContrast)))
         return;
 
     Point P[16];
     for (int k = 0; k < 16; ++k) {
-        const FinderRay& r = g_rays[k];
+        const FinderRay& r = d.rays[k];
         int ax, ay, bx, by;
         offsetToXY(r.stepA, img.width, &ax, &ay);
         offsetToXY(r.stepB, img.width, &bx, &by);
@@ -635,47 +651,45 @@ void confirmCandidate(const FinderRowCandidate& c)
     }
     f.centreX = (2 + sx) >> 2;
     f.centreY = (2 + sy) >> 2;
-    g_table.finders[g_table.count++] = f;
+    d.table.finders[d.table.count++] = f;
 }
 
 }  // namespace
 
-FinderTable& QrFinders() { return g_table; }
-RowCandidateQueue& QrFinderQueue() { return g_queue; }
-
-void ResetQrFinderDetector(int w)
+void ResetQrFinderDetector(FinderDetector& d, int w, int rowStep)
 {
-    g_table.count = 0;
-    g_table.confirmStart = 0;
-    g_queue.write = g_queue.read = 0;
-    g_queue.lap = 1;
-    std::memset(g_rays, 0, sizeof(g_rays));
+    d.rowStep = rowStep;
+    d.table.count = 0;
+    d.table.confirmStart = 0;
+    d.queue.write = d.queue.read = 0;
+    d.queue.lap = 1;
+    std::memset(d.rays, 0, sizeof(d.rays));
     // Clockwise from straight up: along an axis, at 26.6 degrees, along a diagonal.
     const int16_t a[8] = {int16_t(-w), int16_t(-w), int16_t(1 - w), 1, 1, 1, int16_t(w + 1), int16_t(w)};
     const int16_t b[8] = {int16_t(-w), int16_t(1 - w), int16_t(1 - w), int16_t(1 - w), 1, int16_t(w + 1),
                           int16_t(w + 1), int16_t(w + 1)};
     const uint16_t len[8] = {512, 572, 724, 572, 512, 572, 724, 572};
     for (int k = 0; k < 8; ++k) {
-        g_rays[k].stepA = a[k];
-        g_rays[k].stepB = b[k];
-        g_rays[k].stepLength = len[k];
-        g_rays[k + 8].stepA = int16_t(-a[k]);
-        g_rays[k + 8].stepB = int16_t(-b[k]);
-        g_rays[k + 8].stepLength = len[k];
+        d.rays[k].stepA = a[k];
+        d.rays[k].stepB = b[k];
+        d.rays[k].stepLength = len[k];
+        d.rays[k + 8].stepA = int16_t(-a[k]);
+        d.rays[k + 8].stepB = int16_t(-b[k]);
+        d.rays[k + 8].stepLength = len[k];
     }
 }
 
-void ConfirmDueCandidates(int y)
+void ConfirmDueCandidates(FinderDetector& d, int y)
 {
     // 0xFFFF asks for every queued entry: 16 * y in 16 bits would leave
     // entries due beyond 0xFFF0 unconfirmed.
     const bool all = y == 0xFFFF;
     const uint16_t limit = u16(16 * y);
-    while (!g_queue.empty() && (all || g_queue.slots[g_queue.read].due16 <= limit))
-        confirmCandidate(queuePop());
+    while (!d.queue.empty() && (all || d.queue.slots[d.queue.read].due16 <= limit))
+        confirmCandidate(d, queuePop(d.queue));
 }
 
-int FindQrFinderPatterns()
+int FindQrFinderPatterns(FinderDetector& d)
 {
     const WorkingImage& img = CurrentImage();
     if (!img.pixels || img.width <= 1 || img.height <= 4 || img.width > kFinderMaxImageSide ||
@@ -683,8 +697,8 @@ int FindQrFinderPatterns()
         return 1;
     int current = 0;
     bool havePrevious = false;
-    for (int y = 4; y < img.height; y += 4) {
-        ScannedRow& row = g_rows[current];
+    for (int y = d.rowStep; y < img.height; y += d.rowStep) {
+        ScannedRow& row = d.rows[current];
         row.y = y;
         row.pixels = img.pixels + size_t(y) * img.width;
         RowEdgeScan scan{};
@@ -695,13 +709,13 @@ int FindQrFinderPatterns()
         scan.capacity = kRowEdgeCapacity;
         scan.relFactor = 176;
         scan.minStep = 50;
-        ExtractRowEdges(scan);
+        ExtractRowEdgesSplitAtPlateaus(scan, kRowPlateau);
         row.count = scan.edges;
         if (havePrevious) {
-            if (!g_queue.empty())
-                ConfirmDueCandidates(y);
-            if (!g_queue.full())
-                scanRow(row, g_rows[1 - current]);
+            if (!d.queue.empty())
+                ConfirmDueCandidates(d, y);
+            if (!d.queue.full())
+                scanRow(d, row, d.rows[1 - current]);
         }
         havePrevious = true;
         current = 1 - current;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "geometry.h"
+#include "primitives.h"
 
 namespace barvex {
 
@@ -59,17 +60,48 @@ struct FinderRay {
     uint16_t ringMid;  // eighths of a sample
 };
 
-FinderTable& QrFinders();
-RowCandidateQueue& QrFinderQueue();
+constexpr int kRowEdgeCapacity = 512;
+constexpr int kAlternatingCapacity = 512;
+
+// One scanned row's edges.
+struct ScannedRow {
+    RowEdge edges[kRowEdgeCapacity];
+    int count = 0;
+    int y = 0;
+    const uint8_t* pixels = nullptr;
+};
+
+// The grouping's walk over the table: seeds nearest the image centre first.
+struct FinderGrouping {
+    uint8_t order[kFinderTableCapacity];
+    int cursor = 0;
+    int lastAttempt = 1;
+    int centreX = 0, centreY = 0;
+};
+
+// What finding and grouping the finders of one image keep: the table of
+// confirmed finders, the queue of row hits, the rays, the last two scanned
+// rows and the grouping's order.
+struct FinderDetector {
+    FinderTable table;
+    RowCandidateQueue queue;
+    FinderRay rays[kFinderRayCount];
+    uint8_t raySamples[kFinderRaySamples];
+    ScannedRow rows[2];
+    RowEdge alternating[kAlternatingCapacity];
+    FinderGrouping grouping;
+    int rowStep = 4;  // rows between two scanned rows
+};
 
 // Clears the table, the queue and the rays and sets the ray directions for
 // an image of the given width; the QR stage calls it before every scan.
-void ResetQrFinderDetector(int imageWidth);
+// Every rowStep-th row is scanned.
+void ResetQrFinderDetector(FinderDetector& d, int imageWidth, int rowStep = 4);
 
 // Scans the working image and fills the finder table; returns 1.
-int FindQrFinderPatterns();
+int FindQrFinderPatterns(FinderDetector& d);
 
 // Confirms the queued hits due at row y (0xFFFF confirms all).
-void ConfirmDueCandidates(int y);
+void ConfirmDueCandidates(FinderDetector& d, int y);
 
 }  // namespace barvex

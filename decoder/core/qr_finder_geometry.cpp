@@ -9,13 +9,12 @@
 #include "primitives.h"
 #include "qr_grouping.h"
 #include "qr_stage.h"
+#include "qr_reader.h"
 #include "qr_state.h"
 
 namespace barvex {
 
 namespace {
-
-FinderPattern g_savedGroup[3];
 
 FinderSummary summaryOf(const FinderPattern& f)
 {
@@ -57,10 +56,10 @@ const int kC2First[4] = {2, 3, 0, 1};
 
 }  // namespace
 
-void SetUpFinderGeometry(const FinderPattern* group, int count, int kind)
+void SetUpFinderGeometry(QrReader& r, const FinderPattern* group, int count, int kind)
 {
-    QrGeometry& g = QrGeom();
-    QrSymbolState& st = QrState();
+    QrGeometry& g = r.geometry;
+    QrSymbolState& st = r.symbol;
     g.layoutCode = kind == kFinderGroupThree ? 1 : kind == kFinderGroupAdjacent ? 3 : kind == kFinderGroupDiagonal ? 4 : 0;
     st.layoutCode = g.layoutCode;
     double moduleSum = 0;
@@ -87,10 +86,10 @@ void SetUpFinderGeometry(const FinderPattern* group, int count, int kind)
     }
 }
 
-void CorrectCurvedSymbol()
+void CorrectCurvedSymbol(QrReader& r)
 {
-    QrGeometry& g = QrGeom();
-    QrSymbolState& st = QrState();
+    QrGeometry& g = r.geometry;
+    QrSymbolState& st = r.symbol;
     if (g.layoutCode != 1)
         return;
     const int n = st.size;
@@ -193,9 +192,7 @@ int FitFinderEdge(Point from, Point to, int mode, LineFit* line)
     return FitLine(points, count, line, axis) ? 0 : 10;
 }
 
-void SaveFinderGroup(const FinderPattern* group) { std::memcpy(g_savedGroup, group, sizeof g_savedGroup); }
-
-int ResampleSavedGroup()
+int ResampleSavedGroup(QrReader& r)
 {
     static const int kSquare[3][4][2] = {{{0, 48}, {0, 34}, {14, 34}, {14, 48}},
                                          {{0, 0}, {14, 0}, {14, 14}, {0, 14}},
@@ -205,41 +202,40 @@ int ResampleSavedGroup()
     for (int f = 0; f < 3; ++f)
         for (int c = 0; c < 4; ++c) {
             const int i = 4 * f + c;
-            image[2 * i] = g_savedGroup[f].corners[c].x;
-            image[2 * i + 1] = g_savedGroup[f].corners[c].y;
+            image[2 * i] = r.stage.savedGroup[f].corners[c].x;
+            image[2 * i + 1] = r.stage.savedGroup[f].corners[c].y;
             grid[2 * i] = kSquare[f][c][0];
             grid[2 * i + 1] = kSquare[f][c][1];
         }
     PerspectiveTransform t{};
     if (!FitTransform(image, grid, 12, &t))
         return 0;
-    QrSymbolState& st = QrState();
-    for (int r = 0; r < 21; ++r)
+    QrSymbolState& st = r.symbol;
+    for (int row = 0; row < 21; ++row)
         for (int c = 0; c < 21; ++c) {
             int32_t x, y;
-            if (!MapGridPoint(&t, kModuleAt[c], kModuleAt[r], &x, &y))
+            if (!MapGridPoint(&t, kModuleAt[c], kModuleAt[row], &x, &y))
                 return 0;
-            st.greyModules[r * 21 + c] = uint8_t(SamplePoint(x, y, 0));
+            st.greyModules[row * 21 + c] = uint8_t(SamplePoint(x, y, 0));
         }
     return 1;
 }
 
-void BlendSampleRows(const Point* grid, int n)
+void BlendSampleRows(QrGeometry& g, const Point* grid, int n)
 {
-    QrGeometry& g = QrGeom();
-    for (int r = 2; r <= 6 && r < n; ++r)
+    for (int row = 2; row <= 6 && row < n; ++row)
         for (int k = 0; k < n; ++k) {
-            const Point a = grid[(r - 1) * n + k], b = grid[r * n + k];
-            g.samplePoints[r * n + k] = Point{int32_t(0.4 * a.x + 0.6 * b.x), int32_t(0.4 * a.y + 0.6 * b.y)};
+            const Point a = grid[(row - 1) * n + k], b = grid[row * n + k];
+            g.samplePoints[row * n + k] = Point{int32_t(0.4 * a.x + 0.6 * b.x), int32_t(0.4 * a.y + 0.6 * b.y)};
         }
 }
 
-int DecodeWithFourthCorner()
+int FourthCornerGrid(QrReader& r, Point* points)
 {
-    QrGeometry& g = QrGeom();
-    QrSymbolState& st = QrState();
+    QrGeometry& g = r.geometry;
+    QrSymbolState& st = r.symbol;
     if (!g.samplePointsValid || g.samplePointsSize != 21)
-        return 10;
+        return 0;
     const int n = 21;
     const Point* grid = g.samplePointsCopy;
     const Point tl = grid[0], tr = grid[n - 1], bl = grid[(n - 1) * n];
@@ -251,14 +247,14 @@ int DecodeWithFourthCorner()
     if (m > 3.2f && FitFinderEdge(tr, trDown, 1, &right) == 0 && FitFinderEdge(bl, blRight, 2, &bottom) == 0) {
         Point px;
         if (!IntersectLineFits(right, bottom, &px))
-            return 10;
+            return 0;
         corner = Point{px.x * 16, px.y * 16};
         moveBy = int(1.6 * m);
     } else {
         Point px;
         if (!IntersectLines(Point{tr.x >> 4, tr.y >> 4}, Point{trDown.x >> 4, trDown.y >> 4},
                             Point{bl.x >> 4, bl.y >> 4}, Point{blRight.x >> 4, blRight.y >> 4}, &px))
-            return 10;
+            return 0;
         corner = Point{px.x * 16, px.y * 16};
         moveBy = int(8 * m);
     }
@@ -273,8 +269,7 @@ int DecodeWithFourthCorner()
     const int32_t square[8] = {0, 0, 20, 0, 20, 20, 0, 20};
     PerspectiveTransform t{};
     if (!FitTransform(image, square, 4, &t))
-        return 10;
-    Point points[21 * 21];
+        return 0;
     PointList list{points, 0, 21 * 21};
     GridSampling request{};
     request.transform = t;
@@ -282,14 +277,8 @@ int DecodeWithFourthCorner()
     request.vHi = 20;
     request.rowStride = 21;
     if (!SampleGridRowsWithPoints(request, list) || list.count != 21 * 21)
-        return 10;
-    std::memcpy(g.samplePoints, points, sizeof points);
-    BlendSampleRows(points, n);
-    SamplePointsIntoModules(g.samplePoints, 21 * 21, st.greyModules);
-    if (DecodeQrGrid(1) == 0)
         return 0;
-    SamplePointsIntoModules(points, 21 * 21, st.greyModules);
-    return DecodeQrGrid(0) == 0 ? 0 : 10;
+    return 1;
 }
 
 }  // namespace barvex

@@ -11,10 +11,12 @@
 
 namespace barvex {
 
-// Summaries, layout code, slots and module size of a group (kind of NextFinderGroup).
-void SetUpFinderGeometry(const FinderPattern* group, int count, int kind);
+struct QrReader;
 
-void CorrectCurvedSymbol();
+// Summaries, layout code, slots and module size of a group (kind of NextFinderGroup).
+void SetUpFinderGeometry(QrReader& r, const FinderPattern* group, int count, int kind);
+
+void CorrectCurvedSymbol(QrReader& r);
 
 // Equalizes a rectangle (x0, y0, x1, y1 inclusive) of a stride-wide image into out.
 void EqualizeHistogram(const uint8_t* image, int stride, const int* rectangle, uint8_t* out);
@@ -22,13 +24,13 @@ void EqualizeHistogram(const uint8_t* image, int stride, const int* rectangle, u
 // 0 with the fitted edge line, 10 when too few edge points were found.
 int FitFinderEdge(Point from, Point to, int mode, LineFit* line);
 
-// The saved three-finder group for ResampleSavedGroup.
-void SaveFinderGroup(const FinderPattern* group);
-int ResampleSavedGroup();
+// Re-samples the 21 x 21 grid from the stage's saved three-finder group.
+int ResampleSavedGroup(QrReader& r);
 
-void BlendSampleRows(const Point* grid, int n);
+void BlendSampleRows(QrGeometry& g, const Point* grid, int n);
 
-// 0 when the symbol decoded through a re-estimated fourth corner, 10 otherwise.
-int DecodeWithFourthCorner();
+// The 21 x 21 sample points of a version-1 symbol through a re-estimated
+// fourth corner (sixteenths of a pixel); 0 when no corner results.
+int FourthCornerGrid(QrReader& r, Point* points);
 
 }  // namespace barvex

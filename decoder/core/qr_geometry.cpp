@@ -6,12 +6,6 @@
 
 namespace barvex {
 
-namespace {
-QrGeometry g_geometry;
-}
-
-QrGeometry& QrGeom() { return g_geometry; }
-
 bool FitTransform(const int32_t* imagePoints, const int32_t* gridPoints, int count, PerspectiveTransform* out)
 {
     PerspectiveFit fit{};
@@ -40,13 +34,14 @@ void SamplePointsIntoModules(const Point* points, int n, uint8_t* out)
     SamplePointsToModules(reinterpret_cast<const int32_t*>(points), n, out);
 }
 
-void ResetQrGeometry()
+void ResetQrGeometry(QrGeometry& g)
 {
-    QrGeometry& g = g_geometry;
     std::memset(g.slots, 0, sizeof g.slots);
     g.layoutCode = 0;
     g.orientationSettled = 0;
     g.pitch = 0.0;
+    g.sizeEstimate = 0.0;
+    g.versionRead = 0;
     g.groupModuleSize = 0.0;
     g.global = PerspectiveTransform{};
     g.globalValid = 0;

@@ -41,6 +41,8 @@ struct QrGeometry {
     int32_t layoutCode;
     int32_t orientationSettled;
     double pitch;  // pixels a module along the finder line
+    double sizeEstimate;    // modules across, as measured from the finder spacing
+    int32_t versionRead;    // 1 when the version information set the size
     double groupModuleSize;
     PerspectiveTransform global;  // module coordinates to quarter pixels
     int32_t globalValid;
@@ -50,8 +52,6 @@ struct QrGeometry {
     int32_t samplePointsValid;
     int32_t samplePointsSize;
 };
-
-QrGeometry& QrGeom();
 
 // Fits a grid-to-image transform (scale 2^20) to count pairs of x, y values;
 // on failure out is the reset transform, which maps everything to one corner.
@@ -66,7 +66,7 @@ void SamplePointsIntoModules(const Point* points, int n, uint8_t* out);
 
 // Clears what every candidate starts without: slots, pitch, flags and the
 // sample-point grid.
-void ResetQrGeometry();
+void ResetQrGeometry(QrGeometry& g);
 
 inline bool SlotPresent(const FinderSlot& s) { return s.summary.side != 0; }
 

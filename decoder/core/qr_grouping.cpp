@@ -12,13 +12,6 @@ namespace barvex {
 
 namespace {
 
-struct GroupingState {
-    uint8_t order[kFinderTableCapacity];
-    int cursor = 0;
-    int lastAttempt = 1;
-    int centreX = 0, centreY = 0;
-} g_group;
-
 struct FinderGroup {
     FinderPattern* p[3] = {nullptr, nullptr, nullptr};
 };
@@ -268,9 +261,26 @@ void axisLine(const FinderPattern& f, int zone, Point* a, Point* b)
     }
 }
 
-bool seedGroup(int seedIndex, FinderGroup* out)
+// Sum of the squared corner distances from the centre, in pixels squared.
+double spread(const FinderPattern& f)
 {
-    FinderTable& table = QrFinders();
+    double s = 0;
+    for (const Point& c : f.corners) {
+        const double dx = (c.x - f.centreX) / 16.0, dy = (c.y - f.centreY) / 16.0;
+        s += dx * dx + dy * dy;
+    }
+    return s;
+}
+
+// Sides within a quarter of each other.
+bool similarSize(const FinderPattern& a, const FinderPattern& b)
+{
+    const double ratio = spread(a) / std::max(spread(b), 1.0);
+    return ratio >= 0.64 && ratio <= 1.5625;
+}
+
+bool seedGroup(FinderTable& table, int seedIndex, FinderGroup* out)
+{
     FinderPattern& seed = table.finders[seedIndex];
     seed.inUse = 1;
     orientIfNeeded(seed);
@@ -337,8 +347,15 @@ bool seedGroup(int seedIndex, FinderGroup* out)
     }
     if (accepted == 2) {
         if (!inFrontZone(*partner[near], *partner[middle])) {
-            reject[middle] = partner[middle];
-            partner[middle] = nullptr;
+            // Of two partners that cannot both belong, a nearer one that
+            // fitted only after being turned (a look-alike in the data, say)
+            // gives way to a farther one whose own orientation agreed.
+            const bool nearIsWeaker = partner[near]->orientationClear == 0 && partner[middle]->orientationClear == 1;
+            const int loser = nearIsWeaker ? near : middle;
+            reject[loser] = partner[loser];
+            partner[loser] = nullptr;
+            if (nearIsWeaker)
+                std::swap(near, middle);
         }
         accepted = 1;
     }
@@ -346,7 +363,8 @@ bool seedGroup(int seedIndex, FinderGroup* out)
         int pz = partner[near] ? near : (partner[1] ? 1 : (partner[2] ? 2 : 3));
         FinderPattern* p = partner[pz];
         bool keep = p->orientationClear != 0;
-        if (keep && near0 && inFrontZone(*p, *near0) && centreDistance(*near0, *p) < centreDistance(*p, seed))
+        if (keep && near0 && similarSize(*near0, *p) && inFrontZone(*p, *near0) &&
+            centreDistance(*near0, *p) < centreDistance(*p, seed))
             keep = false;
         if (!keep) {
             reject[pz] = p;
@@ -437,9 +455,8 @@ bool obtuse(Point at, Point a, Point b)
     return degenerate || c < 0;
 }
 
-bool groupThreeFinders(FinderGroup* out)
+bool groupThreeFinders(FinderTable& t, FinderGroup* out)
 {
-    FinderTable& t = QrFinders();
     FinderPattern* F[3] = {&t.finders[0], &t.finders[1], &t.finders[2]};
     Point c[3] = {centreOf(*F[0]), centreOf(*F[1]), centreOf(*F[2])};
     int K = 0, best = 0;
@@ -499,9 +516,8 @@ bool groupThreeFinders(FinderGroup* out)
     return true;
 }
 
-bool groupTwoFinders(FinderGroup* out)
+bool groupTwoFinders(FinderTable& t, FinderGroup* out)
 {
-    FinderTable& t = QrFinders();
     FinderPattern *F0 = &t.finders[0], *F1 = &t.finders[1];
     const Point A = centreOf(*F0), B = centreOf(*F1);
     int64_t dmax = 0, dmin = INT64_MAX;
@@ -562,24 +578,24 @@ bool groupTwoFinders(FinderGroup* out)
     return true;
 }
 
-void buildOrder()
+void buildOrder(const FinderTable& t, FinderGrouping& grouping)
 {
-    FinderTable& t = QrFinders();
     uint32_t d[kFinderTableCapacity];
     int placed = 0;
     for (int i = 0; i < t.count; ++i) {
         const FinderPattern& f = t.finders[i];
-        const int dy = diff16((f.centreY + 8) >> 4, g_group.centreY), dx = diff16((f.centreX + 8) >> 4, g_group.centreX);
+        const int dy = diff16((f.centreY + 8) >> 4, grouping.centreY);
+        const int dx = diff16((f.centreX + 8) >> 4, grouping.centreX);
         const uint32_t di = uint32_t(dy * dy + dx * dx);
         int at = 0;
         while (at < placed && d[at] < di)
             ++at;
         for (int j = placed; j > at; --j) {
             d[j] = d[j - 1];
-            g_group.order[j] = g_group.order[j - 1];
+            grouping.order[j] = grouping.order[j - 1];
         }
         d[at] = di;
-        g_group.order[at] = uint8_t(i);
+        grouping.order[at] = uint8_t(i);
         ++placed;
     }
 }
@@ -601,12 +617,13 @@ int copyGroup(const FinderGroup& g, FinderPattern* out, int* kind)
 
 }  // namespace
 
-void ResetQrFinderGrouping(int width, int height)
+void ResetQrFinderGrouping(FinderDetector& d, int width, int height)
 {
-    g_group.cursor = 0;
-    g_group.lastAttempt = 1;
-    g_group.centreX = width / 2;
-    g_group.centreY = height / 2;
+    FinderGrouping& grouping = d.grouping;
+    grouping.cursor = 0;
+    grouping.lastAttempt = 1;
+    grouping.centreX = width / 2;
+    grouping.centreY = height / 2;
 }
 
 FinderZones BuildFinderZones(const FinderPattern& f)
@@ -745,25 +762,26 @@ void TurnFarthestCornerFirst(Point* corners, Point point)
     rotateCornersToFirst(corners, best);
 }
 
-int NextFinderGroup(FinderPattern* out, int* kind)
+int NextFinderGroup(FinderDetector& d, FinderPattern* out, int* kind)
 {
-    FinderTable& t = QrFinders();
-    if (g_group.cursor == 0) {
-        ConfirmDueCandidates(0xFFFF);
-        buildOrder();
+    FinderTable& t = d.table;
+    FinderGrouping& grouping = d.grouping;
+    if (grouping.cursor == 0) {
+        ConfirmDueCandidates(d, 0xFFFF);
+        buildOrder(t, grouping);
     }
-    while (g_group.cursor < t.count) {
-        const int idx = g_group.order[g_group.cursor++];
+    while (grouping.cursor < t.count) {
+        const int idx = grouping.order[grouping.cursor++];
         if (t.finders[idx].inUse)
             continue;
         FinderGroup g;
-        if (seedGroup(idx, &g))
+        if (seedGroup(t, idx, &g))
             return copyGroup(g, out, kind);
     }
-    if (g_group.lastAttempt == 1) {
-        g_group.lastAttempt = 0;
+    if (grouping.lastAttempt == 1) {
+        grouping.lastAttempt = 0;
         FinderGroup g;
-        if ((t.count == 3 && groupThreeFinders(&g)) || (t.count == 2 && groupTwoFinders(&g)))
+        if ((t.count == 3 && groupThreeFinders(t, &g)) || (t.count == 2 && groupTwoFinders(t, &g)))
             return copyGroup(g, out, kind);
     }
     return 0;

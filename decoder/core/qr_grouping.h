@@ -22,11 +22,11 @@ struct FinderZones {
 };
 
 // Set before detection: the image centre for the seed order, fallbacks armed.
-void ResetQrFinderGrouping(int width, int height);
+void ResetQrFinderGrouping(FinderDetector& d, int width, int height);
 
 // Copies the next group's finders (p0, p1, p2, absent ones skipped) into out
 // and its kind; returns the number copied, 0 when no group is left.
-int NextFinderGroup(FinderPattern* out, int* kind);
+int NextFinderGroup(FinderDetector& d, FinderPattern* out, int* kind);
 
 FinderZones BuildFinderZones(const FinderPattern& f);
 // 4 outside the wedge, 1 along side c0-c1, 3 along c0-c3, 2 along the diagonal, 0 elsewhere.

@@ -7,26 +7,19 @@
 
 namespace barvex {
 
-struct QrOptions {
-    int qrEnabled;
-    int microQrEnabled;
-    int multiSymbolMode;
-    int eciFlag;
-};
+struct QrReader;
 
-// Set by decConnect.
+// The front end's hooks on the library's one reader: decConnect, and one
+// decode (0 when at least one symbol was stored, 10 when none was).
 void ConnectQrReader();
-const QrOptions& CurrentQrOptions();
-
-// 0 when at least one symbol was stored, 10 when none was.
 int ReadQrSymbols(SymbolArea& area);
 
+// The same decode on a reader of the caller's.
+int ReadQrSymbols(QrReader& r, SymbolArea& area);
+
 // 0 version-1 shortcut, 1 decoded, 2 Micro QR, 3 no group left, 10 not decoded.
-int DecodeNextQrSymbol();
-// 0 decoded, 50 size out of range, else the failure code (10 or 20).
-int DecodeQrGrid(int forceAdaptive);
-int DecodeEqualizedGrid();
+int DecodeNextQrSymbol(QrReader& r);
 // 0 decoded, 60 sampling failed, 70 geometry incomplete, else the failure code.
-int DecodeSampledSymbol();
+int DecodeSampledSymbol(QrReader& r);
 
 }  // namespace barvex

@@ -2,15 +2,8 @@
 
 namespace barvex {
 
-namespace {
-QrSymbolState g_qrState;
-}
-
-QrSymbolState& QrState() { return g_qrState; }
-
-void ResetQrSymbolState()
+void ResetQrSymbolState(QrSymbolState& s)
 {
-    QrSymbolState& s = g_qrState;
     s.size = 0;
     s.version = 0;
     s.alignmentPerSide = 0;

@@ -59,11 +59,17 @@ struct QrSymbolState {
     // Set by the codeword stage: its status and the level that decoded.
     int errorStatus = kQrStatusNone;
     int recordedLevel = -1;
+
+    // Scratch of the grid decoder: codewords, the corrected data stream,
+    // copies of the grids for the flipped and turned attempts.
+    uint8_t codewords[kQrMaxCodewords];
+    uint8_t dataStream[kQrMaxCodewords];
+    uint8_t bitsCopy[kQrMaxModules];
+    uint8_t greyCopy[kQrMaxModules];
+    uint8_t gridScratch[kQrMaxModules];
 };
 
-QrSymbolState& QrState();
-
 // Clears what a new candidate must not inherit (the grids stay as scratch).
-void ResetQrSymbolState();
+void ResetQrSymbolState(QrSymbolState& s);
 
 }  // namespace barvex

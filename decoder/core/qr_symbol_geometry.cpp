@@ -8,13 +8,14 @@
 #include "image.h"
 #include "primitives.h"
 #include "qr_format.h"
+#include "qr_reader.h"
 #include "qr_state.h"
 
 namespace barvex {
 
 namespace {
 
-constexpr int kProfileMax = 2048;
+constexpr int kProfileMax = kSpacingProfileMax;
 
 // Local frame points of the information readers, 11 units a module.
 const Point kFC1[15] = {{88, 0},  {88, 11}, {88, 22}, {88, 33}, {88, 44}, {88, 55}, {88, 77}, {88, 88},
@@ -39,25 +40,16 @@ struct VersionLists {
 };
 const VersionLists kVersionLists;
 
-QrGeometry& geo() { return QrGeom(); }
-
 // ---- spacing measurement ----
 
-struct Profile {
-    uint8_t samples[kProfileMax];
-    Point points[kProfileMax];  // sixteenths of a pixel
-    int count;
-};
+using Profile = SpacingProfile;
 
-Profile g_profiles[2];
-Point g_offsets[kProfileMax];
-
-void takeProfile(const FinderSummary& from, int nOffsets, int sign, Profile& p)
+void takeProfile(QrReader& r, const FinderSummary& from, int nOffsets, int sign, Profile& p)
 {
     const WorkingImage& img = CurrentImage();
     p.count = 0;
     for (int i = 0; i < nOffsets; ++i) {
-        const int x16 = 16 * from.x + sign * g_offsets[i].x, y16 = 16 * from.y + sign * g_offsets[i].y;
+        const int x16 = 16 * from.x + sign * r.spacing.offsets[i].x, y16 = 16 * from.y + sign * r.spacing.offsets[i].y;
         if (x16 < 0 || y16 < 0 || x16 >= 16 * img.width - 16 || y16 >= 16 * img.height - 16)
             continue;
         p.samples[p.count] = img.pixels[size_t(y16 / 16) * img.width + x16 / 16];
@@ -90,19 +82,29 @@ bool profileEdges(const Profile& p, int rel, ProfileEdges* e)
             mid = falling[i];
     if (mid < 0)
         return false;
-    auto pointOf = [&](int pos) { return p.points[std::clamp((pos + 11) / 16, 0, p.count - 1)]; };
+    // The edge lies between two samples: its point is interpolated between
+    // theirs. Rounding it to one sample would move every edge half a sample
+    // outward along its profile, which stretches the measured pitch and
+    // shrinks the size estimate by a module or two on mid-sized symbols.
+    auto pointOf = [&](int pos) {
+        const int t = std::max(0, pos - 8), i = std::min(t / 16, p.count - 1), f = t % 16;
+        if (i + 1 >= p.count)
+            return p.points[i];
+        const Point a = p.points[i], b = p.points[i + 1];
+        return Point{a.x + (b.x - a.x) * f / 16, a.y + (b.y - a.y) * f / 16};
+    };
     e->in = pointOf(rising[0]);
     e->out = pointOf(rising[1]);
     e->mid = pointOf(mid);
     return true;
 }
 
-bool edgesAtFinder(const FinderSummary& f, int n, ProfileEdges* toward, ProfileEdges* away)
+bool edgesAtFinder(QrReader& r, const FinderSummary& f, int n, ProfileEdges* toward, ProfileEdges* away)
 {
-    takeProfile(f, n, 1, g_profiles[0]);
-    takeProfile(f, n, -1, g_profiles[1]);
+    takeProfile(r, f, n, 1, r.spacing.profiles[0]);
+    takeProfile(r, f, n, -1, r.spacing.profiles[1]);
     for (int rel : {128, 256, 384})
-        if (profileEdges(g_profiles[0], rel, toward) && profileEdges(g_profiles[1], rel, away))
+        if (profileEdges(r.spacing.profiles[0], rel, toward) && profileEdges(r.spacing.profiles[1], rel, away))
             return true;
     return false;
 }
@@ -111,9 +113,9 @@ double distance16(Point a, Point b) { return std::hypot(double(a.x - b.x), doubl
 
 // ---- frames and information bits ----
 
-int finderReadBits(int slot, const Point* list, int count, int* bits)
+int finderReadBits(QrReader& r, int slot, const Point* list, int count, int* bits)
 {
-    SampleFinderFrameBits(slot, list, count, bits);
+    SampleFinderFrameBits(r, slot, list, count, bits);
     return count;
 }
 
@@ -159,22 +161,23 @@ int AlignmentCountForVersion(int version)
     return 0;
 }
 
-int MeasureFinderSpacing(const FinderSummary& A, const FinderSummary& B)
+int MeasureFinderSpacing(QrReader& r, const FinderSummary& A, const FinderSummary& B, double* modules)
 {
     const WorkingImage& img = CurrentImage();
     const int L = std::min(img.height / 2, std::max(3 * A.side / 2, 3 * B.side / 2));
-    const int n = LinePoints(Point{16 * A.x, 16 * A.y}, Point{16 * B.x, 16 * B.y}, g_offsets, std::min(L, kProfileMax));
+    const int n =
+        LinePoints(Point{16 * A.x, 16 * A.y}, Point{16 * B.x, 16 * B.y}, r.spacing.offsets, std::min(L, kProfileMax));
     if (n <= 0)
         return -3;
     ProfileEdges aToward, aAway, bAway, bToward;
-    if (!edgesAtFinder(A, n, &aToward, &aAway))
+    if (!edgesAtFinder(r, A, n, &aToward, &aAway))
         return -1;
     // At B the profile away from A runs along the line's direction, the other back.
-    takeProfile(B, n, 1, g_profiles[0]);
-    takeProfile(B, n, -1, g_profiles[1]);
+    takeProfile(r, B, n, 1, r.spacing.profiles[0]);
+    takeProfile(r, B, n, -1, r.spacing.profiles[1]);
     bool found = false;
     for (int rel : {128, 256, 384})
-        if (profileEdges(g_profiles[0], rel, &bAway) && profileEdges(g_profiles[1], rel, &bToward)) {
+        if (profileEdges(r.spacing.profiles[0], rel, &bAway) && profileEdges(r.spacing.profiles[1], rel, &bToward)) {
             found = true;
             break;
         }
@@ -194,26 +197,30 @@ int MeasureFinderSpacing(const FinderSummary& A, const FinderSummary& B)
     if (!(b > 0))
         return -3;
     double pitch = b / 16.0;
-    if (geo().layoutCode == 4)
+    if (r.geometry.layoutCode == 4)
         pitch *= 0.7071068;
-    geo().pitch = geo().pitch > 0.000001 ? (geo().pitch + pitch) / 2 : pitch;
+    r.geometry.pitch = r.geometry.pitch > 0.000001 ? (r.geometry.pitch + pitch) / 2 : pitch;
+    if (modules)
+        *modules = a / b + 14;
     return int(a / b + 0.5 + 14);
 }
 
-int EstimateSymbolSize()
+int EstimateSymbolSize(QrReader& r, int forcedSize)
 {
-    QrGeometry& g = geo();
-    QrSymbolState& st = QrState();
+    QrGeometry& g = r.geometry;
+    QrSymbolState& st = r.symbol;
     st.moduleSize = 0.0f;
     if (!SlotPresent(g.slots[0]))
         return 0;
-    int sum = 0, count = 0;
+    double sum = 0;
+    int count = 0;
     for (int k = 1; k <= 2 && SlotPresent(g.slots[0]); ++k) {
         if (!SlotPresent(g.slots[k]))
             continue;
-        const int c = MeasureFinderSpacing(g.slots[0].summary, g.slots[k].summary);
+        double modules = 0;
+        const int c = MeasureFinderSpacing(r, g.slots[0].summary, g.slots[k].summary, &modules);
         if (c >= 1) {
-            sum += c;
+            sum += modules;
             ++count;
         } else if (c == -1) {
             g.slots[0].summary.side = 0;
@@ -227,10 +234,18 @@ int EstimateSymbolSize()
     const int present = SlotPresent(g.slots[0]) + SlotPresent(g.slots[1]) + SlotPresent(g.slots[2]);
     if (count == 0 || present < 2)
         return 0;
-    const int a = sum / count;
-    const int r = (a - 21) % 4;
-    int size = a - r + (r >= 2 ? 4 : 0);
-    if (size < 0 || size > 177)
+    // The nearest size of the form 4v + 17 to the mean of the measurements,
+    // taken before any rounding: rounding each measurement to whole modules
+    // first and then the remainder 2 upward puts a symbol measured 42.8
+    // modules wide at 45, not 41.
+    const double mean = sum / count;
+    g.sizeEstimate = mean;
+    int size = forcedSize > 0 ? forcedSize : 21 + 4 * int(std::floor((mean - 21) / 4 + 0.5));
+    // A version-40 symbol measured a module or two long rounds to 181; its
+    // version information settles the size.
+    if (size == kQrMaxSize + 4)
+        size = kQrMaxSize;
+    if (size < 0 || size > kQrMaxSize)
         return 0;
     st.size = size;
     st.version = (size - 21) / 4 + 1;
@@ -252,10 +267,10 @@ int EstimateSymbolSize()
     return 1;
 }
 
-void FitFinderFrames()
+void FitFinderFrames(QrReader& r)
 {
     static const int32_t local[10] = {0, 66, 0, 0, 66, 0, 66, 66, 33, 33};
-    for (FinderSlot& s : geo().slots) {
+    for (FinderSlot& s : r.geometry.slots) {
         if (!SlotPresent(s))
             continue;
         int32_t image[10];
@@ -267,9 +282,9 @@ void FitFinderFrames()
     }
 }
 
-void SampleFinderFrameBits(int slot, const Point* points, int count, int* bits)
+void SampleFinderFrameBits(QrReader& r, int slot, const Point* points, int count, int* bits)
 {
-    const PerspectiveTransform& t = geo().slots[slot].frame;
+    const PerspectiveTransform& t = r.geometry.slots[slot].frame;
     int values[32];
     int lo = 255, hi = 0;
     for (int i = 0; i < count; ++i) {
@@ -316,9 +331,9 @@ int DecodeInfoBits(const int* bits, InfoKind kind, int* out)
     return model2 || model1Word != 0;
 }
 
-int ReadFormatInformation(int* orientation, int* model1Format)
+int ReadFormatInformation(QrReader& r, int* orientation, int* model1Format)
 {
-    const QrGeometry& g = geo();
+    const QrGeometry& g = r.geometry;
     const int input = *orientation;
     *orientation = 0;
     *model1Format = 0;
@@ -326,9 +341,9 @@ int ReadFormatInformation(int* orientation, int* model1Format)
     auto attempt = [&](const int* bits) { return DecodeInfoBits(bits, InfoKind::Format, model1Format); };
     switch (g.layoutCode) {
     case 1: {
-        finderReadBits(0, kFC1, 15, copy1);
-        finderReadBits(2, kFR8, 8, copy2);
-        finderReadBits(1, kFB7, 7, copy2 + 8);
+        finderReadBits(r, 0, kFC1, 15, copy1);
+        finderReadBits(r, 2, kFR8, 8, copy2);
+        finderReadBits(r, 1, kFB7, 7, copy2 + 8);
         if (attempt(copy1) || attempt(copy2))
             return 1;
         for (int i = 8; i < 15; ++i)
@@ -337,16 +352,16 @@ int ReadFormatInformation(int* orientation, int* model1Format)
     }
     case 3:
         if (input != 1) {
-            finderReadBits(0, kFC1, 15, copy1);
-            finderReadBits(1, kFB7, 7, part);
+            finderReadBits(r, 0, kFC1, 15, copy1);
+            finderReadBits(r, 1, kFB7, 7, part);
             if (attempt(copy1))
                 return 1;
             std::memcpy(copy1 + 8, part, 7 * sizeof(int));
             if (attempt(copy1))
                 return 1;
         }
-        finderReadBits(1, kFC1p, 15, copy1);
-        finderReadBits(0, kFR8, 8, part);
+        finderReadBits(r, 1, kFC1p, 15, copy1);
+        finderReadBits(r, 0, kFR8, 8, part);
         if (attempt(copy1)) {
             *orientation = 1;
             return 1;
@@ -359,13 +374,13 @@ int ReadFormatInformation(int* orientation, int* model1Format)
         return 0;
     case 4:
         if (input != 1) {
-            finderReadBits(0, kFR8p, 8, copy1);
-            finderReadBits(1, kFB7, 7, copy1 + 8);
+            finderReadBits(r, 0, kFR8p, 8, copy1);
+            finderReadBits(r, 1, kFB7, 7, copy1 + 8);
             if (attempt(copy1))
                 return 1;
         }
-        finderReadBits(1, kFR8p, 8, copy1);
-        finderReadBits(0, kFB7, 7, copy1 + 8);
+        finderReadBits(r, 1, kFR8p, 8, copy1);
+        finderReadBits(r, 0, kFB7, 7, copy1 + 8);
         if (attempt(copy1)) {
             *orientation = 1;
             return 1;
@@ -375,14 +390,14 @@ int ReadFormatInformation(int* orientation, int* model1Format)
     return 0;
 }
 
-int ReadVersionInformation(int* orientation, int* version)
+int ReadVersionInformation(QrReader& r, int* orientation, int* version)
 {
-    const QrGeometry& g = geo();
+    const QrGeometry& g = r.geometry;
     const int input = *orientation;
     *orientation = 0;
     int bits[18];
     auto tryList = [&](int slot, const Point* list, int turned) {
-        finderReadBits(slot, list, 18, bits);
+        finderReadBits(r, slot, list, 18, bits);
         int v = 0;
         if (DecodeInfoBits(bits, InfoKind::Version, &v) && v >= 1 && v <= 40) {
             *version = v;
@@ -403,10 +418,10 @@ int ReadVersionInformation(int* orientation, int* version)
     return 0;
 }
 
-void SetUpReferencePoints(int orientation)
+void SetUpReferencePoints(QrReader& r, int orientation)
 {
-    QrGeometry& g = geo();
-    const int N = QrState().size;
+    QrGeometry& g = r.geometry;
+    const int N = r.symbol.size;
     const Point upperLeftC3[5] = {{0, 6}, {0, 0}, {6, 0}, {6, 6}, {3, 3}};
     const Point upperLeftC0[5] = {{0, 0}, {6, 0}, {6, 6}, {0, 6}, {3, 3}};
     const Point lowerLeft[5] = {{6, N - 7}, {6, N - 1}, {0, N - 1}, {0, N - 7}, {3, N - 4}};
@@ -448,24 +463,24 @@ void SetUpReferencePoints(int orientation)
     }
 }
 
-bool EstimateQrGeometry()
+bool EstimateQrGeometry(QrReader& r, int forcedSize)
 {
-    QrSymbolState& st = QrState();
-    QrGeometry& g = geo();
-    if (!EstimateSymbolSize())
+    QrSymbolState& st = r.symbol;
+    QrGeometry& g = r.geometry;
+    if (!EstimateSymbolSize(r, forcedSize))
         st.version = -1;
-    FitFinderFrames();
+    FitFinderFrames(r);
     int orientation = 0, model1 = 0;
-    ReadFormatInformation(&orientation, &model1);
+    ReadFormatInformation(r, &orientation, &model1);
     st.model1FormatWord = model1;
     if (model1 == 0)
         st.model1Candidate = 0;
     if (st.version > 6 && st.model2Flag) {
         int vOrientation = 0, V = 0;
-        if (ReadVersionInformation(&vOrientation, &V) && std::abs(V - st.version) <= 2) {
+        if (ReadVersionInformation(r, &vOrientation, &V) && std::abs(V - st.version) <= 2) {
             if (vOrientation != orientation) {
                 int o = vOrientation;
-                ReadFormatInformation(&o, &model1);
+                ReadFormatInformation(r, &o, &model1);
                 st.model1FormatWord = model1;
                 if (model1 == 0)
                     st.model1Candidate = 0;
@@ -476,6 +491,7 @@ bool EstimateQrGeometry()
             st.version = V;
             st.alignmentPerSide = AlignmentCountForVersion(V);
             g.orientationSettled = 1;
+            g.versionRead = 1;
             orientation = vOrientation;
         }
     }
@@ -485,7 +501,7 @@ bool EstimateQrGeometry()
     }
     if (st.version <= 0)
         return false;
-    SetUpReferencePoints(orientation);
+    SetUpReferencePoints(r, orientation);
     return true;
 }
 

@@ -8,23 +8,27 @@
 
 namespace barvex {
 
-int EstimateSymbolSize();
+struct QrReader;
+
+// The size from the finder spacing, or forcedSize when that is above 0.
+int EstimateSymbolSize(QrReader& r, int forcedSize = 0);
 // Modules of the symbol seen between two finders (>= 1), or -1 (no edges at
-// A), -2 (no edges at B), -3 (no line points); updates the pitch.
-int MeasureFinderSpacing(const FinderSummary& a, const FinderSummary& b);
-void FitFinderFrames();
-void SampleFinderFrameBits(int slot, const Point* points, int count, int* bits);
+// A), -2 (no edges at B), -3 (no line points); updates the pitch. modules,
+// when given, receives the measurement before rounding.
+int MeasureFinderSpacing(QrReader& r, const FinderSummary& a, const FinderSummary& b, double* modules = nullptr);
+void FitFinderFrames(QrReader& r);
+void SampleFinderFrameBits(QrReader& r, int slot, const Point* points, int count, int* bits);
 enum class InfoKind { Format, Version };
 // Version: *out = the version; format: *out = the Model 1 format word (0 when
 // only the Model 2 reading succeeded). 1 on success.
 int DecodeInfoBits(const int* bits, InfoKind kind, int* out);
-int ReadFormatInformation(int* orientation, int* model1Format);
-int ReadVersionInformation(int* orientation, int* version);
-void SetUpReferencePoints(int orientation);
+int ReadFormatInformation(QrReader& r, int* orientation, int* model1Format);
+int ReadVersionInformation(QrReader& r, int* orientation, int* version);
+void SetUpReferencePoints(QrReader& r, int orientation);
 
 // Runs the steps above in order for a group of two or three finders; false
 // when the candidate ends (no version).
-bool EstimateQrGeometry();
+bool EstimateQrGeometry(QrReader& r, int forcedSize = 0);
 
 // The alignment pattern count per side of a version (0 for version 1 and below).
 int AlignmentCountForVersion(int version);

@@ -25,29 +25,51 @@ struct GaloisTables {
     int32_t antilog[kLargestField];
 };
 
-GaloisTables g_tables[kFieldCount];
-bool g_tablesBuilt = false;
+// The field tables, built once on first use and only read afterwards.
+struct FieldTables {
+    GaloisTables fields[kFieldCount];
+    FieldTables();
+};
 
-// The selection: tables, size, polynomial and form; null log means none.
-struct Selection {
+// Everything the decoder keeps between calls: the selected field and form,
+// the zero-block switch, and the work arrays of one block.
+constexpr int kMaxBlock = 256;
+struct ReedSolomonDecoder {
+    // The selection: tables, size, polynomial and form; null log means none.
     const int32_t* log = nullptr;
     const int32_t* antilog = nullptr;
     int size = 0;
     int sizeMinus1 = 0;
     int polynomial = 0;
     int variant = -1;
-} g_sel;
+    int zeroBlockTest = 0;
+    // Work arrays, bounded by the largest selectable field.
+    int syndromes[kMaxBlock + 1];
+    int lambda[kMaxBlock + 1];
+    int evaluator[kMaxBlock + 2];
+    int errorPositions[kMaxBlock];
+    int errorLocators[kMaxBlock];
+    int errorMagnitudes[kMaxBlock];
 
-int g_zeroBlockTest = 0;
+    void clearSelection()
+    {
+        log = antilog = nullptr;
+        size = sizeMinus1 = polynomial = 0;
+        variant = -1;
+    }
+    int mul(int a, int b) const;
+    int inverse(int a) const;
+    int alphaPow(int power) const;
+    int evaluate(const int* poly, int degree, int x) const;
+    int berlekampMassey(const int* s, int n);
+    int correct(int32_t* values, int length, int nEcc);
+};
 
-// Work arrays, bounded by the largest selectable field.
-constexpr int kMaxBlock = 256;
-int g_syndromes[kMaxBlock + 1];
-int g_lambda[kMaxBlock + 1];
-int g_evaluator[kMaxBlock + 2];
-int g_errorPositions[kMaxBlock];
-int g_errorLocators[kMaxBlock];
-int g_errorMagnitudes[kMaxBlock];
+ReedSolomonDecoder& decoder()
+{
+    static ReedSolomonDecoder instance;
+    return instance;
+}
 
 void buildBinaryField(GaloisTables& t, int size, int polynomial)
 {
@@ -73,41 +95,46 @@ void buildPrimeField(GaloisTables& t, int size, int generator)
         t.log[t.antilog[j]] = j;
 }
 
-void buildAllFields()
+FieldTables::FieldTables()
 {
     for (int i = 0; i < kFieldCount; ++i) {
         const GaloisFieldSpec& f = kGaloisFieldList[i];
         if (f.prime)
-            buildPrimeField(g_tables[i], f.size, f.polynomial);
+            buildPrimeField(fields[i], f.size, f.polynomial);
         else
-            buildBinaryField(g_tables[i], f.size, f.polynomial);
+            buildBinaryField(fields[i], f.size, f.polynomial);
     }
-    g_tablesBuilt = true;
 }
 
-int mul(int a, int b)
+const FieldTables& fieldTables()
+{
+    static const FieldTables tables;
+    return tables;
+}
+
+int ReedSolomonDecoder::mul(int a, int b) const
 {
     if (a == 0 || b == 0)
         return 0;
-    int e = g_sel.log[a] + g_sel.log[b];
-    if (e >= g_sel.sizeMinus1)
-        e -= g_sel.sizeMinus1;
-    return g_sel.antilog[e];
+    int e = log[a] + log[b];
+    if (e >= sizeMinus1)
+        e -= sizeMinus1;
+    return antilog[e];
 }
 
-int inverse(int a) { return g_sel.antilog[g_sel.sizeMinus1 - g_sel.log[a]]; }
+int ReedSolomonDecoder::inverse(int a) const { return antilog[sizeMinus1 - log[a]]; }
 
 // a^power for any integer power.
-int alphaPow(int power)
+int ReedSolomonDecoder::alphaPow(int power) const
 {
-    int e = power % g_sel.sizeMinus1;
+    int e = power % sizeMinus1;
     if (e < 0)
-        e += g_sel.sizeMinus1;
-    return g_sel.antilog[e];
+        e += sizeMinus1;
+    return antilog[e];
 }
 
 // Coefficients are stored lowest degree first.
-int evaluate(const int* poly, int degree, int x)
+int ReedSolomonDecoder::evaluate(const int* poly, int degree, int x) const
 {
     int r = 0;
     for (int i = degree; i >= 0; --i)
@@ -115,35 +142,35 @@ int evaluate(const int* poly, int degree, int x)
     return r;
 }
 
-// Berlekamp-Massey over s[0..n-1]; fills g_lambda, returns the degree L.
-int berlekampMassey(const int* s, int n)
+// Berlekamp-Massey over s[0..n-1]; fills lambda, returns the degree L.
+int ReedSolomonDecoder::berlekampMassey(const int* s, int n)
 {
     int prev[kMaxBlock + 1] = {};
     int temp[kMaxBlock + 1];
-    std::memset(g_lambda, 0, sizeof(g_lambda));
-    g_lambda[0] = 1;
+    std::memset(lambda, 0, sizeof(lambda));
+    lambda[0] = 1;
     prev[0] = 1;
     int L = 0, m = 1, b = 1;
     for (int r = 0; r < n; ++r) {
         int d = s[r];
         for (int i = 1; i <= L; ++i)
-            d ^= mul(g_lambda[i], s[r - i]);
+            d ^= mul(lambda[i], s[r - i]);
         if (d == 0) {
             ++m;
             continue;
         }
         const int coef = mul(d, inverse(b));
         if (2 * L <= r) {
-            std::memcpy(temp, g_lambda, sizeof(temp));
+            std::memcpy(temp, lambda, sizeof(temp));
             for (int i = 0; i + m <= n; ++i)
-                g_lambda[i + m] ^= mul(coef, prev[i]);
+                lambda[i + m] ^= mul(coef, prev[i]);
             L = r + 1 - L;
             std::memcpy(prev, temp, sizeof(prev));
             b = d;
             m = 1;
         } else {
             for (int i = 0; i + m <= n; ++i)
-                g_lambda[i + m] ^= mul(coef, prev[i]);
+                lambda[i + m] ^= mul(coef, prev[i]);
             ++m;
         }
     }
@@ -158,50 +185,18 @@ bool allZero(const int32_t* values, int total)
     return true;
 }
 
-}  // namespace
-
-int SelectGaloisField(int variant, int polynomial)
+int ReedSolomonDecoder::correct(int32_t* values, int length, int nEcc)
 {
-    if (!g_sel.log && !g_tablesBuilt)
-        buildAllFields();
-    int index = -1;
-    if (polynomial == 285)
-        index = 2;
-    else if (polynomial == 301)
-        index = 3;
-    if (index < 0) {
-        g_sel.variant = -1;
-        return 0;
-    }
-    g_sel.log = g_tables[index].log;
-    g_sel.antilog = g_tables[index].antilog;
-    g_sel.size = kGaloisFieldList[index].size;
-    g_sel.sizeMinus1 = g_sel.size - 1;
-    g_sel.polynomial = polynomial;
-    g_sel.variant = variant;
-    return 1;
-}
-
-void ClearGaloisField() { g_sel = Selection(); }
-
-void SetReedSolomonZeroBlockTest(int value) { g_zeroBlockTest = value; }
-
-int GaloisMultiply(int a, int b) { return g_sel.log ? mul(a, b) : 0; }
-
-int GaloisExp(int power) { return g_sel.log ? alphaPow(power) : 0; }
-
-int CorrectReedSolomonBlock(int32_t* values, int length, int nEcc)
-{
-    const int form = g_sel.variant;
-    if (!g_sel.log || (form != kRsFormQr && form != kRsFormDataMatrix))
+    const int form = variant;
+    if (!log || (form != kRsFormQr && form != kRsFormDataMatrix))
         return kRsNoForm;
     const int total = form == kRsFormQr ? length : length + nEcc;
     // A block longer than the field cannot be a Reed-Solomon block of it.
-    if (nEcc <= 0 || nEcc > kMaxBlock - 1 || total <= nEcc || total > g_sel.sizeMinus1)
+    if (nEcc <= 0 || nEcc > kMaxBlock - 1 || total <= nEcc || total > sizeMinus1)
         return kRsUncorrectable;
 
     for (int i = 0; i < total; ++i)
-        if (values[i] < 0 || values[i] >= g_sel.size)
+        if (values[i] < 0 || values[i] >= size)
             values[i] = 0;
 
     // Coefficient of x^k at index k, whatever the form's storage order.
@@ -214,13 +209,13 @@ int CorrectReedSolomonBlock(int32_t* values, int length, int nEcc)
         int r = 0;
         for (int k = total - 1; k >= 0; --k)
             r = mul(r, x) ^ coefficient(k);
-        g_syndromes[i] = r;
+        syndromes[i] = r;
         if (r)
             clean = false;
     }
 
     if (!clean) {
-        const int L = berlekampMassey(g_syndromes, nEcc);
+        const int L = berlekampMassey(syndromes, nEcc);
         // Beyond half the check codewords a "correction" would only pick a
         // wrong codeword; both forms refuse it.
         if (form == kRsFormDataMatrix ? 2 * L >= nEcc : 2 * L > nEcc)
@@ -228,9 +223,9 @@ int CorrectReedSolomonBlock(int32_t* values, int length, int nEcc)
 
         int found = 0;
         for (int k = 0; k < total && found <= L; ++k) {
-            if (evaluate(g_lambda, L, alphaPow(-k)) == 0) {
-                g_errorPositions[found] = k;
-                g_errorLocators[found] = alphaPow(k);
+            if (evaluate(lambda, L, alphaPow(-k)) == 0) {
+                errorPositions[found] = k;
+                errorLocators[found] = alphaPow(k);
                 ++found;
             }
         }
@@ -245,37 +240,71 @@ int CorrectReedSolomonBlock(int32_t* values, int length, int nEcc)
                 const int sIndex = d - i;  // coefficient of x^(d-i) in S (or 1 + S)
                 int s;
                 if (form == kRsFormQr)
-                    s = sIndex < nEcc ? g_syndromes[sIndex] : 0;
+                    s = sIndex < nEcc ? syndromes[sIndex] : 0;
                 else
-                    s = sIndex == 0 ? 1 : (sIndex <= nEcc ? g_syndromes[sIndex - 1] : 0);
-                w ^= mul(s, g_lambda[i]);
+                    s = sIndex == 0 ? 1 : (sIndex <= nEcc ? syndromes[sIndex - 1] : 0);
+                w ^= mul(s, lambda[i]);
             }
-            g_evaluator[d] = w;
+            evaluator[d] = w;
         }
 
         for (int e = 0; e < found; ++e) {
-            const int xInv = inverse(g_errorLocators[e]);
+            const int xInv = inverse(errorLocators[e]);
             int denominator = 1;
             for (int l = 0; l < found; ++l)
                 if (l != e)
-                    denominator = mul(denominator, 1 ^ mul(g_errorLocators[l], xInv));
+                    denominator = mul(denominator, 1 ^ mul(errorLocators[l], xInv));
             if (denominator == 0)
                 return kRsUncorrectable;
-            g_errorMagnitudes[e] = mul(evaluate(g_evaluator, wDegree, xInv), inverse(denominator));
+            errorMagnitudes[e] = mul(evaluate(evaluator, wDegree, xInv), inverse(denominator));
         }
         // Applied only once every value is known, so a failure changes nothing.
         for (int e = 0; e < found; ++e) {
-            const int k = g_errorPositions[e];
+            const int k = errorPositions[e];
             if (form == kRsFormQr)
-                values[k] ^= g_errorMagnitudes[e];
+                values[k] ^= errorMagnitudes[e];
             else
-                values[total - 1 - k] ^= g_errorMagnitudes[e];
+                values[total - 1 - k] ^= errorMagnitudes[e];
         }
     }
 
-    if (g_zeroBlockTest == 2 && allZero(values, total))
+    if (zeroBlockTest == 2 && allZero(values, total))
         return kRsZeroBlock;
     return kRsCorrected;
 }
+
+}  // namespace
+
+int SelectGaloisField(int variant, int polynomial)
+{
+    ReedSolomonDecoder& d = decoder();
+    int index = -1;
+    if (polynomial == 285)
+        index = 2;
+    else if (polynomial == 301)
+        index = 3;
+    if (index < 0) {
+        d.variant = -1;
+        return 0;
+    }
+    const GaloisTables& t = fieldTables().fields[index];
+    d.log = t.log;
+    d.antilog = t.antilog;
+    d.size = kGaloisFieldList[index].size;
+    d.sizeMinus1 = d.size - 1;
+    d.polynomial = polynomial;
+    d.variant = variant;
+    return 1;
+}
+
+void ClearGaloisField() { decoder().clearSelection(); }
+
+void SetReedSolomonZeroBlockTest(int value) { decoder().zeroBlockTest = value; }
+
+int GaloisMultiply(int a, int b) { return decoder().log ? decoder().mul(a, b) : 0; }
+
+int GaloisExp(int power) { return decoder().log ? decoder().alphaPow(power) : 0; }
+
+int CorrectReedSolomonBlock(int32_t* values, int length, int nEcc) { return decoder().correct(values, length, nEcc); }
 
 }  // namespace barvex

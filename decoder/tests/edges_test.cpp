@@ -13,11 +13,15 @@ struct Scanned {
     int rising, falling;
 };
 
-Scanned Scan(const std::vector<uint8_t>& samples, int relFactor, int minStep, int offset = 0, int capacity = 16) {
+Scanned Scan(const std::vector<uint8_t>& samples, int relFactor, int minStep, int offset = 0, int capacity = 16,
+             int maxFlat = 0) {
     std::vector<RowEdge> out(capacity);
     RowEdgeScan scan{samples.data(), static_cast<int32_t>(samples.size()), offset, out.data(), capacity, -1, -1, -1,
                      relFactor, minStep};
-    ExtractRowEdges(scan);
+    if (maxFlat > 0)
+        ExtractRowEdgesSplitAtPlateaus(scan, maxFlat);
+    else
+        ExtractRowEdges(scan);
     out.resize(scan.edges);
     return {out, scan.rising, scan.falling};
 }
@@ -36,6 +40,23 @@ TEST(ExtractRowEdges, WorkedExamples) {
     EXPECT_EQ(ramp.edges[0].position, 15);
     // The offset is added to every position.
     EXPECT_EQ(Scan({200, 200, 40, 40}, 176, 50, 1000).edges[0].position, 1024);
+}
+
+TEST(ExtractRowEdges, StaircaseIsOneRunUnlessSplitAtItsPlateau) {
+    // Paper, a flat grey label, a dark module: one falling run in the plain
+    // scan, two edges when runs end before more than three equal samples.
+    const std::vector<uint8_t> staircase = {235, 160, 160, 160, 160, 160, 160, 100, 100};
+    const Scanned plain = Scan(staircase, 176, 50);
+    ASSERT_EQ(plain.edges.size(), 1u);
+    EXPECT_EQ(plain.edges[0].packed & 0xFFu, 135u);
+    const Scanned split = Scan(staircase, 176, 50, 0, 16, 3);
+    ASSERT_EQ(split.edges.size(), 2u);
+    EXPECT_EQ(split.edges[0].position, 8);
+    EXPECT_EQ(split.edges[0].packed & 0xFFu, 75u);
+    EXPECT_EQ(split.edges[1].position, 16 * 6 + 8);
+    EXPECT_EQ(split.edges[1].packed & 0xFFu, 60u);
+    // A short flat stretch inside a slope does not split it.
+    EXPECT_EQ(Scan({235, 160, 160, 160, 100}, 176, 50, 0, 16, 3).edges.size(), 1u);
 }
 
 TEST(ExtractRowEdges, RisingEdgesUseTheTopValueAndCarryNoFallingBit) {

@@ -10,6 +10,13 @@ using namespace barvex;
 
 namespace {
 
+// The symbol state the decoding functions work on, owned by the test.
+QrSymbolState& state()
+{
+    static QrSymbolState* s = new QrSymbolState();
+    return *s;
+}
+
 // Builds a bit stream from (value, width) fields, padded to whole bytes.
 struct Bits {
     std::vector<uint8_t> bytes;
@@ -35,9 +42,9 @@ struct Decoded {
 Decoded decode(const Bits& b, int versionIndex = 0)
 {
     static uint8_t text[kQrTextCapacity];
-    ResetQrSymbolState();
-    const int r = DecodeBitStream(b.bytes.data(), int(b.bytes.size()), versionIndex, text);
-    return {r, std::string(reinterpret_cast<char*>(text), size_t(QrState().textLength))};
+    ResetQrSymbolState(state());
+    const int r = DecodeBitStream(state(), b.bytes.data(), int(b.bytes.size()), versionIndex, text);
+    return {r, std::string(reinterpret_cast<char*>(text), size_t(state().textLength))};
 }
 
 }  // namespace
@@ -96,10 +103,10 @@ TEST(QrBitStream, StructuredAppendHeaderThenDigits)
     const Decoded d = decode(Bits().put(3, 4).put(2, 4).put(4, 4).put(0x5A, 8).put(1, 4).put(3, 10).put(987, 10));
     EXPECT_EQ(d.result, 0);
     EXPECT_EQ(d.text, "987");
-    EXPECT_EQ(QrState().appendPresent, 1);
-    EXPECT_EQ(QrState().appendIndex, 2);
-    EXPECT_EQ(QrState().appendTotal, 5);
-    EXPECT_EQ(QrState().appendParity, 0x5A);
+    EXPECT_EQ(state().appendPresent, 1);
+    EXPECT_EQ(state().appendIndex, 2);
+    EXPECT_EQ(state().appendTotal, 5);
+    EXPECT_EQ(state().appendParity, 0x5A);
 }
 
 TEST(QrBitStream, CountLengthFollowsTheVersion)
@@ -114,17 +121,17 @@ TEST(QrBitStream, MicroQrSymbols)
     static uint8_t text[kQrTextCapacity];
     // M1 (20 data bits): numeric "12" then the terminator.
     Bits m1 = Bits().put(2, 3).put(12, 7).put(0, 3);
-    EXPECT_EQ(DecodeMicroQrBitStream(m1.bytes.data(), 0, text), 0);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(text), size_t(QrState().textLength)), "12");
+    EXPECT_EQ(DecodeMicroQrBitStream(state(), m1.bytes.data(), 0, text), 0);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(text), size_t(state().textLength)), "12");
     // M2-L: alphanumeric "AB".
     Bits m2 = Bits().put(1, 1).put(2, 3).put(10 * 45 + 11, 11).put(0, 25);
-    EXPECT_EQ(DecodeMicroQrBitStream(m2.bytes.data(), 1, text), 0);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(text), size_t(QrState().textLength)), "AB");
+    EXPECT_EQ(DecodeMicroQrBitStream(state(), m2.bytes.data(), 1, text), 0);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(text), size_t(state().textLength)), "AB");
     // All zero: the terminator at once, an empty text.
     Bits zeros = Bits().put(0, 40);
-    EXPECT_EQ(DecodeMicroQrBitStream(zeros.bytes.data(), 1, text), 0);
-    EXPECT_EQ(QrState().textLength, 0);
+    EXPECT_EQ(DecodeMicroQrBitStream(state(), zeros.bytes.data(), 1, text), 0);
+    EXPECT_EQ(state().textLength, 0);
     Bits m3byte = Bits().put(2, 2).put(1, 4).put('q', 8).put(0, 7);
-    EXPECT_EQ(DecodeMicroQrBitStream(m3byte.put(0, 84 - m3byte.count).bytes.data(), 3, text), 0);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(text), size_t(QrState().textLength)), "q");
+    EXPECT_EQ(DecodeMicroQrBitStream(state(), m3byte.put(0, 84 - m3byte.count).bytes.data(), 3, text), 0);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(text), size_t(state().textLength)), "q");
 }

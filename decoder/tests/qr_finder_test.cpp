@@ -10,6 +10,12 @@ using namespace barvex;
 
 namespace {
 
+FinderDetector& detector()
+{
+    static FinderDetector* d = new FinderDetector();
+    return *d;
+}
+
 struct Picture {
     int width, height;
     std::vector<uint8_t> pixels;
@@ -36,11 +42,11 @@ int findFinders(Picture& p)
     img.pixels = p.pixels.data();
     img.width = p.width;
     img.height = p.height;
-    ResetQrFinderDetector(p.width);
-    FindQrFinderPatterns();
-    ConfirmDueCandidates(0xFFFF);
+    ResetQrFinderDetector(detector(), p.width);
+    FindQrFinderPatterns(detector());
+    ConfirmDueCandidates(detector(), 0xFFFF);
     img.pixels = nullptr;
-    return QrFinders().count;
+    return detector().table.count;
 }
 
 }  // namespace
@@ -54,7 +60,7 @@ TEST(QrFinder, FindsTheThreeFindersWithTheirRingOutline)
         // The outer ring's middle line: modules 0.5 to 6.5 of each finder, in sixteenths.
         const int expectedCentres[3][2] = {{4 + 3, 4 + 3}, {4 + n - 4, 4 + 3}, {4 + 3, 4 + n - 4}};
         for (int i = 0; i < 3; ++i) {
-            const FinderPattern& f = QrFinders().finders[i];
+            const FinderPattern& f = detector().table.finders[i];
             bool matched = false;
             for (const auto& e : expectedCentres) {
                 const int ex = (e[0] * scale + scale / 2) * 16, ey = (e[1] * scale + scale / 2) * 16;
@@ -90,12 +96,12 @@ TEST(QrGrouping, ThreeFindersOfOneUprightSymbol)
     img.pixels = p.pixels.data();
     img.width = p.width;
     img.height = p.height;
-    ResetQrFinderDetector(p.width);
-    ResetQrFinderGrouping(p.width, p.height);
-    FindQrFinderPatterns();
+    ResetQrFinderDetector(detector(), p.width);
+    ResetQrFinderGrouping(detector(), p.width, p.height);
+    FindQrFinderPatterns(detector());
     FinderPattern group[3];
     int kind = 0;
-    ASSERT_EQ(NextFinderGroup(group, &kind), 3);
+    ASSERT_EQ(NextFinderGroup(detector(), group, &kind), 3);
     EXPECT_EQ(kind, kFinderGroupThree);
     // lower-left, upper-left, upper-right; c0 the symbol's outer corner
     const int outer[3][2] = {{quiet, quiet + n}, {quiet, quiet}, {quiet + n, quiet}};
@@ -107,7 +113,7 @@ TEST(QrGrouping, ThreeFindersOfOneUprightSymbol)
     }
     // The three-finder fallback looks once more at the same finders; the stage
     // skips that group as already read. Then nothing is left.
-    EXPECT_EQ(NextFinderGroup(group, &kind), 3);
-    EXPECT_EQ(NextFinderGroup(group, &kind), 0);
+    EXPECT_EQ(NextFinderGroup(detector(), group, &kind), 3);
+    EXPECT_EQ(NextFinderGroup(detector(), group, &kind), 0);
     img.pixels = nullptr;
 }

@@ -18,6 +18,13 @@ using namespace barvex;
 
 namespace {
 
+// The symbol state the decoding functions work on, owned by the test.
+QrSymbolState& state()
+{
+    static QrSymbolState* s = new QrSymbolState();
+    return *s;
+}
+
 struct Grid {
     int size = 0;
     std::vector<uint8_t> modules;  // 1 = dark, row by row
@@ -49,12 +56,12 @@ struct Result {
 
 Result decodeGrid(const Grid& g)
 {
-    ResetQrSymbolState();
-    QrSymbolState& st = QrState();
+    ResetQrSymbolState(state());
+    QrSymbolState& st = state();
     st.size = g.size;
     std::memcpy(st.bitGrid, g.modules.data(), g.modules.size());
-    BuildFunctionMap(g.size);
-    const int r = DecodeModel2Grid(g.size);
+    BuildFunctionMap(state(), g.size);
+    const int r = DecodeModel2Grid(state(), g.size);
     return {r, std::string(reinterpret_cast<char*>(st.text), size_t(r == 0 ? st.textLength : 0))};
 }
 
@@ -117,7 +124,7 @@ TEST(QrGrid, EveryVersionLevelAndModeFromLibqrencode)
                 const Result r = decodeGrid(grid);
                 ASSERT_EQ(r.status, 0) << "version " << version << " level " << level << " mode " << mode;
                 ASSERT_EQ(r.text, text) << "version " << version << " level " << level << " mode " << mode;
-                EXPECT_EQ(QrState().recordedLevel, level);
+                EXPECT_EQ(state().recordedLevel, level);
                 ++decoded;
                 // The format word tells the mask; the decoded grid is left unmasked with it.
                 int masks[8], lv[8];
@@ -135,11 +142,11 @@ TEST(QrGrid, FunctionMapLeavesExactlyTheCodewordModules)
 {
     for (int version = 1; version <= 40; ++version) {
         const int size = 4 * version + 17;
-        ResetQrSymbolState();
-        BuildFunctionMap(size);
+        ResetQrSymbolState(state());
+        BuildFunctionMap(state(), size);
         int free = 0;
         for (int i = 0; i < size * size; ++i)
-            free += QrState().greyModules[i] == 0;
+            free += state().greyModules[i] == 0;
         EXPECT_EQ(free / 8, QrModel2TotalCodewords(version - 1)) << version;
         for (int level = 0; level < 4; ++level) {
             const QrBlockSpec& s = QrModel2Blocks(version - 1, level);
@@ -200,7 +207,7 @@ TEST(QrGrid, CorrectsCodewordsUpToTheLimitAndRefusesOneMore)
 
         const int total = QrModel2TotalCodewords(c.version - 1);
         std::vector<uint8_t> clean(static_cast<size_t>(total));
-        ReadModel2Codewords(clean.data(), QrState().bitGrid, QrState().greyModules, grid.size, total);
+        ReadModel2Codewords(clean.data(), state().bitGrid, state().greyModules, grid.size, total);
         const int blocks = spec.blocks1 + spec.blocks2;
         const int capacity = (spec.total1 - spec.data1) / 2;
         const int dataTotal = spec.blocks1 * spec.data1 + spec.blocks2 * spec.data2;
@@ -225,13 +232,14 @@ TEST(QrGrid, CorrectsCodewordsUpToTheLimitAndRefusesOneMore)
                 for (int e = 0; e < errors; ++e)
                     damaged[size_t(at[size_t(e)])] ^= uint8_t(1 + rng() % 255);
             }
-            const int r = CorrectModel2Blocks(c.version - 1, c.levelIndex, damaged.data(), QrState().text, false);
+            const int r =
+                CorrectModel2Blocks(state(), c.version - 1, c.levelIndex, damaged.data(), state().text, false);
             if (extra == 0) {
                 EXPECT_EQ(r, 0) << "version " << c.version;
-                EXPECT_EQ(std::string(reinterpret_cast<char*>(QrState().text), size_t(QrState().textLength)), text);
+                EXPECT_EQ(std::string(reinterpret_cast<char*>(state().text), size_t(state().textLength)), text);
             } else {
                 EXPECT_EQ(r, -2) << "version " << c.version;
-                EXPECT_EQ(QrState().errorStatus, kQrStatusBlockUncorrectable);
+                EXPECT_EQ(state().errorStatus, kQrStatusBlockUncorrectable);
             }
         }
     }
@@ -249,9 +257,9 @@ TEST(QrGrid, StructuredAppendSymbols)
     for (QRcode_List* e = list; e; e = e->next, ++index) {
         const Result r = decodeGrid(fromQrencode(e->code));
         ASSERT_EQ(r.status, 0);
-        EXPECT_EQ(QrState().appendPresent, 1);
-        EXPECT_EQ(QrState().appendIndex, index);
-        EXPECT_EQ(QrState().appendTotal, total);
+        EXPECT_EQ(state().appendPresent, 1);
+        EXPECT_EQ(state().appendIndex, index);
+        EXPECT_EQ(state().appendTotal, total);
         joined += r.text;
     }
     QRcode_List_free(list);
@@ -271,15 +279,15 @@ TEST(QrGrid, MicroQrSymbolsFromLibqrencode)
     for (const Case& c : cases) {
         QRcode* code = QRcode_encodeStringMQR(c.text, c.version, c.level, QR_MODE_8, 1);
         ASSERT_NE(code, nullptr) << c.text;
-        ResetQrSymbolState();
-        QrSymbolState& st = QrState();
+        ResetQrSymbolState(state());
+        QrSymbolState& st = state();
         for (int i = 0; i < code->width * code->width; ++i)
             st.bitGrid[i] = code->data[i] & 1;
         QRcode_free(code);
         int decodedMasks = 0;
         std::string text;
         for (int mask = 0; mask < 4; ++mask)
-            if (DecodeMicroQrCodewords(4 * c.symbol + mask) == 0) {
+            if (DecodeMicroQrCodewords(state(), 4 * c.symbol + mask) == 0) {
                 ++decodedMasks;
                 text.assign(reinterpret_cast<char*>(st.text), size_t(st.textLength));
             }
@@ -287,7 +295,7 @@ TEST(QrGrid, MicroQrSymbolsFromLibqrencode)
         EXPECT_EQ(text, c.text);
         EXPECT_EQ(st.modelCode, kQrMicro);
     }
-    EXPECT_EQ(DecodeMicroQrCodewords(32), -3);
+    EXPECT_EQ(DecodeMicroQrCodewords(state(), 32), -3);
 }
 
 TEST(QrGrid, EciSymbolFromZint)
@@ -310,7 +318,7 @@ TEST(QrGrid, EciSymbolFromZint)
     const Result r = decodeGrid(g);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.text, text);
-    EXPECT_EQ(QrState().eciSeen, 1);
+    EXPECT_EQ(state().eciSeen, 1);
 }
 
 TEST(QrGrid, Model1PlacementCountsAndMaskOutOfRange)

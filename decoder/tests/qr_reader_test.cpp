@@ -44,27 +44,13 @@ Read decode(const GreyImage& image)
 
 ModuleMatrix qr(const std::string& payload) { return Encode(Symbology::Qr, payload); }
 
-// A payload that makes libqrencode choose the version we want: enough bytes
-// to overflow the version below at level M.
-std::string payloadForVersion(int version)
-{
-    static const int kBytesM[41] = {0,   14,  26,  42,  62,  84,  106, 122, 152, 180, 213, 251, 287, 331,
-                                    362, 412, 450, 504, 560, 624, 666, 711, 779, 857, 911, 997, 1059, 1125,
-                                    1190, 1264, 1370, 1452, 1538, 1628, 1722, 1809, 1911, 1989, 2099, 2213, 2331};
-    const int length = version == 1 ? 10 : kBytesM[version - 1] + 1;
-    std::string s;
-    for (int i = 0; i < length; ++i)
-        s += char('a' + (i * 7 + version) % 26);
-    return s;
-}
-
 }  // namespace
 
 TEST(QrReader, EveryVersionOfACleanRenderIsRead)
 {
     std::set<int> versions;
     for (int version = 1; version <= 40; ++version) {
-        const std::string payload = payloadForVersion(version);
+        const std::string payload = QrPayloadForVersion(version);
         const ModuleMatrix m = qr(payload);
         ASSERT_TRUE(m.ok());
         versions.insert((m.columns - 17) / 4);

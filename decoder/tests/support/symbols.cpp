@@ -205,4 +205,16 @@ std::string ExpectedText(Symbology s, const std::string& payload) {
     }
 }
 
+// Enough bytes to overflow the version below at level M.
+std::string QrPayloadForVersion(int version) {
+    static const int kBytesM[41] = {0,   14,  26,  42,  62,  84,  106, 122, 152, 180, 213, 251, 287, 331,
+                                    362, 412, 450, 504, 560, 624, 666, 711, 779, 857, 911, 997, 1059, 1125,
+                                    1190, 1264, 1370, 1452, 1538, 1628, 1722, 1809, 1911, 1989, 2099, 2213, 2331};
+    const int length = version == 1 ? 10 : kBytesM[version - 1] + 1;
+    std::string s;
+    for (int i = 0; i < length; ++i)
+        s += char('a' + (i * 7 + version) % 26);
+    return s;
+}
+
 }  // namespace barvex_test

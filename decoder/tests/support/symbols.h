@@ -49,6 +49,8 @@ ModuleMatrix EncodeWithDmtx(const std::string& payload, int sizeRequest, int sch
 // A payload the symbology accepts, varied by index, and the text a reader
 // reports for it (check digits and start/stop characters as zxing-cpp reports them).
 std::string SamplePayload(Symbology s, int index);
+// A payload that makes libqrencode choose the given QR version (1-40) at level M.
+std::string QrPayloadForVersion(int version);
 std::string ExpectedText(Symbology s, const std::string& payload);
 
 }  // namespace barvex_test

@@ -1,0 +1,83 @@
+// Everything the QR reader keeps, in one place: its options, the finder
+// detector, what the stage stores across candidates, the symbol being
+// decoded with its geometry, and the scratch of the geometry stages. The
+// stages are handed this record; nothing of the reader lives elsewhere.
+#pragma once
+
+#include <cstdint>
+
+#include "geometry.h"
+#include "qr_alignment.h"
+#include "qr_finder.h"
+#include "qr_geometry.h"
+#include "qr_state.h"
+
+namespace barvex {
+
+struct QrOptions {
+    int qrEnabled;
+    int microQrEnabled;
+    int multiSymbolMode;
+    int eciFlag;
+};
+
+constexpr int kQrMaxStoredSymbols = 100;
+constexpr int kQrMaxUsedFinders = 253;
+
+struct QrStoredSymbol {
+    SymbolQuad outline;
+    int offset;
+    int length;
+};
+
+// What one decode keeps between candidates: the texts stored so far, the
+// outlines and finders already read, and the group being decoded.
+struct QrStage {
+    uint8_t textStore[kQrTextCapacity];
+    int textUsed = 0;
+    QrStoredSymbol stored[kQrMaxStoredSymbols];
+    int storedCount = 0;
+    SymbolQuad outlines[kQrMaxStoredSymbols];
+    int outlineCount = 0;
+    Point usedFinders[kQrMaxUsedFinders];
+    int usedCount = 0;
+    FinderPattern group[3];
+    int groupCount = 0;
+    int groupKind = 0;
+    FinderPattern savedGroup[3];  // the last three-finder group, for re-sampling
+};
+
+constexpr int kSpacingProfileMax = 2048;
+
+// One profile along the line between two finders.
+struct SpacingProfile {
+    uint8_t samples[kSpacingProfileMax];
+    Point points[kSpacingProfileMax];  // sixteenths of a pixel
+    int count;
+};
+
+// Scratch of the finder-spacing measure.
+struct SpacingWork {
+    SpacingProfile profiles[2];
+    Point offsets[kSpacingProfileMax];
+};
+
+struct QrReader {
+    QrOptions options{1, 0, 2, 1};
+    FinderDetector detector;
+    QrStage stage;
+    QrSymbolState symbol;
+    QrGeometry geometry;
+    AlignmentTable alignment;
+    SpacingWork spacing;
+
+    // decConnect: the options back to their defaults.
+    void connect() { options = QrOptions{1, 0, 2, 1}; }
+    // A new decode: nothing stored, nothing read yet; the finder scan takes
+    // every rowStep-th row.
+    void startDecode(int rowStep = 4);
+    // A new candidate: symbol state and geometry as no symbol left them.
+    void startCandidate();
+};
+
+}  // namespace barvex
