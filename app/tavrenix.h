@@ -100,6 +100,10 @@ public:
     HCodeScan* codeScanFrame = nullptr;
     VideoCapTip* capLimitTip = nullptr;
     QLabel* ttsHint = nullptr;
+    // Background jobs that showed the loading overlay and still run; it goes
+    // when the last one reports. Read-aloud jobs running, likewise for ttsHint.
+    int ocrLoadingJobs = 0;
+    int ttsJobs = 0;
     // The scan page's own state.
     int scanZoomStep = 50;
     int scanZoomPercent = 100;
@@ -115,6 +119,16 @@ public:
     void fn_scanRightBar_open(int page);
     void fn_scanRightBar_mode(int mode);
     void fn_scanZoomApply(int step);
+
+    // The loading overlay the recognition jobs share: each job holds it from
+    // its start to its report.
+    void scan_holdLoading();
+    void scan_dropLoading();
+
+    // Notices of the scan page and the present page.
+    void fn_showScanTip(const QString& text);
+    void fn_showCodeFailTip(int kind);
+    void fn_showSavedTip(QString path);
 
     // Camera presence and the bars.
     void fn_showNoDevice(bool show);
@@ -255,4 +269,5 @@ private:
     void scan_startAutoScan(int choice);
     void scan_stopAutoScan();
     void scan_showAutoScanTip(const QString& text);
+    void fn_tts_exported(const QString& path);
 };

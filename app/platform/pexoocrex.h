@@ -9,7 +9,8 @@ extern "C" {
 // data is installed. A recognition that comes first waits for the load.
 int fnInitOCR();
 // border: white pixels added around the page; minLongSide: a smaller page is
-// enlarged to this length (0 for neither). The floats and bools are not used.
+// enlarged to this length; 0 picks the engine's standard (50, 1024). The
+// floats and bools are not used.
 const char* fnPexoOCREx(const char* imagePath, int border, int minLongSide, float a, float b, float c,
                         float d, bool e, bool f);
 // As fnPexoOCREx, keeping the spacing between words for a page layout.

@@ -5,6 +5,13 @@
 
 #include <QEvent>
 
+#include "logger.h"
+#include "tavrenix_form.h"
+#include "toolmode.h"
+
+// The active tool, until the tool switching lands.
+int toolMode = 0;
+
 // The frame path, camera presence and page switching.
 
 void Tavrenix::func_stacked_widget_change(int)
@@ -291,14 +298,6 @@ void Tavrenix::scan_mode_doc_autoScan()
 {
 }
 
-void Tavrenix::scan_ocr(const QImage&, const QString&)
-{
-}
-
-void Tavrenix::scan_ocr_finish(int, QString)
-{
-}
-
 void Tavrenix::scan_mode_code_scan()
 {
 }
@@ -312,12 +311,24 @@ QImage Tavrenix::fn_code_getManualImage(QImage page)
     return page;
 }
 
-void Tavrenix::fn_tts()
+// Notices. Until the scan page's and the present page's notices land, these
+// put the text into the form's notice widgets (or the log) and show them.
+
+void Tavrenix::fn_showScanTip(const QString& text)
 {
+    ui->scan_tishi_text->setText(text);
+    ui->scan_tishi_widget->show();
 }
 
-void Tavrenix::fn_tts_finish(QString)
+void Tavrenix::fn_showCodeFailTip(int kind)
 {
+    ui->scan_code_text->setText(kind == 2 ? tr("Scan failed. Please try again.") : QString());
+    ui->scan_code_fail_widget->show();
+}
+
+void Tavrenix::fn_showSavedTip(QString path)
+{
+    LOGI("saved %s", qPrintable(path));
 }
 
 // Window events.

@@ -1,9 +1,9 @@
 // Recognition for the OCR export. The numeric arguments tune the page before
 // recognition: the first int is a white border in pixels, the second the
-// length a smaller page's longer side is enlarged to (0 for neither); the
-// floats and the first bool belong to a detector this engine does not have
-// and are not used; the second bool is not used either. Field reading keeps
-// the spacing between words, as a page layout needs.
+// length a smaller page's longer side is enlarged to; 0 picks the engine's
+// standard for either. The floats and bools belong to a detector this engine
+// does not have and are not used. Field reading keeps the spacing between
+// words, as a page layout needs.
 #include "pexoocrex.h"
 
 #include <string>
@@ -12,6 +12,9 @@
 #include "ocrrecognize.h"
 
 namespace {
+
+constexpr int kStandardBorder = 50;
+constexpr int kStandardMinLongSide = 1024;
 
 const char* recognise(const char* imagePath, int border, int minLongSide, bool keepSpacing)
 {
@@ -22,8 +25,8 @@ const char* recognise(const char* imagePath, int border, int minLongSide, bool k
     if (!imagePath || languages.empty())
         return result.c_str();
     ocrcore::RecognizeOptions options;
-    options.border = border;
-    options.minLongSide = minLongSide;
+    options.border = border > 0 ? border : kStandardBorder;
+    options.minLongSide = minLongSide > 0 ? minLongSide : kStandardMinLongSide;
     options.keepSpacing = keepSpacing;
     ocrcore::recognizeFile(ocrcore::sharedEngine(languages), imagePath, options, result);
     return result.c_str();
