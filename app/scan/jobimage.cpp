@@ -14,9 +14,13 @@ bool JobImage::saveStraightened(QImage page)
 {
     if (page.isNull())
         return false;
-    const QImage straight = AppContext::deskewImage(page);
+    const int dotsX = page.dotsPerMeterX(), dotsY = page.dotsPerMeterY();
+    QImage straight = AppContext::deskewImage(page);
     if (straight.isNull() || !file.open())
         return false;
+    // The engine judges text sizes by the resolution the file carries.
+    straight.setDotsPerMeterX(dotsX);
+    straight.setDotsPerMeterY(dotsY);
     const bool saved = straight.save(&file, "JPEG");
     file.close();
     return saved;

@@ -32,8 +32,10 @@ int main(int argc, char* argv[])
     const std::unique_ptr<QSplashScreen> splash = startup::showSplash();
     // Destroyed first when main returns, before the splash and the translator.
     const std::unique_ptr<QWidget> window(createMainWindow());
+    // Shown first: the splash waits, up to a second, for the window it hands
+    // over to to appear.
+    window->show();
     if (splash)
         splash->finish(window.get());
-    window->show();
     return QApplication::exec();
 }

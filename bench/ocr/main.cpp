@@ -39,56 +39,56 @@ struct Timing {
     double right = 0;
 };
 
-Timing exportRuns(const ocrpages::Page& page, const QString& dir, int runs)
+// One export into a text file; its time and the text it wrote.
+double exportOnce(const ocrpages::Page& page, const QString& dir, QString& text)
 {
-    std::vector<double> times;
-    QString text;
-    for (int i = 0; i < runs; ++i) {
-        ocrexport::Job job;
-        job.page = page.image;
-        job.outputPath = dir + "/export.txt";
-        job.chosen = ocrexport::Text;
-        QElapsedTimer clock;
-        clock.start();
-        const ocrexport::Result result = ocrexport::run(job);
-        times.push_back(clock.nsecsElapsed() / 1e6);
-        if (result.ret != 0)
-            std::fprintf(stderr, "export failed: %d\n", result.ret);
-        text = readUtf8(job.outputPath);
-    }
-    return {median(times), ocrpages::shareRightInOrder(page.lines.join('\n'), text)};
+    ocrexport::Job job;
+    job.page = page.image;
+    job.outputPath = dir + "/export.txt";
+    job.chosen = ocrexport::Text;
+    QElapsedTimer clock;
+    clock.start();
+    const ocrexport::Result result = ocrexport::run(job);
+    const double ms = clock.nsecsElapsed() / 1e6;
+    if (result.ret != 0)
+        std::fprintf(stderr, "export failed: %d\n", result.ret);
+    text = readUtf8(job.outputPath);
+    return ms;
 }
 
-Timing commandLineRuns(const ocrpages::Page& page, const QString& dir, const QString& languages, int runs)
+// The command line on the page saved losslessly; its time and its text.
+double commandLineOnce(const QString& image, const QString& languages, const QString& dir, QString& text)
 {
-    const QString image = dir + "/page.png";
-    page.image.save(image);
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer clock;
-        clock.start();
-        QProcess::execute(QStringLiteral("tesseract"), {image, dir + "/cli", QStringLiteral("-l"), languages});
-        times.push_back(clock.nsecsElapsed() / 1e6);
-    }
-    return {median(times), ocrpages::shareRightInOrder(page.lines.join('\n'), readUtf8(dir + "/cli.txt"))};
+    QElapsedTimer clock;
+    clock.start();
+    QProcess::execute(QStringLiteral("tesseract"), {image, dir + "/cli", QStringLiteral("-l"), languages});
+    const double ms = clock.nsecsElapsed() / 1e6;
+    text = readUtf8(dir + "/cli.txt");
+    return ms;
 }
 
 void compare(const char* name, const ocrpages::Page& page, const QString& languages, int runs)
 {
     QTemporaryDir dir;
+    const QString image = dir.path() + "/page.png";
+    page.image.save(image);
     ocrSetLanguages(languages.toLatin1().constData());
-    // The program loads the data at start-up; the first export waits for it.
+    // The program loads the data at start-up; an export right after waits for it.
     fnInitOCR();
-    QElapsedTimer first;
-    first.start();
-    exportRuns(page, dir.path(), 1);
-    const double firstMs = first.nsecsElapsed() / 1e6;
-    const Timing ours = exportRuns(page, dir.path(), runs);
-    const Timing cli = commandLineRuns(page, dir.path(), languages, runs);
-    std::printf("%-8s %-12s export %7.0f ms (%5.1f%% right; first %6.0f ms with loading)  "
-                "tesseract %7.0f ms (%5.1f%% right)  ratio %.2f\n",
-                name, qPrintable(languages), ours.ms, 100 * ours.right, firstMs, cli.ms, 100 * cli.right,
-                ours.ms / cli.ms);
+    QString ourText, cliText;
+    const double firstMs = exportOnce(page, dir.path(), ourText);
+    // Turn about, so both meet the same load on a busy machine.
+    std::vector<double> ours, cli;
+    for (int i = 0; i < runs; ++i) {
+        ours.push_back(exportOnce(page, dir.path(), ourText));
+        cli.push_back(commandLineOnce(image, languages, dir.path(), cliText));
+    }
+    const QString expected = page.lines.join('\n');
+    const double oursMs = median(ours), cliMs = median(cli);
+    std::printf("%-8s %-12s export %6.0f ms (%5.1f%% right; first %5.0f ms with loading)  "
+                "tesseract %6.0f ms (%5.1f%% right)  ratio %.2f\n",
+                name, qPrintable(languages), oursMs, 100 * ocrpages::shareRightInOrder(expected, ourText), firstMs,
+                cliMs, 100 * ocrpages::shareRightInOrder(expected, cliText), oursMs / cliMs);
 }
 
 }  // namespace
