@@ -50,6 +50,15 @@ QString previewFilePath()
     return privateTempPath(QStringLiteral("tts.wmv"));
 }
 
+// Names a form widget and gives it its place and, when given, its style.
+void place(QWidget* w, const char* name, const QRect& geometry, const char* style = nullptr)
+{
+    w->setObjectName(QString::fromLatin1(name));
+    w->setGeometry(geometry);
+    if (style)
+        w->setStyleSheet(QString::fromLatin1(style));
+}
+
 void setIcon(QAbstractButton* button, const char* resource)
 {
     button->setIcon(QIcon(QString::fromLatin1(resource)));
@@ -87,8 +96,7 @@ void TextToSpeechDialog::buildForm()
 {
     const AppContext* ctx = AppContext::instance();
     widget = new QWidget(this);
-    widget->setObjectName(QStringLiteral("widget"));
-    widget->resize(960, 588);
+    place(widget, "widget", QRect(0, 0, 960, 588));
     auto* shadow = new QGraphicsDropShadowEffect(widget);
     shadow->setOffset(0, 0);
     shadow->setColor(QColor(QStringLiteral("#000000")));
@@ -96,96 +104,80 @@ void TextToSpeechDialog::buildForm()
     widget->setGraphicsEffect(shadow);
 
     widget_title = new QWidget(widget);
-    widget_title->setObjectName(QStringLiteral("widget_title"));
-    widget_title->setGeometry(0, 0, 960, 48);
-    widget_title->setStyleSheet("background-color:#309DBC;border:none;border-top-left-radius: 8px;"
-                                "border-top-right-radius:8px;color:#FFFFFF;");
+    place(widget_title, "widget_title", QRect(0, 0, 960, 48),
+          "background-color:#309DBC;border:none;border-top-left-radius: 8px;border-top-right-radius:8px;"
+          "color:#FFFFFF;");
     widget_title->setFont(ctx->fontBold18);
     label_title = new QLabel(tr("Text-to-Speech"), widget_title);
-    label_title->setObjectName(QStringLiteral("label_title"));
-    label_title->setStyleSheet("color:#FFFFFF;font-weight:500;");
     label_title->setFont(ctx->fontBold18);
     label_title->adjustSize();
-    label_title->setGeometry((widget_title->width() - label_title->width()) / 2, 12, label_title->width(), 24);
+    place(label_title, "label_title",
+          QRect((widget_title->width() - label_title->width()) / 2, 12, label_title->width(), 24),
+          "color:#FFFFFF;font-weight:500;");
     btn_close = new QToolButton(widget_title);
-    btn_close->setObjectName(QStringLiteral("btn_close"));
-    btn_close->setGeometry(widget_title->width() - 36, 12, 24, 24);
+    place(btn_close, "btn_close", QRect(widget_title->width() - 36, 12, 24, 24));
     setIcon(btn_close, ":/static/text_to_speech/close2.png");
 
     textEdit = new QTextEdit(widget);
-    textEdit->setObjectName(QStringLiteral("textEdit"));
-    textEdit->setGeometry(0, 48, 648, 492);
+    place(textEdit, "textEdit", QRect(0, 48, 648, 492), kTextEditStyle);
     font = QFont(QStringLiteral("Arial"));
     font.setPointSize(fontPointSize);
     textEdit->setFont(font);
-    textEdit->setStyleSheet(QString::fromLatin1(kTextEditStyle));
     textEdit->setAcceptRichText(false);
 
     widget_bottom = new QWidget(widget);
-    widget_bottom->setObjectName(QStringLiteral("widget_bottom"));
-    widget_bottom->setGeometry(0, 540, 648, 48);
-    widget_bottom->setStyleSheet("background-color:#E6E6E6;color:red;border:none;border-bottom-left-radius:8px;"
-                                 "font-weight:400;");
+    place(widget_bottom, "widget_bottom", QRect(0, 540, 648, 48),
+          "background-color:#E6E6E6;color:red;border:none;border-bottom-left-radius:8px;font-weight:400;");
     btn_reset = new QPushButton(" " + tr("Reset Text"), widget_bottom);
-    btn_reset->setObjectName(QStringLiteral("btn_reset"));
-    btn_reset->setGeometry(0, 0, 136, 48);
+    place(btn_reset, "btn_reset", QRect(0, 0, 136, 48));
     btn_reset->setFont(ctx->fontMedium16);
     setIcon(btn_reset, ":/static/text_to_speech/chongzhi.png");
     btn_jian = new QPushButton(widget_bottom);
-    btn_jian->setObjectName(QStringLiteral("btn_jian"));
-    btn_jian->setGeometry(552, 0, 48, 48);
+    place(btn_jian, "btn_jian", QRect(552, 0, 48, 48));
     setIcon(btn_jian, ":/static/text_to_speech/-.png");
     btn_jian->setEnabled(false);
     btn_jia = new QPushButton(widget_bottom);
-    btn_jia->setObjectName(QStringLiteral("btn_jia"));
-    btn_jia->setGeometry(600, 0, 48, 48);
+    place(btn_jia, "btn_jia", QRect(600, 0, 48, 48));
     setIcon(btn_jia, ":/static/text_to_speech/+.png");
 
     widget_right_1 = new QWidget(widget);
-    widget_right_1->setObjectName(QStringLiteral("widget_right_1"));
-    widget_right_1->setGeometry(648, 48, 312, 540);
-    widget_right_1->setStyleSheet("background-color:#F0F0F0;border:none;border-bottom-right-radius:8px;");
+    place(widget_right_1, "widget_right_1", QRect(648, 48, 312, 540),
+          "background-color:#F0F0F0;border:none;border-bottom-right-radius:8px;");
     widget_right_2 = new QWidget(widget_right_1);
-    widget_right_2->setObjectName(QStringLiteral("widget_right_2"));
-    widget_right_2->setGeometry(16, 16, 280, 240);
-    widget_right_2->setStyleSheet("QLabel{font-weight:500;}QRadioButton{font-weight:400;}");
+    place(widget_right_2, "widget_right_2", QRect(16, 16, 280, 240),
+          "QLabel{font-weight:500;}QRadioButton{font-weight:400;}");
     label = new QLabel(tr("Text-to-Speech Speed"), widget_right_2);
-    label->setObjectName(QStringLiteral("label"));
-    label->setGeometry(0, 0, 280, 20);
+    place(label, "label", QRect(0, 0, 280, 20));
     label->setFont(ctx->fontBold16);
     const QString speeds[] = {tr("Slow"), tr("Medium"), tr("Fast")};
+    const char* const names[] = {"radioButton_1", "radioButton_2", "radioButton_3"};
     QRadioButton** radios[] = {&radioButton_1, &radioButton_2, &radioButton_3};
     for (int i = 0; i < 3; ++i) {
         *radios[i] = new QRadioButton(speeds[i], widget_right_2);
-        (*radios[i])->setObjectName(QStringLiteral("radioButton_%1").arg(i + 1));
-        (*radios[i])->setGeometry(20, 40 * (i + 1), 240, 19);
+        place(*radios[i], names[i], QRect(20, 40 * (i + 1), 240, 19));
         (*radios[i])->setFont(ctx->fontMedium16);
     }
     sliderStyle = QString::fromLatin1(kSliderStyle);
     horizontalSlider = new QSlider(Qt::Horizontal, widget_right_2);
-    horizontalSlider->setObjectName(QStringLiteral("horizontalSlider"));
-    horizontalSlider->setGeometry(0, 160, 280, 24);
+    place(horizontalSlider, "horizontalSlider", QRect(0, 160, 280, 24), kSliderStyle);
     horizontalSlider->setMinimum(0);
-    horizontalSlider->setStyleSheet(sliderStyle);
     btn_bofang = new QPushButton(widget_right_2);
-    btn_bofang->setObjectName(QStringLiteral("btn_bofang"));
-    btn_bofang->setGeometry(0, 190, 280, 48);
-    btn_bofang->setStyleSheet("background-color:#E6E6E6;border:none;border-radius:4px;font-weight:500;");
+    place(btn_bofang, "btn_bofang", QRect(0, 190, 280, 48),
+          "background-color:#E6E6E6;border:none;border-radius:4px;font-weight:500;");
     btn_bofang->setFont(ctx->fontBold16);
     btn_daochu = new QPushButton(" " + tr("Export Audio"), widget_right_1);
-    btn_daochu->setObjectName(QStringLiteral("btn_daochu"));
-    btn_daochu->setGeometry(16, widget_right_1->height() - 64, 280, 48);
-    btn_daochu->setStyleSheet("background-color:#FFBD3B;border:none;border-radius:4px;font-weight:500;");
+    place(btn_daochu, "btn_daochu", QRect(16, widget_right_1->height() - 64, 280, 48),
+          "background-color:#FFBD3B;border:none;border-radius:4px;font-weight:500;");
     btn_daochu->setFont(ctx->fontBold16);
     setIcon(btn_daochu, ":/static/text_to_speech/text_to_speech.png");
 
     failHint = new QLabel(tr("Speech failed. Please try again."), widget);
-    failHint->setObjectName(QStringLiteral("failHint"));
+    failHint->setFont(ctx->fontMedium16);
     failHint->setStyleSheet("background-color:#FFFFFF;color:#231F20;border:1px solid #FF3900;border-radius:18px;"
                             "padding:6px 16px;");
-    failHint->setFont(ctx->fontMedium16);
     failHint->adjustSize();
-    failHint->move((648 - failHint->width()) / 2, 540 - 16 - failHint->height());
+    place(failHint, "failHint",
+          QRect((648 - failHint->width()) / 2, 540 - 16 - failHint->height(), failHint->width(), failHint->height()));
     failHint->hide();
 }
 

@@ -64,6 +64,19 @@ ReadBack exportAllThree(const QImage& page, const QString& dir)
     return back;
 }
 
+// At least 95% of the page's words (Chinese: characters) in order, and its
+// lines, in each of the three files.
+void expectEveryFormatReadsBack(const ocrpages::Page& page, const QString& dir)
+{
+    const QString expected = page.lines.join('\n');
+    const ReadBack back = exportAllThree(page.image, dir);
+    for (const QString& got : {back.text, back.word, back.excel}) {
+        EXPECT_GE(ocrpages::shareRightInOrder(expected, got), 0.95) << got.toStdString();
+        EXPECT_EQ(ocrpages::textLines(got).size(), page.lines.size()) << got.toStdString();
+    }
+    EXPECT_EQ(back.sheets, QStringList{"Sheet1"});
+}
+
 class OcrExport : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -101,14 +114,7 @@ TEST(OcrExportFormat, FollowsTheFileNameThenTheChosenFormat)
 
 TEST_F(OcrExport, EnglishPageReadsBackFromEveryFormat)
 {
-    const ocrpages::Page page = ocrpages::englishPage();
-    const QString expected = page.lines.join('\n');
-    const ReadBack back = exportAllThree(page.image, dir.path());
-    for (const QString& got : {back.text, back.word, back.excel}) {
-        EXPECT_GE(ocrpages::shareRightInOrder(expected, got), 0.95) << got.toStdString();
-        EXPECT_EQ(ocrpages::textLines(got).size(), page.lines.size()) << got.toStdString();
-    }
-    EXPECT_EQ(back.sheets, QStringList{"Sheet1"});
+    expectEveryFormatReadsBack(ocrpages::englishPage(), dir.path());
     // Plain UTF-8 with this platform's line ends, no byte-order mark.
     const QByteArray bytes = readBytes(dir.filePath("page.txt"));
     EXPECT_FALSE(bytes.startsWith("\xEF\xBB\xBF"));
@@ -117,13 +123,7 @@ TEST_F(OcrExport, EnglishPageReadsBackFromEveryFormat)
 
 TEST_F(OcrExport, ChinesePageReadsBackFromEveryFormat)
 {
-    const ocrpages::Page page = ocrpages::chinesePage();
-    const QString expected = page.lines.join('\n');
-    const ReadBack back = exportAllThree(page.image, dir.path());
-    for (const QString& got : {back.text, back.word, back.excel}) {
-        EXPECT_GE(ocrpages::shareRightInOrder(expected, got), 0.95) << got.toStdString();
-        EXPECT_EQ(ocrpages::textLines(got).size(), page.lines.size()) << got.toStdString();
-    }
+    expectEveryFormatReadsBack(ocrpages::chinesePage(), dir.path());
 }
 
 TEST_F(OcrExport, BlankPageGivesEmptyFiles)

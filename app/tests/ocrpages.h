@@ -5,7 +5,6 @@
 
 #include <QFont>
 #include <QFontMetrics>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
@@ -15,19 +14,12 @@
 #include <algorithm>
 #include <vector>
 
+#include "deskew_pages.h"
+
 namespace ocrpages {
 
 // Text rendering needs a GUI application (offscreen in tests).
-inline void ensureGuiApp()
-{
-    if (QGuiApplication::instance())
-        return;
-    static int argc = 1;
-    static char name[] = "ocr_pages";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* app = new QGuiApplication(argc, argv);
-    (void)app;
-}
+using deskewtest::ensureGuiApp;
 
 struct Page {
     QImage image;
