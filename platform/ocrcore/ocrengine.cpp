@@ -41,12 +41,15 @@ void endLiveEngines()
         engine->end();
 }
 
-// Before the first load, on the thread that asks for it.
+// Before the first load, on the thread that asks for it: what a load still
+// running at exit uses must be made before the handler is registered, so it
+// is destroyed only after the handler has waited for the load.
 void prepareForExit()
 {
     static std::once_flag once;
     std::call_once(once, [] {
         tesseract::TessBaseAPI::ClearPersistentCache();  // creates the cache
+        LOGD("text recognition loads in the background");  // creates the log
         std::atexit(endLiveEngines);
     });
 }

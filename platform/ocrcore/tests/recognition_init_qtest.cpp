@@ -7,11 +7,14 @@
 #include <QFile>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QGuiApplication>
+#include <QProcess>
 #include <QtTest>
 
 #include <spdlog/sinks/ostream_sink.h>
 #include <spdlog/spdlog.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -251,6 +254,19 @@ private slots:
         QCOMPARE(detect_orientation(writePage(dir.path(), kFoxLines, turns, "turned").toStdString()), turns);
     }
 
+    // A program that ends while the data still loads ends cleanly: the load
+    // is waited for before what it uses goes.
+    void programEndingWhileLoadingExitsCleanly()
+    {
+        for (const char* delayMs : {"0", "20", "100"}) {
+            QProcess child;
+            child.start(QCoreApplication::applicationFilePath(), {"--exit-while-loading", delayMs});
+            QVERIFY(child.waitForFinished(60000));
+            QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(child.exitCode(), 0);
+        }
+    }
+
     // A local engine started and dropped at once: the destructor waits for
     // its load instead of leaving a thread behind.
     void engineDroppedWhileLoading()
@@ -263,5 +279,19 @@ private slots:
     }
 };
 
-QTEST_MAIN(RecognitionInitTest)
+int main(int argc, char* argv[])
+{
+    // The child of programEndingWhileLoadingExitsCleanly: start every layer,
+    // wait a little, leave.
+    if (argc == 3 && std::string(argv[1]) == "--exit-while-loading") {
+        fnInitOCR();
+        initModel_orientation();
+        OcrInit("a", "b", "c", "d", 1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(argv[2])));
+        return 0;
+    }
+    QGuiApplication app(argc, argv);
+    RecognitionInitTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "recognition_init_qtest.moc"
