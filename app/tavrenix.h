@@ -136,6 +136,31 @@ public:
     void fn_showHoverTipAbove(int x, int y, QString text);
     void fn_showHoverTipBelow(int x, int y, QString text, bool centred);
 
+    // Comparison tiles: the tile buttons' actions, their geometry and state,
+    // their texts, and the hit test of a press on the comparison page.
+    void fn_duibi_importImage(int n);
+    void fn_duibi_takeSnapshot(int n);
+    void fn_duibi_placeSnapshot(int n);
+    void fn_duibi_removeImage(int n);
+    void fn_duibi_loadTileImage(int n);
+    void fn_duibi_setTileGeometry(int n, bool framed);
+    void fn_duibi_setTileState(int state, QWidget* tile, int n);
+    void fn_duibi_relayout();
+    void fn_duibi_retranslateTile(const QStringList& texts, QWidget* tile, int n);
+    void fn_duibi_selectTile(int x, int y);
+
+    // The text tool's press on the live, whiteboard and comparison pages, in
+    // main-window coordinates.
+    void fn_drawText_press_live(int x, int y);
+    void fn_drawText_press_baiban(int x, int y);
+    void fn_drawText_press_duibi(int x, int y);
+
+    // The tools' pop-ups seen as plain widgets, for the code that only
+    // places, hides or releases them (relayout, window drag, hover tips);
+    // null when the pop-up does not exist.
+    enum class Popup { Attribute, SavedTip, RecordBar, Wenzi, Chexiao, Huabi, MaskChooser, Curtain, Spotlight };
+    QWidget* popupWidget(Popup which) const;
+
 signals:
     void setDeviceExist_signals(bool exist);
     void changeButtonState_toDrawText();
@@ -249,6 +274,33 @@ private:
     void fn_initScanPage();
     void fn_retranslate();
     void fn_styleScanRightBar();
+    // The present page's bars: wired once, placed and styled by every relayout.
+    void fn_connectSideLeftBar();
+    void fn_connectSideRightBar();
+    void fn_connectToolBar();
+    void fn_connectDuibiTiles();
+    void fn_chooseTileGrid(int count);
+    void fn_styleGridButtons(int count);
+    void fn_styleSideLeftBar();
+    void fn_styleSideLeftPanes();
+    void fn_styleSideRightBar();
+    void fn_styleToolBar();
+    // The scan page's panes and the top bar.
+    void fn_initScanLeftPane();
+    void fn_initScanExposurePane();
+    void fn_initScanDocPane();
+    void fn_initScanCodePane();
+    QString fn_docScanCaption();
+    QString fn_codeScanCaption();
+    QString fn_exposureAutoCaption();
+    void fn_styleTopBar();
+    // Relayout and input.
+    void fn_relayout();
+    void fn_fitLiveView();
+    void fn_fitScanView();
+    void fn_closeToolsForRelayout();
+    void fn_showHoverTipFor(QObject* watched);
+    void fn_movePopupsWithWindow();
     void checkCameraHotplug();
     void paintScanView();
     // Painters of the present sub-pages, called by the paint event without

@@ -12,6 +12,9 @@ function(tavrenix_test_env name out_var)
     "XDG_CONFIG_HOME=${root}/config"
     "XDG_RUNTIME_DIR=${root}/runtime"
     "TMPDIR=${root}/tmp"
+    "TAVRENIX_TEST_ENV=${root}"
+    # GoogleTest's TempDir() is /tmp/ unless told: two suites at once shared it.
+    "TEST_TMPDIR=${root}/tmp"
     "QT_QPA_PLATFORM=offscreen"
     "LANG=C.UTF-8"
     "OMP_THREAD_LIMIT=1"
@@ -21,10 +24,19 @@ function(tavrenix_test_env name out_var)
     PARENT_SCOPE)
 endfunction()
 
+# Every test program carries the defaults it needs when run by hand
+# (cmake/testenv_defaults.cpp): its own folders and the variables below.
+function(tavrenix_test_defaults name)
+  string(REPLACE ";" "|" joined "${ARGN}")
+  target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/testenv_defaults.cpp)
+  target_compile_definitions(${name} PRIVATE "TAVRENIX_TEST_ENV_DEFAULTS=\"${joined}\"")
+endfunction()
+
 # tavrenix_add_gtest(<name> SOURCES ... LIBS ... [LABELS ...] [TIMEOUT s])
 function(tavrenix_add_gtest name)
   cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
   add_executable(${name} ${T_SOURCES})
+  tavrenix_test_defaults(${name} ${T_ENV})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
   add_test(NAME ${name} COMMAND ${name})
   tavrenix_test_env(${name} env)
@@ -39,6 +51,7 @@ endfunction()
 function(tavrenix_add_qtest name)
   cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
   add_executable(${name} ${T_SOURCES})
+  tavrenix_test_defaults(${name} ${T_ENV})
   target_link_libraries(${name} PRIVATE ${T_LIBS} Qt5::Test Qt5::Widgets)
   add_test(NAME ${name} COMMAND ${name})
   tavrenix_test_env(${name} env)

@@ -53,8 +53,8 @@ namespace {
 
     // Copies the open source into a new hidden file beside destination; returns
     // its path, or empty with reason set.
-    std::string writeNewCopy(
-        int source, mode_t mode, const StagedMove& move, const WriteFn& write, std::string& reason)
+    std::string writeNewCopy(int source, mode_t mode, const StagedMove& move, const WriteFn& write,
+        const SyncFn& sync, std::string& reason)
     {
         std::string temp = parentOf(move.destination) + "/." + move.name + ".update-XXXXXX";
         const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
@@ -73,7 +73,7 @@ namespace {
                 break;
             }
             if (n == 0) {
-                if (::fchmod(fd, mode & 0755) != 0 || ::fsync(fd) != 0) {
+                if (::fchmod(fd, mode & 0755) != 0 || !sync(fd)) {
                     reason = systemReason("cannot finish the new copy");
                     break;
                 }
@@ -88,7 +88,7 @@ namespace {
         return {};
     }
 
-    bool applyOne(const StagedMove& move, const WriteFn& write, std::string& reason)
+    bool applyOne(const StagedMove& move, const WriteFn& write, const SyncFn& sync, std::string& reason)
     {
         const int source = ::open(move.source.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
         if (source < 0) {
@@ -102,7 +102,7 @@ namespace {
             reason = "the staged file is not a regular file of ours";
             return false;
         }
-        const std::string temp = writeNewCopy(source, st.st_mode, move, write, reason);
+        const std::string temp = writeNewCopy(source, st.st_mode, move, write, sync, reason);
         if (temp.empty())
             return false;
         if (::rename(temp.c_str(), move.destination.c_str()) != 0) {
@@ -190,12 +190,14 @@ bool writeAll(int fd, const uint8_t* data, size_t size)
     return true;
 }
 
-MoveReport applyStagedMoves(const std::vector<StagedMove>& moves, const WriteFn& write)
+bool syncToDisk(int fd) { return ::fsync(fd) == 0; }
+
+MoveReport applyStagedMoves(const std::vector<StagedMove>& moves, const WriteFn& write, const SyncFn& sync)
 {
     MoveReport report;
     for (const StagedMove& move : moves) {
         std::string reason;
-        (applyOne(move, write, reason) ? report.moved : report.failed).push_back(move.name);
+        (applyOne(move, write, sync, reason) ? report.moved : report.failed).push_back(move.name);
         if (!reason.empty())
             report.messages.push_back(move.name + ": " + reason);
     }

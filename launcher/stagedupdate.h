@@ -48,6 +48,11 @@ std::vector<StagedMove> planStagedMoves(
 using WriteFn = std::function<bool(int fd, const uint8_t* data, size_t size)>;
 bool writeAll(int fd, const uint8_t* data, size_t size);
 
+// Puts a finished copy on the disk before it replaces the old file, so a
+// power cut never leaves an empty program behind; tests can fail or watch it.
+using SyncFn = std::function<bool(int fd)>;
+bool syncToDisk(int fd);
+
 struct MoveReport {
     std::vector<std::string> moved; // names
     std::vector<std::string> failed; // names
@@ -58,6 +63,7 @@ struct MoveReport {
 // once it is complete does it replace the old file (in one rename); then the
 // staged file is removed. A failed move leaves the old file and the staged
 // file as they were.
-MoveReport applyStagedMoves(const std::vector<StagedMove>& moves, const WriteFn& write = writeAll);
+MoveReport applyStagedMoves(
+    const std::vector<StagedMove>& moves, const WriteFn& write = writeAll, const SyncFn& sync = syncToDisk);
 
 } // namespace stagedupdate

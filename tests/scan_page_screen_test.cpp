@@ -20,17 +20,6 @@
 
 namespace {
 
-// Waits while the window's events run.
-bool waitWithEvents(const std::function<bool()>& done)
-{
-    return xvfb::waitUntil(
-        [&] {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-            return done();
-        },
-        xvfb::kDefaultTimeoutMs, 10);
-}
-
 int countMatching(const QImage& image, const QRect& area, bool (*match)(QRgb))
 {
     const QImage rgb = image.copy(area).convertToFormat(QImage::Format_RGB32);
@@ -89,7 +78,7 @@ TEST(ScanPageScreen, HalvedPictureWithTheOutline)
 
     ui->stackedWidget->setCurrentIndex(1);
     scanOutlineShown = 1;
-    ASSERT_TRUE(waitWithEvents([&] {
+    ASSERT_TRUE(xvfb::waitWithEvents([&] {
         const auto f = frames();
         return !f.second.isNull() && f.first.size() == f.second.size() / 2;
     }));
@@ -97,7 +86,7 @@ TEST(ScanPageScreen, HalvedPictureWithTheOutline)
     const QRect view(ui->scan_video->mapToGlobal(QPoint(0, 0)), ui->scan_video->size());
     QImage shot;
     // Red appears as the outline's lines besides the red marker's corner.
-    ASSERT_TRUE(waitWithEvents([&] {
+    ASSERT_TRUE(xvfb::waitWithEvents([&] {
         shot = server.grab();
         return countMatching(shot, view, xvfb::isPureRed) > 3 * countMatching(shot, view, xvfb::isPureGreen);
     }));
@@ -113,30 +102,28 @@ TEST(ScanPageScreen, HalvedPictureWithTheOutline)
 
     scanOutlineShown = 0;
 
-    // Unplugged: the notice stands in the scan view where the picture was.
-    // Beside the picture's own place it is the only dark print there.
+    // Unplugged: the notice stands in the scan view where the picture was,
+    // which now shows no picture at all.
     writePresence(0);
-    ASSERT_TRUE(waitWithEvents([&] { return ui->scan_notDevice_title->text() == "No Device Connected."; }));
+    ASSERT_TRUE(xvfb::waitWithEvents([&] { return ui->scan_notDevice_title->text() == "No Device Connected."; }));
     const QRect title(ui->scan_notDevice_title->mapToGlobal(QPoint(0, 0)), ui->scan_notDevice_title->size());
-    const QRect besidePicture(view.right() + 1, title.top(), title.right() - view.right(), title.height());
-    ASSERT_TRUE(waitWithEvents([&] {
+    ASSERT_TRUE(view.contains(title.center()));
+    ASSERT_TRUE(xvfb::waitWithEvents([&] {
         shot = server.grab();
-        return !xvfb::matchingBox(shot, besidePicture, isInk, 4).isEmpty() &&
+        return !xvfb::matchingBox(shot, title, isInk, 4).isEmpty() &&
                xvfb::matchingBox(shot, view, xvfb::isPureGreen, 2).isEmpty();
     }));
     shot.save(xvfb::shotFolder() + "/scan_nodevice.png");
 
     writePresence(1);
-    const bool back = waitWithEvents([&] {
+    const bool back = xvfb::waitWithEvents([&] {
         shot = server.grab();
         // A frame from after the return: the outline is off by now.
         const int green = countMatching(shot, view, xvfb::isPureGreen);
-        return ui->scan_notDevice_title->isHidden() && xvfb::matchingBox(shot, besidePicture, isInk, 4).isEmpty() &&
-               green > 0 && countMatching(shot, view, xvfb::isPureRed) < 2 * green;
+        return ui->scan_notDevice_title->isHidden() && green > 0 && countMatching(shot, view, xvfb::isPureRed) < 2 * green;
     });
     shot.save(xvfb::shotFolder() + "/scan_back.png");
-    ASSERT_TRUE(back) << "notice hidden " << ui->scan_notDevice_title->isHidden() << ", print beside the picture "
-                      << !xvfb::matchingBox(shot, besidePicture, isInk, 4).isEmpty();
+    ASSERT_TRUE(back) << "notice hidden " << ui->scan_notDevice_title->isHidden();
     // Closed while frames flow.
     window.reset();
 }

@@ -177,7 +177,7 @@
     </message>
     <message>
         <source>1 Auto</source>
-        <translation>1 自动</translation>
+        <translation>√ 自动</translation>
     </message>
     <message>
         <source>Start Auto Scan</source>
@@ -227,6 +227,118 @@
         <source>Scan failed. Please try again.</source>
         <translation>扫描失败，请重试。</translation>
     </message>
+    <message>
+        <source>Lusket</source>
+        <translation>演示</translation>
+    </message>
+    <message>
+        <source>Scanner</source>
+        <translation>扫描</translation>
+    </message>
+    <message>
+        <source>Turn Left</source>
+        <translation>向左旋转</translation>
+    </message>
+    <message>
+        <source>Turn Right</source>
+        <translation>向右旋转</translation>
+    </message>
+    <message>
+        <source>Horizontal</source>
+        <translation>水平镜像</translation>
+    </message>
+    <message>
+        <source>Vertical</source>
+        <translation>垂直镜像</translation>
+    </message>
+    <message>
+        <source>Snapshot</source>
+        <translation>拍照</translation>
+    </message>
+    <message>
+        <source>QR / Barcode</source>
+        <translation>二维码 / 条形码</translation>
+    </message>
+    <message>
+        <source>Open Link</source>
+        <translation>打开链接</translation>
+    </message>
+    <message>
+        <source>Open Folder</source>
+        <translation>打开文件夹</translation>
+    </message>
+    <message>
+        <source>Import Image</source>
+        <translation>导入图片</translation>
+    </message>
+    <message>
+        <source>Take Snapshot</source>
+        <translation>拍照</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Remove Image</source>
+        <translation>移除图片</translation>
+    </message>
+    <message>
+        <source>Place Snapshot</source>
+        <translation>放入画面</translation>
+    </message>
+    <message>
+        <source>Record</source>
+        <translation>录像</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>文字</translation>
+    </message>
+    <message>
+        <source>Draw</source>
+        <translation>画笔</translation>
+    </message>
+    <message>
+        <source>Mask</source>
+        <translation>遮罩</translation>
+    </message>
+    <message>
+        <source>Text-to-Speech</source>
+        <translation>文字朗读</translation>
+    </message>
+    <message>
+        <source>Unfreeze Image</source>
+        <translation>取消冻结</translation>
+    </message>
+    <message>
+        <source>Adjustments</source>
+        <translation>图像调节</translation>
+    </message>
+    <message>
+        <source>Whiteboard</source>
+        <translation>白板</translation>
+    </message>
+    <message>
+        <source>compare</source>
+        <translation>对比</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>Hide Menus</source>
+        <translation>隐藏菜单</translation>
+    </message>
+    <message>
+        <source>Show Menus</source>
+        <translation>显示菜单</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>更新</translation>
+    </message>
 </context>
 <context>
     <name>CloseDialog</name>
@@ -274,7 +386,7 @@
     <name>TextToSpeechDialog</name>
     <message>
         <source>Text-to-Speech</source>
-        <translation>文字转语音</translation>
+        <translation>文字朗读</translation>
     </message>
     <message>
         <source>Reset Text</source>

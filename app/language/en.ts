@@ -177,7 +177,7 @@
     </message>
     <message>
         <source>1 Auto</source>
-        <translation>1 Auto</translation>
+        <translation>√ Auto</translation>
     </message>
     <message>
         <source>Start Auto Scan</source>
@@ -226,6 +226,118 @@
     <message>
         <source>Scan failed. Please try again.</source>
         <translation>Scan failed. Please try again.</translation>
+    </message>
+    <message>
+        <source>Lusket</source>
+        <translation>Present</translation>
+    </message>
+    <message>
+        <source>Scanner</source>
+        <translation>Scan</translation>
+    </message>
+    <message>
+        <source>Turn Left</source>
+        <translation>Turn Left</translation>
+    </message>
+    <message>
+        <source>Turn Right</source>
+        <translation>Turn Right</translation>
+    </message>
+    <message>
+        <source>Horizontal</source>
+        <translation>Horizontal</translation>
+    </message>
+    <message>
+        <source>Vertical</source>
+        <translation>Vertical</translation>
+    </message>
+    <message>
+        <source>Snapshot</source>
+        <translation>Snapshot</translation>
+    </message>
+    <message>
+        <source>QR / Barcode</source>
+        <translation>QR / Barcode</translation>
+    </message>
+    <message>
+        <source>Open Link</source>
+        <translation>Open Link</translation>
+    </message>
+    <message>
+        <source>Open Folder</source>
+        <translation>Open Folder</translation>
+    </message>
+    <message>
+        <source>Import Image</source>
+        <translation>Import Image</translation>
+    </message>
+    <message>
+        <source>Take Snapshot</source>
+        <translation>Take Snapshot</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Remove Image</source>
+        <translation>Remove Image</translation>
+    </message>
+    <message>
+        <source>Place Snapshot</source>
+        <translation>Place Snapshot</translation>
+    </message>
+    <message>
+        <source>Record</source>
+        <translation>Record</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>Draw</source>
+        <translation>Draw</translation>
+    </message>
+    <message>
+        <source>Mask</source>
+        <translation>Mask</translation>
+    </message>
+    <message>
+        <source>Text-to-Speech</source>
+        <translation>Text-to-Speech</translation>
+    </message>
+    <message>
+        <source>Unfreeze Image</source>
+        <translation>Unfreeze Image</translation>
+    </message>
+    <message>
+        <source>Adjustments</source>
+        <translation>Adjustments</translation>
+    </message>
+    <message>
+        <source>Whiteboard</source>
+        <translation>Whiteboard</translation>
+    </message>
+    <message>
+        <source>compare</source>
+        <translation>Compare</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>Hide Menus</source>
+        <translation>Hide Menus</translation>
+    </message>
+    <message>
+        <source>Show Menus</source>
+        <translation>Show Menus</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>Update</translation>
     </message>
 </context>
 <context>

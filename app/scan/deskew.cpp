@@ -98,7 +98,7 @@ namespace {
 // working copy gives the same working copy as converting the whole page first.
 struct PagePixels {
     cv::Mat rows;
-    int toBgr = -1;  // cvtColor code, -1 for one channel
+    int toBgr = -1;  // cvtColor code into the detector's three channels
 };
 
 bool wrapPage(const QImage& page, PagePixels& out)
@@ -106,7 +106,9 @@ bool wrapPage(const QImage& page, PagePixels& out)
     switch (page.format()) {
     case QImage::Format_Indexed8:
     case QImage::Format_Grayscale8:
-        out = {wrapRows(page, CV_8UC1), -1};
+        // The detector measures three channels: a grey page read as one
+        // channel lost its page region on light desks and came back unturned.
+        out = {wrapRows(page, CV_8UC1), cv::COLOR_GRAY2BGR};
         return true;
     case QImage::Format_RGB888:
         out = {wrapRows(page, CV_8UC3), cv::COLOR_RGB2BGR};

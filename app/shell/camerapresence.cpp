@@ -3,6 +3,7 @@
 #include <QDebug>
 
 #include "appcontext.h"
+#include "settings.h"
 #include "dorvix.h"
 
 namespace camerapresence {
@@ -44,9 +45,7 @@ int check(int lastCount, const QStringList& names, const Actions& actions)
 
 int pageResolutionIndex(int pageIndex)
 {
-    if (pageIndex != 0)
-        return AppContext::readSetting(QStringLiteral("root/resolution_scan"), QStringLiteral("1")).toInt();
-    return AppContext::readSetting(QStringLiteral("root/resolution_teaching"), QStringLiteral("5")).toInt();
+    return readResolutionIndex(pageIndex != 0 ? settingkeys::resolutionScan : settingkeys::resolutionTeaching);
 }
 
 }  // namespace camerapresence

@@ -2,13 +2,21 @@
 
 #include <QEvent>
 #include <QPainter>
+#include <QShowEvent>
 
 #include "appcontext.h"
 #include "ui_closedialog.h"
 
 void paintDimmedBackdrop(QWidget* widget)
 {
+    paintDimmedBackdrop(widget, QPixmap());
+}
+
+void paintDimmedBackdrop(QWidget* widget, const QPixmap& behind)
+{
     QPainter painter(widget);
+    if (!behind.isNull())
+        painter.drawPixmap(0, 0, behind);
     painter.fillRect(QRect(0, 0, widget->width(), widget->height()), QColor("#80000000"));
 }
 
@@ -69,7 +77,14 @@ void CloseDialog::styleWidgets()
 
 void CloseDialog::paintEvent(QPaintEvent*)
 {
-    paintDimmedBackdrop(this);
+    paintDimmedBackdrop(this, behind_);
+}
+
+void CloseDialog::showEvent(QShowEvent* event)
+{
+    if (QWidget* window = parentWidget())
+        behind_ = window->grab();
+    QDialog::showEvent(event);
 }
 
 void CloseDialog::changeEvent(QEvent* event)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPixmap>
 
 class QWidget;
 
@@ -13,6 +14,9 @@ class CloseDialogClass;
 // The backdrop every dimming overlay shares: the whole widget in half-
 // transparent black; the children paint themselves.
 void paintDimmedBackdrop(QWidget* widget);
+// The same over a picture of what lies behind, for overlays that are windows
+// of their own: without a compositor a translucent window shows black.
+void paintDimmedBackdrop(QWidget* widget, const QPixmap& behind);
 
 class CloseDialog : public QDialog
 {
@@ -27,10 +31,13 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
     void styleWidgets();
+
+    QPixmap behind_;  // the main window as it was when the question came up
 
     Ui::CloseDialogClass* ui;
 };

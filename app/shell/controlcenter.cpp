@@ -1,6 +1,7 @@
 #include "controlcenter.h"
 
 #include "appcontext.h"
+#include "settings.h"
 #include "dorvix.h"
 #include "movrel.h"
 
@@ -65,7 +66,7 @@ int ControlCenter::init()
     const int count = eGetCameraCount();
     if (count > 0) {
         ctx->deviceKind = 0;
-        openCamera(AppContext::readSetting(QStringLiteral("root/resolution_teaching"), QStringLiteral("5")).toInt());
+        openCamera(readResolutionIndex(settingkeys::resolutionTeaching));
         readCameraIds();
         qDebug() << vidText;
         qDebug() << pidText;

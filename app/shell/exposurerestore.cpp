@@ -7,11 +7,12 @@
 #include <QSlider>
 
 #include "appcontext.h"
+#include "settings.h"
 #include "dorvix.h"
 
 void restoreExposureControls(QSlider* slider, QLineEdit* number, QPushButton* autoButton)
 {
-    const int value = AppContext::readSetting(QStringLiteral("sx/baoguang"), QStringLiteral("-5")).toInt();
+    const int value = readIntSetting(settingkeys::baoguang, -13, -1);
     {
         const QSignalBlocker quietSlider(slider);
         const QSignalBlocker quietNumber(number);
@@ -21,8 +22,8 @@ void restoreExposureControls(QSlider* slider, QLineEdit* number, QPushButton* au
     }
     if (value > slider->minimum())
         slider->setStyleSheet(AppContext::instance()->sliderStyle);
-    const int automatic =
-        AppContext::readSetting(QStringLiteral("sx/baoguang_auto"), QStringLiteral("0")).toInt();
+    // This reader's default is "0", not the key's usual "1".
+    const int automatic = readIntSetting(QString::fromLatin1(settingkeys::baoguangAuto.key), 0, 0, 1);
     if (automatic == 1) {
         eSetCameraProp(0, -5, 1, 1);
         autoButton->setText(QCoreApplication::translate("Tavrenix", "1 Auto"));

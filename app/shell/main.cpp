@@ -1,7 +1,10 @@
 #include "appcontext.h"
+#include "quitsignals.h"
 #include "startup.h"
 
 #include <QApplication>
+#include <QMetaObject>
+#include <QPointer>
 #include <QSplashScreen>
 #include <QTranslator>
 #include <QWidget>
@@ -20,6 +23,17 @@ int main(int argc, char* argv[])
     if (!startup::takeSingleInstanceLock())
         return 0;
 
+    // Caught from here on: a signal during start-up ends it before the window
+    // shows, one later goes the quit question's way.
+    QPointer<QWidget> mainWindow;
+    bool quitBeforeWindow = false;
+    quitsignals::install(&app, [&mainWindow, &quitBeforeWindow] {
+        if (mainWindow && mainWindow->isVisible())
+            QMetaObject::invokeMethod(mainWindow, "func_topBar_guanbi_receive", Q_ARG(bool, true));
+        else
+            quitBeforeWindow = true;
+    });
+
     AppContext* context = AppContext::instance();
     context->loadFonts();
     context->loadScreenGeometry();
@@ -32,10 +46,13 @@ int main(int argc, char* argv[])
     const std::unique_ptr<QSplashScreen> splash = startup::showSplash();
     // Destroyed first when main returns, before the splash and the translator.
     const std::unique_ptr<QWidget> window(createMainWindow());
+    mainWindow = window.get();
+    if (quitBeforeWindow)
+        return 0;
     // Shown first: the splash waits, up to a second, for the window it hands
     // over to to appear.
     window->show();
     if (splash)
-        splash->finish(window.get());
+        splash->finish(window.get());  // runs events: a signal may come in here
     return QApplication::exec();
 }

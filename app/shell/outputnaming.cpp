@@ -161,7 +161,7 @@ void AppContext::loadSaveSettings()
 
 QString AppContext::snapshotSavePath()
 {
-    const QString suffix = snapshotSuffix(readSetting(QString::fromLatin1(settingkeys::scanType.key), QStringLiteral("0")).toInt());
+    const QString suffix = snapshotSuffix(readIntSetting(settingkeys::scanType, 0, 2));
     if (isCountingRule(saveType))
         return countedPath(saveType, suffix);
     if (saveType != AskEveryTime)

@@ -44,3 +44,10 @@ int readIntSetting(const SettingKey& key, int min, int max)
 {
     return readIntSetting(QString::fromLatin1(key.key), QString::fromLatin1(key.defaultValue).toInt(), min, max);
 }
+
+int readResolutionIndex(const SettingKey& key)
+{
+    // No camera lists more modes than this; a larger number is a damaged file.
+    constexpr int kMostModes = 64;
+    return readIntSetting(key, 0, kMostModes - 1);
+}

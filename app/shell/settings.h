@@ -55,3 +55,7 @@ inline constexpr SettingKey huabiColor{"huabi/color", "1"};
 // past a table.
 int readIntSetting(const QString& key, int defaultValue, int min, int max);
 int readIntSetting(const SettingKey& key, int min, int max);
+
+// A stored resolution list position, or the key's default when it is no
+// position at all; one past the camera's list is clamped where it is used.
+int readResolutionIndex(const SettingKey& key);

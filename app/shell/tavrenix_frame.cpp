@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QIcon>
+#include <QLabel>
 #include <QThreadPool>
 #include <QTimer>
 
@@ -90,6 +91,9 @@ Tavrenix::~Tavrenix()
     // Background jobs report back into the window.
     QThreadPool::globalInstance()->waitForDone();
 
+    // The hover tip is a window of its own, without a parent.
+    delete hoverTip;
+    hoverTip = nullptr;
     delete ui;
     ui = nullptr;
     const QString frozen = AppContext::instance()->frozenImagePath;

@@ -18,24 +18,6 @@ void Tavrenix::func_stacked_widget_change(int)
 {
 }
 
-// Bar builders, relayout and retranslation.
-
-void Tavrenix::fn_initPresentPage()
-{
-}
-
-void Tavrenix::fn_initScanPage()
-{
-}
-
-void Tavrenix::fn_retranslate()
-{
-}
-
-void Tavrenix::fn_styleScanRightBar()
-{
-}
-
 // Top bar.
 
 void Tavrenix::func_topBar_settings()
@@ -201,6 +183,18 @@ void Tavrenix::fn_drawText_setStateChexiaoDialog()
 {
 }
 
+void Tavrenix::fn_drawText_press_live(int, int)
+{
+}
+
+void Tavrenix::fn_drawText_press_baiban(int, int)
+{
+}
+
+void Tavrenix::fn_drawText_press_duibi(int, int)
+{
+}
+
 // Pen tool.
 
 void Tavrenix::func_toolBar_huabipizhu()
@@ -287,6 +281,46 @@ void Tavrenix::fn_imageTiles_change(int)
 {
 }
 
+void Tavrenix::fn_duibi_importImage(int)
+{
+}
+
+void Tavrenix::fn_duibi_takeSnapshot(int)
+{
+}
+
+void Tavrenix::fn_duibi_placeSnapshot(int)
+{
+}
+
+void Tavrenix::fn_duibi_removeImage(int)
+{
+}
+
+void Tavrenix::fn_duibi_loadTileImage(int)
+{
+}
+
+void Tavrenix::fn_duibi_setTileGeometry(int, bool)
+{
+}
+
+void Tavrenix::fn_duibi_setTileState(int, QWidget*, int)
+{
+}
+
+void Tavrenix::fn_duibi_relayout()
+{
+}
+
+void Tavrenix::fn_duibi_retranslateTile(const QStringList&, QWidget*, int)
+{
+}
+
+void Tavrenix::fn_duibi_selectTile(int, int)
+{
+}
+
 // Scan page and read-aloud jobs.
 
 QImage Tavrenix::scan_mode_doc_manual_asQImage(QImage page)
@@ -331,33 +365,6 @@ void Tavrenix::fn_showSavedTip(QString path)
     LOGI("saved %s", qPrintable(path));
 }
 
-// Window events.
-
-bool Tavrenix::eventFilter(QObject* watched, QEvent* event)
-{
-    return QWidget::eventFilter(watched, event);
-}
-
-void Tavrenix::mousePressEvent(QMouseEvent* event)
-{
-    QWidget::mousePressEvent(event);
-}
-
-void Tavrenix::mouseReleaseEvent(QMouseEvent* event)
-{
-    QWidget::mouseReleaseEvent(event);
-}
-
-void Tavrenix::mouseMoveEvent(QMouseEvent* event)
-{
-    QWidget::mouseMoveEvent(event);
-}
-
-void Tavrenix::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-}
-
 // The live page's text annotations, the whiteboard and the comparison page
 // paint themselves here once the text, whiteboard and comparison tools land.
 void Tavrenix::fn_paint_drawText(QPainter*) {}
@@ -365,3 +372,13 @@ void Tavrenix::fn_paint_drawText(QPainter*) {}
 void Tavrenix::fn_paint_baiban(QPainter&) {}
 
 void Tavrenix::fn_paint_duibi(QPainter*) {}
+
+// The pop-ups as plain widgets for the relayout, the window drag and the
+// hover tips. Each pop-up's case returns its field (attributeDialog,
+// savedTip, recordStartDialog, wenziDialog, chexiaoDialog, huabiDialog,
+// maskChooser, curtainMask, spotlightMask) once its class is built and its
+// header can be included here; until then none of them is ever created.
+QWidget* Tavrenix::popupWidget(Popup) const
+{
+    return nullptr;
+}

@@ -103,5 +103,14 @@ TEST(CameraPresence, PageResolutionFromTheSettings)
     store.sync();
     EXPECT_EQ(camerapresence::pageResolutionIndex(0), 3);
     EXPECT_EQ(camerapresence::pageResolutionIndex(1), 2);
+    // What is no list position at all gives the page's default.
+    store.setValue("root/resolution_teaching", "99");
+    store.setValue("root/resolution_scan", "abc");
+    store.sync();
+    EXPECT_EQ(camerapresence::pageResolutionIndex(0), 5);
+    EXPECT_EQ(camerapresence::pageResolutionIndex(1), 1);
+    store.setValue("root/resolution_scan", "-2");
+    store.sync();
+    EXPECT_EQ(camerapresence::pageResolutionIndex(1), 1);
     resetSettings();
 }

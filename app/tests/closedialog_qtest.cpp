@@ -52,10 +52,33 @@ private slots:
         auto* panel = dialog.findChild<QWidget*>("widget");
         QCOMPARE(panel->size(), QSize(360, 187));
         QCOMPARE(panel->pos(), QPoint((dialog.width() - 360) / 2, (dialog.height() - 187) / 2));
-        const QColor backdrop = render(dialog).pixelColor(1, 1);
-        QCOMPARE(backdrop.alpha(), 128);
-        QCOMPARE(backdrop.red() + backdrop.green() + backdrop.blue(), 0);
         QCOMPARE(dialog.findChild<QLabel*>("label_title")->text(), QString("Quit Program?"));
+    }
+
+    // The window behind shows through darkened, drawn by the dialog itself:
+    // an X server without a compositor would otherwise show solid black.
+    void backdropIsTheWindowDarkened()
+    {
+        const AppContext* ctx = AppContext::instance();
+        QWidget owner;
+        owner.resize(ctx->screenWidth, ctx->screenHeight);
+        owner.setStyleSheet("background-color:#C8641E;");
+        owner.setAutoFillBackground(true);
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+        CloseDialog dialog(&owner);
+        dialog.show();
+        const QColor backdrop = render(dialog).pixelColor(1, 1);
+        QCOMPARE(backdrop.alpha(), 255);
+        QVERIFY(qAbs(backdrop.red() - 0xC8 / 2) <= 2);
+        QVERIFY(qAbs(backdrop.green() - 0x64 / 2) <= 2);
+        QVERIFY(qAbs(backdrop.blue() - 0x1E / 2) <= 2);
+
+        // Without a window behind it is half-transparent black.
+        CloseDialog lone(nullptr);
+        const QColor plain = render(lone).pixelColor(1, 1);
+        QCOMPARE(plain.alpha(), 128);
+        QCOMPARE(plain.red() + plain.green() + plain.blue(), 0);
     }
 
     void buttonsReportTheAnswerOnly()

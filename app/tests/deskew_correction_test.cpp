@@ -91,6 +91,28 @@ TEST(SkewCorrection, CallersCopiesAreNotTouched)
     EXPECT_EQ(scene, before);
 }
 
+// A grey page is straightened like a colour one, and stays grey; on the
+// lighter desks it used to come back unturned.
+TEST(SkewCorrection, GreyPageIsStraightenedToo)
+{
+    using namespace deskewtest;
+    const QImage paper = renderPaper(QSize(400, 520), {"Liberation Serif", 13, false, 1, true});
+    for (const QColor desk : {QColor(70, 72, 75), QColor(130, 125, 120), QColor(190, 185, 180)}) {
+        for (const double degrees : {-21.0, 9.0}) {
+            SCOPED_TRACE("desk " + std::to_string(desk.red()) + " at " + std::to_string(degrees));
+            const QImage scene = placeOnDesk(paper, QSize(900, 700), desk, degrees);
+            QImage colour = scene.convertToFormat(QImage::Format_RGB888);
+            QImage grey = scene.convertToFormat(QImage::Format_Grayscale8);
+            const QImage colourOut = deskew::deskewImage(colour);
+            const QImage greyOut = deskew::deskewImage(grey);
+            ASSERT_EQ(greyOut.format(), QImage::Format_Grayscale8);
+            EXPECT_NEAR(greyOut.width(), colourOut.width(), 3);
+            EXPECT_NEAR(greyOut.height(), colourOut.height(), 3);
+            EXPECT_NEAR(textLineAngle(greyOut, 25.0), 0.0, 0.2);
+        }
+    }
+}
+
 TEST(SkewCorrection, TurnAndCut)
 {
     cv::Mat src(600, 1000, CV_8UC3);

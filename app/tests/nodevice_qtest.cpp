@@ -107,6 +107,9 @@ private slots:
         QTest::newRow("manual -9") << "-9" << "0" << -9 << "Manual" << false;
         QTest::newRow("automatic") << "-7" << "1" << -7 << "1 Auto" << true;
         QTest::newRow("at the minimum") << "-13" << "0" << -13 << "Manual" << false;
+        // A damaged file gives the defaults, never a value off the slider.
+        QTest::newRow("no number") << "abc" << "yes" << -5 << "Manual" << false;
+        QTest::newRow("above the range") << "4" << "2" << -5 << "Manual" << false;
     }
 
     void exposureRestoredQuietly()

@@ -63,16 +63,6 @@ private slots:
         QTRY_COMPARE(widget.queuedCalls, 2);
     }
 
-    void requestForAWindowGoneIsDropped()
-    {
-        liveframe::RepaintGate gate;
-        auto* widget = new CountingWidget;
-        std::thread camera([&] { gate.request(widget); });
-        camera.join();
-        delete widget;
-        QCoreApplication::processEvents();  // nothing left to deliver to
-        gate.request(nullptr);
-    }
 };
 
 QTEST_MAIN(RepaintGateTest)

@@ -19,6 +19,8 @@
 #include <QLockFile>
 #include <QMessageBox>
 #include <QProcess>
+
+#include <csignal>
 #include <QScreen>
 #include <QThread>
 #include <QTimer>
@@ -234,6 +236,23 @@ TEST(Restart, FailedLaunchKeepsThisInstanceRunningWithItsLock)
     singleinstance::release();
 }
 
+// The program's environment in fresh home, config, runtime and temp folders
+// under root, offscreen.
+QProcessEnvironment freshProgramEnvironment(const QString& root)
+{
+    QDir(root).removeRecursively();
+    for (const char* sub : {"home", "config", "runtime", "tmp"})
+        QDir().mkpath(root + QLatin1Char('/') + QLatin1String(sub));
+    QFile::setPermissions(root + QStringLiteral("/runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), root + QStringLiteral("/home"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/config"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), root + QStringLiteral("/runtime"));
+    env.insert(QStringLiteral("TMPDIR"), root + QStringLiteral("/tmp"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    return env;
+}
+
 // The real program in a fresh home: one instance, and after a clean start
 // the settings file holds exactly the day's counter.
 TEST(Program, CleanStartWritesOnlyTheCounter)
@@ -244,17 +263,7 @@ TEST(Program, CleanStartWritesOnlyTheCounter)
         GTEST_SKIP() << "Tavrenix is not built";
 
     const QString root = QString::fromLocal8Bit(qgetenv("TMPDIR")) + QStringLiteral("/clean-start");
-    QDir(root).removeRecursively();
-    for (const char* sub : {"home", "config", "runtime", "tmp"})
-        QDir().mkpath(root + QLatin1Char('/') + QLatin1String(sub));
-    QFile::setPermissions(root + QStringLiteral("/runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), root + QStringLiteral("/home"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/config"));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), root + QStringLiteral("/runtime"));
-    env.insert(QStringLiteral("TMPDIR"), root + QStringLiteral("/tmp"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    const QProcessEnvironment env = freshProgramEnvironment(root);
 
     const QString ini = settingsFile(root + QStringLiteral("/config"));
     const QString expected = QStringLiteral("[root]\nuser_image_save_num=0\nuser_image_save_ymd=%1\n")
@@ -305,4 +314,34 @@ TEST(Program, RestartedInstanceComesUpBesideTheOldOne)
     EXPECT_FALSE(probe.tryLock(0));  // the new instance holds it now
     next.kill();
     next.waitForFinished();
+}
+
+// Logout, shutdown and Ctrl+C end the program like the quit question's
+// "Quit": exit code 0 and the lock handed back, not death by the signal.
+TEST(Program, TerminationSignalsQuitCleanly)
+{
+    app();
+    const QString program = tavrenixProgram();
+    if (!QFile::exists(program))
+        GTEST_SKIP() << "Tavrenix is not built";
+    const QString root = QString::fromLocal8Bit(qgetenv("TMPDIR")) + QStringLiteral("/signals");
+    const QProcessEnvironment env = freshProgramEnvironment(root);
+    const QString ini = settingsFile(root + QStringLiteral("/config"));
+    const QString lock = root + QStringLiteral("/runtime/tavrenix/myapp.lock");
+    for (int signalNumber : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signalNumber);
+        QProcess tavrenix;
+        tavrenix.setProcessEnvironment(env);
+        tavrenix.setProcessChannelMode(QProcess::ForwardedChannels);
+        tavrenix.start(program, QStringList());
+        ASSERT_TRUE(tavrenix.waitForStarted());
+        ASSERT_TRUE(eventually([&] { return counterWritten(ini); }));
+        ASSERT_TRUE(QFile::exists(lock));
+        ::kill(pid_t(tavrenix.processId()), signalNumber);
+        ASSERT_TRUE(tavrenix.waitForFinished(60000));
+        EXPECT_EQ(tavrenix.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(tavrenix.exitCode(), 0);
+        EXPECT_FALSE(QFile::exists(lock));
+        QFile::remove(ini);
+    }
 }

@@ -79,20 +79,34 @@ TEST(Corpus, EncodersRefuseWhatTheirSymbologyCannotHold) {
     EXPECT_FALSE(Encode(Symbology::MicroQr, std::string(200, 'x')).ok());
 }
 
+// Whatever the readers make of the hardest samples, the record they fill is
+// consistent: the status says whether anything was found, and every result
+// has a text within its slot and corners on the picture.
 TEST(Corpus, BarvexFindsNothingOnABlankPageAndStaysInBoundsOnEverySample) {
     int block = 0;
     decConnect(&block);
     setParameter(2, 6, 20, 0, 0);
     DecodeResults results;
     const GreyImage blank = BlankPage(320, 240, StandardDistortions()[5]);
-    EXPECT_EQ(decDecodeImage(blank.width, blank.height, blank.pixels.data(), &results), -1);
+    EXPECT_EQ(decDecodeImage(blank.width, blank.height, blank.pixels.data(), &results), BARVEX_DECODE_NONE);
     EXPECT_EQ(results.count, 0);
     for (Symbology s : AllSymbologies()) {
+        SCOPED_TRACE(Name(s));
         const Sample sample = MakeSamples(s, StandardDistortions().back(), 1).at(0);
         const int status = decDecodeImage(sample.image.width, sample.image.height, sample.image.pixels.data(), &results);
-        EXPECT_TRUE(status == 0 || status == -1) << Name(s);
-        EXPECT_GE(results.count, 0);
-        EXPECT_LE(results.count, BARVEX_MAX_RESULTS);
+        ASSERT_GE(results.count, 0);
+        ASSERT_LE(results.count, BARVEX_MAX_RESULTS);
+        EXPECT_EQ(status, results.count > 0 ? BARVEX_DECODE_FOUND : BARVEX_DECODE_NONE);
+        for (int i = 0; i < results.count; ++i) {
+            EXPECT_GE(results.length[i], 1);
+            EXPECT_LE(results.length[i], BARVEX_TEXT_SLOT);
+            for (int k = 0; k < 4; ++k) {
+                EXPECT_GE(results.corners[i][2 * k], -2);
+                EXPECT_LE(results.corners[i][2 * k], sample.image.width + 2);
+                EXPECT_GE(results.corners[i][2 * k + 1], -2);
+                EXPECT_LE(results.corners[i][2 * k + 1], sample.image.height + 2);
+            }
+        }
     }
 }
 

@@ -263,9 +263,16 @@ TEST_F(FrontEndTest, UnusableImagesGiveMinusTwoAndLeaveTheResultsUntouched) {
         EXPECT_EQ(std::memcmp(&results_, &untouched, sizeof untouched), 0) << c.width << "x" << c.height;
     }
     EXPECT_EQ(script_.reads, 0);
-    // One pixel is an image like any other.
+    // One pixel is an image like any other, and so is the widest and the
+    // tallest one accepted: the limit itself is still inside.
     const uint8_t pixel = 9;
     EXPECT_EQ(decDecodeImage(1, 1, &pixel, &results_), -1);
+    const int readsPerDecode = script_.reads;
+    ASSERT_GT(readsPerDecode, 0);
+    const std::vector<uint8_t> line(BARVEX_MAX_IMAGE_SIDE, 200);
+    EXPECT_EQ(decDecodeImage(BARVEX_MAX_IMAGE_SIDE, 1, line.data(), &results_), -1);
+    EXPECT_EQ(decDecodeImage(1, BARVEX_MAX_IMAGE_SIDE, line.data(), &results_), -1);
+    EXPECT_EQ(script_.reads, 3 * readsPerDecode);
 }
 
 TEST_F(FrontEndTest, SetParameterWritesOnlyValuesInRange) {

@@ -75,7 +75,9 @@ TEST(ReedSolomon, CorrectsUpToCapacityInBothForms)
         {kRsFormQr, 285, 0, 118, 30, 15, kRsCorrected},     {kRsFormQr, 285, 0, 9, 17, 8, kRsCorrected},
         {kRsFormQr, 285, 0, 19, 7, 0, kRsCorrected},        {kRsFormDataMatrix, 301, 1, 3, 5, 2, kRsCorrected},
         {kRsFormDataMatrix, 301, 1, 30, 20, 9, kRsCorrected}, {kRsFormDataMatrix, 301, 1, 8, 10, 5, kRsUncorrectable},
-        {kRsFormQr, 285, 0, 8, 10, 5, kRsCorrected},
+        {kRsFormQr, 285, 0, 8, 10, 5, kRsCorrected},        {kRsFormQr, 285, 0, 30, 13, 6, kRsCorrected},
+        {kRsFormDataMatrix, 301, 1, 12, 7, 3, kRsCorrected}, {kRsFormDataMatrix, 301, 1, 30, 13, 6, kRsCorrected},
+        {kRsFormDataMatrix, 301, 1, 22, 17, 8, kRsCorrected},
     };
     for (const Case& c : cases) {
         for (int trial = 0; trial < 40; ++trial) {
@@ -105,22 +107,36 @@ TEST(ReedSolomon, CorrectsUpToCapacityInBothForms)
     }
 }
 
+// Odd check-codeword counts matter: with only even ones, a limit one off
+// (2L > n + 1 instead of 2L > n) would pass every row.
 TEST(ReedSolomon, OneErrorBeyondCapacityNeverPassesAsCorrected)
 {
     std::mt19937 rng(99);
-    ASSERT_EQ(SelectGaloisField(kRsFormQr, 285), 1);
-    for (int trial = 0; trial < 200; ++trial) {
-        std::vector<int32_t> data(40);
-        for (auto& d : data)
-            d = int(rng() % 256);
-        const std::vector<int32_t> good = encode(data, 16, 0);
-        std::vector<int32_t> values = good;
-        corrupt(values, 9, rng);
-        values = reversed(values);
-        const std::vector<int32_t> before = values;
-        SetReedSolomonZeroBlockTest(2);
-        ASSERT_EQ(CorrectReedSolomonBlock(values.data(), int(values.size()), 16), kRsUncorrectable);
-        EXPECT_EQ(values, before) << "a failed block must stay as it was";
+    struct Case {
+        int form, polynomial, firstRoot, data, nEcc;
+    } cases[] = {
+        {kRsFormQr, 285, 0, 40, 16},         {kRsFormQr, 285, 0, 19, 7},          {kRsFormQr, 285, 0, 30, 13},
+        {kRsFormQr, 285, 0, 9, 17},          {kRsFormDataMatrix, 301, 1, 12, 7},  {kRsFormDataMatrix, 301, 1, 30, 13},
+        {kRsFormDataMatrix, 301, 1, 22, 17},
+    };
+    for (const Case& c : cases) {
+        const int errors = c.nEcc / 2 + 1;
+        for (int trial = 0; trial < 100; ++trial) {
+            ASSERT_EQ(SelectGaloisField(c.form, c.polynomial), 1);
+            std::vector<int32_t> data(size_t(c.data));
+            for (auto& d : data)
+                d = int(rng() % 256);
+            std::vector<int32_t> block = encode(data, c.nEcc, c.firstRoot);
+            corrupt(block, errors, rng);
+            if (c.form == kRsFormQr)
+                block = reversed(block);
+            const std::vector<int32_t> before = block;
+            SetReedSolomonZeroBlockTest(2);
+            const int length = c.form == kRsFormQr ? int(block.size()) : c.data;
+            ASSERT_EQ(CorrectReedSolomonBlock(block.data(), length, c.nEcc), kRsUncorrectable)
+                << "form " << c.form << " ecc " << c.nEcc << " errors " << errors;
+            EXPECT_EQ(block, before) << "a failed block must stay as it was";
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <dirent.h>
 #include <fstream>
@@ -213,4 +214,46 @@ TEST_F(Folders, DestinationThatCannotBeReplaced)
     EXPECT_EQ(report.failed, std::vector<std::string> { "plugins" });
     EXPECT_EQ(names(program), std::set<std::string> { "plugins" });
     EXPECT_EQ(names(staging), std::set<std::string> { "plugins" });
+}
+
+// Each new copy reaches the disk before it replaces the old file; a copy that
+// cannot be synced replaces nothing.
+TEST_F(Folders, CopyIsSyncedBeforeItReplacesTheOldFile)
+{
+    put(program + "/a.txt", "old a");
+    put(program + "/b.txt", "old b");
+    put(staging + "/a.txt", "new a");
+    put(staging + "/b.txt", "new b");
+    std::vector<std::string> seenAtSync;
+    const SyncFn sync = [&](int fd) {
+        std::string copy(16, '\0');
+        copy.resize(size_t(std::max<ssize_t>(0, pread(fd, copy.data(), copy.size(), 0))));
+        seenAtSync.push_back(copy + "|" + read(program + (copy == "new a" ? "/a.txt" : "/b.txt")));
+        return copy == "new a" && syncToDisk(fd);
+    };
+    const MoveReport report
+        = applyStagedMoves(planStagedMoves(readStagingFolder(staging), staging, program), writeAll, sync);
+    EXPECT_EQ(seenAtSync, (std::vector<std::string> { "new a|old a", "new b|old b" }));
+    EXPECT_EQ(report.moved, std::vector<std::string> { "a.txt" });
+    EXPECT_EQ(report.failed, std::vector<std::string> { "b.txt" });
+    EXPECT_EQ(read(program + "/a.txt"), "new a");
+    EXPECT_EQ(read(program + "/b.txt"), "old b");
+    EXPECT_EQ(names(program), (std::set<std::string> { "a.txt", "b.txt" }));
+    EXPECT_EQ(names(staging), std::set<std::string> { "b.txt" });
+}
+
+// The staging folder's parent must be ours too: someone else's folder could
+// have its contents swapped under us.
+TEST_F(Folders, ParentOfAnotherUserIsRefused)
+{
+    if (getuid() != 0)
+        GTEST_SKIP() << "only root can hand a folder to another user";
+    put(staging + "/a.txt", "a");
+    const std::string parent = root + "/pelmor_v3400";
+    ASSERT_EQ(chown(parent.c_str(), 65534, 65534), 0);
+    const StagingListing listing = readStagingFolder(staging);
+    EXPECT_FALSE(listing.trusted);
+    EXPECT_NE(listing.problem.find("another user"), std::string::npos) << listing.problem;
+    EXPECT_TRUE(planStagedMoves(listing, staging, program).empty());
+    ASSERT_EQ(chown(parent.c_str(), 0, 0), 0);
 }

@@ -127,8 +127,7 @@ TEST(PreviewSession, StartsBothStreamsAndStopsCleanlyWhileDataFlows) {
   session.reset();  // stops while the stream still flows; the sanitizer build checks nothing leaks
   video.stopStream();
   // The UDP thread says goodbye with the stop command.
-  ASSERT_TRUE(video.waitForKeepAlives(2, 2000));
-  EXPECT_EQ(video.keepAliveCommands().back(), 2);
+  EXPECT_TRUE(video.waitForLastKeepAlive(2, 5000));
 }
 
 // Regression: both receivers once shared one flag, so a silent UDP stream

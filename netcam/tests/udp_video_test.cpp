@@ -263,7 +263,8 @@ TEST_F(Live, StopsWhileFragmentsPourIn) {
   EXPECT_FALSE(sim::fetchFrames(session.get(), 1, 5000).empty());
   session.reset();
   video.stopStream();
-  EXPECT_EQ(video.keepAliveCommands().back(), 2);
+  // The stop command is the last word, though it may still be on its way.
+  EXPECT_TRUE(video.waitForLastKeepAlive(2, 5000));
 }
 
 }  // namespace

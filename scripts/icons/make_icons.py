@@ -6,7 +6,8 @@ for the dark bars are white; icons for the light panes (scan page, settings,
 notices, read-aloud) are near-black. Paired states differ in colour: the
 "on"/selected variant is white or blue, the "off" one grey.
 
-Run: python3 scripts/icons/make_icons.py   (needs ImageMagick's convert)
+Run: python3 scripts/icons/make_icons.py [file ...]   (needs ImageMagick's convert;
+with file names, only those are drawn again)
 """
 import math
 import os
@@ -304,11 +305,11 @@ ICONS = {
     'huabi/shixinjuxing.png': (lambda: frect(12, 16, 52, 48), WHITE),
     'huabi/kongxinjuxing.png': (lambda: rect(12, 16, 52, 48), WHITE),
     'huabi/xian.png': (lambda: line(12, 52, 52, 12), WHITE),
-    # present page panes
-    'present_left/btn_jingxiang_hor.png': (mirror_h, WHITE),
-    'present_left/btn_jingxiang_ver.png': (mirror_v, WHITE),
-    'present_left/btn_xuanzhuang_left.png': (lambda: rotate(False), WHITE),
-    'present_left/btn_xuanzhuang_right.png': (rotate, WHITE),
+    # present page panes (white buttons on a light pane)
+    'present_left/btn_jingxiang_hor.png': (mirror_h, DARK),
+    'present_left/btn_jingxiang_ver.png': (mirror_v, DARK),
+    'present_left/btn_xuanzhuang_left.png': (lambda: rotate(False), DARK),
+    'present_left/btn_xuanzhuang_right.png': (rotate, DARK),
     # recording control
     'record/bofang.png': (play, WHITE), 'record/zanting.png': (pause, WHITE),
     'record/tingzhi.png': (stop, WHITE), 'record/mai.png': (mic, WHITE),
@@ -450,11 +451,15 @@ def main():
     for name, (glyph_fn, colour) in ICONS.items():
         if not only or name in only:
             render(name, glyph_fn(), colour)
+    # Named files only, when names are given: the others stay as they are.
     for name, on in (('scan_left/kai.png', True), ('scan_left/guan.png', False),
                      ('scan_right/kai.png', True), ('scan_right/guan.png', False)):
-        render_switch(name, on)
-    render_spinner('ocr/loading.gif')
-    render_splash('software_loading.png')
+        if not only or name in only:
+            render_switch(name, on)
+    if not only or 'ocr/loading.gif' in only:
+        render_spinner('ocr/loading.gif')
+    if not only or 'software_loading.png' in only:
+        render_splash('software_loading.png')
 
 
 if __name__ == '__main__':

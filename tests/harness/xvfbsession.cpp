@@ -1,6 +1,7 @@
 #include "xvfbsession.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -158,6 +159,16 @@ bool waitUntil(const std::function<bool()>& done, int timeoutMs, int pollMs)
             return false;
         QThread::msleep(pollMs);
     }
+}
+
+bool waitWithEvents(const std::function<bool()>& done, int timeoutMs)
+{
+    return waitUntil(
+        [&] {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            return done();
+        },
+        timeoutMs, 10);
 }
 
 // --- Server ---------------------------------------------------------------

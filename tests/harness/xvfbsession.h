@@ -39,6 +39,9 @@ QString shotFolder();
 
 // Polls until done() holds or the time is up; true when it held.
 bool waitUntil(const std::function<bool()>& done, int timeoutMs = kDefaultTimeoutMs, int pollMs = 100);
+// The same while running this process's events, for tests that build the
+// window in-process.
+bool waitWithEvents(const std::function<bool()>& done, int timeoutMs = kDefaultTimeoutMs);
 
 class Server {
 public:

@@ -99,6 +99,12 @@ bool SimVideo::waitForKeepAlives(size_t count, int timeoutMs) {
   return changed_.wait_for(guard, std::chrono::milliseconds(timeoutMs), [&] { return keepAlives_.size() >= count; });
 }
 
+bool SimVideo::waitForLastKeepAlive(uint16_t command, int timeoutMs) {
+  std::unique_lock<std::mutex> guard(lock_);
+  return changed_.wait_for(guard, std::chrono::milliseconds(timeoutMs),
+                           [&] { return !keepAlives_.empty() && keepAlives_.back() == command; });
+}
+
 std::vector<uint16_t> SimVideo::keepAliveCommands() const {
   std::lock_guard<std::mutex> guard(lock_);
   return keepAlives_;

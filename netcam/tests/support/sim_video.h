@@ -37,6 +37,8 @@ class SimVideo {
 
   // UDP: the client is whoever sent the last keep-alive.
   bool waitForKeepAlives(size_t count, int timeoutMs);
+  // Waits until the latest keep-alive received carries this command.
+  bool waitForLastKeepAlive(uint16_t command, int timeoutMs);
   std::vector<uint16_t> keepAliveCommands() const;  // the command of each keep-alive
   bool sendUdp(const Bytes& datagram);
   bool sendUdp(const std::vector<Bytes>& datagrams);

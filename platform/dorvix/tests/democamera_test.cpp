@@ -43,8 +43,10 @@ void onFrame(unsigned char* bgr, int, int width, int height)
     received.arrived.notify_all();
 }
 
-// Waits for `more` frames after the present one; the last is returned.
-cv::Mat waitFrames(int more, std::chrono::milliseconds limit = 5000ms)
+// Waits for `more` frames after the present one; the last is returned. The
+// bound only stops a broken stream from hanging the test: a first frame of
+// the largest mode can take seconds on a machine running two suites at once.
+cv::Mat waitFrames(int more, std::chrono::milliseconds limit = 60000ms)
 {
     std::unique_lock<std::mutex> lock(received.mutex);
     const int target = received.count + more;

@@ -1,0 +1,59 @@
+#include "quitsignals.h"
+
+#include <QObject>
+#include <QSocketNotifier>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace quitsignals {
+
+namespace {
+
+// The handler may only do what is safe inside a signal: it writes one byte,
+// and the GUI thread's notifier does the rest.
+int g_wakeFds[2] = {-1, -1};
+
+void onSignal(int)
+{
+    const int saved = errno;
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = ::write(g_wakeFds[0], &byte, 1);
+    errno = saved;
+}
+
+bool catchSignal(int number)
+{
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    return sigaction(number, &action, nullptr) == 0;
+}
+
+}  // namespace
+
+bool install(QObject* context, std::function<void()> onQuit)
+{
+    if (g_wakeFds[0] < 0) {
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, g_wakeFds) != 0)
+            return false;
+    }
+    auto* notifier = new QSocketNotifier(g_wakeFds[1], QSocketNotifier::Read, context);
+    QObject::connect(notifier, &QSocketNotifier::activated, context, [notifier, onQuit = std::move(onQuit)] {
+        char drained[16];
+        while (::read(g_wakeFds[1], drained, sizeof drained) > 0) {
+        }
+        // Asked once is enough: a second signal while closing changes nothing.
+        if (!notifier->isEnabled())
+            return;
+        notifier->setEnabled(false);
+        onQuit();
+    });
+    return catchSignal(SIGTERM) && catchSignal(SIGINT);
+}
+
+}  // namespace quitsignals

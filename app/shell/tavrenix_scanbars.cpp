@@ -1,0 +1,224 @@
+// The scan page's construction and its left pane and right bar: the bars
+// placed beside the scan view, the six sections of camera controls, the two
+// option headers, the automatic scan's timers and the exposure loaded from
+// the settings. The left pane and the headers are styled again by every
+// relayout, showing the current state.
+#include "tavrenix.h"
+
+#include <QIcon>
+#include <QRegularExpressionValidator>
+#include <QTimer>
+
+#include "appcontext.h"
+#include "barstyle.h"
+#include "exposurerestore.h"
+#include "tavrenix_form.h"
+
+namespace {
+
+const char kSectionTitleStyle[] =
+    "QLabel{color:#231F20;font-weight:500;}QLabel:disabled{color:#80231F20;font-weight:500;}";
+const char kRightHeaderStyle[] =
+    "QToolButton{color:#231F20;border:1px solid #FFFFFF;}QToolButton::hover{color:#231F20;border:1px solid #0096D6;}";
+const char kTwinButtonStyle[] = "QPushButton{background-color:#FFFFFF;border:none;border-radius:4px;font-weight:400;}";
+
+constexpr int kTopBarHeight = 64;
+constexpr int kPaneWidth = 300;
+constexpr int kHeaderHeight = 64;
+constexpr int kLeftPaneSectionsHeight = 710;
+
+using barstyle::setIcon;
+
+// One section of the left pane: 300 wide at x 0, its title at 16, 24.
+void placeSection(QWidget* section, int y, int height, const char* style)
+{
+    section->setGeometry(0, y, kPaneWidth, height);
+    if (style)
+        section->setStyleSheet(QString::fromLatin1(style));
+}
+
+void styleSectionTitle(QLabel* title, int width, int height, const char* style)
+{
+    title->setGeometry(16, 24, width, height);
+    title->setStyleSheet(QString::fromLatin1(style));
+    title->setFont(AppContext::instance()->fontBold18);
+}
+
+// A section's button with an icon and a caption after one space.
+void styleCaptionButton(QPushButton* button, QRect geometry, const char* icon, const QString& caption)
+{
+    button->setGeometry(geometry);
+    setIcon(button, icon, 24, 24);
+    button->setFont(AppContext::instance()->fontMedium16);
+    button->setText(" " + caption);
+}
+
+}  // namespace
+
+void Tavrenix::fn_initScanPage()
+{
+    const AppContext* ctx = AppContext::instance();
+    ui->page2->setStyleSheet(QStringLiteral("QWidget#page2{background-color:#E6E6E6;}"));
+
+    ui->scan_left_bar->setGeometry(0, kTopBarHeight, kPaneWidth, ctx->screenHeight - kTopBarHeight);
+    ui->scan_left_bar->setStyleSheet(QStringLiteral("background-color:#F0F0F0;"));
+    ui->scrollArea->setGeometry(0, 0, ui->scan_left_bar->width(), ui->scan_left_bar->height());
+    ui->scrollArea->setStyleSheet(QStringLiteral("background-color:#F0F0F0;border:none;"));
+    ui->scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ui->scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // As high as the visible area, so the pane shows no scroll bar; on a
+    // screen too low for its six sections it stays as high as they are, so
+    // the wheel still brings the lowest ones into view.
+    ui->scrollAreaWidgetContents->setStyleSheet(QStringLiteral("background-color:#F0F0F0;border:none;"));
+    ui->scrollAreaWidgetContents->setGeometry(0, 0, kPaneWidth,
+                                              qMax(kLeftPaneSectionsHeight, ui->scan_left_bar->height()));
+    fn_initScanLeftPane();
+
+    ui->scan_right_bar->setGeometry(ctx->screenWidth - kPaneWidth, kTopBarHeight, kPaneWidth,
+                                    ctx->screenHeight - kTopBarHeight);
+    ui->scan_right_bar->setStyleSheet(QStringLiteral(
+        "QWidget#scan_right_bar{background-color:#F0F0F0;}QToolButton{background-color:#FFFFFF;border:none;"
+        "padding:0 10px;}QLabel{background-color:#FFFFFF;}"));
+    fn_styleScanRightBar();
+    connect(ui->scan_right_btn_1, &QToolButton::clicked, this, [this] { fn_scanRightBar_mode(0); });
+    connect(ui->scan_right_btn_2, &QToolButton::clicked, this, [this] { fn_scanRightBar_mode(1); });
+
+    ui->scan_tishi_widget->hide();
+    ui->scan_tishi_label->hide();
+    ui->scan_code_fail_widget->hide();
+
+    fn_initScanExposurePane();
+
+    // Idle until an automatic scan starts them.
+    countdownTimer = new QTimer(this);
+    connect(countdownTimer, &QTimer::timeout, this, &Tavrenix::scan_info_timer_slots);
+    autoScanTimer = new QTimer(this);
+    connect(autoScanTimer, &QTimer::timeout, this, &Tavrenix::scan_mode_doc_autoScan);
+
+    // Their wheel events are swallowed: zoom and exposure change only by hand.
+    ui->zoom_slider->installEventFilter(this);
+    ui->baoguang_slider->installEventFilter(this);
+}
+
+void Tavrenix::fn_initScanLeftPane()
+{
+    AppContext* ctx = AppContext::instance();
+
+    placeSection(ui->scan_left_widget_freeze, 0, 76, nullptr);
+    styleSectionTitle(ui->freeze_image_label, 200, 28, "color:#231F20;font-weight:500;");
+    ui->freeze_image_btn->setGeometry(228, 24, 56, 28);
+    ui->freeze_image_btn->setStyleSheet(QStringLiteral("border:none;"));
+    setIcon(ui->freeze_image_btn, ctx->scanFrozen ? ":/static/scan_left/kai.png" : ":/static/scan_left/guan.png", 56,
+            28);
+
+    placeSection(ui->scan_left_widget_focus, 76, 130, "QWidget#scan_left_widget_focus{border:1px solid #E6E6E6;}");
+    styleSectionTitle(ui->focus_label, 268, 22, kSectionTitleStyle);
+    ui->focus_btn->setStyleSheet(
+        QStringLiteral("background-color:#FFFFFF;border:none;border-radius:4px;font-weight: 400;"));
+    styleCaptionButton(ui->focus_btn, QRect(16, 58, 268, 48), ":/static/scan_left/duijiao.png", tr("Auto Focus"));
+
+    placeSection(ui->scan_left_widget_zoom, 206, 122, nullptr);
+    styleSectionTitle(ui->zoom_label, 268, 22, kSectionTitleStyle);
+    ui->zoom_slider->setGeometry(16, 68, 200, 20);
+    ui->zoom_slider->setStyleSheet(ctx->sliderStyleAtMin);
+    // Back to the first scan zoom step, through the slider's signal.
+    ui->zoom_slider->setValue(1);
+    ui->zoom_num->setGeometry(220, 58, 64, 40);
+    ui->zoom_num->setStyleSheet(
+        QStringLiteral("background-color:#FFFFFF;border:1px solid #ABABAB;border-radius:4px;font-weight:400;"));
+    ui->zoom_num->setAlignment(Qt::AlignCenter);
+    ui->zoom_num->setFont(ctx->fontMedium16);
+
+    placeSection(ui->scan_left_widget_rotate, 328, 130,
+                 "QWidget#scan_left_widget_rotate{border:1px solid #E6E6E6;}QPushButton{background-color:#FFFFFF;"
+                 "border:none;border-radius:4px;font-weight:400;}");
+    styleSectionTitle(ui->rotate_label, 268, 22, kSectionTitleStyle);
+    styleCaptionButton(ui->rotate_btn_left, QRect(16, 58, 125, 48), ":/static/scan_left/zuozhuan.png",
+                       tr("Turn Left"));
+    styleCaptionButton(ui->rotate_btn_right, QRect(159, 58, 125, 48), ":/static/scan_left/youzhuan.png",
+                       tr("Turn Right"));
+
+    placeSection(ui->scan_left_widget_mirror, 458, 130, kTwinButtonStyle);
+    styleSectionTitle(ui->mirror_label, 268, 22, kSectionTitleStyle);
+    styleCaptionButton(ui->mirror_btn_left, QRect(16, 58, 125, 48), ":/static/scan_left/shuipingjingxiang.png",
+                       tr("Horizontal"));
+    styleCaptionButton(ui->mirror_btn_right, QRect(159, 58, 125, 48), ":/static/scan_left/chunzhijingxiang.png",
+                       tr("Vertical"));
+
+    placeSection(ui->scan_left_widget_baoguang, 588, 122,
+                 "QWidget#scan_left_widget_baoguang{border:1px solid #E6E6E6;}");
+    styleSectionTitle(ui->baoguang_label, 268, 22, kSectionTitleStyle);
+    ui->baoguang_slider->setGeometry(16, 68, 200, 20);
+    ui->baoguang_slider->setStyleSheet(ctx->sliderStyle);
+    ui->baoguang_num->setGeometry(220, 58, 64, 40);
+    ui->baoguang_num->setStyleSheet(ctx->lineEditStyle);
+    ui->baoguang_num->setAlignment(Qt::AlignCenter);
+    ui->baoguang_num->setFont(ctx->fontMedium16);
+    // Spaces only, minus signs only, or a signed whole number: a half-typed
+    // value stays editable; the exposure slot clamps what is confirmed.
+    if (!ui->baoguang_num->validator()) {
+        ui->baoguang_num->setValidator(new QRegularExpressionValidator(
+            QRegularExpression(QStringLiteral("^ *$|^-*$|(^[+-]?[0-9]+$)")), ui->baoguang_num));
+    }
+    ui->btn_baoguang->setStyleSheet(QStringLiteral(
+        "QPushButton{background-color:#FFF;border:1px solid #ABABAB;border-radius:4px;color:#231F20;}"
+        "QPushButton:disabled{background-color:#80FFFFFF;border:1px solid #80ABABAB;border-radius:4px;"
+        "color:#80231F20;}"));
+    ui->btn_baoguang->setFont(ctx->fontMedium16);
+    ui->btn_baoguang->setText(fn_exposureAutoCaption());
+    if (ctx->deviceKind != 0)
+        ui->scan_left_widget_baoguang->hide();
+}
+
+// "Auto" offers automatic exposure; the marked caption says it is on.
+QString Tavrenix::fn_exposureAutoCaption()
+{
+    const bool manual = AppContext::readSetting(QStringLiteral("sx/baoguang_auto"), QStringLiteral("1")).toInt() == 0;
+    return manual ? tr("Auto") : tr("1 Auto");
+}
+
+void Tavrenix::fn_initScanExposurePane()
+{
+    connect(ui->freeze_image_btn, &QToolButton::clicked, this, &Tavrenix::scan_slots_dongjie);
+    connect(ui->focus_btn, &QPushButton::clicked, this, &Tavrenix::scan_slots_duijiao);
+    connect(ui->zoom_slider, &QSlider::valueChanged, this, &Tavrenix::scan_slots_suofang);
+    connect(ui->rotate_btn_left, &QPushButton::clicked, this, &Tavrenix::scan_slots_rotate_left);
+    connect(ui->rotate_btn_right, &QPushButton::clicked, this, &Tavrenix::scan_slots_rotate_right);
+    connect(ui->mirror_btn_left, &QPushButton::clicked, this, &Tavrenix::func_sideBarLeft_jingxiang_Hor);
+    connect(ui->mirror_btn_right, &QPushButton::clicked, this, &Tavrenix::func_sideBarLeft_jingxiang_Ver);
+    connect(ui->btn_baoguang, &QPushButton::clicked, this, &Tavrenix::fn_scan_baoguang);
+    connect(ui->baoguang_slider, &QSlider::valueChanged, this, &Tavrenix::scan_slots_baoguang);
+    connect(ui->baoguang_num, &QLineEdit::editingFinished, this, &Tavrenix::scan_lineEdit_baoguang_return);
+
+    // Without a camera the controls wait for one to arrive.
+    if (AppContext::instance()->cameraOpen)
+        restoreExposureControls(ui->baoguang_slider, ui->baoguang_num, ui->btn_baoguang);
+}
+
+void Tavrenix::fn_styleScanRightBar()
+{
+    const AppContext* ctx = AppContext::instance();
+    const std::tuple<QToolButton*, int, const char*, QString> headers[] = {
+        {ui->scan_right_btn_1, 0, ":/static/scan_right/snapshot.png", tr("Snapshot")},
+        {ui->scan_right_btn_2, kHeaderHeight, ":/static/scan_right/code.png", tr("QR / Barcode")}};
+    for (const auto& [button, y, icon, caption] : headers) {
+        button->setGeometry(0, y, kPaneWidth, kHeaderHeight);
+        button->setStyleSheet(QString::fromLatin1(kRightHeaderStyle));
+        button->setFont(ctx->fontBold18);
+        setIcon(button, icon, 24, 24);
+        button->setText(" " + caption);
+    }
+    const QPixmap arrow(QStringLiteral(":/static/scan_right/xia.png"));
+    const std::pair<QLabel*, QToolButton*> arrows[] = {{ui->scan_right_label_1, ui->scan_right_btn_1},
+                                                       {ui->scan_right_label_2, ui->scan_right_btn_2}};
+    for (const auto& [label, header] : arrows) {
+        label->setPixmap(arrow);
+        label->setScaledContents(true);
+        label->setGeometry(266, header->y() + 20, 24, 24);
+    }
+    QWidget* header = ui->scan_right_btn_1;
+    ui->scan_right_stackedWidget->setGeometry(header->x(), header->y() + header->height(), kPaneWidth,
+                                              ctx->screenHeight - ui->top_bar->height() - header->height());
+    // The option pages open only through their headers.
+    ui->scan_right_stackedWidget->hide();
+}

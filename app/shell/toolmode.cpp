@@ -1,0 +1,3 @@
+#include "toolmode.h"
+
+int toolMode = ToolNone;
