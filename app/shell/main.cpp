@@ -54,5 +54,9 @@ int main(int argc, char* argv[])
     window->show();
     if (splash)
         splash->finish(window.get());  // runs events: a signal may come in here
+    // A signal during the hand-over closed the window before the event loop
+    // could take the quit.
+    if (!window->isVisible())
+        return 0;
     return QApplication::exec();
 }

@@ -7,10 +7,6 @@
 
 #include "logger.h"
 #include "tavrenix_form.h"
-#include "toolmode.h"
-
-// The active tool, until the tool switching lands.
-int toolMode = 0;
 
 // The frame path, camera presence and page switching.
 

@@ -1,7 +1,8 @@
 // One OCR export (straightening, page image, recognition, text file) of a
 // rendered A4 page against the tesseract command line reading the same page
 // with the same languages, measured in the same run, with how much of the
-// page each got right.
+// page each got right. The command line runs as installed and, for a second
+// figure, on one thread like the program's engine.
 //
 //   bench_ocr [runs]     (default 3; the median is reported)
 #include <QCoreApplication>
@@ -56,12 +57,21 @@ double exportOnce(const ocrpages::Page& page, const QString& dir, QString& text)
     return ms;
 }
 
-// The command line on the page saved losslessly; its time and its text.
-double commandLineOnce(const QString& image, const QString& languages, const QString& dir, QString& text)
+// The command line on the page saved losslessly; its time and its text. As
+// installed it spreads its work over threads; oneThread keeps it to one, as
+// the program does.
+double commandLineOnce(const QString& image, const QString& languages, const QString& dir, bool oneThread,
+                       QString& text)
 {
+    QProcess tesseract;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (oneThread)
+        env.insert(QStringLiteral("OMP_THREAD_LIMIT"), QStringLiteral("1"));
+    tesseract.setProcessEnvironment(env);
     QElapsedTimer clock;
     clock.start();
-    QProcess::execute(QStringLiteral("tesseract"), {image, dir + "/cli", QStringLiteral("-l"), languages});
+    tesseract.start(QStringLiteral("tesseract"), {image, dir + "/cli", QStringLiteral("-l"), languages});
+    tesseract.waitForFinished(-1);
     const double ms = clock.nsecsElapsed() / 1e6;
     text = readUtf8(dir + "/cli.txt");
     return ms;
@@ -78,17 +88,19 @@ void compare(const char* name, const ocrpages::Page& page, const QString& langua
     QString ourText, cliText;
     const double firstMs = exportOnce(page, dir.path(), ourText);
     // Turn about, so both meet the same load on a busy machine.
-    std::vector<double> ours, cli;
+    std::vector<double> ours, cli, cliOne;
     for (int i = 0; i < runs; ++i) {
         ours.push_back(exportOnce(page, dir.path(), ourText));
-        cli.push_back(commandLineOnce(image, languages, dir.path(), cliText));
+        cli.push_back(commandLineOnce(image, languages, dir.path(), false, cliText));
+        cliOne.push_back(commandLineOnce(image, languages, dir.path(), true, cliText));
     }
     const QString expected = page.lines.join('\n');
-    const double oursMs = median(ours), cliMs = median(cli);
+    const double oursMs = median(ours), cliMs = median(cli), cliOneMs = median(cliOne);
     std::printf("%-8s %-12s export %6.0f ms (%5.1f%% right; first %5.0f ms with loading)  "
-                "tesseract %6.0f ms (%5.1f%% right)  ratio %.2f\n",
+                "tesseract %6.0f ms (%5.1f%% right), one thread %6.0f ms  ratio %.2f (one thread %.2f)\n",
                 name, qPrintable(languages), oursMs, 100 * ocrpages::shareRightInOrder(expected, ourText), firstMs,
-                cliMs, 100 * ocrpages::shareRightInOrder(expected, cliText), oursMs / cliMs);
+                cliMs, 100 * ocrpages::shareRightInOrder(expected, cliText), cliOneMs, oursMs / cliMs,
+                oursMs / cliOneMs);
 }
 
 }  // namespace

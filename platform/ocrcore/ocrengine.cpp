@@ -1,5 +1,6 @@
 #include "ocrengine.h"
 
+#include <omp.h>
 #include <tesseract/baseapi.h>
 
 #include <algorithm>
@@ -90,6 +91,11 @@ Engine::CNumericLocale::~CNumericLocale()
     }
 }
 
+void Engine::keepToThisThread()
+{
+    omp_set_max_active_levels(0);
+}
+
 Engine::Engine(std::string languages) : langs(std::move(languages))
 {
     std::lock_guard<std::mutex> lock(registryMutex);
@@ -163,6 +169,7 @@ void Engine::load()
     bool loaded = false;
     {
         CNumericLocale guard;
+        keepToThisThread();
         loaded = fresh->Init(dir.c_str(), langs.c_str(), mode) == 0;
     }
     if (loaded) {

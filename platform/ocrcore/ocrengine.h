@@ -51,6 +51,7 @@ public:
         if (!api)
             return false;
         CNumericLocale guard;
+        keepToThisThread();
         fn(*api);
         return true;
     }
@@ -66,6 +67,12 @@ private:
         locale_t numeric = nullptr;
         locale_t previous = nullptr;
     };
+
+    // Tesseract would spread its work over threads that spin while they wait:
+    // on a busy machine that makes it several times slower and takes the
+    // cores the live picture needs. Its parallel parts run on the calling
+    // thread instead (a per-thread setting).
+    static void keepToThisThread();
 
     enum class State { Unloaded, Loading, Loaded };
 
