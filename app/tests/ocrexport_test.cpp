@@ -12,8 +12,11 @@
 #include "ocrexport.h"
 #include "ocrlanguages.h"
 #include "ocrpages.h"
+#include "ocrengine.h"
 #include "officereaders.h"
 #include "pexoocrex.h"
+#include "recognitionlanguage.h"
+#include "speechsynth.h"
 
 namespace {
 
@@ -187,4 +190,25 @@ TEST(OcrExportWriters, TextIsUtf8WithPlatformLineEnds)
 #else
     EXPECT_EQ(readBytes(path), QByteArray("\xe7\xac\xac\xe4\xb8\x80\xe8\xa1\x8c\nline two\n"));
 #endif
+}
+
+// Recognition and speech follow the interface language as the translator
+// reads it: only a stored 1 is Chinese.
+TEST(RecognitionLanguage, FollowsTheInterfaceLanguageSetting)
+{
+    struct Case {
+        const char* stored;
+        const char* languages;
+        const char* voice;
+    };
+    const Case cases[] = {
+        {"1", "chi_sim+eng", "cmn"}, {"0", "eng", "en"}, {"2", "eng", "en"}, {"x", "eng", "en"},
+    };
+    for (const Case& c : cases) {
+        AppContext::writeSetting(QStringLiteral("root/language"), QString::fromLatin1(c.stored));
+        applyRecognitionLanguages();
+        EXPECT_EQ(ocrcore::currentLanguages(), std::string(c.languages)) << c.stored;
+        EXPECT_EQ(speech::voiceForLanguage(interfaceLanguage()), QString::fromLatin1(c.voice)) << c.stored;
+    }
+    ocrSetLanguages("chi_sim+eng");
 }

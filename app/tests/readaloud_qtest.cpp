@@ -14,6 +14,7 @@
 #include "appcontext.h"
 #include "ocrloading.h"
 #include "ocrpages.h"
+#include "readaloud.h"
 #include "tavrenix.h"
 #include "tavrenix_form.h"
 #include "texttospeechdialog.h"
@@ -163,6 +164,17 @@ private slots:
         QVERIFY(window->ui->scan_tishi_widget->isHidden());
         QVERIFY(!window->ocrLoading);
         window->ui->scan_code_fail_widget->hide();
+    }
+
+    // The engine's buffer is read up to its first NUL and never past its size.
+    void resultBufferIsReadWithinItsSize()
+    {
+        const char noNul[] = {'a', 'b', 'c', 'd'};
+        QCOMPARE(textOfResultBuffer(noNul, 3), QStringLiteral("abc"));
+        QCOMPARE(textOfResultBuffer("ab\0cd", 5), QStringLiteral("ab"));
+        QCOMPARE(textOfResultBuffer("\xe6\x96\x87", 3), QString::fromUtf8("文"));
+        QCOMPARE(textOfResultBuffer(noNul, 0), QString());
+        QCOMPARE(readAloudRecognise(QImage(), window->ocrHandle), QString());
     }
 
     // A report that arrives when the present page is gone opens nothing.
