@@ -13,6 +13,7 @@
 #include <QMutex>
 #include <QPoint>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <QWidget>
 
@@ -21,6 +22,7 @@
 
 #include "annotationrecords.h"
 #include "liveframe.h"
+#include "toolmode.h"
 
 class Ui_Tavrenix;
 class ControlCenter;
@@ -42,6 +44,8 @@ class TextToSpeechDialog;
 class OCRLoading;
 class HCodeScan;
 class VideoCapTip;
+class PizhuWidget;
+struct SettingKey;
 
 class Tavrenix : public QWidget
 {
@@ -62,6 +66,10 @@ public:
     QImage displayFrame;
     QImage rawFrame;
     QMutex frameMutex;
+    // The live picture as it was frozen, painted while the freeze lasts (the
+    // file at AppContext frozenImagePath is written too); null when nothing
+    // had arrived to freeze.
+    QImage liveFrozenFrame;
     // What the frame path reads on the camera thread of the GUI's state: the
     // stacked widget's page, copied on every change (the form starts on 1).
     std::atomic<int> shownPageIndex{1};
@@ -71,10 +79,12 @@ public:
     bool maximised = true;
     QLabel* hoverTip = nullptr;
     int zoomStep = 50;
+    int zoomPercent = 100;
     bool barsShown = true;
     int textEditIndex = -1;
     QPoint textEditPoint;
     QLineEdit* textEditBox = nullptr;
+    int textEditPage = -1;  // the present sub-page the open text box belongs to
     QList<WenziPizhuStruct> liveTexts;
     QList<WenziPizhuStruct> liveTextHistory;
     bool liveTextsCleared = false;
@@ -125,9 +135,15 @@ public:
     void scan_holdLoading();
     void scan_dropLoading();
 
-    // Notices of the scan page and the present page.
+    // Notices of the scan page.
     void fn_showScanTip(const QString& text);
     void fn_showCodeFailTip(int kind);
+
+    // The live zoom: the percent of a step, and a step applied to view_bar.
+    static int zoomStepToPercent(int step);
+    void fn_applyZoom(int step);
+
+    // The saved-file notice above the tool bar.
     void fn_showSavedTip(QString path);
 
     // Camera presence and the bars.
@@ -310,6 +326,24 @@ private:
     void fn_paint_duibi(QPainter* painter);
     // Model loading for the scan page and read-aloud.
     void loadHCMath();
+    // The left bar's panes and the live view operations.
+    void fn_sideLeftPanes_closeForSwitch();
+    void fn_attributeDialog_closeForSwitch();
+    bool fn_attributeDialog_open();
+    void fn_turnLive(int degrees);
+    void fn_toggleMirror(bool horizontal);
+    // Page switching.
+    void fn_enterPresentPage();
+    void fn_enterScanPage();
+    QSize fn_reopenCameraAt(const SettingKey& key);
+    // Comparison page tiles: the buttons' looks and texts.
+    void fn_duibi_initTiles();
+    // Disconnects a pop-up from the window and releases it, with a deferred
+    // delete or (deferred false) closed and deleted at once; clears its field.
+    void fn_releasePopup(Popup which, bool deferred);
+    // Creates the image adjustment pane with the window as parent into
+    // attributeDialog and returns it; null until its class is built.
+    QWidget* fn_attributeDialog_create();
     // Scan page helpers.
     void scan_setLeftControlsEnabled(bool enabled);
     void scan_clearAndFitView();
@@ -322,4 +356,18 @@ private:
     void scan_stopAutoScan();
     void scan_showAutoScanTip(const QString& text);
     void fn_tts_exported(const QString& path);
+    // Pen and text tool helpers.
+    void fn_placeToolPair(QWidget* bar, QWidget* undoDialog);
+    void fn_placeColourPopup(QWidget* popup, QWidget* bar, int rightInset);
+    void fn_newColourPopup(int mode);
+    PizhuWidget* fn_currentPenCanvas();
+    HistoryLists<WenziPizhuStruct> fn_drawText_layer(int page);
+    void fn_drawText_press(int page, int x, int y);
+    void fn_drawText_openBox(int page, QPoint at);
+    void fn_drawText_commitBox();
+    void fn_drawText_dropBox();
+    void fn_drawText_setEditIndex(int index);
+    int fn_drawText_editedIndexOn(int page) const;
+    void fn_drawText_pageChanged();
+    void fn_drawText_setBoxFont(const QFont& font, bool resize);
 };

@@ -8,9 +8,9 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QPainter>
 #include <QProcess>
 
+#include "quadrants.h"
 #include "xvfbsession.h"
 
 namespace {
@@ -44,16 +44,8 @@ int count(const QImage& shot, const QRect& area, const std::function<bool(QRgb)>
 // Red top left, green top right, blue bottom left, yellow bottom right.
 QString writeQuadrants(const QString& folder, QSize size)
 {
-    QImage picture(size, QImage::Format_RGB32);
-    QPainter painter(&picture);
-    const int w = size.width() / 2, h = size.height() / 2;
-    painter.fillRect(0, 0, w, h, Qt::red);
-    painter.fillRect(w, 0, w, h, Qt::green);
-    painter.fillRect(0, h, w, h, Qt::blue);
-    painter.fillRect(w, h, w, h, Qt::yellow);
-    painter.end();
     const QString path = folder + QString("/quadrants_%1x%2.png").arg(size.width()).arg(size.height());
-    picture.save(path);
+    quadrantPicture(size).save(path);
     return path;
 }
 

@@ -425,4 +425,117 @@
         <translation>语音生成失败，请重试。</translation>
     </message>
 </context>
+<context>
+    <name>ChexiaoDialog</name>
+    <message>
+        <source>Clear All</source>
+        <translation>全部清除</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>撤销</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>恢复</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>清除</translation>
+    </message>
+</context>
+<context>
+    <name>HuabiDialog</name>
+    <message>
+        <source>Pen</source>
+        <translation>画笔</translation>
+    </message>
+    <message>
+        <source>Rubber</source>
+        <translation>橡皮擦</translation>
+    </message>
+    <message>
+        <source>SolidCircle</source>
+        <translation>实心圆</translation>
+    </message>
+    <message>
+        <source>HollowCircle</source>
+        <translation>空心圆</translation>
+    </message>
+    <message>
+        <source>SolidRect</source>
+        <translation>实心矩形</translation>
+    </message>
+    <message>
+        <source>HollowRect</source>
+        <translation>空心矩形</translation>
+    </message>
+    <message>
+        <source>Line</source>
+        <translation>直线</translation>
+    </message>
+    <message>
+        <source>PenWidth</source>
+        <translation>笔粗</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>颜色</translation>
+    </message>
+</context>
+<context>
+    <name>WenziDialog</name>
+    <message>
+        <source>Font</source>
+        <translation>字体</translation>
+    </message>
+    <message>
+        <source>Bold</source>
+        <translation>加粗</translation>
+    </message>
+    <message>
+        <source>Italic</source>
+        <translation>斜体</translation>
+    </message>
+    <message>
+        <source>Underline</source>
+        <translation>下划线</translation>
+    </message>
+    <message>
+        <source>TextColor</source>
+        <translation>文字颜色</translation>
+    </message>
+    <message>
+        <source>BackgroundColor</source>
+        <translation>背景颜色</translation>
+    </message>
+</context>
+<context>
+    <name>TishiDialog</name>
+    <message>
+        <source>Open Folder</source>
+        <translation>打开文件夹</translation>
+    </message>
+</context>
+<context>
+    <name>VideoCapTip</name>
+    <message>
+        <source>Tips</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>The video resolution exceeds the upper limit!</source>
+        <translation>视频分辨率超出上限！</translation>
+    </message>
+    <message>
+        <source>Please reselect the resolution and try again.
+Maximum support 1920x1080 (16:9)/1600x1200 (4:3)</source>
+        <translation>请重新选择分辨率后再试。
+最高支持 1920x1080 (16:9)/1600x1200 (4:3)</translation>
+    </message>
+</context>
 </TS>

@@ -425,4 +425,117 @@
         <translation>Speech failed. Please try again.</translation>
     </message>
 </context>
+<context>
+    <name>ChexiaoDialog</name>
+    <message>
+        <source>Clear All</source>
+        <translation>Clear All</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Redo</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Clear</translation>
+    </message>
+</context>
+<context>
+    <name>HuabiDialog</name>
+    <message>
+        <source>Pen</source>
+        <translation>Pen</translation>
+    </message>
+    <message>
+        <source>Rubber</source>
+        <translation>Rubber</translation>
+    </message>
+    <message>
+        <source>SolidCircle</source>
+        <translation>SolidCircle</translation>
+    </message>
+    <message>
+        <source>HollowCircle</source>
+        <translation>HollowCircle</translation>
+    </message>
+    <message>
+        <source>SolidRect</source>
+        <translation>SolidRect</translation>
+    </message>
+    <message>
+        <source>HollowRect</source>
+        <translation>HollowRect</translation>
+    </message>
+    <message>
+        <source>Line</source>
+        <translation>Line</translation>
+    </message>
+    <message>
+        <source>PenWidth</source>
+        <translation>PenWidth</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>Color</translation>
+    </message>
+</context>
+<context>
+    <name>WenziDialog</name>
+    <message>
+        <source>Font</source>
+        <translation>Font</translation>
+    </message>
+    <message>
+        <source>Bold</source>
+        <translation>Bold</translation>
+    </message>
+    <message>
+        <source>Italic</source>
+        <translation>Italic</translation>
+    </message>
+    <message>
+        <source>Underline</source>
+        <translation>Underline</translation>
+    </message>
+    <message>
+        <source>TextColor</source>
+        <translation>TextColor</translation>
+    </message>
+    <message>
+        <source>BackgroundColor</source>
+        <translation>BackgroundColor</translation>
+    </message>
+</context>
+<context>
+    <name>TishiDialog</name>
+    <message>
+        <source>Open Folder</source>
+        <translation>Open Folder</translation>
+    </message>
+</context>
+<context>
+    <name>VideoCapTip</name>
+    <message>
+        <source>Tips</source>
+        <translation>Tips</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>The video resolution exceeds the upper limit!</source>
+        <translation>The video resolution exceeds the upper limit!</translation>
+    </message>
+    <message>
+        <source>Please reselect the resolution and try again.
+Maximum support 1920x1080 (16:9)/1600x1200 (4:3)</source>
+        <translation>Please reselect the resolution and try again.
+Maximum support 1920x1080 (16:9)/1600x1200 (4:3)</translation>
+    </message>
+</context>
 </TS>

@@ -6,6 +6,7 @@
 #include <QMetaObject>
 #include <QThreadPool>
 
+#include "centredoverlay.h"
 #include "ocrexport.h"
 #include "ocrloading.h"
 #include "recognitionlanguage.h"
@@ -63,7 +64,7 @@ void Tavrenix::scan_holdLoading()
 {
     if (!ocrLoading) {
         ocrLoading = new OCRLoading(this);
-        ocrLoading->show();
+        showCentredOver(ocrLoading, this);
     }
     ++ocrLoadingJobs;
 }

@@ -4,7 +4,6 @@
 #include <QIcon>
 #include <QMutexLocker>
 #include <initializer_list>
-#include <utility>
 
 #include "appcontext.h"
 #include "controlcenter.h"
@@ -12,25 +11,12 @@
 #include "framestate.h"
 #include "scanstate.h"
 #include "tavrenix_form.h"
+#include "viewfit.h"
 
 namespace {
 
 constexpr int kExposureProperty = 1;
 constexpr int kAutoExposureValue = -5;
-constexpr int kZoomStepAtMin = 50;
-constexpr int kZoomStepAtMax = 70;
-
-// 100 x 1.05^(step - 50) in single precision, by repeated multiplication,
-// truncated: the rule the present page's zoom uses too.
-int zoomPercentOfStep(int step)
-{
-    float percent = 100.0f;
-    for (int i = kZoomStepAtMin; i < step; ++i)
-        percent *= 1.05f;
-    for (int i = step; i < kZoomStepAtMin; ++i)
-        percent *= 1.0f / 1.05f;
-    return static_cast<int>(percent);
-}
 
 }  // namespace
 
@@ -81,12 +67,7 @@ void Tavrenix::scan_slots_suofang(int value)
     {
         QMutexLocker lock(&frameMutex);
         ui->zoom_num->setText(QString::number(value) + ".0X");
-        int step = value > scanZoomSliderLast ? scanZoomStep + 1 : scanZoomStep - 1;
-        if (value == 1)
-            step = kZoomStepAtMin;
-        else if (value == 20)
-            step = kZoomStepAtMax;
-        fn_scanZoomApply(step);
+        fn_scanZoomApply(viewfit::nextZoomStep(value, scanZoomSliderLast, scanZoomStep));
         scanZoomSliderLast = value;
     }
     ui->scan_video->clearSelection();
@@ -94,16 +75,13 @@ void Tavrenix::scan_slots_suofang(int value)
 
 void Tavrenix::fn_scanZoomApply(int step)
 {
-    int percent = zoomPercentOfStep(step);
-    while (percent < 100)
-        percent = zoomPercentOfStep(++step);
-    scanZoomStep = step;
-    scanZoomPercent = percent;
-    const float f = percent / 100.0f;
-    const QWidget* view = ui->scan_view;
-    const int w = static_cast<int>(view->width() * f);
-    const int h = static_cast<int>(view->height() * f);
-    ui->scan_video->setGeometry((view->width() - w) / 2, (view->height() - h) / 2, w, h);
+    const viewfit::Zoom zoom = viewfit::raisedZoom(step);
+    scanZoomStep = zoom.step;
+    scanZoomPercent = zoom.percent;
+    const QSize view = ui->scan_view->size();
+    const QSize zoomed = viewfit::zoomedSize(view, zoom.percent);
+    ui->scan_video->setGeometry((view.width() - zoomed.width()) / 2, (view.height() - zoomed.height()) / 2,
+                                zoomed.width(), zoomed.height());
 }
 
 // After a turn the view takes the picture's proportion, upright or lying.
@@ -111,15 +89,10 @@ void Tavrenix::scan_clearAndFitView()
 {
     displayFrame = QImage();
     ui->scan_video->clearImage();
-    const QSize size = ui->scan_view->size();
-    const int longer = qMax(size.width(), size.height());
-    const int shorter = qMin(size.width(), size.height());
-    const bool fourThree = (longer / 4) * 3 == shorter;
-    int rw = fourThree ? 4 : 16;
-    int rh = fourThree ? 3 : 9;
+    QSize ratio = viewfit::ratioOf(viewfit::isFourThree(ui->scan_view->size()));
     if (rotateAngle == 90 || rotateAngle == 270)
-        std::swap(rw, rh);
-    const QRect fitted = fn_ratioRect(fn_scanViewArea(), rw, rh);
+        ratio.transpose();
+    const QRect fitted = fn_ratioRect(fn_scanViewArea(), ratio.width(), ratio.height());
     ui->scan_view->setGeometry(fitted);
     ui->scan_video->setGeometry(0, 0, fitted.width(), fitted.height());
     ui->scan_video->clearSelection();

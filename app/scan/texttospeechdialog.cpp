@@ -15,6 +15,7 @@
 #include <QtConcurrent>
 
 #include "appcontext.h"
+#include "centredoverlay.h"
 #include "ocrloading.h"
 #include "recognitionlanguage.h"
 #include "speechsynth.h"
@@ -275,7 +276,7 @@ QString TextToSpeechDialog::fn_textToAudio(bool preview)
     failHint->hide();
     if (!busy) {
         busy = new OCRLoading(this);
-        busy->show();
+        showCentredOver(busy, this);
     }
     synthesis.setFuture(QtConcurrent::run([text, voice, path] { return speech::synthesizeToWav(text, voice, path); }));
     return path;

@@ -1,25 +1,27 @@
 #include "ocrloading.h"
 
-#include <QLabel>
 #include <QMovie>
 
-OCRLoading::OCRLoading(QWidget* parent) : QWidget(parent)
+#include "ui_ocrloading.h"
+
+namespace {
+constexpr int kAnimationSize = 80;
+}
+
+OCRLoading::OCRLoading(QWidget* parent) : QWidget(parent), ui(new Ui::OCRLoading)
 {
-    setWindowFlags(Qt::FramelessWindowHint | Qt::Tool);
+    ui->setupUi(this);
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
-    setAttribute(Qt::WA_ShowWithoutActivating);
-    setFixedSize(96, 96);
-    auto* panel = new QWidget(this);
-    panel->setGeometry(0, 0, 96, 96);
-    panel->setStyleSheet("border:none;border-radius:8px;background-color:#FFFFFF;");
-    auto* label = new QLabel(panel);
-    label->setGeometry(8, 8, 80, 80);
-    auto* movie = new QMovie(QStringLiteral(":/static/ocr/loading.gif"), QByteArray(), label);
-    movie->setScaledSize(QSize(80, 80));
-    label->setMovie(movie);
-    movie->start();
-    if (parent) {
-        const QRect area = parent->window()->geometry();
-        move(area.center() - QPoint(48, 48));
-    }
+    setAttribute(Qt::WA_StyledBackground);
+    ui->widget->setStyleSheet(QStringLiteral("border:none;border-radius:8px;background-color:#FFFFFF;"));
+    movie_ = new QMovie(QStringLiteral(":/static/ocr/loading.gif"), QByteArray(), this);
+    movie_->setScaledSize(QSize(kAnimationSize, kAnimationSize));
+    ui->label->setMovie(movie_);
+    movie_->start();
+}
+
+OCRLoading::~OCRLoading()
+{
+    delete ui;
 }

@@ -1,14 +1,27 @@
-// The loading overlay shown while recognition runs: a small frameless tool
-// window with an animation that blocks nothing. The caller shows it and
-// releases it with a deferred delete.
+// The wait overlay while text recognition runs: a small white tile playing
+// the loading animation. Its callers place it and release it when the job
+// reports back.
 #pragma once
 
 #include <QWidget>
+
+class QMovie;
+
+namespace Ui {
+class OCRLoading;
+}
 
 class OCRLoading : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit OCRLoading(QWidget* parent = nullptr);
+    explicit OCRLoading(QWidget* parent);
+    ~OCRLoading() override;
+
+    QMovie* movie() const { return movie_; }
+
+private:
+    Ui::OCRLoading* ui;
+    QMovie* movie_;
 };

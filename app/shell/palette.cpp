@@ -4,8 +4,9 @@
 #include "appcontext.h"
 #include "settings.h"
 
+int penType = 1;
 int penColorIndex = 1;
-int penWidthIndex = 3;
+int penWidthIndex = kPenWidthDefaultIndex;
 
 const char* const YansePalette[kPaletteSize] = {
     "TRANSPARENT", "#FF0000", "#FF8A00", "#FFD600", "#70FF00", "#00FFE0", "#0094FF", "#9E00FF",
@@ -72,9 +73,17 @@ QColor AppContext::penColor() const
     return QColor(QString::fromLatin1(YansePalette[penColorIndex]));
 }
 
+int penWidthPixels(int index)
+{
+    // Only the five widths of the pen palette exist.
+    if (index < 1 || index > 5)
+        index = kPenWidthDefaultIndex;
+    return index * 4 + 1;
+}
+
 int AppContext::penWidth() const
 {
-    return penWidthIndex * 4 + 1;
+    return penWidthPixels(penWidthIndex);
 }
 
 QString AppContext::skinColour() const

@@ -18,6 +18,10 @@ extern const char* const YansePalette[kPaletteSize];
 // callers put them behind the '#' of a style sheet template's "%1".
 extern const char* const SkinColours[kSkinCount];
 
+// Pen width in pixels of a width choice 1 to 5; any other choice gives the
+// default width.
+int penWidthPixels(int index);
+
 // How far above the box's bottom edge the text baseline sits, by font size
 // band; 5 less when the annotation is not underlined.
 int textBaselineOffset(int fontSize, bool underline);

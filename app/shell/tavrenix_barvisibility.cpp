@@ -4,14 +4,12 @@
 
 #include <QLabel>
 
+#include "leftpanes.h"
 #include "tavrenix_form.h"
 
 namespace {
 const char* const kEyeOn = "background-color:#309DBC;";
 const char* const kEyeOff = "background-color:#FF3900;";
-const char* const kLeftButtonIdle =
-    "QToolButton:enabled{background-color:#000;border:1px solid #000;border-radius:24px;}"
-    "QToolButton:disabled{background-color:#858383;border:1px solid #858383;border-radius:24px;}";
 constexpr int kTipGap = 20;
 }  // namespace
 
@@ -40,7 +38,10 @@ void Tavrenix::setBarsVisible(bool show)
             pane->hide();
     }
     for (QWidget* button : {ui->btn_suofang, ui->btn_xuanzhuan, ui->btn_jingxiang, ui->btn_shuxing})
-        button->setStyleSheet(QString::fromLatin1(kLeftButtonIdle));
+        button->setStyleSheet(QString::fromLatin1(kPaneButtonRound));
+    // The panes are closed now: the next press on a pane button opens it.
+    for (const char* pane : kLeftPaneProperty)
+        ui->side_left_bar->setProperty(pane, false);
 }
 
 void Tavrenix::fn_showHoverTipAbove(int x, int y, QString text)

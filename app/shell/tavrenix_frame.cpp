@@ -11,6 +11,7 @@
 
 #include "appcontext.h"
 #include "controlcenter.h"
+#include "leftpanes.h"
 #include "logger.h"
 #include "pexoocrex.h"
 #include "recognitionlanguage.h"
@@ -68,7 +69,7 @@ Tavrenix::Tavrenix(QWidget* parent) : QWidget(parent), ui(new Ui::Tavrenix)
     LOG_CONSTRUCTION("init ui end");
 
     ui->side_right_bar_new->setProperty("page", 0);
-    for (const char* name : {"h_zoom", "h_rotate", "h_mirror", "h_attribute"})
+    for (const char* name : kLeftPaneProperty)
         ui->side_left_bar->setProperty(name, false);
 
     loadHCMath();

@@ -3,3 +3,4 @@
 int rotateAngle = 0;
 bool mirrorHor = false;
 bool mirrorVer = false;
+int zoomSliderLast = 1;

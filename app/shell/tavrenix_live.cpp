@@ -40,10 +40,8 @@ void Tavrenix::paintEvent(QPaintEvent*)
             QMutexLocker lock(&frameMutex);
             if (!displayFrame.isNull())
                 painter.drawImage(view, displayFrame);
-        } else {
-            const QImage frozen(ctx->frozenImagePath);
-            if (!frozen.isNull())
-                painter.drawImage(view, frozen);
+        } else if (!liveFrozenFrame.isNull()) {
+            painter.drawImage(view, liveFrozenFrame);
         }
         fn_paint_drawText(&painter);
     } else if (page == 0 && ui->present_stacked->currentIndex() == 1) {

@@ -5,14 +5,11 @@
 
 #include <QEvent>
 
-#include "logger.h"
+#include "chexiaodialog.h"
+#include "huabidialog.h"
+#include "tishidialog.h"
+#include "wenzidialog.h"
 #include "tavrenix_form.h"
-
-// The frame path, camera presence and page switching.
-
-void Tavrenix::func_stacked_widget_change(int)
-{
-}
 
 // Top bar.
 
@@ -40,53 +37,7 @@ void Tavrenix::fn_topBar_update()
 {
 }
 
-// View operations of the present page and the scan page mirror.
-
-void Tavrenix::func_sideBarLeft_dongjie()
-{
-}
-
-void Tavrenix::func_sideBarLeft_duijiao()
-{
-}
-
-void Tavrenix::fn_sideLeftStatusChange_mutex(int)
-{
-}
-
-void Tavrenix::func_sideBarLeft_suofang_QSlider(int)
-{
-}
-
-void Tavrenix::func_sideBarLeft_xuanzhuan_Left()
-{
-}
-
-void Tavrenix::func_sideBarLeft_xuanzhuan_Right()
-{
-}
-
-void Tavrenix::func_sideBarLeft_jingxiang_Hor()
-{
-}
-
-void Tavrenix::func_sideBarLeft_jingxiang_Ver()
-{
-}
-
-void Tavrenix::scan_slots_mirror_hor()
-{
-}
-
-void Tavrenix::scan_slots_mirror_ver()
-{
-}
-
-// Tool switching, snapshot and recording.
-
-void Tavrenix::fn_changeToolBarStatus()
-{
-}
+// Snapshot and recording.
 
 void Tavrenix::func_toolBar_paizhao()
 {
@@ -116,127 +67,6 @@ void Tavrenix::func_toolBar_luxiang_stop()
 {
 }
 
-// Text annotations.
-
-void Tavrenix::fn_drawText()
-{
-}
-
-void Tavrenix::fn_drawText_buildTextObj(WenziPizhuStruct&, bool)
-{
-}
-
-void Tavrenix::fn_drawText_changeText(const QString&)
-{
-}
-
-void Tavrenix::fn_drawText_fontName()
-{
-}
-
-void Tavrenix::fn_drawText_fontSize()
-{
-}
-
-void Tavrenix::fn_drawText_weight(bool)
-{
-}
-
-void Tavrenix::fn_drawText_italic(bool)
-{
-}
-
-void Tavrenix::fn_drawText_underline(bool)
-{
-}
-
-void Tavrenix::fn_drawText_color()
-{
-}
-
-void Tavrenix::fn_drawText_showColorDialog(int)
-{
-}
-
-void Tavrenix::fn_drawText_undo()
-{
-}
-
-void Tavrenix::fn_drawText_redo()
-{
-}
-
-void Tavrenix::fn_drawText_clear()
-{
-}
-
-std::tuple<bool, bool, bool> Tavrenix::getDrawTextState()
-{
-    return std::make_tuple(false, false, false);
-}
-
-void Tavrenix::fn_drawText_setStateChexiaoDialog()
-{
-}
-
-void Tavrenix::fn_drawText_press_live(int, int)
-{
-}
-
-void Tavrenix::fn_drawText_press_baiban(int, int)
-{
-}
-
-void Tavrenix::fn_drawText_press_duibi(int, int)
-{
-}
-
-// Pen tool.
-
-void Tavrenix::func_toolBar_huabipizhu()
-{
-}
-
-void Tavrenix::func_toolBar_huabipizhu_setStateChexiaoDialog()
-{
-}
-
-void Tavrenix::func_toolBar_huabipizhu_setPen()
-{
-}
-
-void Tavrenix::func_toolBar_huabipizhu_showYanseDialog(int)
-{
-}
-
-void Tavrenix::fn_DrawPen_setCursor(PmDrawType)
-{
-}
-
-void Tavrenix::func_toolBar_huabipizhu_setType(PmDrawType)
-{
-}
-
-void Tavrenix::func_toolBar_huabipizhu_setWidth(int)
-{
-}
-
-void Tavrenix::func_toolBar_huabipizhu_setColor(QColor)
-{
-}
-
-void Tavrenix::func_toolBar_huabipizhu_chexiao()
-{
-}
-
-void Tavrenix::func_toolBar_huabipizhu_huifu()
-{
-}
-
-void Tavrenix::func_toolBar_huabipizhu_qingkong()
-{
-}
-
 // Masks.
 
 void Tavrenix::fn_mask()
@@ -251,29 +81,13 @@ void Tavrenix::fn_mask_close(int)
 {
 }
 
-// Present sub-pages, whiteboard and comparison tiles.
-
-void Tavrenix::func_sideBarRight_changePage_ChexiaoDialog(int)
-{
-}
-
-void Tavrenix::func_sideBarRight_changePage(int)
-{
-}
-
-void Tavrenix::fn_sideBarRight_baiban()
-{
-}
-
-void Tavrenix::fn_sideBarRight_duibi()
-{
-}
-
-void Tavrenix::fn_whiteBoard_change(int)
-{
-}
+// Comparison tiles.
 
 void Tavrenix::fn_imageTiles_change(int)
+{
+}
+
+void Tavrenix::fn_duibi_initTiles()
 {
 }
 
@@ -341,8 +155,8 @@ QImage Tavrenix::fn_code_getManualImage(QImage page)
     return page;
 }
 
-// Notices. Until the scan page's and the present page's notices land, these
-// put the text into the form's notice widgets (or the log) and show them.
+// Notices of the scan page. Until the scan page's notices land, these put
+// the text into the form's notice widgets and show them.
 
 void Tavrenix::fn_showScanTip(const QString& text)
 {
@@ -356,17 +170,7 @@ void Tavrenix::fn_showCodeFailTip(int kind)
     ui->scan_code_fail_widget->show();
 }
 
-void Tavrenix::fn_showSavedTip(QString path)
-{
-    LOGI("saved %s", qPrintable(path));
-}
-
-// The live page's text annotations, the whiteboard and the comparison page
-// paint themselves here once the text, whiteboard and comparison tools land.
-void Tavrenix::fn_paint_drawText(QPainter*) {}
-
-void Tavrenix::fn_paint_baiban(QPainter&) {}
-
+// The comparison page paints itself here once the comparison tiles land.
 void Tavrenix::fn_paint_duibi(QPainter*) {}
 
 // The pop-ups as plain widgets for the relayout, the window drag and the
@@ -374,7 +178,25 @@ void Tavrenix::fn_paint_duibi(QPainter*) {}
 // savedTip, recordStartDialog, wenziDialog, chexiaoDialog, huabiDialog,
 // maskChooser, curtainMask, spotlightMask) once its class is built and its
 // header can be included here; until then none of them is ever created.
-QWidget* Tavrenix::popupWidget(Popup) const
+QWidget* Tavrenix::popupWidget(Popup which) const
+{
+    switch (which) {
+    case Popup::SavedTip:
+        return savedTip;
+    case Popup::Wenzi:
+        return wenziDialog;
+    case Popup::Chexiao:
+        return chexiaoDialog;
+    case Popup::Huabi:
+        return huabiDialog;
+    default:
+        return nullptr;
+    }
+}
+
+// The image adjustment pane arrives with its class.
+
+QWidget* Tavrenix::fn_attributeDialog_create()
 {
     return nullptr;
 }

@@ -9,15 +9,13 @@
 
 #include "appcontext.h"
 #include "barstyle.h"
+#include "leftpanes.h"
 #include "tavrenix_form.h"
 
 namespace {
 
 const char kLeftBarStyle[] =
     "QWidget#side_left_bar{background-color:#%1;border:1px solid #%1;border-radius:8px}"
-    "QToolButton:enabled{background-color:#000;border:1px solid #000;border-radius:8px;}"
-    "QToolButton:disabled{background-color:#858383;border:1px solid #858383;border-radius:8px;}";
-const char kPaneButtonStyle[] =
     "QToolButton:enabled{background-color:#000;border:1px solid #000;border-radius:8px;}"
     "QToolButton:disabled{background-color:#858383;border:1px solid #858383;border-radius:8px;}";
 const char kToolBarStyle[] =
@@ -94,7 +92,7 @@ void Tavrenix::fn_styleSideLeftBar()
                      {ui->btn_jingxiang, ":/static/btn_jingxiang.png", 24},
                      {ui->btn_shuxing, ":/static/btn_shuxing.png", 24}});
     for (QWidget* button : {ui->btn_suofang, ui->btn_xuanzhuan, ui->btn_jingxiang, ui->btn_shuxing})
-        button->setStyleSheet(QString::fromLatin1(kPaneButtonStyle));
+        button->setStyleSheet(QString::fromLatin1(kPaneButtonIdle));
     if (ctx->deviceKind != 0)
         ui->btn_shuxing->setEnabled(false);
 }

@@ -94,21 +94,10 @@ void Tavrenix::fn_relayout()
 // turn of the event loop.
 void Tavrenix::fn_closeToolsForRelayout()
 {
-    if (QWidget* dialog = popupWidget(Popup::Attribute)) {
-        dialog->close();
-        disconnect(this, nullptr, dialog, nullptr);
-        delete dialog;
-        attributeDialog = nullptr;
-    }
+    fn_releasePopup(Popup::Attribute, false);
     ui->side_left_bar->setProperty("h_attribute", false);
-    if (QWidget* spotlight = popupWidget(Popup::Spotlight)) {
-        spotlight->deleteLater();
-        spotlightMask = nullptr;
-    }
-    if (QWidget* curtain = popupWidget(Popup::Curtain)) {
-        curtain->deleteLater();
-        curtainMask = nullptr;
-    }
+    fn_releasePopup(Popup::Spotlight, true);
+    fn_releasePopup(Popup::Curtain, true);
 }
 
 // The live view spans the full height in the shape of the picture the

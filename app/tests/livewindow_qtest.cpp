@@ -18,6 +18,7 @@
 #include "scanstate.h"
 #include "settings_reset.h"
 #include "tavrenix.h"
+#include "shownwindow.h"
 #include "tavrenix_form.h"
 
 namespace {
@@ -75,10 +76,7 @@ private slots:
         presence = dir.filePath("presence");
         plug(1);
         setenv("TAVRENIX_CAMERA_PRESENCE", QFile::encodeName(presence).constData(), 1);
-        AppContext::instance()->loadFonts();
-        AppContext::instance()->loadScreenGeometry();
-        window = std::make_unique<Tavrenix>();
-        window->show();
+        window = showMainWindow();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }
 

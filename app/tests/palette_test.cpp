@@ -87,6 +87,11 @@ TEST(Palette, PenWidthsStepByFour)
         penWidthIndex = i;
         EXPECT_EQ(ctx().penWidth(), widths[i - 1]);
     }
+    // No other width exists: anything else draws with the default one.
+    for (int i : {0, 6, -2}) {
+        penWidthIndex = i;
+        EXPECT_EQ(ctx().penWidth(), 13) << i;
+    }
     penWidthIndex = 3;
 }
 

@@ -1,6 +1,8 @@
-// The shape the live and scan views take from the camera's picture.
+// The shape the live and scan views take from the camera's picture, and the
+// live view's turns and zoom steps.
 #include <gtest/gtest.h>
 
+#include "tavrenix.h"
 #include "viewfit.h"
 
 namespace {
@@ -61,4 +63,73 @@ TEST(ViewFit, LiveViewSpansTheHeightCentredAcross)
     // Wider than the window: a negative x, the window clips it.
     EXPECT_EQ(viewfit::liveViewRect(1280, 1024, true), QRect(-42, 0, 1364, 1024));
     EXPECT_EQ(viewfit::liveViewRect(1280, 720, false), QRect(0, 0, 1280, 720));
+}
+
+TEST(ViewFit, ClampedIndexAndRatio)
+{
+    EXPECT_EQ(viewfit::clampedIndex(5, 8), 5);
+    EXPECT_EQ(viewfit::clampedIndex(12, 8), 7);
+    EXPECT_EQ(viewfit::clampedIndex(-1, 8), 0);
+    EXPECT_EQ(viewfit::ratioOf(true), QSize(4, 3));
+    EXPECT_EQ(viewfit::ratioOf(false), QSize(16, 9));
+}
+
+// The turned and fitted sizes on a 1080-pixel-high screen, and centring.
+TEST(ViewFit, FittedSizesByAngle)
+{
+    struct Case {
+        bool fourThree;
+        int angle;
+        QSize size;
+    };
+    const Case cases[] = {{true, 0, {1440, 1080}},  {true, 180, {1440, 1080}},  {true, 90, {810, 1080}},
+                          {true, 270, {810, 1080}}, {false, 0, {1920, 1080}},   {false, 90, {603, 1080}}};
+    for (const Case& c : cases)
+        EXPECT_EQ(viewfit::fittedViewSize(c.fourThree, c.angle, 1080), c.size) << c.fourThree << " " << c.angle;
+    EXPECT_EQ(viewfit::centredOnScreen(QSize(1440, 1080), 1920, 1080), QRect(240, 0, 1440, 1080));
+    // Larger than the screen: negative offsets, truncated toward zero.
+    EXPECT_EQ(viewfit::centredOnScreen(QSize(5088, 2862), 1920, 1080), QRect(-1584, -891, 5088, 2862));
+    EXPECT_EQ(viewfit::centredOnScreen(QSize(1923, 1080), 1920, 1080).x(), -1);
+}
+
+TEST(ZoomStepToPercent, RepeatedSinglePrecisionProducts)
+{
+    const std::pair<int, int> table[] = {{45, 78},   {49, 95},   {50, 100}, {51, 104}, {52, 110},
+                                         {55, 127},  {60, 162},  {65, 207}, {68, 240}, {70, 265}};
+    for (const auto& [step, percent] : table)
+        EXPECT_EQ(Tavrenix::zoomStepToPercent(step), percent) << "step " << step;
+}
+
+// One slider position at a time from 1 to 20: one step per change, the
+// last position jumping to 70; and back to 1 is 100 percent again.
+TEST(ZoomSlider, StepsAlongTheSlider)
+{
+    int step = viewfit::kZoomStepAtMin, last = 1;
+    std::vector<int> steps;
+    for (int value = 1; value <= 20; ++value) {
+        step = viewfit::nextZoomStep(value, last, step);
+        last = value;
+        steps.push_back(step);
+    }
+    std::vector<int> expected;
+    for (int s = 50; s <= 68; ++s)
+        expected.push_back(s);
+    expected.push_back(70);
+    EXPECT_EQ(steps, expected);
+    EXPECT_EQ(viewfit::nextZoomStep(1, 20, 70), 50);
+    // A drag that skips positions moves one step per change notification.
+    EXPECT_EQ(viewfit::nextZoomStep(9, 2, 51), 52);
+    EXPECT_EQ(viewfit::nextZoomStep(3, 9, 52), 51);
+}
+
+TEST(ZoomSlider, NeverBelowTheFittedSize)
+{
+    EXPECT_EQ(viewfit::raisedZoom(49).step, 50);
+    EXPECT_EQ(viewfit::raisedZoom(49).percent, 100);
+    EXPECT_EQ(viewfit::raisedZoom(30).step, 50);
+    // Above 100 percent nothing is clamped.
+    EXPECT_EQ(viewfit::raisedZoom(70).step, 70);
+    EXPECT_EQ(viewfit::raisedZoom(70).percent, 265);
+    EXPECT_EQ(viewfit::zoomedSize(QSize(1440, 1080), 104), QSize(1497, 1123));
+    EXPECT_EQ(viewfit::zoomedSize(QSize(1920, 1080), 100), QSize(1920, 1080));
 }

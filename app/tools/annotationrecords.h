@@ -64,6 +64,15 @@ struct HistoryAvailability {
     bool canClear = false;
 };
 
+// One layer's (shown, history, cleared) triple, as its owner keeps it; null
+// members when there is no such layer.
+template <typename T>
+struct HistoryLists {
+    QList<T>* shown = nullptr;
+    QList<T>* history = nullptr;
+    bool* cleared = nullptr;
+};
+
 // The history rules, over a layer's own (shown, history, cleared) triple.
 // Invariant kept by all of them: shown is a prefix of history unless cleared.
 

@@ -1,0 +1,113 @@
+// The present page's three modes (live picture, whiteboard, comparison
+// page), chosen by the right side bar, and the whiteboard's background.
+#include "tavrenix.h"
+
+#include <QIcon>
+
+#include "appcontext.h"
+#include "settings.h"
+#include "tavrenix_form.h"
+#include "toolmode.h"
+
+namespace {
+
+// The present modes, also the indices of present_stacked.
+constexpr int kModeLive = 0;
+constexpr int kModeWhiteboard = 1;
+constexpr int kModeCompare = 2;
+
+const char* const kRightButtonIdle = "background-color:#231F20;border:none;border-radius:8px;";
+const char* const kOptionChosen = "background-color:#0096D6;border:none;border-radius:8px;";
+const char* const kOptionOther = "background-color:#FFFFFF;border:none;border-radius:8px;";
+
+// A right bar button goes to its mode, or back to the live picture when
+// its mode is already shown.
+void toggleMode(Tavrenix* window, int mode)
+{
+    QWidget* bar = window->ui->side_right_bar_new;
+    const int next = bar->property("page").toInt() == mode ? kModeLive : mode;
+    bar->setProperty("page", next);
+    window->func_sideBarRight_changePage(next);
+}
+
+void styleRightBar(Ui_Tavrenix* ui, int mode)
+{
+    ui->side_right_btn_baiban->setStyleSheet(QString::fromLatin1(kRightButtonIdle));
+    ui->side_right_btn_baiban->setIcon(QIcon(QStringLiteral(":/static/side_right/baiban.png")));
+    ui->side_right_btn_duibi->setStyleSheet(QString::fromLatin1(kRightButtonIdle));
+    ui->side_right_btn_duibi->setIcon(QIcon(QStringLiteral(":/static/side_right/duibi.png")));
+    QToolButton* current = mode == kModeWhiteboard ? ui->side_right_btn_baiban
+                           : mode == kModeCompare  ? ui->side_right_btn_duibi
+                                                   : nullptr;
+    if (current) {
+        // The button of the shown mode leads back to the live picture.
+        current->setStyleSheet(QString::fromLatin1(kOptionChosen));
+        current->setIcon(QIcon(QStringLiteral(":/static/side_right/shiping.png")));
+    }
+}
+
+// The whiteboard has no picture to freeze, focus or read; the comparison
+// page keeps freeze and focus for its live tiles.
+void enableForMode(Ui_Tavrenix* ui, int mode)
+{
+    for (QWidget* button : {ui->btn_dongjie, ui->btn_duijiao})
+        button->setEnabled(mode != kModeWhiteboard);
+    for (QWidget* button : {ui->btn_suofang, ui->btn_xuanzhuan, ui->btn_jingxiang, ui->btn_shuxing, ui->btn_other})
+        button->setEnabled(mode == kModeLive);
+}
+
+}  // namespace
+
+void Tavrenix::fn_sideBarRight_baiban()
+{
+    toggleMode(this, kModeWhiteboard);
+}
+
+void Tavrenix::fn_sideBarRight_duibi()
+{
+    toggleMode(this, kModeCompare);
+}
+
+void Tavrenix::func_sideBarRight_changePage(int page)
+{
+    ui->present_stacked->setCurrentIndex(page);
+    func_sideBarRight_changePage_ChexiaoDialog(page);
+    ui->side_baiban_widget->hide();
+    ui->side_duibi_widget->hide();
+    if (page == kModeWhiteboard)
+        ui->side_baiban_widget->show();
+    else if (page == kModeCompare)
+        ui->side_duibi_widget->show();
+    styleRightBar(ui, page);
+    fn_sideLeftPanes_closeForSwitch();
+    for (TileSlot& slot : AppContext::instance()->tileSlots)
+        slot.hasImage = false;
+    enableForMode(ui, page);
+    if (page == kModeCompare) {
+        fn_duibi_initTiles();
+        fn_duibi_relayout();
+        const AppContext* ctx = AppContext::instance();
+        ui->duibi_widget_draw->setGeometry(0, 0, ctx->screenWidth, ctx->screenHeight);
+        ui->duibi_widget->setGeometry(0, 0, ctx->screenWidth, ctx->screenHeight);
+    }
+}
+
+// The open text or pen tool follows the mode: its undo dialog shows the new
+// page's history, and the pen draws on the new page's canvas.
+void Tavrenix::func_sideBarRight_changePage_ChexiaoDialog(int page)
+{
+    Q_UNUSED(page);
+    if (toolMode == ToolText)
+        fn_drawText_setStateChexiaoDialog();
+    if (toolMode == ToolPen) {
+        func_toolBar_huabipizhu_setStateChexiaoDialog();
+        func_toolBar_huabipizhu_setPen();
+    }
+}
+
+void Tavrenix::fn_whiteBoard_change(int type)
+{
+    AppContext::writeSetting(QString::fromLatin1(settingkeys::baibanType.key), QString::number(type));
+    ui->baiban_btn_light->setStyleSheet(QString::fromLatin1(type == 0 ? kOptionChosen : kOptionOther));
+    ui->baiban_btn_dark->setStyleSheet(QString::fromLatin1(type != 0 ? kOptionChosen : kOptionOther));
+}

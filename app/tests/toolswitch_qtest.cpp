@@ -1,0 +1,184 @@
+// One tool of the tool bar at a time, and the transient notices: the
+// saved-file notice above the tool bar that goes by itself and opens the
+// save folder, the recording resolution notice and the recognition wait
+// overlay.
+#include <QDesktopServices>
+#include <QLineEdit>
+#include <QMovie>
+#include <QPointer>
+#include <QPushButton>
+#include <QToolButton>
+#include <QtTest>
+
+#include <memory>
+
+#include "appcontext.h"
+#include "ocrloading.h"
+#include "settings_reset.h"
+#include "tavrenix.h"
+#include "shownwindow.h"
+#include "tavrenix_form.h"
+#include "tishidialog.h"
+#include "toolmode.h"
+#include "videocaptip.h"
+
+namespace {
+
+constexpr int kWait = 60000;  // bound only: every wait ends as soon as its condition holds
+
+// Receives the URLs the desktop would open.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> urls;
+
+public slots:
+    void open(const QUrl& url) { urls << url; }
+};
+
+}  // namespace
+
+class ToolSwitchTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<Tavrenix> window;
+
+    Ui_Tavrenix* ui() { return window->ui; }
+
+private slots:
+    void initTestCase()
+    {
+        Q_INIT_RESOURCE(static);  // the animation and icons, as the program does
+        resetSettings();
+        window = showMainWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+
+    void cleanupTestCase()
+    {
+        window.reset();
+        resetSettings();
+    }
+
+    // The open text tool closes: its box goes without committing what was
+    // typed, no annotation stays marked as edited, the tool buttons look
+    // closed; the recording button keeps its look.
+    void closingTheToolsDropsTheOpenTextBox()
+    {
+        toolMode = ToolText;
+        auto* box = new QLineEdit(window.get());
+        box->show();
+        box->setText("typed, never committed");
+        int commits = 0;
+        connect(box, &QLineEdit::editingFinished, window.get(), [&] { ++commits; });
+        QApplication::setActiveWindow(window.get());
+        box->setFocus();
+        QTRY_VERIFY_WITH_TIMEOUT(box->hasFocus(), kWait);  // so its going takes the focus away
+        QPointer<QLineEdit> alive = box;
+        window->textEditBox = box;
+        window->textEditIndex = 1;
+        ui()->duibi_widget_draw->textEditIndex = 1;
+        for (QToolButton* b : {ui()->btn_pizhu_wenzi, ui()->btn_pizhu_huabi, ui()->btn_mubu, ui()->btn_luxiang})
+            b->setStyleSheet("background-color:#0096D6;border:1px solid #0096D6;border-radius:8px");
+
+        window->fn_changeToolBarStatus();
+        QCOMPARE(toolMode, int(ToolNone));
+        QVERIFY(!window->textEditBox);
+        QCOMPARE(window->textEditIndex, -1);
+        QCOMPARE(ui()->duibi_widget_draw->textEditIndex, -1);
+        for (QToolButton* b : {ui()->btn_pizhu_wenzi, ui()->btn_pizhu_huabi, ui()->btn_mubu})
+            QCOMPARE(b->styleSheet(), QString("background-color:#231F20;border:1px solid #231F20;border-radius:8px"));
+        QVERIFY(ui()->btn_luxiang->styleSheet().contains("#0096D6"));
+        QTRY_VERIFY_WITH_TIMEOUT(!alive, kWait);
+        QCOMPARE(commits, 0);
+    }
+
+    // The notice is as wide as its path plus its buttons, centred above the
+    // tool bar, and goes by itself.
+    void savedNoticeSitsAboveTheToolBarAndGoes()
+    {
+        const AppContext* ctx = AppContext::instance();
+        const QString path = "/home/teacher/Pictures/a rather long folder name/MyScan_00012.jpg";
+        window->fn_showSavedTip(path);
+        QPointer<TishiDialog> notice = window->savedTip;
+        QVERIFY(notice && notice->isVisible());
+        auto* label = notice->findChild<QLabel*>("label2");
+        QCOMPARE(label->text(), path);
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+        QCOMPARE(notice->size(), QSize(label->width() + 270, 48));
+        QCOMPARE(notice->pos(), QPoint(window->x() + (ctx->screenWidth - notice->width()) / 2,
+                                       window->y() + ctx->screenHeight - ui()->tool_bar->height() - 48 - 32));
+        QCOMPARE(notice->findChild<QPushButton*>("pushButton")->text(), QString(" Open Folder"));
+
+        QTRY_VERIFY_WITH_TIMEOUT(!notice, kWait);
+        QVERIFY(!window->savedTip);
+    }
+
+    void newerNoticeReplacesTheOlderAtOnce()
+    {
+        window->fn_showSavedTip("/tmp/first.jpg");
+        QPointer<TishiDialog> first = window->savedTip;
+        window->fn_showSavedTip("/tmp/second.jpg");
+        QVERIFY(!first);  // deleted at once, not deferred
+        QPointer<TishiDialog> second = window->savedTip;
+        QCOMPARE(second->findChild<QLabel*>("label2")->text(), QString("/tmp/second.jpg"));
+        QTRY_VERIFY_WITH_TIMEOUT(!second, kWait);
+    }
+
+    // Its close button only hides it; "Open Folder" opens the save folder as
+    // a local-file URL, whatever characters the folder's name holds.
+    void noticeOpensTheSaveFolder()
+    {
+        const QString keptSaveDir = saveDir;
+        saveDir = "/tmp/class 5b #2 ?100%";
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler("file", &catcher, "open");
+
+        TishiDialog notice(nullptr, "/elsewhere/picked in a dialog.png");
+        notice.show();
+        QTest::mouseClick(notice.findChild<QToolButton*>("toolButton"), Qt::LeftButton);
+        QVERIFY(notice.isHidden());
+        notice.show();
+        QTest::mouseClick(notice.findChild<QPushButton*>("pushButton"), Qt::LeftButton);
+        QVERIFY(notice.isHidden());
+
+        QDesktopServices::unsetUrlHandler("file");
+        saveDir = keptSaveDir;
+        QCOMPARE(catcher.urls.size(), 1);
+        QVERIFY(catcher.urls.at(0).isLocalFile());
+        QCOMPARE(catcher.urls.at(0).toLocalFile(), QString("/tmp/class 5b #2 ?100%"));
+    }
+
+    void resolutionNoticeCoversItsParent()
+    {
+        QWidget parent;
+        parent.resize(1000, 700);
+        auto* tip = new VideoCapTip(&parent);
+        parent.show();
+        QCOMPARE(tip->geometry(), QRect(0, 0, 1000, 700));
+        auto* panel = tip->findChild<QWidget*>("widget");
+        QCOMPARE(panel->geometry(), QRect(200, 150, 600, 400));
+        QCOMPARE(tip->findChild<QLabel*>("label_3")->text(),
+                 QString("Please reselect the resolution and try again.\n"
+                         "Maximum support 1920x1080 (16:9)/1600x1200 (4:3)"));
+        QTest::mouseClick(tip->findChild<QPushButton*>("pushButton"), Qt::LeftButton);
+        QVERIFY(tip->isHidden());
+    }
+
+    void loadingOverlayPlaysItsAnimation()
+    {
+        OCRLoading loading(window.get());
+        QCOMPARE(loading.size(), QSize(96, 96));
+        QVERIFY(loading.windowFlags() & Qt::Tool);
+        QCOMPARE(loading.movie()->state(), QMovie::Running);
+        QVERIFY(loading.movie()->isValid());
+        QCOMPARE(loading.findChild<QLabel*>("label")->movie(), loading.movie());
+        QCOMPARE(loading.movie()->scaledSize(), QSize(80, 80));
+    }
+};
+
+QTEST_MAIN(ToolSwitchTest)
+#include "toolswitch_qtest.moc"
