@@ -104,15 +104,17 @@ TEST(ReadAloudScreen, ButtonOpensTheDialogThatPlaysAndExports)
     app.click(kExportButton.x(), kExportButton.y());
     const QDir saveFolder(app.root() + "/home/Documents/VozuraroVuredo");
     QStringList wavs;
+    // The file appears whole (it is written aside and renamed into place).
     ASSERT_TRUE(xvfb::waitUntil([&] {
         wavs = saveFolder.entryList({"*.wav"}, QDir::Files);
-        return !wavs.isEmpty() && app.countInLog("saved " + saveFolder.filePath(wavs.first())) > 0;
+        return !wavs.isEmpty();
     })) << app.log().toStdString();
     double seconds = 0;
     EXPECT_TRUE(isPcmWav(saveFolder.filePath(wavs.first()), &seconds));
     // The demo page's ten lines take well over ten seconds to say.
     EXPECT_GT(seconds, 10.0);
     EXPECT_TRUE(xvfb::waitUntil([&] { return !dialogShown(server.grab()); }));
+    server.grab("readaloud_exported");
 
     ASSERT_TRUE(app.close());
     EXPECT_EQ(app.waitForExit(), 0) << app.log().toStdString();
