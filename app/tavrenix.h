@@ -18,6 +18,7 @@
 #include <QWidget>
 
 #include <atomic>
+#include <functional>
 #include <tuple>
 
 #include "annotationrecords.h"
@@ -46,6 +47,11 @@ class HCodeScan;
 class VideoCapTip;
 class PizhuWidget;
 struct SettingKey;
+class TimedScanController;
+namespace scanpage {
+struct PageRequest;
+struct JobOutcome;
+}
 
 class Tavrenix : public QWidget
 {
@@ -119,9 +125,10 @@ public:
     int scanZoomPercent = 100;
     QTimer* countdownTimer = nullptr;
     QTimer* autoScanTimer = nullptr;
-    int autoScanCount = 0;
-    int autoScanPeriod = 4000;
-    int autoScanRemaining = 4000;
+    TimedScanController* timedScan = nullptr;  // made on the first press
+    int scanJobsPending = 0;                   // single scans still being made
+    QTimer* scanTipTimer = nullptr;            // hides the saved-file notice
+    QTimer* codeFailTipTimer = nullptr;        // hides the failure notice
 
     // Scan page geometry helpers.
     static QRect fn_ratioRect(QRect area, int ratioW, int ratioH);
@@ -135,16 +142,17 @@ public:
     void scan_holdLoading();
     void scan_dropLoading();
 
-    // Notices of the scan page.
-    void fn_showScanTip(const QString& text);
-    void fn_showCodeFailTip(int kind);
-
     // The live zoom: the percent of a step, and a step applied to view_bar.
     static int zoomStepToPercent(int step);
     void fn_applyZoom(int step);
 
     // The saved-file notice above the tool bar.
     void fn_showSavedTip(QString path);
+    // Scan page notices at the bottom of the screen, hidden after 5 s, and
+    // the capture hint above them.
+    void fn_showScanTip(const QString& text);
+    void fn_showCodeFailTip(int kind);
+    void fn_showCaptureTip(const QString& text);
 
     // Camera presence and the bars.
     void fn_showNoDevice(bool show);
@@ -352,9 +360,6 @@ private:
     void scan_collapseRightBar();
     void scan_replaceCodeScanFrame();
     void scan_releaseCodeScanFrame();
-    void scan_startAutoScan(int choice);
-    void scan_stopAutoScan();
-    void scan_showAutoScanTip(const QString& text);
     void fn_tts_exported(const QString& path);
     // Pen and text tool helpers.
     void fn_placeToolPair(QWidget* bar, QWidget* undoDialog);
@@ -370,4 +375,10 @@ private:
     int fn_drawText_editedIndexOn(int page) const;
     void fn_drawText_pageChanged();
     void fn_drawText_setBoxFont(const QFont& font, bool resize);
+    TimedScanController* scan_timedScan();
+    scanpage::PageRequest scan_takePageRequest();
+    bool scan_startPageJob(int format, const std::function<QString(int)>& nameFor,
+                           std::function<void(const scanpage::JobOutcome&, const QString&)> done);
+    void scan_singleScan(int format);
+    void scan_timedCapture(int format, std::function<void(bool)> done);
 };

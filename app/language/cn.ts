@@ -221,11 +221,11 @@
     </message>
     <message>
         <source>Scan saved to </source>
-        <translation>扫描已保存至 </translation>
+        <translation>扫描已保存到 </translation>
     </message>
     <message>
-        <source>Scan failed. Please try again.</source>
-        <translation>扫描失败，请重试。</translation>
+        <source>scans saved to</source>
+        <translation>份扫描已保存到</translation>
     </message>
     <message>
         <source>Lusket</source>
@@ -266,6 +266,18 @@
     <message>
         <source>Open Folder</source>
         <translation>打开文件夹</translation>
+    </message>
+    <message>
+        <source>Scan failed. Please try again.</source>
+        <translation>扫描失败，请重试。</translation>
+    </message>
+    <message>
+        <source>No QR Code detected. Please try again.</source>
+        <translation>未检测到二维码，请重试。</translation>
+    </message>
+    <message>
+        <source>No Barcode detected. Please try again.</source>
+        <translation>未检测到条形码，请重试。</translation>
     </message>
     <message>
         <source>Import Image</source>

@@ -224,8 +224,8 @@
         <translation>Scan saved to </translation>
     </message>
     <message>
-        <source>Scan failed. Please try again.</source>
-        <translation>Scan failed. Please try again.</translation>
+        <source>scans saved to</source>
+        <translation>scans saved to</translation>
     </message>
     <message>
         <source>Lusket</source>
@@ -266,6 +266,18 @@
     <message>
         <source>Open Folder</source>
         <translation>Open Folder</translation>
+    </message>
+    <message>
+        <source>Scan failed. Please try again.</source>
+        <translation>Scan failed. Please try again.</translation>
+    </message>
+    <message>
+        <source>No QR Code detected. Please try again.</source>
+        <translation>No QR Code detected. Please try again.</translation>
+    </message>
+    <message>
+        <source>No Barcode detected. Please try again.</source>
+        <translation>No Barcode detected. Please try again.</translation>
     </message>
     <message>
         <source>Import Image</source>

@@ -9,7 +9,6 @@
 #include "huabidialog.h"
 #include "tishidialog.h"
 #include "wenzidialog.h"
-#include "tavrenix_form.h"
 
 // Top bar.
 
@@ -131,16 +130,7 @@ void Tavrenix::fn_duibi_selectTile(int, int)
 {
 }
 
-// Scan page and read-aloud jobs.
-
-QImage Tavrenix::scan_mode_doc_manual_asQImage(QImage page)
-{
-    return page;
-}
-
-void Tavrenix::scan_mode_doc_autoScan()
-{
-}
+// Barcode reading on the scan page.
 
 void Tavrenix::scan_mode_code_scan()
 {
@@ -153,21 +143,6 @@ void Tavrenix::fn_code_finish(bool, QString)
 QImage Tavrenix::fn_code_getManualImage(QImage page)
 {
     return page;
-}
-
-// Notices of the scan page. Until the scan page's notices land, these put
-// the text into the form's notice widgets and show them.
-
-void Tavrenix::fn_showScanTip(const QString& text)
-{
-    ui->scan_tishi_text->setText(text);
-    ui->scan_tishi_widget->show();
-}
-
-void Tavrenix::fn_showCodeFailTip(int kind)
-{
-    ui->scan_code_text->setText(kind == 2 ? tr("Scan failed. Please try again.") : QString());
-    ui->scan_code_fail_widget->show();
 }
 
 // The comparison page paints itself here once the comparison tiles land.

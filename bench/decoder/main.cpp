@@ -1,7 +1,7 @@
 // Reads the generated corpus with Barvex and with zxing-cpp in the same run
 // and prints, per symbology and distortion, each one's read rate and CPU time
 // per image with their ratio. Misreads (a wrong text) are counted apart from
-// misses. Usage: bench_decoder [images per cell, default 5]
+// misses. Usage: bench_decoder [images per cell, default 5] [linear | dm: that table only]
 #include <algorithm>
 #include <ctime>
 #include <cstdio>
@@ -11,17 +11,16 @@
 
 #include "barvex.h"
 #include "corpus.h"
+#include "linear_bench.h"
+#include "linear_corpus.h"
+#include "cpu_time.h"
+#include "dm_bench.h"
 #include "peer.h"
 
 using namespace barvex_test;
+using barvex_bench::CpuSeconds;
 
 namespace {
-
-double CpuSeconds() {
-    timespec t;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return t.tv_sec + t.tv_nsec * 1e-9;
-}
 
 struct Tally {
     int read = 0, misread = 0;
@@ -64,23 +63,6 @@ void ReadWithZxing(const Sample& sample, Tally& tally) {
 
 std::string Rate(const Tally& t, int n);
 
-// The sample laid on a 1920x1080 page of paper grey with noise, somewhere
-// away from the edges, as a camera frame would show it.
-GreyImage OnCameraFrame(const GreyImage& symbol, unsigned seed) {
-    Distortion paper;
-    paper.noise = 4;
-    paper.seed = seed;
-    GreyImage page = BlankPage(1920, 1080, paper);
-    if (symbol.width > page.width || symbol.height > page.height)
-        return symbol;
-    const int x0 = static_cast<int>(seed * 7919u % static_cast<unsigned>(page.width - symbol.width + 1));
-    const int y0 = static_cast<int>(seed * 104729u % static_cast<unsigned>(page.height - symbol.height + 1));
-    for (int y = 0; y < symbol.height; ++y)
-        std::copy_n(&symbol.pixels[static_cast<size_t>(y) * symbol.width], symbol.width,
-                    &page.pixels[static_cast<size_t>(y0 + y) * page.width + x0]);
-    return page;
-}
-
 double Median(std::vector<double> v) {
     if (v.empty())
         return 0;
@@ -99,7 +81,7 @@ void QrOnCameraFrames(int perCell) {
         std::vector<double> msB, msZ;
         unsigned seed = 1;
         for (Sample sample : MakeSamples(Symbology::Qr, d, perCell)) {
-            sample.image = OnCameraFrame(sample.image, seed++);
+            sample.image = PlaceOnCameraFrame(sample.image, seed++);
             const double before = b.seconds, beforeZ = z.seconds;
             ReadWithBarvex(sample, b);
             ReadWithZxing(sample, z);
@@ -126,9 +108,16 @@ std::string Rate(const Tally& t, int n) {
 
 int main(int argc, char** argv) {
     const int perCell = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    // "dm": only the Data Matrix table.
+    if (argc > 2 && std::string(argv[2]) == "dm") {
+        barvex_bench::DataMatrixTable(perCell);
+        return 0;
+    }
     int block = 0;
     decConnect(&block);
     setParameter(2, 6, 20, 0, 0);  // every reader
+    if (argc > 2 && std::string(argv[2]) == "linear")
+        return RunLinearBench(perCell) == 0 ? 0 : 1;
     std::printf("%-20s %-14s %4s  %-14s %-14s %10s %10s %7s\n", "symbology", "distortion", "n", "Barvex read",
                 "zxing read", "Barvex ms", "zxing ms", "ratio");
     double prepare = 0;
@@ -167,5 +156,7 @@ int main(int argc, char** argv) {
                 totalZ.seconds > 0 ? totalB.seconds / totalZ.seconds : 0.0);
     std::printf("image preparation: %.1f s CPU for %d images (not in the figures above)\n", prepare, total);
     QrOnCameraFrames(perCell);
+    RunLinearBench(perCell);
+    barvex_bench::DataMatrixTable(perCell);
     return 0;
 }

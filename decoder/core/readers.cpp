@@ -1,4 +1,8 @@
 #include "front_end.h"
+#include "linear/linear_driver.h"
+#include "linear/linear_options.h"
+#include "datamatrix/dm_reader.h"
+#include "datamatrix/dm_state.h"
 #include "qr_stage.h"
 #include "reed_solomon.h"
 
@@ -11,12 +15,12 @@ namespace {
 // readers finds nothing and returns -1. Each reader keeps what survives from
 // one decode to the next in one state struct of its own, reset by its connect hook.
 ReaderHooks g_readers{
-    /*connectLinear=*/nullptr,
+    /*connectLinear=*/ConnectLinearReader,
     /*connectQr=*/ConnectQrReader,
-    /*connectDataMatrix=*/nullptr,
-    /*readLinear=*/nullptr,
+    /*connectDataMatrix=*/ConnectDataMatrixReader,
+    /*readLinear=*/ReadLinearSymbols,
     /*readQr=*/ReadQrSymbols,
-    /*readDataMatrix=*/nullptr,
+    /*readDataMatrix=*/ReadDataMatrixSymbols,
     /*clearFieldSelection=*/ClearGaloisField,
 };
 

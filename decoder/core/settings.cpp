@@ -10,9 +10,11 @@ SymbologyOptionTable g_symbologyOptions{};
 constexpr DecoderSettings kInitialSettings{20, 3, 12800, 3, 0, 0, &g_symbologyOptions};
 DecoderSettings g_settings = kInitialSettings;
 
-// setC1DDecType mask bits 0x1..0x200 in order: Code 128, EAN-8, EAN-13, UPC-E,
-// UPC-A, Codabar, Interleaved 2 of 5, Industrial 2 of 5, Code 39, Code 93.
-constexpr int kMaskWords[10] = {1, 5, 6, 9, 10, 22, 11, 18, 20, 23};
+// setC1DDecType mask bits 0x1..0x200 in order: Code 128 (all four of its
+// forms: with FNC3, plain, GS1-128, FNC1 in second position), EAN-8, EAN-13,
+// UPC-E, UPC-A, Codabar, Interleaved 2 of 5, Industrial 2 of 5, Code 39, Code 93.
+constexpr int kMaskWords[10][4] = {{0, 1, 2, 3}, {5, -1}, {6, -1}, {9, -1}, {10, -1},
+                                   {22, -1}, {11, -1}, {18, -1}, {20, -1}, {23, -1}};
 
 constexpr int32_t kReaderMasks[7] = {1, 2, 4, 3, 5, 6, 7};
 
@@ -39,12 +41,15 @@ void SetParameters(int mode, int readerSet, int level, char smooth, char log) {
 
 void SetLinearTypeMask(int mask) {
     SymbologyOptionTable& table = *g_settings.symbologyOptions;
-    for (int bit = 0; bit < 10; ++bit) {
-        uint32_t& word = table.word[kMaskWords[bit]];
-        word &= ~kSymbologyEnableBit;
-        if (mask & (1 << bit))
-            word |= kSymbologyEnableBit;
-    }
+    for (int bit = 0; bit < 10; ++bit)
+        for (int index : kMaskWords[bit]) {
+            if (index < 0)
+                break;
+            uint32_t& word = table.word[index];
+            word &= ~kSymbologyEnableBit;
+            if (mask & (1 << bit))
+                word |= kSymbologyEnableBit;
+        }
 }
 
 }  // namespace barvex

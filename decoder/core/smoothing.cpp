@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -6,16 +7,40 @@
 
 namespace barvex {
 
+namespace {
+
+constexpr int kSmoothChunk = 2048;
+constexpr int kSmoothBlock = 32;
+
+// One chunk of a row into separate storage, in blocks of a fixed count so
+// the compiler turns them into vector code.
+void SmoothChunk(const uint8_t* __restrict row, const uint8_t* __restrict below, uint8_t* __restrict out, int n) {
+    int x = 0;
+    for (; x + kSmoothBlock <= n; x += kSmoothBlock)
+        for (int i = 0; i < kSmoothBlock; ++i)
+            out[x + i] = static_cast<uint8_t>(
+                (static_cast<uint16_t>(row[x + i]) + row[x + i + 1] + below[x + i]) / 3);
+    for (; x < n; ++x)
+        out[x] = static_cast<uint8_t>((static_cast<unsigned>(row[x]) + row[x + 1] + below[x]) / 3);
+}
+
+}  // namespace
+
 void SmoothImage3Point(uint8_t* image, int width, int height) {
     if (image == nullptr || width < 2 || height < 2)
         return;
     // Row by row, left to right: the right neighbour and the row below are
-    // still unchanged when a pixel is replaced.
+    // still unchanged when a pixel is replaced. A chunk is computed from the
+    // old values (the first pixel after it included) and then written back.
+    uint8_t chunk[kSmoothChunk];
     for (int r = 0; r + 1 < height; ++r) {
         uint8_t* row = image + static_cast<size_t>(r) * width;
         const uint8_t* below = row + width;
-        for (int x = 0; x + 1 < width; ++x)
-            row[x] = static_cast<uint8_t>((row[x] + row[x + 1] + below[x]) / 3);
+        for (int x0 = 0; x0 + 1 < width; x0 += kSmoothChunk) {
+            const int n = std::min(kSmoothChunk, width - 1 - x0);
+            SmoothChunk(row + x0, below + x0, chunk, n);
+            std::memcpy(row + x0, chunk, static_cast<size_t>(n));
+        }
     }
 }
 

@@ -319,10 +319,15 @@ TEST_F(FrontEndTest, TypeMaskEditsOnlyTheEnableBitOfTheTenWordsAndConnectRebuild
     setC1DDecType(0x4);
     for (int i = 0; i < 10; ++i)
         EXPECT_EQ(table.word[words[i]], words[i] == 6 ? 0x00400ABCu : 0x00000ABCu) << words[i];
-    EXPECT_EQ(table.word[0], 0x00400ABCu);  // not one of the ten
+    // Bit 0x1 governs every Code 128 form (words 0 to 3); word 4 is none of them.
+    for (int w : {0, 2, 3})
+        EXPECT_EQ(table.word[w], 0x00000ABCu) << w;
+    EXPECT_EQ(table.word[4], 0x00400ABCu);
     setC1DDecType(0x3FF);
     for (int w : words)
         EXPECT_EQ(table.word[w], 0x00400ABCu);
+    for (int w : {0, 2, 3})
+        EXPECT_EQ(table.word[w], 0x00400ABCu) << w;
     // decConnect rebuilds the table through the linear reader: the mask is lost.
     setC1DDecType(0);
     const int before = script_.connects;

@@ -41,6 +41,21 @@ TEST(SmoothImage3Point, SingleWhitePixelSpreadsUpAndLeftAndKeepsTheLastRowAndCol
         }
 }
 
+// The blocked (vectorised) filter gives the plain per-pixel rule's bytes,
+// for widths around its block and chunk sizes.
+TEST(SmoothImage3Point, EqualsThePixelByPixelRuleAtEveryWidth) {
+    for (int w : {2, 3, 31, 32, 33, 65, 2047, 2048, 2049, 2050, 4100}) {
+        std::vector<uint8_t> image = RandomImage(w, 5, static_cast<unsigned>(w));
+        std::vector<uint8_t> expected = image;
+        for (int r = 0; r + 1 < 5; ++r)
+            for (int x = 0; x + 1 < w; ++x)
+                expected[r * w + x] = static_cast<uint8_t>(
+                    (expected[r * w + x] + expected[r * w + x + 1] + expected[(r + 1) * w + x]) / 3);
+        SmoothImage3Point(image.data(), w, 5);
+        EXPECT_EQ(image, expected) << "width " << w;
+    }
+}
+
 TEST(SmoothImage3Point, NarrowImagesStayUnchanged) {
     std::vector<uint8_t> column = {10, 200, 30, 40};
     SmoothImage3Point(column.data(), 1, 4);

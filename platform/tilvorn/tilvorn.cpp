@@ -4,6 +4,7 @@
 #include <leptonica/allheaders.h>
 #include <tesseract/baseapi.h>
 
+#include "glyphscale.h"
 #include "logger.h"
 #include "ocrengine.h"
 
@@ -34,7 +35,7 @@ int detect_orientation(std::string imagePath)
 {
     if (!osdEngine().ready() && initModel_orientation() != 0)
         return -1;
-    Pix* pix = pixRead(imagePath.c_str());
+    Pix* pix = tilvorn::readPageForDetection(imagePath.c_str());
     if (!pix) {
         LOGW("orientation: cannot read \"%s\"", imagePath.c_str());
         return -1;

@@ -40,12 +40,14 @@ const Info& InfoOf(Symbology s) {
     return kInfo[0];
 }
 
-ModuleMatrix FromZint(int code, const std::string& payload) {
+ModuleMatrix FromZint(int code, const std::string& payload, int option2 = 0) {
     ModuleMatrix m;
     zint_symbol* symbol = ZBarcode_Create();
     if (symbol == nullptr)
         return m;
     symbol->symbology = code;
+    if (option2 != 0)
+        symbol->option_2 = option2;
     const int status =
         ZBarcode_Encode(symbol, reinterpret_cast<const unsigned char*>(payload.data()), static_cast<int>(payload.size()));
     if (status < ZINT_ERROR && symbol->rows > 0 && symbol->width > 0) {
@@ -72,13 +74,16 @@ ModuleMatrix FromQrCode(QRcode* code) {
     return m;
 }
 
-ModuleMatrix FromDmtx(const std::string& payload) {
+ModuleMatrix FromDmtx(const std::string& payload, int sizeRequest = DmtxSymbolSquareAuto,
+                      int scheme = DmtxSchemeAscii) {
     ModuleMatrix m;
     DmtxEncode* enc = dmtxEncodeCreate();
     if (enc == nullptr)
         return m;
     dmtxEncodeSetProp(enc, DmtxPropModuleSize, 1);
     dmtxEncodeSetProp(enc, DmtxPropMarginSize, 0);
+    dmtxEncodeSetProp(enc, DmtxPropSizeRequest, sizeRequest);
+    dmtxEncodeSetProp(enc, DmtxPropScheme, scheme);
     std::string copy = payload;
     if (dmtxEncodeDataMatrix(enc, static_cast<int>(copy.size()), reinterpret_cast<unsigned char*>(&copy[0])) ==
         DmtxPass) {
@@ -158,6 +163,14 @@ ModuleMatrix Encode(Symbology s, const std::string& payload) {
     default:
         return FromZint(InfoOf(s).zintCode, payload);
     }
+}
+
+ModuleMatrix EncodeWithZint(int zintSymbology, const std::string& payload, int option2) {
+    return FromZint(zintSymbology, payload, option2);
+}
+
+ModuleMatrix EncodeWithDmtx(const std::string& payload, int sizeRequest, int scheme) {
+    return FromDmtx(payload, sizeRequest, scheme);
 }
 
 std::string SamplePayload(Symbology s, int index) {

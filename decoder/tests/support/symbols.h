@@ -41,6 +41,10 @@ struct ModuleMatrix {
 
 // Encodes payload; an empty matrix when the encoder refuses it.
 ModuleMatrix Encode(Symbology s, const std::string& payload);
+// libzint's symbol of a symbology with its option_2 (0: zint's own choice).
+ModuleMatrix EncodeWithZint(int zintSymbology, const std::string& payload, int option2);
+// libdmtx's Data Matrix for its size request and encodation scheme values.
+ModuleMatrix EncodeWithDmtx(const std::string& payload, int sizeRequest, int scheme);
 
 // A payload the symbology accepts, varied by index, and the text a reader
 // reports for it (check digits and start/stop characters as zxing-cpp reports them).

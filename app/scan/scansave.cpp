@@ -1,0 +1,67 @@
+#include "scansave.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QSaveFile>
+
+#include "jobtempimage.h"
+#include "logger.h"
+#include "movrel.h"
+
+namespace scanpage {
+
+bool isOcrFormat(int format)
+{
+    return format == Word || format == Excel || format == Text;
+}
+
+bool savePicture(const QImage& page, const QString& path)
+{
+    if (page.isNull())
+        return false;
+    const QByteArray format = QFileInfo(path).suffix().toLower().toLatin1();
+    if (format.isEmpty() || !QImageWriter::supportedImageFormats().contains(format)) {
+        LOGW("no picture format for the name %s", qPrintable(path));
+        return false;
+    }
+    // Written beside the target and moved over it at the end: a failed write
+    // never leaves a cut-off picture under the name.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        LOGW("cannot write %s: %s", qPrintable(path), qPrintable(file.errorString()));
+        return false;
+    }
+    QImageWriter writer(&file, format);
+    if (!writer.write(page)) {
+        LOGW("cannot write %s: %s", qPrintable(path), qPrintable(writer.errorString()));
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+bool saveImageAndPdf(const QImage& page, const QString& pdfPath)
+{
+    if (page.isNull() || pdfPath.isEmpty())
+        return false;
+    JobTempImage image;
+    if (!image.write(page))
+        return false;
+    const QByteArray target = QFile::encodeName(pdfPath);
+    if (Movrel_PDF(image.nativePath().constData(), target.constData()) && QFileInfo(pdfPath).size() > 0)
+        return true;
+    LOGW("cannot write the PDF %s", qPrintable(pdfPath));
+    return false;
+}
+
+bool savePage(const QImage& page, const QString& path, int format)
+{
+    if (format == Pdf)
+        return saveImageAndPdf(page, path);
+    if (isOcrFormat(format))
+        return false;
+    return savePicture(page, path);
+}
+
+}  // namespace scanpage

@@ -1,0 +1,27 @@
+// Saving a scanned page in the export format chosen on the scan page. Every
+// function tells whether the file was really written.
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+namespace scanpage {
+
+// Export formats by the format box's index.
+enum ExportFormat { Jpeg = 0, Png = 1, Tiff = 2, Pdf = 3, Word = 4, Excel = 5, Text = 6 };
+
+// Word, Excel and Text: the page goes to text recognition, not to a file here.
+bool isOcrFormat(int format);
+
+// The picture format named by the path's suffix (".jpg", ".png", ".tiff", ...).
+// False when the suffix names none; a failed write leaves no cut-off file.
+bool savePicture(const QImage& page, const QString& path);
+
+// One PDF page of the page's proportions, written by the recorder layer from
+// a temporary JPEG of this call's own.
+bool saveImageAndPdf(const QImage& page, const QString& pdfPath);
+
+// Pictures for JPEG, PNG and TIFF, a PDF for PDF; false for the OCR formats.
+bool savePage(const QImage& page, const QString& path, int format);
+
+}  // namespace scanpage

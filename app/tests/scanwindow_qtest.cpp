@@ -1,0 +1,305 @@
+// The scan button of the main window with the demo camera showing pictures
+// of a sheet on a desk: every format, every quarter turn, the user's cut,
+// the notices and the failure hint, and one timed scan on the real timers.
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QImageReader>
+#include <QLabel>
+#include <QMutexLocker>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+#include "appcontext.h"
+#include "controlcenter.h"
+#include "myvideo.h"
+#include "pdf_reader.h"
+#include "scan_scenes.h"
+#include "scanstate.h"
+#include "settings.h"
+#include "settings_reset.h"
+#include "tavrenix.h"
+#include "tavrenix_form.h"
+
+namespace {
+constexpr int kWaitMs = 60000;
+const char* const kSuffixes[] = {"jpg", "png", "tiff", "pdf"};
+const char* const kReadAs[] = {"jpeg", "png", "tiff"};
+}  // namespace
+
+class ScanWindowTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir pictures;
+    QTemporaryDir out;
+    std::unique_ptr<Tavrenix> window;
+    int shownTurn = -1;
+    QList<QUrl> opened;
+
+    Ui_Tavrenix* ui() { return window->ui; }
+
+    QString picturePath(int turns) const { return pictures.filePath(QString("desk_%1.png").arg(turns)); }
+
+    // The demo camera restarted on a picture; returns once its frame arrived.
+    void showPicture(const QString& path)
+    {
+        qputenv("TAVRENIX_CAMERA_IMAGE", QFile::encodeName(path));
+        window->controlCenter->closeCamera();
+        {
+            QMutexLocker lock(&window->frameMutex);
+            window->rawFrame = QImage();
+        }
+        window->controlCenter->openCamera(readResolutionIndex(settingkeys::resolutionTeaching));
+        QTRY_VERIFY_WITH_TIMEOUT(!frame().isNull(), kWaitMs);
+    }
+
+    QImage frame()
+    {
+        QMutexLocker lock(&window->frameMutex);
+        return window->rawFrame.copy();
+    }
+
+    void chooseFormat(int autoChoice, int format)
+    {
+        ui()->scan_page2_combobox_auto->setCurrentIndex(autoChoice);
+        window->scan_mode_doc_combobox_setAutoScan(autoChoice);
+        ui()->scan_page2_combobox_jpeg->setCurrentIndex(format);
+    }
+
+    void hideNotices()
+    {
+        ui()->scan_tishi_widget->hide();
+        ui()->scan_code_fail_widget->hide();
+    }
+
+    // Presses scan and waits for its notice: path gets the saved file, or
+    // stays empty when the failure hint came instead.
+    void scanAndWait(QString& path)
+    {
+        path.clear();
+        hideNotices();
+        window->scan_mode_doc_scan();
+        if (!ui()->scan_code_fail_widget->isHidden())
+            return;
+        // The page is made off the GUI thread: nothing is reported yet.
+        QVERIFY(ui()->scan_tishi_widget->isHidden());
+        QTRY_VERIFY_WITH_TIMEOUT(!ui()->scan_tishi_widget->isHidden() || !ui()->scan_code_fail_widget->isHidden(),
+                                 kWaitMs);
+        const QString text = ui()->scan_tishi_text->text();
+        if (ui()->scan_code_fail_widget->isHidden() && text.startsWith("Scan saved to "))
+            path = text.mid(14);
+    }
+
+    QImage readBack(const QString& path, int format)
+    {
+        if (format == 3)
+            return pdftest::renderFirstPage(path, out.filePath("render"));
+        QImageReader reader(path);
+        reader.setDecideFormatFromContent(true);
+        if (reader.format() != QByteArray(kReadAs[format]))
+            return QImage();
+        return reader.read();
+    }
+
+public slots:
+    void openUrl(const QUrl& url) { opened << url; }
+
+private slots:
+    void initTestCase()
+    {
+        Q_INIT_RESOURCE(static);  // the icons, as the program's main registers them
+        resetSettings();
+        AppContext::writeSetting("root/user_image_save_dir", out.path());
+        AppContext::writeSetting("root/resolution_teaching", "3");
+        const QImage sheet = scantest::printedSheet();
+        for (int turns = 0; turns < 4; ++turns)
+            QVERIFY(scantest::deskPicture(sheet, turns, true).save(picturePath(turns)));
+        qputenv("TAVRENIX_CAMERA_IMAGE", QFile::encodeName(picturePath(0)));
+        AppContext::instance()->loadFonts();
+        AppContext::instance()->loadScreenGeometry();
+        window = std::make_unique<Tavrenix>();
+        QCOMPARE(saveDir, out.path());
+        ui()->stackedWidget->setCurrentIndex(1);
+        QDesktopServices::setUrlHandler("file", this, "openUrl");
+    }
+
+    void cleanupTestCase()
+    {
+        QDesktopServices::unsetUrlHandler("file");
+        window.reset();
+    }
+
+    void init()
+    {
+        scanManualCrop = false;
+        scanAutoOrientation = true;
+        ui()->scan_video->clearSelection();
+    }
+
+    void everyFormatOfEveryTurnIsSavedUpright_data()
+    {
+        QTest::addColumn<int>("turns");
+        QTest::addColumn<int>("format");
+        for (int turns = 0; turns < 4; ++turns)
+            for (int format = 0; format < 4; ++format)
+                QTest::addRow("%d quarter turns, %s", turns, kSuffixes[format]) << turns << format;
+    }
+
+    void everyFormatOfEveryTurnIsSavedUpright()
+    {
+        QFETCH(int, turns);
+        QFETCH(int, format);
+        if (turns != shownTurn) {
+            showPicture(picturePath(turns));
+            shownTurn = turns;
+        }
+        chooseFormat(0, format);
+        QString path;
+        scanAndWait(path);
+        QVERIFY2(!path.isEmpty(), qPrintable(ui()->scan_code_text->text()));
+        const QRegularExpression name(QRegularExpression::escape(out.path() + "/" + todayString) + "_\\d{5}\\." +
+                                      kSuffixes[format] + "$");
+        QVERIFY2(name.match(path).hasMatch(), qPrintable(path));
+        if (format == 3)
+            QCOMPARE(pdftest::pdfInfo(path).pages, 1);
+        const QImage page = readBack(path, format);
+        QVERIFY(scantest::isSheetAlone(page));
+        QVERIFY(scantest::looksUpright(page));
+        // The job's temporary picture went with the job.
+        QCOMPARE(QDir(QFileInfo(privateTempPath("x")).path()).entryList({"scan_page_*"}, QDir::Files), QStringList());
+    }
+
+    // The rectangle drawn on the view, scaled to the frame, is what is saved;
+    // without a rectangle the whole frame is, unrectified.
+    void manualCropIsHonoured()
+    {
+        window->scan_mode_doc_manual();
+        QVERIFY(scanManualCrop);
+        scanAutoOrientation = false;
+        chooseFormat(0, 1);
+        const QImage shown = frame();
+        ui()->scan_video->setGeometry(0, 0, shown.width() / 2, shown.height() / 2);
+        ui()->scan_video->selection = QRect(QPoint(100, 50), QPoint(400, 250));
+        QString cutPath;
+        scanAndWait(cutPath);
+        QVERIFY(!cutPath.isEmpty());
+        QCOMPARE(QImage(cutPath).convertToFormat(QImage::Format_RGB888), shown.copy(200, 100, 600, 400));
+
+        ui()->scan_video->clearSelection();
+        QString wholePath;
+        scanAndWait(wholePath);
+        QCOMPARE(QImage(wholePath).size(), shown.size());
+        window->scan_mode_doc_manual();
+        QVERIFY(!scanManualCrop);
+    }
+
+    void failuresShowTheFailureHintNeverSaved()
+    {
+        chooseFormat(0, 0);
+        const QString kept = saveDir;
+        saveDir = out.filePath("missing/folder");
+        QString path;
+        scanAndWait(path);
+        QVERIFY(path.isEmpty());
+        QVERIFY(ui()->scan_tishi_widget->isHidden());
+        QCOMPARE(ui()->scan_code_text->text(), QString("Scan failed. Please try again."));
+        saveDir = kept;
+
+        // Before the first frame: nothing is named, nothing counted.
+        window->controlCenter->closeCamera();
+        {
+            QMutexLocker lock(&window->frameMutex);
+            window->rawFrame = QImage();
+        }
+        const QString counter = AppContext::readSetting("root/user_image_save_num", "");
+        const QStringList before = QDir(out.path()).entryList(QDir::Files);
+        scanAndWait(path);
+        QVERIFY(path.isEmpty());
+        QVERIFY(!ui()->scan_code_fail_widget->isHidden());
+        QCOMPARE(AppContext::readSetting("root/user_image_save_num", ""), counter);
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files), before);
+        showPicture(picturePath(0));
+        shownTurn = 0;
+    }
+
+    // The OCR export shows its own notice when it ends; the press shows none.
+    void ocrFormatsLeaveTheNoticeToTheExport()
+    {
+        chooseFormat(0, 5);
+        hideNotices();
+        window->scan_mode_doc_scan();
+        QTRY_COMPARE_WITH_TIMEOUT(window->scanJobsPending, 0, kWaitMs);
+        QVERIFY(ui()->scan_tishi_widget->isHidden());
+        QVERIFY(ui()->scan_code_fail_widget->isHidden());
+    }
+
+    void noticeSitsAtTheBottomAndOpensTheFolderOnce()
+    {
+        window->fn_showCodeFailTip(2);
+        window->fn_showScanTip("Scan saved to /a/b.jpg");
+        QVERIFY(ui()->scan_code_fail_widget->isHidden());  // one place, one notice
+        window->fn_showScanTip("Scan saved to /a/c.jpg");
+        const AppContext* ctx = AppContext::instance();
+        const int w = ui()->scan_tishi_text->width();
+        QCOMPARE(ui()->scan_tishi_widget->geometry(),
+                 QRect((ctx->screenWidth - (w + 270)) / 2, ctx->screenHeight - 64, w + 270, 48));
+        QCOMPARE(ui()->scan_tishi_openDir->geometry(), QRect(w + 120, 0, 150, 48));
+        opened.clear();
+        QTest::mouseClick(ui()->scan_tishi_openDir, Qt::LeftButton);
+        QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(saveDir)});
+        QVERIFY(ui()->scan_tishi_widget->isHidden());
+    }
+
+    // Also with the choice turned to "Off" meanwhile: the press still stops.
+    void secondPressWithinHalfASecondStartsNothing()
+    {
+        chooseFormat(1, 0);
+        hideNotices();
+        window->scan_mode_doc_scan();
+        QVERIFY(scanAutoRunning);
+        QCOMPARE(ui()->scan_page2_btn_scan->text(), QString(" Stop Auto Scan"));
+        chooseFormat(0, 0);
+        QCOMPARE(ui()->scan_page2_btn_scan->text(), QString(" Scan"));
+        window->scan_mode_doc_scan();
+        QVERIFY(!scanAutoRunning);
+        QVERIFY(!window->autoScanTimer->isActive() && !window->countdownTimer->isActive());
+        QCOMPARE(ui()->scan_page2_btn_scan->text(), QString(" Start Auto Scan"));
+        QCOMPARE(ui()->scan_tishi_text->text(), "0 scans saved to " + saveDir);
+    }
+
+    // Three seconds a page on the real timers, with the countdown, until the
+    // second press; the notice counts what was saved.
+    void timedScanSavesOnePagePerPeriodUntilStopped()
+    {
+        chooseFormat(1, 1);
+        const QStringList before = QDir(out.path()).entryList({"*.png"}, QDir::Files);
+        const auto saved = [&] {
+            QStringList now = QDir(out.path()).entryList({"*.png"}, QDir::Files);
+            for (const QString& old : before)
+                now.removeAll(old);
+            return now;
+        };
+        hideNotices();
+        window->scan_mode_doc_scan();
+        QTRY_VERIFY_WITH_TIMEOUT(ui()->scan_tishi_label->text().startsWith("Capturing in "), kWaitMs);
+        QVERIFY(!ui()->scan_tishi_label->isHidden());
+        QTRY_VERIFY_WITH_TIMEOUT(saved().size() >= 2, kWaitMs);
+        window->scan_mode_doc_scan();
+        QVERIFY(ui()->scan_tishi_label->isHidden());
+        QTRY_VERIFY_WITH_TIMEOUT(!ui()->scan_tishi_widget->isHidden(), kWaitMs);
+        const QStringList pages = saved();
+        QCOMPARE(ui()->scan_tishi_text->text(), QString("%1 scans saved to %2").arg(pages.size()).arg(saveDir));
+        for (const QString& name : pages) {
+            const QImage page(out.filePath(name));
+            QVERIFY(scantest::isSheetAlone(page) && scantest::looksUpright(page));
+        }
+    }
+};
+
+QTEST_MAIN(ScanWindowTest)
+#include "scanwindow_qtest.moc"

@@ -1,0 +1,353 @@
+// The candidate search: every 32nd row starts edge tracks, finished long
+// tracks are probed at both ends for the perpendicular bar, and the L's that
+// pass the angle, length and quiet-zone tests become finder candidates.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "dm_search.h"
+#include "dm_state.h"
+#include "dm_tracks.h"
+#include "work_pool.h"
+
+namespace barvex {
+namespace {
+
+constexpr int kMinLeg = 24;
+// Every leg of kMinLeg rows is crossed by a scanned row.
+constexpr int kBandRows = kMinLeg;
+constexpr int kMaxTracks = 1000;
+constexpr int kProbeOffset = 7;
+constexpr int kProbeHalfRun = 14;
+constexpr int kProbeEdges = 10;
+
+int64_t Square(int64_t v) { return v * v; }
+double Distance(Point a, Point b) { return std::sqrt(double(Square(int64_t{a.x} - b.x) + Square(int64_t{a.y} - b.y))); }
+int RoundedDistance(Point a, Point b) { return static_cast<int>(Distance(a, b) + 0.5); }
+
+bool FewMisses(const EdgeTrack& t) { return t.length > 0 && int64_t{t.misses} * 100 / t.length <= 7; }
+
+// A track's ends in pixels, on its fitted line.
+// An across position v (1/16 px) lies at v / 16 in pixel-centre units (the
+// transition between pixels k and k + 1 is 16k + 8): the nearest pixel.
+Point HeadPixel(const EdgeTrack& t) {
+    const int across = static_cast<int>(std::lround(FittedAcross(t, t.headAlong) / 16.0));
+    return t.vertical ? Point{across, t.headAlong} : Point{t.headAlong, across};
+}
+Point TailPixel(const EdgeTrack& t) {
+    const int across = static_cast<int>(std::lround(FittedAcross(t, t.tailAlong) / 16.0));
+    return t.vertical ? Point{across, t.tailAlong} : Point{t.tailAlong, across};
+}
+
+// The point an eighth of the way from a to b.
+Point Trimmed(Point a, Point b) { return Point{a.x + (b.x - a.x) / 8, a.y + (b.y - a.y) / 8}; }
+
+// A track's line is tested 2.5 px beside the edge, on the bar's side and on
+// the quiet zone's (either must be solid): along the edge itself a slanted
+// line steps across the blurred edge and shows transitions that are not
+// there. An eighth is left out at each end, where on a turned symbol the
+// track bends into the neighbouring side.
+bool SolidTrack(const WorkingImage& image, const EdgeTrack& t, int threshold, bool orEqual) {
+    const int a0 = t.headAlong + t.length / 8, a1 = t.tailAlong - t.length / 8;
+    const double c0 = FittedAcross(t, a0) / 16.0, c1 = FittedAcross(t, a1) / 16.0;
+    // Points as (x, y): across and along exchange for a horizontal track.
+    const auto at = [&](double along, double across) {
+        return t.vertical ? std::pair<double, double>{across, along} : std::pair<double, double>{along, across};
+    };
+    const auto [x0, y0] = at(a0, c0);
+    const auto [x1, y1] = at(a1, c1);
+    const double dx = x1 - x0, dy = y1 - y0, len = std::hypot(dx, dy);
+    if (len == 0)
+        return false;
+    const int length = std::max(std::abs(a1 - a0), 1);
+    for (int side = -1; side <= 1; side += 2) {
+        const double sx = side * 2.5 * -dy / len, sy = side * 2.5 * dx / len;
+        const int transitions =
+            CountLineTransitions(image, static_cast<int>(std::lround(x0 + sx)), static_cast<int>(std::lround(y0 + sy)),
+                                 static_cast<int>(std::lround(x1 + sx)), static_cast<int>(std::lround(y1 + sy)), threshold);
+        if (PassesSolidLineTest(transitions, length, image.width, orEqual))
+            return true;
+    }
+    return false;
+}
+
+struct Search {
+    const WorkingImage& image;
+    const DataMatrixOptions& options;
+    FinderCandidate* list;
+    int count = 0;
+    EdgeTrack* tracks;
+    int trackCount = 0;
+
+    bool full() const { return count >= kDmMaxCandidates; }
+    void startTracks(const RunEdge* edges, int n, int polarity, int y);
+    void collectFinished();
+    void buildCandidates(EdgeTrack& leg);
+    void probe(const EdgeTrack& leg, Point at, bool leftProbe, bool topProbe);
+    int refine();
+};
+
+void Search::startTracks(const RunEdge* edges, int n, int polarity, int y) {
+    bool claimed[kRowEdgesMax] = {};
+    for (int t = 0; t < trackCount; ++t) {
+        const EdgeTrack& tr = tracks[t];
+        if (tr.state != 1 || tr.polarity != polarity || tr.tailAlong != y)
+            continue;
+        // Edges are in increasing position: the first within 3 px of the track.
+        int lo = 0, hi = n;
+        while (lo < hi) {
+            const int mid = (lo + hi) / 2;
+            if (edges[mid].position < tr.tailAcross - 48)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        if (lo < n && std::abs(edges[lo].position - tr.tailAcross) <= 48)
+            claimed[lo] = true;
+    }
+    for (int i = 0; i < n && trackCount < kMaxTracks; ++i) {
+        const int x = edges[i].position >> 4;
+        if (claimed[i] || x <= 5 || x >= image.width - 5)
+            continue;
+        EdgeTrack& tr = tracks[trackCount++];
+        tr = NewTrack(true, polarity, y, edges[i].position, edges[i].level, edges[i].run, 0);
+        ExtendTrackBackward(image, tr, 0, options.measuredContrast != 0);
+    }
+}
+
+void Search::collectFinished() {
+    int kept = 0, legs = 0;
+    for (int t = 0; t < trackCount; ++t) {
+        EdgeTrack tr = tracks[t];
+        if (tr.state == 1 && !tr.finished) {
+            tracks[kept++] = tr;
+            continue;
+        }
+        if (tr.state != 1 || tr.length < kMinLeg || !FewMisses(tr) || legs >= kDmMaxCandidates || full())
+            continue;
+        const Point top = HeadPixel(tr), bottom = TailPixel(tr);
+        const int level = std::max(tr.headLevel, tr.tailLevel);
+        if (!SolidTrack(image, tr, LevelThreshold(level), false)) {
+            continue;
+        }
+        if (options.measuredContrast) {
+            const int room = 3 * tr.length / 5;
+            const bool fits = tr.polarity == 0 ? std::max(top.x, bottom.x) + room < image.width
+                                               : std::min(top.x, bottom.x) - room >= 0;
+            if (!fits)
+                continue;
+        }
+        ++legs;
+        buildCandidates(tr);
+    }
+    trackCount = kept;
+}
+
+void Search::buildCandidates(EdgeTrack& leg) {
+    const Point T = HeadPixel(leg), B = TailPixel(leg);
+    const int dx = B.x - T.x, dy = B.y - T.y;
+    const int f = std::max(std::abs(dx), std::abs(dy));
+    if (f == 0)
+        return;
+    const int sx = kProbeOffset * dx / f, sy = kProbeOffset * dy / f;
+    leg.spanLength = RoundedDistance(T, B);
+    const struct {
+        Point at;
+        bool left, top;
+    } probes[4] = {{{T.x - sy, T.y + sx}, true, true},
+                   {{T.x + sy, T.y - sx}, false, true},
+                   {{B.x - sy, B.y + sx}, true, false},
+                   {{B.x + sy, B.y - sx}, false, false}};
+    for (const auto& p : probes) {
+        if (full())
+            return;
+        if (p.at.x < 0 || p.at.y < 0 || p.at.x >= image.width || p.at.y >= image.height)
+            continue;
+        probe(leg, p.at, p.left, p.top);
+    }
+}
+
+void Search::probe(const EdgeTrack& leg, Point at, bool leftProbe, bool topProbe) {
+    // Which edge kind a probe looks for and whether it finds a dark finder.
+    const bool pol1 = leg.polarity == 1;
+    bool rising, dark;
+    if (topProbe && leftProbe) {
+        rising = !pol1;
+        dark = pol1;
+    } else if (topProbe) {
+        rising = pol1;
+        dark = !pol1;
+    } else if (leftProbe) {
+        rising = pol1;
+        dark = pol1;
+    } else {
+        rising = !pol1;
+        dark = !pol1;
+    }
+    if (dark ? !options.findDarkOnLight : !options.findLightOnDark)
+        return;
+    const int y0 = std::max(0, at.y - kProbeHalfRun), y1 = std::min(at.y + kProbeHalfRun, image.height - 1);
+    if (y1 <= y0)
+        return;
+    const uint8_t* column = image.pixels + static_cast<int64_t>(y0) * image.width + at.x;
+    RunEdge edges[kProbeEdges];
+    const int n = rising ? WindowEdgesRising(column, y1 - y0 + 1, image.width, 255, 512, edges, kProbeEdges)
+                         : WindowEdgesFalling(column, y1 - y0 + 1, image.width, 255, 512, edges, kProbeEdges);
+    const int fixed = options.measuredContrast ? MeasureColumnContrast(image, at.x, y0, y1) : 0;
+    const Point T = HeadPixel(leg), B = TailPixel(leg);
+    int bestDistance = -1;
+    for (int i = 0; i < n && !full(); ++i) {
+        EdgeTrack h = NewTrack(false, rising ? 1 : 0, at.x, 16 * y0 + edges[i].position, edges[i].level, edges[i].run,
+                               fixed);
+        const bool measured = options.measuredContrast != 0;
+        if (leftProbe) {
+            ExtendTrackBackward(image, h, 0, measured);
+            ExtendTrackForward(image, h, std::min(at.x + kProbeOffset, image.width - 1), measured);
+        } else {
+            ExtendTrackForward(image, h, image.width - 1, measured);
+            ExtendTrackBackward(image, h, std::max(at.x - kProbeOffset, 0), measured);
+        }
+        if (h.state != 1 || h.length < kMinLeg || !FewMisses(h))
+            continue;
+        const Point hl = HeadPixel(h), hr = TailPixel(h);
+        Point corner;
+        if (!IntersectTrackLines(T, B, hl, hr, image.width, image.height, &corner))
+            continue;
+        const Point vFar = topProbe ? B : T;
+        const Point hFar = leftProbe ? hl : hr;
+        const double a = Distance(corner, vFar), b = Distance(corner, hFar);
+        const int64_t ia = static_cast<int64_t>(a), ib = static_cast<int64_t>(b);
+        if (ia == 0 || ib == 0)
+            continue;
+        const int64_t a2 = Square(int64_t{corner.x} - vFar.x) + Square(int64_t{corner.y} - vFar.y);
+        const int64_t b2 = Square(int64_t{corner.x} - hFar.x) + Square(int64_t{corner.y} - hFar.y);
+        const int64_t c2 = Square(int64_t{vFar.x} - hFar.x) + Square(int64_t{vFar.y} - hFar.y);
+        const int64_t cosine = (a2 + b2 - c2) * 1000 / (2 * ia * ib);
+        if (cosine < -258 || cosine > 258)
+            continue;
+        const int hLen = static_cast<int>(b + 0.5);
+        if (hLen < kMinLeg)
+            continue;
+        // The upright order: P0 top-left, P1 the corner (bottom-left), P2 bottom-right.
+        Point p0, p2;
+        if (topProbe && leftProbe) {
+            p0 = B;
+            p2 = hl;
+        } else if (topProbe) {
+            p0 = hr;
+            p2 = B;
+        } else if (leftProbe) {
+            p0 = hl;
+            p2 = T;
+        } else {
+            p0 = T;
+            p2 = hr;
+        }
+        const int v = leg.spanLength;
+        const double first = Distance(p0, corner), second = Distance(corner, p2);
+        const bool similar = std::abs(hLen - v) * 100 / std::max(1, std::max(hLen, v)) < 31;
+        const int ratio = second > 0 ? static_cast<int>(first * 100 / second) : 0;
+        if (!similar && !(ratio > 19 && ratio <= 70))
+            continue;
+        const int level = std::max(h.headLevel, h.tailLevel);
+        if (!SolidTrack(image, h, LevelThreshold(level), true))
+            continue;
+        const int distance = RoundedDistance(hr, T);
+        if (bestDistance >= 0 && distance >= bestDistance)
+            continue;
+        bestDistance = distance;
+        FinderCandidate& c = list[count++];
+        c = FinderCandidate{};
+        c.ok = 1;
+        c.polarity = dark ? 1 : 0;
+        c.p0 = p0;
+        c.p1 = corner;
+        c.p2 = p2;
+        c.threshold = LevelThreshold(level);
+    }
+}
+
+int LargerDifference(Point a, Point b) { return std::max(std::abs(a.x - b.x), std::abs(a.y - b.y)); }
+
+// The leg a-b shifted about 2 px along `away` must be quiet (no finder beside it).
+// The leg a-b shifted about 2 px along `away` (or 3 px, when the blur of the
+// edge still reaches 2 px) must be quiet: no finder beside it. The test
+// leaves out an eighth at each end, where on a turned symbol a leg's ends
+// bend into the neighbouring side.
+bool QuietBeside(const WorkingImage& image, Point a, Point b, Point away, int m) {
+    if (m == 0)
+        return false;
+    const Point ta = Trimmed(a, b), tb = Trimmed(b, a);
+    for (int distance = 2; distance <= 3; ++distance) {
+        const Point shift{distance * away.x / m, distance * away.y / m};
+        const Point sa{ta.x + shift.x, ta.y + shift.y}, sb{tb.x + shift.x, tb.y + shift.y};
+        const int transitions = CountLineTransitions(image, sa.x, sa.y, sb.x, sb.y, 0);
+        if (PassesSolidLineTest(transitions, LargerDifference(sa, sb), image.width, false))
+            return true;
+    }
+    return false;
+}
+
+int Search::refine() {
+    int kept = 0;
+    for (int i = 0; i < count; ++i) {
+        FinderCandidate c = list[i];
+        const int m01 = LargerDifference(c.p0, c.p1), m12 = LargerDifference(c.p1, c.p2);
+        if (!options.measuredContrast) {
+            const Point away1{c.p1.x - c.p2.x, c.p1.y - c.p2.y}, away2{c.p1.x - c.p0.x, c.p1.y - c.p0.y};
+            if (!QuietBeside(image, c.p0, c.p1, away1, m12) || !QuietBeside(image, c.p2, c.p1, away2, m01))
+                continue;
+        }
+        if (m01 < 100 && m12 < 100 && m01 > 0 && m12 > 0) {
+            const int diff = std::abs(m01 - m12);
+            const int percent = diff * 100 / std::max(m01, m12);
+            if (percent >= 11 && percent <= 24) {
+                const int d = diff / 2;
+                if (m01 > m12) {
+                    c.p0.x += d * (c.p1.x - c.p0.x) / m01;
+                    c.p0.y += d * (c.p1.y - c.p0.y) / m01;
+                } else {
+                    c.p2.x += d * (c.p1.x - c.p2.x) / m01;
+                    c.p2.y += d * (c.p1.y - c.p2.y) / m01;
+                }
+            }
+        }
+        list[kept++] = c;
+    }
+    count = kept;
+    return count;
+}
+
+}  // namespace
+
+int FindDataMatrixCandidates(FinderCandidate* list, int findDarkOnLight, int findLightOnDark) {
+    const WorkingImage& image = CurrentImage();
+    if (list == nullptr || image.pixels == nullptr || image.height <= kBandRows || image.width < 16)
+        return 0;
+    DataMatrixOptions options = DmState().options;
+    options.findDarkOnLight = findDarkOnLight;
+    options.findLightOnDark = options.measuredContrast ? 0 : findLightOnDark;
+    void* block = WorkPoolAlloc(static_cast<int>(sizeof(EdgeTrack) * kMaxTracks + 8));
+    if (block == nullptr)
+        return 0;
+    Search s{image, options, list, 0, AlignedIn<EdgeTrack>(block), 0};
+    RowEdges row;
+    for (int y = kBandRows; y < image.height && !s.full(); y += kBandRows) {
+        ScanRowEdges(image, y, row);
+        s.startTracks(row.rising, row.risingCount, 1, y);
+        s.startTracks(row.falling, row.fallingCount, 0, y);
+        const int limit = std::min(y + kBandRows, image.height - 1);
+        for (int t = 0; t < s.trackCount; ++t)
+            if (s.tracks[t].state == 1 && !s.tracks[t].finished)
+                ExtendTrackForward(image, s.tracks[t], limit, options.measuredContrast != 0);
+        s.collectFinished();
+    }
+    for (int t = 0; t < s.trackCount; ++t)
+        s.tracks[t].finished = 1;
+    s.collectFinished();
+    const int n = s.refine();
+    WorkPoolFree(&block, 1);
+    return n;
+}
+
+}  // namespace barvex

@@ -1,0 +1,264 @@
+// Localisation of symbols whose legs are long in the image: the region
+// boundaries are found by sweeping lines parallel to one leg along the other
+// and taking the line where the edge energy drops most.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "dm_locate.h"
+#include "dm_state.h"
+#include "geometry.h"
+
+namespace barvex {
+namespace {
+
+constexpr int kMinSweepScore = 150;
+constexpr int kMaxSweepPath = 4096;
+
+struct Vec2 {
+    double x, y;
+};
+
+Point Lerp(Point a, Point b, double t) {
+    return Point{static_cast<int32_t>(std::floor(a.x + (b.x - a.x) * t + 0.5)),
+                 static_cast<int32_t>(std::floor(a.y + (b.y - a.y) * t + 0.5))};
+}
+
+Vec2 Turn(Vec2 d, double degrees) {
+    const double r = degrees * M_PI / 180, c = std::cos(r), s = std::sin(r);
+    return Vec2{d.x * c - d.y * s, d.x * s + d.y * c};
+}
+
+struct Sweep {
+    Point point;
+    Vec2 direction;
+    int score;
+};
+
+// Sweeps lines of the moving direction along the path from a to b, each cut
+// at the guide; 0 and the best line, or -100.
+int SweepBoundaryLine(Point a, Point b, const DmLine& guide, Vec2 moving, int weight, Sweep* best) {
+    const WorkingImage& image = CurrentImage();
+    const int span = std::max(std::abs(b.x - a.x), std::abs(b.y - a.y));
+    if (span < 2 || 2 * span >= image.width - 1 || span + 1 > kMaxSweepPath)
+        return kDmRejected;
+    static int scores[kMaxSweepPath];
+    static Point path[kMaxSweepPath];
+    const int n = span + 1;
+    for (int i = 0; i < n; ++i)
+        path[i] = Lerp(a, b, double(i) / span);
+    const double turns[5] = {0, 1.5, -1.5, 3, -3};
+    best->score = -1;
+    for (double turn : turns) {
+        const Vec2 d = Turn(moving, turn);
+        for (int i = 0; i < n; ++i) {
+            Point cut;
+            if (!IntersectDmLines(DmLine{double(path[i].x), double(path[i].y), d.x, d.y}, guide, &cut)) {
+                scores[i] = 0;
+                continue;
+            }
+            Point p = path[i];
+            ClipSegmentToImage(&p, &cut, image.width, image.height);
+            const int length = std::max(std::abs(cut.x - p.x), std::abs(cut.y - p.y));
+            scores[i] = length >= 11
+                            ? static_cast<int>(int64_t{LineEdgeEnergy(p, cut, DmState().edgeFloor)} * weight / (length - 1))
+                            : 1000;
+        }
+        // The largest relative drop from a local maximum down its falling stretch.
+        for (int i = 0; i + 1 < n; ++i) {
+            if (scores[i + 1] >= scores[i] || (i > 0 && scores[i - 1] > scores[i]))
+                continue;
+            int j = i;
+            while (j + 1 < n && scores[j + 1] < scores[j])
+                ++j;
+            const int64_t hi = scores[i], lo = scores[j];
+            const int64_t drop = lo == 0 ? (hi - lo) * 10 : (hi - lo) * 256 / lo;
+            if (drop > best->score) {
+                best->score = static_cast<int>(std::min<int64_t>(drop, 1 << 30));
+                best->point = path[(i + j) / 2];
+                best->direction = d;
+            }
+        }
+    }
+    return best->score >= 0 ? 0 : kDmRejected;
+}
+
+Vec2 Direction(Point from, Point to) { return Vec2{double(to.x) - from.x, double(to.y) - from.y}; }
+
+DmLine LineAlong(Point p, Vec2 d) { return DmLine{double(p.x), double(p.y), d.x, d.y}; }
+
+// The path fractions of a size class along a leg (from P1).
+void PathFractions(int sizeClass, double* from, double* to) {
+    switch (sizeClass) {
+    case 2: *from = 0.43, *to = 0.57; break;
+    case 4: *from = 0.2, *to = 0.3; break;
+    case 6: *from = 0.12, *to = 0.2; break;
+    default: *from = 7.0 / 8, *to = 9.0 / 8; break;
+    }
+}
+
+Point Mid(Point a, Point b) { return Point{(a.x + b.x) / 2, (a.y + b.y) / 2}; }
+
+// A point on the side where the boundary's rising edge (dark to light for a
+// dark finder) is found from: inside for the symbol's outer sides, the
+// solid-bordered region for inner boundaries.
+Point VoteSide(Point onLine, Point towardCorner, bool outer) {
+    const Point d{towardCorner.x - onLine.x, towardCorner.y - onLine.y};
+    return outer ? Point{onLine.x + d.x, onLine.y + d.y} : Point{onLine.x - d.x, onLine.y - d.y};
+}
+
+struct LargeLines {
+    DmLine diagonal, first, second;
+};
+
+int LocateLargeCornerRegion(const FinderAttempt& at, DataMatrixGeometry& g, const LargeLines& lines) {
+    InitialLayout(g);
+    DataMatrixState& st = DmState();
+    st.edgeFloor = std::max(st.edgeFloor, at.threshold / 2);
+    const int D = g.regionsDown, A = g.regionsAcross;
+    const Point P0 = at.legEnd0, P1 = at.corner, P2 = at.legEnd2;
+    double f0, f1;
+    PathFractions(g.sizeClass, &f0, &f1);
+    Sweep top, right;
+    if (SweepBoundaryLine(Lerp(P1, P0, f0), Lerp(P1, P0, f1), lines.diagonal, Direction(P1, P2), at.longLeg, &top) != 0)
+        return kDmRejected;
+    if (top.score < kMinSweepScore)
+        return kDmLargeFailed;
+    double g0 = 7.0 / 8, g1 = 9.0 / 8;
+    if (g.sizeClass == -1)
+        g0 = 0.43, g1 = 0.57;
+    else if (g.sizeClass >= 2)
+        PathFractions(g.sizeClass, &g0, &g1);
+    if (SweepBoundaryLine(Lerp(P1, P2, g0), Lerp(P1, P2, g1), lines.diagonal, Direction(P1, P0), at.longLeg, &right) != 0)
+        return kDmRejected;
+    if (right.score < kMinSweepScore || top.score + right.score < 300)
+        return kDmLargeFailed;
+
+    DmLine topLine = LineAlong(top.point, top.direction), rightLine = LineAlong(right.point, right.direction);
+    Point tl = top.point, br = right.point, tr = top.point, bl = P1;
+    IntersectDmLines(topLine, lines.first, &tl);
+    IntersectDmLines(rightLine, lines.second, &br);
+    IntersectDmLines(topLine, rightLine, &tr);
+    DmLine first, second;
+    if (!RefineLineByVotes(tl, tr, std::max(1, 2 * g.regionCols / 3), VoteSide(tl, P1, D == 1), at.polarity, &topLine) ||
+        !RefineLineByVotes(br, tr, std::max(1, 2 * g.regionRows / 3), VoteSide(br, P1, A == 1), at.polarity,
+                           &rightLine) ||
+        !RefineLineByVotes(tl, P1, std::max(1, g.regionRows), Mid(tl, br), at.polarity, &first) ||
+        !RefineLineByVotes(P1, br, std::max(1, g.regionCols), Mid(tl, br), at.polarity, &second))
+        return kDmLargeFailed;
+    IntersectDmLines(topLine, first, &tl);
+    IntersectDmLines(first, second, &bl);
+    IntersectDmLines(second, rightLine, &br);
+    IntersectDmLines(topLine, rightLine, &tr);
+    g.lattice[D - 1][0] = tl;
+    g.lattice[D - 1][1] = tr;
+    g.lattice[D][0] = bl;
+    g.lattice[D][1] = br;
+    const int code = DetectRegionSize(g);
+    return code == -3 ? kDmRejected : code;
+}
+
+Point Add(Point a, Point b) { return Point{a.x + b.x, a.y + b.y}; }
+Point Sub(Point a, Point b) { return Point{a.x - b.x, a.y - b.y}; }
+
+// The next region boundary along a leg: from the boundary `current`, the
+// leg's end `end` still `shares` boundaries away, a region's extent `span`
+// beside the leg, lines of the `moving` direction; the found line is refined
+// by votes between the leg line and the far side.
+struct Boundary {
+    Point current, end;
+    int shares;
+    Point span;
+    Vec2 moving;
+    DmLine leg, farSide;
+    int divisor;
+    bool outer;  // the symbol's own side, not a boundary between regions
+    Point corner;
+};
+
+int SweepNextBoundary(const FinderAttempt& at, const Boundary& b, DmLine* line, Point* onLeg) {
+    const Point next{((b.shares - 1) * b.current.x + b.end.x) / b.shares,
+                     ((b.shares - 1) * b.current.y + b.end.y) / b.shares};
+    const Point h{(next.x - b.current.x) / 8, (next.y - b.current.y) / 8};
+    const DmLine guide = LineThrough(b.current, Add(next, b.span));
+    Sweep s;
+    if (SweepBoundaryLine(Sub(next, h), Add(next, h), guide, b.moving, at.longLeg, &s) != 0)
+        return kDmRejected;
+    DmLine found = LineAlong(s.point, s.direction);
+    Point a = s.point, far = s.point;
+    IntersectDmLines(found, b.leg, &a);
+    IntersectDmLines(found, b.farSide, &far);
+    if (!RefineLineByVotes(a, far, std::max(1, b.divisor), VoteSide(a, b.corner, b.outer), at.polarity, &found))
+        return kDmLargeFailed;
+    *line = found;
+    *onLeg = a;
+    IntersectDmLines(found, b.leg, onLeg);
+    return kDmOk;
+}
+
+// Region rows up the first leg and columns along the second, each boundary
+// swept near its even share of the remaining leg, then every lattice point
+// as the crossing of its row and column boundary lines.
+int BuildLargeLattice(const FinderAttempt& at, DataMatrixGeometry& g) {
+    const int D = g.regionsDown, A = g.regionsAcross;
+    const Point P0 = at.legEnd0, P2 = at.legEnd2;
+    DmLine rows[kDmMaxLattice], cols[kDmMaxLattice];
+    const Point L0 = g.lattice[D][0];
+    if (!RefineLineByVotes(P0, L0, std::max(1, 2 * g.regionCols / 3), Mid(P0, P2), at.polarity, &cols[0]))
+        return kDmLargeFailed;
+    if (!RefineLineByVotes(L0, P2, std::max(1, 2 * g.regionRows / 3), Mid(P0, P2), at.polarity, &rows[D]))
+        return kDmLargeFailed;
+    rows[D - 1] = LineThrough(g.lattice[D - 1][0], g.lattice[D - 1][1]);
+    cols[1] = LineThrough(g.lattice[D][1], g.lattice[D - 1][1]);
+    const Vec2 across = Direction(L0, P2), up = Direction(L0, P0);
+
+    // The far sides: through P2 along the first leg, through P0 along the second.
+    const DmLine farRight = LineThrough(P2, Point{P2.x + (P0.x - L0.x), P2.y + (P0.y - L0.y)});
+    const DmLine farTop = LineThrough(P0, Point{P0.x + (P2.x - L0.x), P0.y + (P2.y - L0.y)});
+    Point current = g.lattice[D - 1][0];
+    for (int k = D - 1; k >= 1; --k) {
+        const Point span = Sub(g.lattice[k][1], g.lattice[k][0]);
+        const Boundary b{current, P0, k, span, across, cols[0], farRight, g.regionRows, k == 1, L0};
+        Point onLeg;
+        const int code = SweepNextBoundary(at, b, &rows[k - 1], &onLeg);
+        if (code != 0)
+            return code;
+        g.lattice[k - 1][0] = onLeg;
+        g.lattice[k - 1][1] = Add(onLeg, span);
+        current = onLeg;
+    }
+    current = g.lattice[D][1];
+    for (int m = 1; m < A; ++m) {
+        const Point span = Sub(g.lattice[D - 1][m], g.lattice[D][m]);
+        const Boundary b{current, P2, A - m, span, up, rows[D], farTop, g.regionCols, m == A - 1, L0};
+        Point onLeg;
+        const int code = SweepNextBoundary(at, b, &cols[m + 1], &onLeg);
+        if (code != 0)
+            return code;
+        g.lattice[D][m + 1] = onLeg;
+        g.lattice[D - 1][m + 1] = Add(onLeg, span);
+        current = onLeg;
+    }
+    for (int k = 0; k <= D; ++k)
+        for (int m = 0; m <= A; ++m)
+            IntersectDmLines(rows[k], cols[m], &g.lattice[k][m]);
+    return kDmOk;
+}
+
+}  // namespace
+
+int LocateLargeSymbol(const FinderAttempt& at, DataMatrixGeometry& g) {
+    const Point P0 = at.legEnd0, P1 = at.corner, P2 = at.legEnd2, P3 = at.fourth;
+    LargeLines lines;
+    lines.diagonal = g.sizeClass == -1 ? LineThrough(P1, Mid(P0, P3)) : LineThrough(P1, P3);
+    lines.first = LineThrough(P1, P0);
+    lines.second = LineThrough(P1, P2);
+    const int code = LocateLargeCornerRegion(at, g, lines);
+    if (code != 0)
+        return code;
+    if (g.sizeClass == 0 || g.sizeClass == 1)
+        return kDmOk;
+    return BuildLargeLattice(at, g);
+}
+
+}  // namespace barvex

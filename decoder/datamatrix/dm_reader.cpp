@@ -1,0 +1,280 @@
+// The Data Matrix stage: find and pair the finder candidates, try them in the
+// pairs' order and then every candidate not tried yet, decode each located
+// symbol and record it once, with its text and corners.
+#include "dm_reader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "dm_decode.h"
+#include "dm_locate.h"
+#include "dm_search.h"
+#include "dm_state.h"
+#include "primitives.h"
+#include "work_pool.h"
+
+namespace barvex {
+namespace {
+
+enum Mark : uint8_t { kUntried = 0, kTried = 1, kDecoded = 2 };
+
+struct Stage {
+    SymbolArea& area;
+    FinderCandidate* candidates;
+    uint8_t* marks;
+    SymbolQuad decoded[kDmMaxSymbols];
+    int decodedCount = 0;
+    int previousClass = -2;
+    bool stop = false;
+
+    void applyBest(int code) {
+        int& b = DmState().bestCode;
+        if (code <= 0 && b < code)
+            b = code;
+        else if (code >= 0 && (b < 0 || b > code))
+            b = code;
+    }
+    // Tries candidate c; false when the walk ends.
+    bool attempt(int c);
+    void record(const DataMatrixGeometry& g, int c);
+};
+
+bool Stage::attempt(int c) {
+    FinderAttempt at;
+    MakeFinderAttempt(at, candidates[c]);
+    marks[c] = std::max<uint8_t>(marks[c], kTried);
+    if (!at.ok)
+        return false;
+    DataMatrixGeometry g{};
+    const int code = DecodeDataMatrixCandidate(at, g);
+    const FinderCandidate& cand = candidates[c];
+    const Point centre{(cand.p0.x + cand.p2.x) / 2, (cand.p0.y + cand.p2.y) / 2};
+    for (int q = 0; q < decodedCount; ++q)
+        if (IsPointInQuad(centre, decoded[q]))
+            return false;
+    if (code != 0) {
+        applyBest(code);
+        return false;
+    }
+    if (previousClass != -2 && g.sizeClass != previousClass) {
+        stop = true;
+        return false;
+    }
+    record(g, c);
+    return !stop;
+}
+
+void Stage::record(const DataMatrixGeometry& g, int c) {
+    DataMatrixState& st = DmState();
+    marks[c] = kDecoded;
+    decoded[decodedCount++] = st.locatedQuad;
+    const int k = area.records[0].count;
+    SymbolResult& r = area.records[k];
+    const int length = std::clamp(st.text.length, 0, kSymbolTextBytes);
+    std::memcpy(r.text, st.text.bytes, static_cast<size_t>(length));
+    r.length = static_cast<uint16_t>(length);
+    r.quad = st.locatedQuad;
+    area.records[0].count = k + 1;
+    previousClass = g.sizeClass;
+    if (k + 1 >= std::min(kDmMaxSymbols, area.capacity))
+        stop = true;
+}
+
+// Walk from slot i of the pair list (the driver's rule for even and odd starts).
+void Walk(Stage& s, const int32_t* pairs, int pairCount, int i) {
+    int j = i;
+    // Each step records a symbol or ends the walk; the cap guards the chain.
+    for (int steps = 0; steps < 2 * pairCount + kDmMaxSymbols && !s.stop; ++steps) {
+        const int c = pairs[j];
+        if (!s.attempt(c))
+            return;
+        int next;
+        if (i % 2 == 0) {
+            next = j + 1;
+        } else {
+            int k = -1;
+            for (int slot = 0; slot < pairCount; ++slot)
+                if (slot != j && pairs[slot] == c) {
+                    k = slot;
+                    break;
+                }
+            if (k < 0)
+                return;
+            next = k % 2 == 0 ? k + 1 : k - 1;
+        }
+        if (next >= pairCount)
+            return;
+        j = next;
+    }
+}
+
+}  // namespace
+
+void MakeFinderAttempt(FinderAttempt& at, FinderCandidate& c) {
+    at = FinderAttempt{};
+    at.ok = 1;
+    at.polarity = c.polarity;
+    at.corner = c.p1;
+    at.legEnd0 = c.p0;
+    at.legEnd2 = c.p2;
+    at.threshold = static_cast<uint8_t>(std::clamp(c.threshold, 0, 255));
+    c.p3 = Point{c.p0.x + c.p2.x - c.p1.x, c.p0.y + c.p2.y - c.p1.y};
+    at.fourth = c.p3;
+    at.leg01 = static_cast<int32_t>(std::hypot(double(c.p0.x) - c.p1.x, double(c.p0.y) - c.p1.y));
+    at.leg12 = static_cast<int32_t>(std::hypot(double(c.p2.x) - c.p1.x, double(c.p2.y) - c.p1.y));
+    at.longLeg = std::max(at.leg01, at.leg12);
+    if (int64_t{5} * at.leg12 < int64_t{3} * at.leg01)
+        at.ok = 0;
+}
+
+void StripRegionBorders(const uint8_t* binary, DataMatrixGeometry& g) {
+    const int m = g.regionRows, n = g.regionCols, v = g.regionsDown, h = g.regionsAcross;
+    if (m < 3 || n < 3)
+        return;
+    const int outRows = (m - 2) * v, outCols = (n - 2) * h, inCols = n * h;
+    for (int r = 0; r < outRows; ++r) {
+        const int ir = r + 2 * (r / (m - 2)) + 1;
+        for (int c = 0; c < outCols; ++c) {
+            const int ic = c + 2 * (c / (n - 2)) + 1;
+            g.moduleMatrix[r * outCols + c] = binary[ir * inCols + ic];
+        }
+    }
+    g.regionRows = m - 2;
+    g.regionCols = n - 2;
+}
+
+namespace {
+
+// Sampling, binarisation, border removal and decoding at the geometry's region size.
+int SampleAndDecode(DataMatrixGeometry& g) {
+    DataMatrixState& st = DmState();
+    const WorkingImage& image = CurrentImage();
+    g.moduleMatrix = st.samplePlane;
+    if (SampleDataMatrixGrid(g) != 0)
+        return kDmSamplingFailed;
+    ModuleGrid grid{};
+    grid.grey = st.samplePlane;
+    grid.bits = st.binaryPlane;
+    grid.columns = g.regionCols * g.regionsAcross;
+    grid.rows = g.regionRows * g.regionsDown;
+    grid.invert = g.polarity;
+    grid.neighbourCheck = 1;
+    grid.margin = 40;
+    if (grid.columns < 1 || grid.columns > image.width - 1 || grid.rows < 1 || grid.rows > image.height - 1 ||
+        int64_t{grid.columns} * grid.rows > kDmBinaryPlaneBytes)
+        return kDmSamplingFailed;
+    BinarizeModuleGrid(grid);
+    StripRegionBorders(st.binaryPlane, g);
+    std::memset(st.text.bytes, 0, sizeof st.text.bytes);
+    st.text.length = 0;
+    return DecodeDataMatrix(g.moduleMatrix, g.regionRows * g.regionsDown, g.regionCols * g.regionsAcross);
+}
+
+}  // namespace
+
+namespace {
+
+int LocateAndDecode(FinderAttempt& at, DataMatrixGeometry& g, int firstClass) {
+    DataMatrixState& st = DmState();
+    int code = LocateDataMatrix(at, g, firstClass);
+    if (code == 0 && st.options.squareOnly && g.regionRows * g.regionsDown != g.regionCols * g.regionsAcross)
+        code = kDmNotSquare;
+    if (code != 0)
+        return code;
+    SmoothLattice(g);
+    g.polarity = at.polarity;
+    const int dataRows = g.regionRows, dataCols = g.regionCols;
+    g.regionRows = dataRows + 2;
+    g.regionCols = dataCols + 2;
+    code = SampleAndDecode(g);
+    if ((code == kDmUncorrectable || code == kDmPartlyCorrected) && g.sizeClass == 1) {
+        // One module fewer per side after -10, one more after 30.
+        const int extra = code == kDmUncorrectable ? 1 : 3;
+        g.regionRows = dataRows + extra;
+        g.regionCols = dataCols + extra;
+        code = SampleAndDecode(g);
+    }
+    return code;
+}
+
+}  // namespace
+
+// The next smaller reading of a located symbol's class, or kAnyClass for none.
+int SmallerClass(int sizeClass) {
+    switch (sizeClass) {
+    case -1: return 0;  // a one-region rectangle can pass for half of a two-region one
+    case 6: return 4;   // regions of equal size, fewer of them
+    case 4: return 2;
+    case 2: return 1;
+    default: return kAnyClass;
+    }
+}
+
+// A code from sampling or decoding, after a localisation that succeeded.
+bool LocatedButNotDecoded(int code) {
+    return code == kDmUncorrectable || code == kDmPartlyCorrected || code == kDmBadCodeword || code == kDmNoSize ||
+           code == kDmSamplingFailed;
+}
+
+int DecodeDataMatrixCandidate(FinderAttempt& at, DataMatrixGeometry& g) {
+    int code = LocateAndDecode(at, g, kAnyClass);
+    // A symbol located under a class whose reading does not decode is read
+    // again as the next smaller class (and so on down) where that locates.
+    for (int cls = g.sizeClass; LocatedButNotDecoded(code);) {
+        cls = SmallerClass(cls);
+        if (cls == kAnyClass)
+            break;
+        DataMatrixGeometry smaller{};
+        const int again = LocateAndDecode(at, smaller, cls);
+        if (!LocatedButNotDecoded(again) && again != 0)
+            continue;
+        g = smaller;
+        code = again;
+    }
+    g.resultCode = code;
+    return code;
+}
+
+int ReadDataMatrixSymbols(SymbolArea& area) {
+    DataMatrixState& st = DmState();
+    const int listBytes = static_cast<int>(sizeof(FinderCandidate) * kDmMaxCandidates);
+    void* blocks[3] = {WorkPoolAlloc(listBytes), nullptr, nullptr};
+    if (blocks[0] == nullptr)
+        return kDmRejected;
+    auto* candidates = static_cast<FinderCandidate*>(blocks[0]);
+    std::memset(candidates, 0, static_cast<size_t>(listBytes));
+    st.bestCode = kDmRejected;
+    area.records[0].count = 0;
+    int n = FindDataMatrixCandidates(candidates, st.options.findDarkOnLight, st.options.findLightOnDark);
+    if (n <= 0) {
+        WorkPoolFree(blocks, 1);
+        return kDmRejected;
+    }
+    st.append = StructuredAppend{};
+    n = std::min(n, kDmMaxCandidates);
+    blocks[1] = WorkPoolAlloc(static_cast<int>(sizeof(int32_t) * 2 * kDmMaxPairs));
+    blocks[2] = WorkPoolAlloc(kDmMaxCandidates);
+    if (blocks[1] == nullptr || blocks[2] == nullptr) {
+        WorkPoolFree(blocks, 3);
+        return kDmRejected;
+    }
+    auto* pairs = static_cast<int32_t*>(blocks[1]);
+    auto* marks = static_cast<uint8_t*>(blocks[2]);
+    std::memset(marks, kUntried, kDmMaxCandidates);
+    const int pairCount = st.options.pairingMode ? PairDataMatrixCandidates(candidates, n, pairs, 2 * kDmMaxPairs) : 0;
+
+    Stage stage{area, candidates, marks, {}};
+    for (int i = 0; i < pairCount && !stage.stop; ++i)
+        if (marks[pairs[i]] == kUntried)
+            Walk(stage, pairs, pairCount, i);
+    // A symbol without a neighbour forms no pair: every candidate not tried yet gets one attempt.
+    for (int c = 0; c < n && !stage.stop; ++c)
+        if (marks[c] == kUntried)
+            stage.attempt(c);
+
+    WorkPoolFree(blocks, 3);
+    return area.records[0].count > 0 ? 0 : st.bestCode;
+}
+
+}  // namespace barvex

@@ -1,0 +1,263 @@
+// Edge refinement of the localisation: the energy-drop search that moves a
+// guessed region edge onto the symbol's border, and the vote over angles and
+// distances that straightens a finder leg from its edge points.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "dm_locate.h"
+#include "dm_state.h"
+#include "geometry.h"
+
+namespace barvex {
+namespace {
+
+constexpr int kMaxRange = 50;
+constexpr int kCrossPoints = 221;
+constexpr int kAngleSteps = 628;
+constexpr int kBins = 30;
+constexpr int kMinVotes = 7;
+
+struct Unit {
+    double x, y;
+};
+
+// Unit normal of a-b pointing away from inner.
+Unit OutwardNormal(Point a, Point b, Point inner) {
+    const double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
+    const double len = std::hypot(dx, dy);
+    if (len == 0)
+        return Unit{0, 0};
+    Unit n{-dy / len, dx / len};
+    const double side = (inner.x - (a.x + b.x) / 2.0) * n.x + (inner.y - (a.y + b.y) / 2.0) * n.y;
+    if (side > 0)
+        n = Unit{-n.x, -n.y};
+    return n;
+}
+
+Point Offset(Point p, Unit n, double d) {
+    return Point{static_cast<int32_t>(std::floor(p.x + n.x * d + 0.5)), static_cast<int32_t>(std::floor(p.y + n.y * d + 0.5))};
+}
+
+struct EnergySearch {
+    Point crossA[kCrossPoints];
+    Point crossB[kCrossPoints];
+    int points = 0;
+    int lines = 0;  // candidate lines per tilt
+    int e = 0;
+    int reach = 0;  // the largest tilt: crossB extends this far beyond crossA at each side
+    int t = 0;
+
+    int energy(int k, int tilt) const {
+        Point p = crossA[k + e], q = crossB[k + e + reach + tilt];
+        const WorkingImage& image = CurrentImage();
+        ClipSegmentToImage(&p, &q, image.width, image.height);
+        return LineEdgeEnergy(p, q, t);
+    }
+
+    // Best drop for one tilt among the lines first .. last: its score and
+    // position. The profile is cut after four lines of zero energy.
+    int bestDrop(int tilt, int first, int last, int* position) const {
+        int energies[2 * kMaxRange + 2];
+        first = std::max(first, 0);
+        last = std::min(last, lines - 1);
+        int n = 0, zeros = 0;
+        for (int k = first; k <= last; ++k) {
+            energies[n++] = energy(k, tilt);
+            zeros = energies[n - 1] == 0 ? zeros + 1 : 0;
+            if (zeros >= 4)
+                break;
+        }
+        int best = -1;
+        *position = first;
+        for (int k = 0; k + 2 < n; ++k) {
+            const int score = std::max(0, energies[k] - energies[k + 2]);
+            if (score > best) {
+                best = score;
+                *position = first + k;
+            }
+        }
+        return std::max(best, 0);
+    }
+};
+
+}  // namespace
+
+int RefineLegEdge(Point* a, Point* b, Point inner, int range, int reach) {
+    const int r = std::min(range, kMaxRange);
+    if (r <= 0)
+        return 0;
+    const int e = std::max(std::abs(a->x - b->x), std::abs(a->y - b->y)) / 16;
+    if (2 * (r + e) > 218)
+        return 0;
+    const Unit n = OutwardNormal(*a, *b, inner);
+    if (n.x == 0 && n.y == 0)
+        return 0;
+    static EnergySearch s;
+    s.e = e;
+    // Tilts reach the span's sixteenth, or further for a far corner that was
+    // only guessed (as far as the cross lines have room).
+    s.reach = std::max(0, std::min(reach > 0 ? reach : e, (kCrossPoints - 1) / 2 - r - e));
+    s.points = 2 * r + 2 * e + 1;
+    s.lines = 2 * r - 1;
+    s.t = std::max(DmState().edgeFloor, 9);
+    const double start = -(e + r / 2.0);
+    for (int j = 0; j < s.points; ++j)
+        s.crossA[j] = Offset(*a, n, start + j);
+    for (int j = 0; j < s.points + 2 * s.reach; ++j)
+        s.crossB[j] = Offset(*b, n, start - s.reach + j);
+    int bestTilt = 0, bestK = 0;
+    int bestScore = s.bestDrop(0, 0, s.lines - 1, &bestK);
+    const int rounds = s.reach > e ? 4 : 3;
+    for (int step = s.reach, round = 0; round < rounds && step > 0; ++round, step /= 2) {
+        const int centre = bestTilt;
+        for (int sign = -1; sign <= 1; sign += 2) {
+            const int tilt = centre + sign * step;
+            if (tilt < -s.reach || tilt > s.reach)
+                continue;
+            // A tilt turns the line about its middle: the edge stays near the
+            // untilted one's line, so only the lines around it are scored.
+            int k;
+            const int spread = std::abs(tilt) / 2 + 4;
+            const int score = s.bestDrop(tilt, bestK - spread, bestK + spread, &k);
+            if (score > bestScore) {
+                bestScore = score;
+                bestTilt = tilt;
+                bestK = k;
+            }
+        }
+    }
+    *a = s.crossA[bestK + e];
+    *b = s.crossB[bestK + e + s.reach + bestTilt];
+    return bestScore;
+}
+
+int RefineLineByVotes(Point a, Point b, int divisor, Point inner, int polarity, DmLine* line) {
+    *line = LineThrough(a, b);
+    const int64_t span = std::max(std::llabs(int64_t{b.x} - a.x), std::llabs(int64_t{b.y} - a.y));
+    if (span < 2)
+        return 0;
+    const Unit out = OutwardNormal(a, b, inner);
+    const double mx = (a.x + b.x) / 2.0, my = (a.y + b.y) / 2.0;
+    const double rx = mx - 20 * out.x, ry = my - 20 * out.y;  // the reference, inside
+    const double inAngle = std::atan2(-out.y, -out.x);
+    const int a0 = (static_cast<int>(std::lround(inAngle * 314 / M_PI)) % kAngleSteps + kAngleSteps) % kAngleSteps;
+
+    // The cross step, outward, about a third of a module's... of the leg over w.
+    int w = std::max(1, divisor);
+    const double len = std::hypot(double(b.x) - a.x, double(b.y) - a.y);
+    auto cross = [&](int div) { return Unit{out.x * len / div, out.y * len / div}; };
+    Unit c = cross(w);
+    if (std::fabs(c.x) < 3 && std::fabs(c.y) < 3)
+        w = std::max(1, w / 2);
+    else if (std::fabs(c.x) >= 16 || std::fabs(c.y) >= 16)
+        w *= 2;
+    c = cross(w);
+    const WorkingImage& image = CurrentImage();
+    if (8 * std::fabs(c.x) >= image.width || 8 * std::fabs(c.y) >= image.width)
+        return 0;
+    const Point ci{static_cast<int32_t>(std::lround(c.x)), static_cast<int32_t>(std::lround(c.y))};
+    if (ci.x == 0 && ci.y == 0)
+        return 0;
+
+    static uint16_t votes[kAngleSteps][kBins];
+    std::memset(votes, 0, sizeof votes);
+    double cosines[9], sines[9];
+    for (int j = 0; j < 9; ++j) {
+        const int k = ((a0 - 5 + j) % kAngleSteps + kAngleSteps) % kAngleSteps;
+        cosines[j] = std::cos(k * M_PI / 314);
+        sines[j] = std::sin(k * M_PI / 314);
+    }
+    const int every = span < 30 ? 1 : (span < 100 ? 2 : 3);
+    uint8_t samples[kSampleLineLimit];
+    const int64_t dx = int64_t{b.x} - a.x, dy = int64_t{b.y} - a.y;
+    for (int64_t i = 0; i <= span; i += every) {
+        const double px = a.x + double(dx) * i / span, py = a.y + double(dy) * i / span;
+        const Point p{static_cast<int32_t>(std::lround(px)), static_cast<int32_t>(std::lround(py))};
+        const Point from{p.x - ci.x, p.y - ci.y}, to{p.x + ci.x, p.y + ci.y};
+        const int n = SampleLineLimited(from.x, from.y, to.x, to.y, samples);
+        if (n < 2)
+            continue;
+        // The strongest monotone run from inside to outside: rising for a dark
+        // finder. Runs nearly as strong (data modules beside a border are as
+        // dark) give way to the one nearest the line being refined.
+        struct Run {
+            int start, end, step;
+        };
+        Run runs[kSampleLineLimit / 2];
+        int runCount = 0, strongest = 10;
+        int k = 0;
+        while (k < n - 1) {
+            const int d = samples[k + 1] - samples[k];
+            if (polarity ? d <= 0 : d >= 0) {
+                ++k;
+                continue;
+            }
+            int j = k;
+            while (j + 1 < n && (polarity ? samples[j + 1] > samples[j] : samples[j + 1] < samples[j]) &&
+                   samples[j + 1] != (polarity ? 255 : 0))
+                ++j;
+            const int step = std::abs(samples[j] - samples[k]);
+            if (j > k && step > 10 && runCount < kSampleLineLimit / 2) {
+                runs[runCount++] = Run{k, j, step};
+                strongest = std::max(strongest, step);
+            }
+            k = std::max(j, k + 1);
+        }
+        int bestStart = -1, bestEnd = -1, nearest = n;
+        for (int q = 0; q < runCount; ++q) {
+            const int distance = std::abs(runs[q].start + runs[q].end - (n - 1));
+            if (4 * runs[q].step >= 3 * strongest && distance < nearest) {
+                nearest = distance;
+                bestStart = runs[q].start;
+                bestEnd = runs[q].end;
+            }
+        }
+        if (bestStart < 0)
+            continue;
+        double sum = 0, moment = 0;
+        for (int m = bestStart; m < bestEnd; ++m) {
+            const double delta = std::abs(samples[m + 1] - samples[m]);
+            sum += delta;
+            moment += delta * (m - bestStart);
+        }
+        const double position = bestStart + 0.5 + moment / sum;
+        const double ex = from.x + (to.x - from.x) * position / (n - 1);
+        const double ey = from.y + (to.y - from.y) * position / (n - 1);
+        for (int j = 0; j < 9; ++j) {
+            const double d = (rx - ex) * cosines[j] + (ry - ey) * sines[j];
+            const int bin = static_cast<int>(std::floor(d)) + 1;
+            if (bin >= 0 && bin < kBins) {
+                const int angle = ((a0 - 5 + j) % kAngleSteps + kAngleSteps) % kAngleSteps;
+                ++votes[angle][bin];
+            }
+        }
+    }
+    int most = kMinVotes, cells = 0;
+    double angleSum = 0, binSum = 0;
+    for (int j = 0; j < 9; ++j) {
+        const int angle = ((a0 - 5 + j) % kAngleSteps + kAngleSteps) % kAngleSteps;
+        for (int bin = 0; bin < kBins; ++bin) {
+            const int v = votes[angle][bin];
+            if (v > most) {
+                most = v;
+                cells = 0;
+                angleSum = binSum = 0;
+            }
+            if (v == most && v > kMinVotes) {
+                ++cells;
+                angleSum += a0 - 5 + j;
+                binSum += bin;
+            }
+        }
+    }
+    if (cells == 0)
+        return 0;
+    const double theta = angleSum / cells * M_PI / 314, distance = binSum / cells - 0.5;
+    const Unit nt{std::cos(theta), std::sin(theta)};
+    *line = DmLine{rx - distance * nt.x, ry - distance * nt.y, -nt.y, nt.x};
+    return 1;
+}
+
+}  // namespace barvex

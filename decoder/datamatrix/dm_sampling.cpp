@@ -1,0 +1,337 @@
+// Module sampling: each data region is sampled on its own, at the crossings
+// of lines through the module centres measured on its dashed borders (and
+// carried over to its solid borders), into the module sample plane.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "dm_locate.h"
+#include "dm_state.h"
+#include "primitives.h"
+
+namespace barvex {
+namespace {
+
+constexpr int kMaxSideModules = 57;  // up to 55 measured, one more added, one spare
+constexpr int kMaxProfile = 4000;
+
+struct SidePoints {
+    Point start, end;  // start is where the profile's position 0 lies
+    int modules;
+    int samples;  // the profile's last position: centres are fractions of it
+    bool valid;
+    int32_t centres[kMaxSideModules];  // 1/16 sample from start
+    int32_t x[kMaxSideModules], y[kMaxSideModules];  // 1/16 px
+};
+
+int LargerDifference(Point a, Point b) { return std::max(std::abs(a.x - b.x), std::abs(a.y - b.y)); }
+
+// Strongest monotone run of the kind inside [from, to]: its middle in 1/16 sample, or -1.
+int StrongestEdgeInWindow(const uint8_t* p, int from, int to, bool rising) {
+    int best = 3, position = -1;
+    int i = from;
+    while (i < to) {
+        const bool moves = rising ? p[i + 1] > p[i] : p[i + 1] < p[i];
+        if (!moves) {
+            ++i;
+            continue;
+        }
+        int j = i;
+        while (j < to && (rising ? p[j + 1] > p[j] : p[j + 1] < p[j]))
+            ++j;
+        const int change = std::abs(p[j] - p[i]);
+        if (change > best) {
+            best = change;
+            position = (i + j) * 8;
+        }
+        i = j;
+    }
+    return position;
+}
+
+bool LocateModuleCentres(const uint8_t* profile, int n, int m, int polarity, SidePoints& side) {
+    if (m <= 0 || m >= 50) {
+        CountBorderModules(profile, n, &m);
+        if (m < 7 || m > 55)
+            return false;
+    }
+    if (n < 2 || m > kMaxSideModules - 2)
+        return false;
+    const int w = (m + 3 * n) / (2 * m), q = (m + 2 * n) / (2 * m);
+    bool rising = polarity == 1;
+    int count = 0;
+    int f = 0, h = 0;  // window start (samples), previous edge (1/16 sample)
+    while (f < n - 1 && count < m + 1) {
+        const int to = std::min(f + std::min(w, n - f), n - 1);
+        // A module boundary lies at least half a pitch past the previous one
+        // (or past the side's start, which may lie a little outside the symbol).
+        const int from = std::min(std::max(f, (h + 8 * q) / 16), to);
+        const int l = StrongestEdgeInWindow(profile, from, to, rising);
+        int centre;
+        if (l >= 0 && l > h) {
+            centre = (l + h) / 2;
+            h = l;
+            f = l / 16;
+        } else {
+            centre = count == 0 ? 16 * f + 8 * q : side.centres[count - 1] + 16 * q;
+            h = centre + 8 * q;
+            f = h / 16;
+        }
+        side.centres[count++] = centre;
+        rising = !rising;
+        if (f >= n - 1)
+            break;
+    }
+    if (count == 0)
+        return false;
+    const int last = side.centres[count - 1];
+    if (last < 16 * n - 8 * q && count < kMaxSideModules) {
+        side.centres[count] = last + 16 * q;
+        ++count;
+    }
+    if (16 * n - side.centres[count - 1] > 16 * (q + 1))
+        return false;
+    count = std::min(count, m);
+    while (count < m)
+        side.centres[count] = side.centres[count - 1], ++count;
+    side.modules = m;
+    return true;
+}
+
+void ProjectCentres(SidePoints& side) {
+    const int64_t len = std::max(side.samples, 1);
+    for (int k = 0; k < side.modules; ++k) {
+        const int64_t c = side.centres[k];
+        side.x[k] = static_cast<int32_t>(16 * int64_t{side.start.x} + (int64_t{side.end.x} - side.start.x) * c / len);
+        side.y[k] = static_cast<int32_t>(16 * int64_t{side.start.y} + (int64_t{side.end.y} - side.start.y) * c / len);
+    }
+}
+
+// Samples from a to b at half-pixel steps along the longer axis, bilinear:
+// a whole-pixel walk gives a turned symbol of 3 px modules barely two
+// samples per module, too few to place its timing edges.
+int SampleSideLine(Point a, Point b, uint8_t* out, int cap) {
+    const int span = LargerDifference(a, b);
+    const int count = std::min(2 * span + 1, cap);
+    if (span < 1)
+        return 0;
+    for (int i = 0; i < count; ++i) {
+        const int64_t x16 = 16 * int64_t{a.x} + (int64_t{b.x} - a.x) * 16 * i / (2 * span);
+        const int64_t y16 = 16 * int64_t{a.y} + (int64_t{b.y} - a.y) * 16 * i / (2 * span);
+        out[i] = static_cast<uint8_t>(SamplePoint(static_cast<int32_t>(x16), static_cast<int32_t>(y16), 128));
+    }
+    return count;
+}
+
+bool MeasureSideTiming(Point start, Point end, Point innerStart, Point innerEnd, int modules, bool forward,
+                       int polarity, SidePoints& side) {
+    DataMatrixState& st = DmState();
+    int lines = 3;
+    const int span = LargerDifference(start, end);
+    if (modules > 6) {
+        const int pitch = 10 * span / modules;
+        if (std::abs(pitch - 30) > 50)
+            lines = 5;
+        if (pitch <= 20)
+            lines = 2;
+    }
+    const int cap = std::min(kMaxProfile, kDmProfileCapacity);
+    int n = 0;
+    for (int k = 0; k < lines; ++k) {
+        uint8_t* line = st.profileLines[k % 3];
+        const int count = SampleSideLine(MoveAlong(start, innerStart, k), MoveAlong(end, innerEnd, k), line, cap);
+        if (k == 0) {
+            n = count;
+            std::fill(st.profileSums, st.profileSums + n, 0);
+        }
+        n = std::min(n, count);
+        for (int i = 0; i < n; ++i)
+            st.profileSums[i] += line[i];
+    }
+    int32_t largest = 0;
+    for (int i = 0; i < n; ++i)
+        largest = std::max(largest, st.profileSums[i]);
+    if (n < 2 || largest == 0)
+        return false;
+    for (int i = 0; i < n; ++i) {
+        const int v = static_cast<int>(int64_t{st.profileSums[forward ? i : n - 1 - i]} * 255 / largest);
+        st.profile[i] = static_cast<uint8_t>(v);
+    }
+    side.start = forward ? start : end;
+    side.end = forward ? end : start;
+    side.samples = n - 1;
+    if (!LocateModuleCentres(st.profile, n, modules, polarity, side))
+        return false;
+    ProjectCentres(side);
+    side.valid = true;
+    return true;
+}
+
+// The centres keep their fractions of the side, now of the other side.
+void TransferCentres(const SidePoints& from, Point start, Point end, SidePoints& to) {
+    to.start = start;
+    to.end = end;
+    to.modules = from.modules;
+    to.samples = from.samples;
+    to.valid = false;
+    for (int k = 0; k < from.modules; ++k)
+        to.centres[k] = from.centres[k];
+    ProjectCentres(to);
+}
+
+// Linearised fit v = p i + q - r i v by Gaussian elimination with complete pivoting.
+bool Solve3x3(double a[3][3], double b[3], double x[3]) {
+    int columns[3] = {0, 1, 2};
+    for (int c = 0; c < 3; ++c) {
+        int pr = c, pc = c;
+        for (int i = c; i < 3; ++i)
+            for (int j = c; j < 3; ++j)
+                if (std::fabs(a[i][j]) > std::fabs(a[pr][pc]))
+                    pr = i, pc = j;
+        const double pivot = a[pr][pc];
+        if (1.0 + std::fabs(pivot) == 1.0)
+            return false;
+        std::swap(a[c], a[pr]);
+        std::swap(b[c], b[pr]);
+        for (int i = 0; i < 3; ++i)
+            std::swap(a[i][c], a[i][pc]);
+        std::swap(columns[c], columns[pc]);
+        for (int i = c + 1; i < 3; ++i) {
+            const double f = a[i][c] / a[c][c];
+            for (int j = c; j < 3; ++j)
+                a[i][j] -= f * a[c][j];
+            b[i] -= f * b[c];
+        }
+    }
+    double y[3];
+    for (int i = 2; i >= 0; --i) {
+        y[i] = b[i];
+        for (int j = i + 1; j < 3; ++j)
+            y[i] -= a[i][j] * y[j];
+        y[i] /= a[i][i];
+    }
+    for (int i = 0; i < 3; ++i)
+        x[columns[i]] = y[i];
+    return true;
+}
+
+void SmoothCoordinate(int32_t* v, int n) {
+    double a[3][3] = {}, b[3] = {};
+    for (int i = 0; i < n; ++i) {
+        const double row[3] = {double(i), 1.0, -double(i) * v[i]};
+        for (int r = 0; r < 3; ++r) {
+            for (int c = 0; c < 3; ++c)
+                a[r][c] += row[r] * row[c];
+            b[r] += row[r] * v[i];
+        }
+    }
+    double x[3];
+    if (n < 3 || !Solve3x3(a, b, x))
+        return;
+    for (int i = 0; i < n; ++i) {
+        const double den = x[2] * i + 1;
+        if (den != 0)
+            v[i] = static_cast<int32_t>(std::floor((x[0] * i + x[1]) / den + 0.5));
+    }
+}
+
+void SmoothPointList(SidePoints& side) {
+    SmoothCoordinate(side.x, side.modules);
+    SmoothCoordinate(side.y, side.modules);
+}
+
+void Reverse(SidePoints& side) {
+    std::reverse(side.x, side.x + side.modules);
+    std::reverse(side.y, side.y + side.modules);
+}
+
+int Bilinear(const WorkingImage& image, int64_t X, int64_t Y) {
+    if (X <= 0 || Y <= 0 || X >= 16 * int64_t{image.width - 1} || Y >= 16 * int64_t{image.height - 1})
+        return 128;
+    const int64_t x = X / 16, y = Y / 16, fx = X % 16, fy = Y % 16;
+    const uint8_t* p = image.pixels + y * image.width + x;
+    const int64_t w = image.width;
+    return static_cast<int>((fx * (p[1] * (16 - fy) + p[w + 1] * fy) + (16 - fx) * (p[0] * (16 - fy) + p[w] * fy)) / 256);
+}
+
+bool SampleRegionModules(SidePoints top, SidePoints left, SidePoints bottom, SidePoints right, int rows, int cols,
+                         uint8_t* out) {
+    if (top.modules != bottom.modules || left.modules != right.modules || (!top.valid && !bottom.valid) ||
+        (!left.valid && !right.valid) || top.modules != cols || left.modules != rows)
+        return false;
+    SmoothPointList(top);
+    SmoothPointList(bottom);
+    SmoothPointList(left);
+    SmoothPointList(right);
+    const WorkingImage& image = CurrentImage();
+    for (int i = 0; i < rows; ++i)
+        for (int j = 0; j < cols; ++j) {
+            const __int128 x1 = left.x[i], y1 = left.y[i], x2 = right.x[i], y2 = right.y[i];
+            const __int128 x3 = top.x[j], y3 = top.y[j], x4 = bottom.x[j], y4 = bottom.y[j];
+            const __int128 d = (x1 - x2) * (y3 - y4) - (y1 - y2) * (x3 - x4);
+            if (d == 0)
+                return false;
+            const __int128 a = x1 * y2 - y1 * x2, b = x3 * y4 - y3 * x4;
+            const __int128 X = (a * (x3 - x4) - (x1 - x2) * b) / d;
+            const __int128 Y = (a * (y3 - y4) - (y1 - y2) * b) / d;
+            const bool sane = X > -(int64_t{1} << 40) && X < (int64_t{1} << 40) && Y > -(int64_t{1} << 40) &&
+                              Y < (int64_t{1} << 40);
+            out[i * cols + j] = static_cast<uint8_t>(sane ? Bilinear(image, static_cast<int64_t>(X), static_cast<int64_t>(Y)) : 128);
+        }
+    return true;
+}
+
+}  // namespace
+
+int SampleDataMatrixGrid(DataMatrixGeometry& g) {
+    DataMatrixState& st = DmState();
+    const int D = g.regionsDown, A = g.regionsAcross, R = g.regionRows, C = g.regionCols;
+    if (D < 1 || A < 1 || D >= kDmMaxLattice || A >= kDmMaxLattice || R < 3 || C < 3 || R >= kMaxSideModules - 2 ||
+        C >= kMaxSideModules - 2 || int64_t{R} * D * C * A > kDmSamplePlaneModules || R * C > kDmBinaryPlaneBytes)
+        return -1;
+    uint8_t* scratch = st.binaryPlane;
+    std::memset(scratch, 0, kDmBinaryPlaneBytes);
+    const Point(&L)[kDmMaxLattice][kDmMaxLattice] = g.lattice;
+    st.locatedQuad = SymbolQuad{{L[0][0], L[0][A], L[D][0], L[D][A]}};
+    static SidePoints below[kDmMaxLattice];
+    bool haveBelow[kDmMaxLattice] = {};
+    for (int r = D - 1; r >= 0; --r) {
+        SidePoints leftSide{};
+        bool haveLeft = false;
+        for (int c = 0; c < A; ++c) {
+            SidePoints top{}, right{}, bottom{}, left{};
+            const bool topOk = MeasureSideTiming(L[r][c], L[r][c + 1], L[r + 1][c], L[r + 1][c + 1], C, true,
+                                                 g.polarity, top);
+            const bool rightOk = MeasureSideTiming(L[r][c + 1], L[r + 1][c + 1], L[r][c], L[r + 1][c], R, false,
+                                                   g.polarity, right);
+            if ((!topOk || !rightOk) && g.sizeClass == 1)
+                return -1;
+            if (haveBelow[c])
+                bottom = below[c];
+            if (haveLeft)
+                left = leftSide;
+            if (!topOk && bottom.valid)
+                TransferCentres(bottom, L[r][c], L[r][c + 1], top);
+            if (!bottom.valid && topOk)
+                TransferCentres(top, L[r + 1][c], L[r + 1][c + 1], bottom);
+            if (!rightOk && left.valid)
+                TransferCentres(left, L[r + 1][c + 1], L[r][c + 1], right);
+            if (!left.valid && rightOk)
+                TransferCentres(right, L[r + 1][c], L[r][c], left);
+            below[c] = top;
+            haveBelow[c] = topOk;
+            leftSide = right;
+            haveLeft = rightOk;
+            // Left and right points from the bottom up: put them top to bottom.
+            Reverse(left);
+            Reverse(right);
+            SampleRegionModules(top, left, bottom, right, R, C, scratch);
+            for (int i = 0; i < R; ++i)
+                std::memcpy(g.moduleMatrix + static_cast<int64_t>(r * R + i) * (C * A) + c * C, scratch + i * C, C);
+        }
+    }
+    return 0;
+}
+
+}  // namespace barvex

@@ -1,0 +1,52 @@
+// The Data Matrix candidate search: L-shaped finders followed as edge tracks
+// through the working image, and their pairing and ranking.
+#pragma once
+#include <cstdint>
+
+#include "dm_types.h"
+#include "image.h"
+
+namespace barvex {
+
+// One edge of a pixel run: position in 1/16 px from the run's start, the
+// grey level of its bright end, its contrast and its run length.
+struct RunEdge {
+    int32_t position;
+    int32_t level;
+    int32_t contrast;
+    int32_t run;
+};
+
+// Edges along a run of n pixels (step 1 along a row, the image width down a
+// column). t: the threshold parameter; maxLevel: the brightest level accepted.
+int WindowEdgesFalling(const uint8_t* run, int n, int step, int maxLevel, int t, RunEdge* out, int max);
+int WindowEdgesRising(const uint8_t* run, int n, int step, int maxLevel, int t, RunEdge* out, int max);
+
+constexpr int kRowEdgesMax = 50;
+struct RowEdges {
+    RunEdge falling[kRowEdgesMax];
+    int fallingCount;
+    RunEdge rising[kRowEdgesMax];
+    int risingCount;
+};
+void ScanRowEdges(const WorkingImage& image, int row, RowEdges& out);
+
+// Strong transitions on the straight line between two pixels; t <= 0 takes
+// the threshold from the brighter value.
+int CountLineTransitions(const WorkingImage& image, int x0, int y0, int x1, int y1, int t);
+
+// The finder legs' solid-line test; orEqual lets the product equal the allowance.
+bool PassesSolidLineTest(int transitions, int length, int imageWidth, bool orEqual);
+
+int MeasureColumnContrast(const WorkingImage& image, int x, int y0, int y1);
+
+// Lines P-Q and R-S meet inside the image: 1 and the point; else 0.
+int IntersectTrackLines(Point p, Point q, Point r, Point s, int width, int height, Point* out);
+
+// Threshold of a track or finder from its bright level.
+inline int LevelThreshold(int level) { return level < 74 ? 10 : (level - 30) / 4; }
+
+int FindDataMatrixCandidates(FinderCandidate* list, int findDarkOnLight, int findLightOnDark);
+int PairDataMatrixCandidates(FinderCandidate* list, int n, int32_t* pairs, int capacity);
+
+}  // namespace barvex

@@ -1,0 +1,46 @@
+#include "dm_state.h"
+
+#include <cstring>
+
+namespace barvex {
+namespace {
+
+DataMatrixState g_dm = [] {
+    DataMatrixState s{};
+    s.blockStore.sizeIndex = -1;
+    s.ecc200.sizeIndex = -1;
+    s.edgeFloor = 40;
+    return s;
+}();
+
+}  // namespace
+
+DataMatrixState& DmState() { return g_dm; }
+
+void SetDataMatrixOptions(int32_t flags) {
+    DataMatrixOptions& o = g_dm.options;
+    o.acceptLeadingPad = flags & 1;
+    o.measuredContrast = (flags >> 1) & 1;
+    o.strictLegs = (flags >> 2) & 1;
+    o.squareOnly = (flags >> 7) & 1;
+    o.codewordDump = (flags >> 8) & 1;
+    o.eciDropped = static_cast<uint8_t>((flags >> 19) & 1);
+    o.pairingMode = 2;
+    o.findDarkOnLight = 1;
+    o.findLightOnDark = 0;
+}
+
+void ConnectDataMatrixReader() {
+    SetDataMatrixOptions(0);
+    g_dm.options = DataMatrixOptions{0, 0, 2, 1, 0, 0, 0, 1, 0, 1};
+}
+
+void ClearBlockStore() {
+    BlockStore& b = g_dm.blockStore;
+    b.sizeIndex = -1;
+    std::memset(b.blocks, 0, sizeof b.blocks);
+    std::memset(b.stored, 0, sizeof b.stored);
+    std::memset(b.latestGood, 0, sizeof b.latestGood);
+}
+
+}  // namespace barvex

@@ -1,0 +1,262 @@
+// Following an edge track: single rows while it is young, then steps of four
+// (or two, for steep edges) rows with prediction, and a short gap search
+// after a miss.
+#include "dm_tracks.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "dm_search.h"
+
+namespace barvex {
+namespace {
+
+constexpr int kSingleRowTolerance = 36;
+constexpr int kTrackEdgesMax = 3;
+
+struct Hit {
+    bool found = false;
+    int across = 0;
+    RunEdge edge{};
+};
+
+int SideLength(const WorkingImage& image, const EdgeTrack& t) { return t.vertical ? image.height : image.width; }
+int AcrossLength(const WorkingImage& image, const EdgeTrack& t) { return t.vertical ? image.width : image.height; }
+
+// The edges of the track's polarity in the window around an across pixel.
+int WindowSearch(const WorkingImage& image, const EdgeTrack& t, int along, int centre, int threshold, int level,
+                 RunEdge* edges, int* lo) {
+    const int w = std::max<int>(t.window, 2);
+    const int a = std::max(0, centre - w), b = std::min(AcrossLength(image, t) - 1, centre + w);
+    *lo = a;
+    if (b - a < 1)
+        return 0;
+    const uint8_t* run;
+    int step;
+    if (t.vertical) {
+        run = image.pixels + static_cast<int64_t>(along) * image.width + a;
+        step = 1;
+    } else {
+        run = image.pixels + static_cast<int64_t>(a) * image.width + along;
+        step = image.width;
+    }
+    const int maxLevel = std::min(255, level + 40);
+    return t.polarity ? WindowEdgesRising(run, b - a + 1, step, maxLevel, threshold, edges, kTrackEdgesMax)
+                      : WindowEdgesFalling(run, b - a + 1, step, maxLevel, threshold, edges, kTrackEdgesMax);
+}
+
+// Nearest edge to the prediction within the single-row tolerance; of equal distances the later one.
+Hit NearestEdge(const WorkingImage& image, const EdgeTrack& t, int along, int predicted, int threshold, int level) {
+    RunEdge edges[kTrackEdgesMax];
+    int lo;
+    const int n = WindowSearch(image, t, along, predicted >> 4, threshold, level, edges, &lo);
+    Hit hit;
+    int best = kSingleRowTolerance + 1;
+    for (int i = 0; i < n; ++i) {
+        const int across = 16 * lo + edges[i].position;
+        const int d = std::abs(across - predicted);
+        if (d <= best) {
+            best = d;
+            hit = Hit{true, across, edges[i]};
+        }
+    }
+    return hit;
+}
+
+int Tolerance(int step, int d) { return step * d < 40 ? 9 : step * d / 4; }
+
+// The step phase's choice: the first edge within tau(36), then each later one within tau(d).
+Hit SteppedEdge(const WorkingImage& image, const EdgeTrack& t, int along, int predicted, int step, int threshold,
+                int level) {
+    RunEdge edges[kTrackEdgesMax];
+    int lo;
+    const int n = WindowSearch(image, t, along, predicted >> 4, threshold, level, edges, &lo);
+    Hit hit;
+    int taken = -1;
+    const int minContrast = t.vertical ? 0 : (5 * t.contrast[0] + 5 * t.contrast[1]) / 16;
+    for (int i = 0; i < n; ++i) {
+        if (edges[i].contrast < minContrast)
+            continue;
+        const int across = 16 * lo + edges[i].position;
+        const int d = std::abs(across - predicted);
+        if (d <= Tolerance(step, taken < 0 ? 36 : taken)) {
+            taken = d;
+            hit = Hit{true, across, edges[i]};
+        }
+    }
+    return hit;
+}
+
+int StartThreshold(const EdgeTrack& t, int level, bool measured) {
+    if (measured)
+        return t.fixedThreshold;
+    return level < 84 ? 10 : (level - 40) / 4;
+}
+
+int LevelFloor(int level) { return std::max(10, (level - 40) / 4); }
+
+struct End {
+    int across, along, level;
+};
+
+End EndOf(const EdgeTrack& t, int dir) {
+    return dir > 0 ? End{t.tailAcross, t.tailAlong, t.tailLevel} : End{t.headAcross, t.headAlong, t.headLevel};
+}
+
+void AddFitPoint(EdgeTrack& t, int along, int across) {
+    t.fitN += 1;
+    t.fitA += along;
+    t.fitC += across;
+    t.fitAA += double(along) * along;
+    t.fitAC += double(along) * across;
+}
+
+void MoveEnd(EdgeTrack& t, int dir, const Hit& hit, int along, int rows) {
+    AddFitPoint(t, along, hit.across);
+    if (dir > 0) {
+        t.tailAcross = hit.across;
+        t.tailAlong = along;
+        t.tailLevel = static_cast<uint8_t>(hit.edge.level);
+    } else {
+        t.headAcross = hit.across;
+        t.headAlong = along;
+        t.headLevel = static_cast<uint8_t>(hit.edge.level);
+    }
+    t.drift = t.tailAcross - t.headAcross;
+    t.length += rows;
+    t.window = static_cast<uint8_t>(std::min(hit.edge.run, 255));
+    t.contrast[1] = t.contrast[0];
+    t.contrast[0] = hit.edge.contrast;
+}
+
+// Predicted across position k rows from the end in direction dir.
+int Predict(const EdgeTrack& t, const End& e, int dir, int k) {
+    if (t.length <= 0)
+        return e.across;
+    return e.across + static_cast<int>(int64_t{dir} * k * t.drift / t.length);
+}
+
+bool Beyond(int along, int dir, int limit) { return dir > 0 ? along > limit : along < limit; }
+
+// Single rows while the track is shorter than 5; false when an edge was missed.
+bool SingleRows(const WorkingImage& image, EdgeTrack& t, int dir, int limit, int& c) {
+    while (t.length < 5) {
+        const End e = EndOf(t, dir);
+        const int along = e.along + dir;
+        if (Beyond(along, dir, limit))
+            return true;
+        const Hit hit = NearestEdge(image, t, along, e.across, c, e.level);
+        if (!hit.found)
+            return false;
+        MoveEnd(t, dir, hit, along, 1);
+        c = std::max(c - 2, LevelFloor(hit.edge.level));
+    }
+    return true;
+}
+
+// Steps of 4 or 2 rows with the gap search after a miss; true when the limit was reached.
+bool Steps(const WorkingImage& image, EdgeTrack& t, int dir, int limit, int& c) {
+    for (;;) {
+        const End e = EndOf(t, dir);
+        const int left = std::abs(limit - e.along);
+        if (left == 0)
+            return true;
+        const int s = std::abs(4 * t.drift / std::max(1, t.length)) < 64 ? 4 : 2;
+        const int k = std::min(s, left);
+        const int along = e.along + dir * k;
+        const Hit hit = SteppedEdge(image, t, along, Predict(t, e, dir, k), s, c, e.level);
+        if (hit.found) {
+            MoveEnd(t, dir, hit, along, k);
+            c = std::max(c - 3, LevelFloor(hit.edge.level));
+            continue;
+        }
+        const int absDrift = std::abs(t.drift);
+        int g = 16 * t.length < absDrift ? 7 * 16 * t.length / std::max(1, absDrift) : 5;
+        g = std::min(g, left);
+        bool resumed = false;
+        for (int j = 1; j <= g; ++j) {
+            const int a = e.along + dir * j;
+            // The step rule with a step of j rows: the tolerance grows with the gap,
+            // so a track does not bend round the corner of an L.
+            const Hit gap = SteppedEdge(image, t, a, Predict(t, e, dir, j), j, c, e.level);
+            if (gap.found) {
+                t.misses += j - 1;
+                MoveEnd(t, dir, gap, a, j);
+                c = std::max(c - 3, LevelFloor(gap.edge.level));
+                resumed = true;
+                break;
+            }
+        }
+        if (!resumed)
+            return false;
+    }
+}
+
+void Extend(const WorkingImage& image, EdgeTrack& t, int dir, int limit, bool measured) {
+    if (t.state == 0)
+        return;
+    limit = std::clamp(limit, 0, SideLength(image, t) - 1);
+    if (EndOf(t, dir).along == limit || Beyond(EndOf(t, dir).along, dir, limit))
+        return;
+    int c = StartThreshold(t, EndOf(t, dir).level, measured);
+    const bool young = t.length < 5;
+    if (young) {
+        const bool ok = SingleRows(image, t, dir, limit, c);
+        if (dir > 0) {
+            if (!ok)
+                t.finished = 1;
+            Extend(image, t, -1, 0, measured);
+            if (t.length < 5) {
+                t.state = 0;
+                return;
+            }
+            if (!ok)
+                return;
+        } else if (!ok) {
+            return;
+        }
+    }
+    if (t.length < 5)
+        return;
+    if (!Steps(image, t, dir, limit, c) && dir > 0)
+        t.finished = 1;
+}
+
+}  // namespace
+
+EdgeTrack NewTrack(bool vertical, int polarity, int along, int across, int level, int run, int fixedThreshold) {
+    EdgeTrack t{};
+    t.state = 1;
+    t.polarity = polarity;
+    t.vertical = vertical ? 1 : 0;
+    t.headAcross = t.tailAcross = across;
+    t.headAlong = t.tailAlong = along;
+    t.startX = vertical ? across >> 4 : along;
+    t.startY = vertical ? along : across >> 4;
+    t.headLevel = t.tailLevel = static_cast<uint8_t>(std::clamp(level, 0, 255));
+    t.window = static_cast<uint8_t>(std::clamp(run, 0, 255));
+    t.fixedThreshold = fixedThreshold;
+    t.contrast[0] = t.contrast[1] = 255;
+    AddFitPoint(t, along, across);
+    return t;
+}
+
+int32_t FittedAcross(const EdgeTrack& t, int along) {
+    const double det = t.fitN * t.fitAA - t.fitA * t.fitA;
+    if (t.fitN < 2 || det == 0)
+        return along <= t.headAlong ? t.headAcross : t.tailAcross;
+    const double slope = (t.fitN * t.fitAC - t.fitA * t.fitC) / det;
+    const double intercept = (t.fitC - slope * t.fitA) / t.fitN;
+    return static_cast<int32_t>(std::lround(intercept + slope * along));
+}
+
+void ExtendTrackForward(const WorkingImage& image, EdgeTrack& track, int limit, bool measuredContrast) {
+    Extend(image, track, +1, limit, measuredContrast);
+}
+
+void ExtendTrackBackward(const WorkingImage& image, EdgeTrack& track, int limit, bool measuredContrast) {
+    Extend(image, track, -1, limit, measuredContrast);
+}
+
+}  // namespace barvex

@@ -1,0 +1,45 @@
+// Edge tracks: a near-vertical (or, with the axes exchanged, near-horizontal)
+// edge followed row by row through narrow windows of the working image.
+#pragma once
+#include <cstdint>
+
+#include "image.h"
+
+namespace barvex {
+
+// The "along" axis is the one the track advances on (rows for a vertical
+// track, columns for a horizontal one); "across" positions are in 1/16 px.
+struct EdgeTrack {
+    int32_t state;     // 1 in use
+    int32_t finished;  // its forward end was found
+    int32_t polarity;  // 1: grey rises across the edge (left to right, or top to bottom)
+    int32_t vertical;
+    int32_t headAcross, headAlong;  // upper (left) end
+    int32_t tailAcross, tailAlong;  // lower (right) end
+    int32_t startX, startY;
+    int32_t drift;   // tail - head across, 1/16 px
+    int32_t length;  // rows (columns) covered
+    int32_t misses;
+    uint8_t headLevel, tailLevel;
+    uint8_t window;
+    int32_t spanLength;
+    int32_t fixedThreshold;
+    int32_t contrast[2];  // horizontal tracks: contrast of the last two edges taken
+    // Least-squares sums of every edge point taken (along, across in 1/16 px),
+    // so a track's line is not tilted by its ends bending round a corner.
+    double fitN, fitA, fitC, fitAA, fitAC;
+};
+
+// Across position (1/16 px) of the track's fitted line at an along position.
+int32_t FittedAcross(const EdgeTrack& t, int along);
+
+// Starts a track at an edge; along is the row (column), across in 1/16 px.
+EdgeTrack NewTrack(bool vertical, int polarity, int along, int across, int level, int run, int fixedThreshold);
+
+// Extends the tail forward (down, right) to the limit, or the head backward
+// (up, left) to the limit. Forward extension of a young track goes back
+// first, and drops it (state 0) when it stays shorter than 5.
+void ExtendTrackForward(const WorkingImage& image, EdgeTrack& track, int limit, bool measuredContrast);
+void ExtendTrackBackward(const WorkingImage& image, EdgeTrack& track, int limit, bool measuredContrast);
+
+}  // namespace barvex

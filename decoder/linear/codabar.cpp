@@ -1,0 +1,141 @@
+// The Codabar row: seven-element wide/narrow characters between start and
+// stop characters A-D, optional modulo 16 check, letter forms of start and stop.
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+#include "decoding_routines.h"
+#include "linear_options.h"
+#include "start_stop_search.h"
+#include "symbology_rows.h"
+#include "wide_narrow_patterns.h"
+
+namespace barvex {
+namespace {
+
+constexpr int kFirstStartStop = 16;
+
+struct CodabarState {
+    RememberedRead remembered;
+};
+
+CodabarState g_state;
+
+void ResetCodabar() { ClearRemembered(g_state.remembered); }
+
+constexpr WidePatternTable kTable{kCodabarPatterns, kCodabarValues, 7, true};
+constexpr WidePatternTable kStartStopTable{kCodabarPatterns + kFirstStartStop, 4, 7, true};
+constexpr NofKLimits kLimits{18, 30, 6, 20, 5, 50};
+
+// A start or stop character: one of A-D, its wide elements at least 5/4 of its narrow ones.
+bool StartStopTest(const ElementView& e, StartStopCursor& c) {
+    int32_t w[7];
+    int32_t lo = INT32_MAX, hi = 0;
+    for (int k = 0; k < 7; ++k) {
+        w[k] = e[k];
+        lo = std::min(lo, w[k]);
+        hi = std::max(hi, w[k]);
+    }
+    // A, B, C and D have three wide elements each.
+    int wide = 0;
+    for (int32_t v : w)
+        wide += 2 * v > lo + hi;
+    if (4 * int64_t{hi} < 5 * int64_t{lo} || wide < 2 || wide > 4)
+        return false;
+    const NofKMatch m = DecodeNofK(w, kStartStopTable, kLimits);
+    if (m.value < 0)
+        return false;
+    const char* pattern = kStartStopTable.patterns[m.value];
+    int32_t minWide = INT32_MAX, maxNarrow = 0;
+    for (int k = 0; k < 7; ++k) {
+        if (pattern[k] == '1')
+            minWide = std::min(minWide, w[k]);
+        else
+            maxNarrow = std::max(maxNarrow, w[k]);
+    }
+    if (4 * int64_t{minWide} < 5 * int64_t{maxNarrow})
+        return false;
+    c.stopValue = kFirstStartStop + m.value;
+    return true;
+}
+
+constexpr StartStopParams kSearch{23, 23, 7, 7, 7, 8, 8, 14, 3, StartStopTest, StartStopTest};
+
+int FindCodabar(StartStopCursor& c) { return FindStartStopSeparated(c, kSearch); }
+
+int DecodeCodabar(LineDecodeRecord& r) {
+    if (r.elementCount < 23 || (r.elementCount + 1) % 8 != 0)
+        return 0;
+    const int n = (r.elementCount + 1) / 8;
+    if (n > r.capacity)
+        return 0;
+    bool clean = true;
+    for (int i = 0; i < n; ++i) {
+        const NofKMatch m = DecodeNofK(r.widths + 8 * i, kTable, kLimits);
+        if (m.value < 0)
+            return 0;
+        clean = clean && m.clean;
+        r.text[i] = static_cast<uint8_t>(m.value);
+        // Start and stop characters only at the ends.
+        const bool end = i == 0 || i == n - 1;
+        if (end != (m.value >= kFirstStartStop))
+            return 0;
+    }
+    // No check character guards Codabar: each character's wide and narrow
+    // elements must also stand clear beside its neighbours'.
+    const char* patterns[kLineTextCapacity];
+    for (int i = 0; i < n; ++i)
+        patterns[i] = kCodabarPatterns[r.text[i]];
+    if (!WideNarrowConsistent(r.widths, patterns, n, 7, 8, 1))
+        return 0;
+    if (clean) {
+        ClearRemembered(g_state.remembered);
+        return n;
+    }
+    return ConfirmUnclean(g_state.remembered, r.text, n, 4) ? n : 0;
+}
+
+int ValidateCodabar(LineDecodeRecord& r) {
+    const uint32_t word = OptionWordOf(kWordCodabar);
+    if (r.length < 2)
+        return 0;
+    if (!(word & kSymbologyEnableBit)) {
+        r.failure = kFailureDisabled;
+        return 0;
+    }
+    int sum = 0;
+    for (int i = 0; i < r.length; ++i)
+        sum += r.text[i];
+    const bool checkValid = r.length >= 3 && sum % 16 == 0;
+    int n = OptionalCheckRule(word, r.length, checkValid, true, &r.failure);
+    if (n < 0)
+        return 0;
+    uint8_t values[kLineTextCapacity];
+    std::memcpy(values, r.text, static_cast<size_t>(r.length));
+    if (n < r.length)
+        values[n - 1] = values[r.length - 1];  // the check before the stop goes, the stop stays
+    int first = 0, last = n;
+    if (word & Bit(28)) {
+        first = 1;
+        last = n - 1;
+    } else {
+        if (word & Bit(17))
+            values[0] = static_cast<uint8_t>(values[0] + 8);
+        values[n - 1] = static_cast<uint8_t>(values[n - 1] + 4 * ((word >> 16) & 3));
+    }
+    int out = 0;
+    for (int i = first; i < last; ++i)
+        r.text[out++] = static_cast<uint8_t>(kCodabarAlphabet[values[i]]);
+    r.length = out;
+    r.validatorId = 22;
+    return 1;
+}
+
+bool CodabarOff() { return !WordEnabled(kWordCodabar); }
+
+}  // namespace
+
+const SymbologyRow kCodabarRow{"Codabar", ResetCodabar, Bit(21), CodabarOff, FindCodabar, DecodeCodabar,
+                               ValidateCodabar};
+
+}  // namespace barvex

@@ -1,0 +1,41 @@
+// EAN/UPC decoding shared by the EAN-13, EAN-8 and UPC-E rows: the guard
+// search, half decoding and add-on reading. The rows themselves are in
+// ean_rows.cpp, their text formatting in ean_validate.cpp.
+#pragma once
+#include <cstdint>
+
+#include "symbology_table.h"
+
+namespace barvex {
+
+struct EanLayout {
+    int total;        // elements from the first guard bar to the last
+    int digits;       // data digits in the symbol (without UPC-E's number system)
+    int leftDigits;   // digits before the centre guard (all of them for UPC-E)
+    int centre;       // element index of the centre guard, -1 for UPC-E
+    int rightStart;   // element index of the first right digit
+    int endGuard;     // element index of the end guard
+    int endGuardElements;
+    int quietNum, quietDen;  // light on one side at least this fraction of a character
+};
+
+extern const EanLayout kEan13Layout;
+extern const EanLayout kEan8Layout;
+extern const EanLayout kUpcELayout;
+
+// Guard search; a UPC-E candidate lying backwards comes back with start > stop.
+int FindEanGuards(StartStopCursor& cursor, const EanLayout& layout);
+
+// Decodes `count` digits from widths at `first` (values 0-19, 10-19 set B).
+// *clean is cleared by a marginal digit. False when a digit is rejected.
+bool DecodeEanDigits(const int32_t* widths, int first, int count, uint8_t* values, bool* clean);
+
+// Reads a 2- or 5-digit add-on from the elements after a symbol (the first of
+// them is the gap). Returns the digit count (0 none); *guardSeen when the add-on guard was there.
+// UPC-A digits (number system, ten digits; no check) of a UPC-E symbol's
+// number system and six digits, by the standard expansion on the sixth digit.
+void ExpandUpcE(const uint8_t systemAndDigits[7], uint8_t out[11]);
+
+int ReadAddOn(const int32_t* widths, int count, uint8_t* digits, bool* guardSeen);
+
+}  // namespace barvex

@@ -1,0 +1,192 @@
+// The EAN-13/UPC-A, EAN-8 and UPC-E rows of the symbology table.
+#include <cstring>
+
+#include "decoding_routines.h"
+#include "ean_patterns.h"
+#include "ean_reader.h"
+#include "ean_validate.h"
+#include "linear_options.h"
+#include "symbology_rows.h"
+
+namespace barvex {
+namespace {
+
+// What each row keeps between lines and decodes.
+struct EanRowState {
+    RememberedRead remembered;
+    bool addOnGuardSeen;
+};
+
+EanRowState g_ean13, g_ean8, g_upcE;
+
+void ResetEan13() { std::memset(&g_ean13, 0, sizeof g_ean13); }
+void ResetEan8() { std::memset(&g_ean8, 0, sizeof g_ean8); }
+void ResetUpcE() { std::memset(&g_upcE, 0, sizeof g_upcE); }
+
+void Reverse(const int32_t* w, int n, int32_t* out) {
+    for (int k = 0; k < n; ++k)
+        out[k] = w[n - 1 - k];
+}
+
+bool CheckDigitHolds(const uint8_t* digits, int n) { return CheckMod10(digits, n - 1) == digits[n - 1]; }
+
+// EAN-13 digits from a forward reading of the 59 elements.
+bool ReadEan13(const int32_t* w, uint8_t* digits, bool* clean) {
+    uint8_t left[6], right[6];
+    if (!DecodeEanDigits(w, 3, 6, left, clean) || !DecodeEanDigits(w, 32, 6, right, clean))
+        return false;
+    char parity[7] = {};
+    for (int d = 0; d < 6; ++d) {
+        parity[d] = left[d] >= 10 ? 'B' : 'A';
+        if (right[d] >= 10)
+            return false;
+    }
+    int first = -1;
+    for (int f = 0; f < 10; ++f)
+        if (std::memcmp(parity, kEan13FirstDigitParity[f], 6) == 0)
+            first = f;
+    if (first < 0)
+        return false;
+    digits[0] = static_cast<uint8_t>(first);
+    for (int d = 0; d < 6; ++d) {
+        digits[1 + d] = static_cast<uint8_t>(left[d] % 10);
+        digits[7 + d] = right[d];
+    }
+    return CheckDigitHolds(digits, 13);
+}
+
+bool ReadEan8(const int32_t* w, uint8_t* digits, bool* clean) {
+    uint8_t left[4], right[4];
+    if (!DecodeEanDigits(w, 3, 4, left, clean) || !DecodeEanDigits(w, 24, 4, right, clean))
+        return false;
+    for (int d = 0; d < 4; ++d) {
+        if (left[d] >= 10 || right[d] >= 10)
+            return false;
+        digits[d] = left[d];
+        digits[4 + d] = right[d];
+    }
+    return CheckDigitHolds(digits, 8);
+}
+
+bool ReadUpcE(const int32_t* w, uint8_t* digits, bool* clean) {
+    uint8_t values[6];
+    if (!DecodeEanDigits(w, 3, 6, values, clean))
+        return false;
+    char parity[7] = {};
+    for (int d = 0; d < 6; ++d)
+        parity[d] = values[d] >= 10 ? 'B' : 'A';
+    for (int system = 0; system < 2; ++system)
+        for (int check = 0; check < 10; ++check) {
+            bool same = true;
+            for (int d = 0; d < 6; ++d) {
+                const char p = kUpcEParity[check][d];
+                same = same && parity[d] == (system == 0 ? p : (p == 'A' ? 'B' : 'A'));
+            }
+            if (!same)
+                continue;
+            digits[0] = static_cast<uint8_t>(system);
+            for (int d = 0; d < 6; ++d)
+                digits[1 + d] = static_cast<uint8_t>(values[d] % 10);
+            digits[7] = static_cast<uint8_t>(check);
+            // The check digit is the UPC-A expansion's.
+            uint8_t a[11];
+            ExpandUpcE(digits, a);
+            return CheckMod10(a, 11) == check;
+        }
+    return false;
+}
+
+using ReadFn = bool (*)(const int32_t*, uint8_t*, bool*);
+
+// Forward, then backwards once. *forward tells which one read.
+bool ReadEitherWay(const LineDecodeRecord& r, int total, ReadFn read, uint8_t* digits, bool* clean, bool* forward) {
+    if (r.elementCount != total)
+        return false;
+    *clean = true;
+    *forward = true;
+    if (read(r.widths, digits, clean))
+        return true;
+    int32_t reversed[64];
+    Reverse(r.widths, total, reversed);
+    *clean = true;
+    *forward = false;
+    return read(reversed, digits, clean);
+}
+
+// Appends an add-on read after a forward symbol; false when the word wants
+// add-ons, their guard was seen and none was read (a later line may read it).
+bool AppendAddOn(LineDecodeRecord& r, int mainDigits, bool forward, uint32_t word, EanRowState& state) {
+    r.addOnKind = 0;
+    if (!forward)
+        return true;
+    uint8_t addOn[5];
+    bool guardSeen = false;
+    const int n = ReadAddOn(r.widths + r.elementCount, r.after, addOn, &guardSeen);
+    state.addOnGuardSeen = guardSeen;
+    if (n > 0 && mainDigits + n <= r.capacity) {
+        std::memcpy(r.text + mainDigits, addOn, static_cast<size_t>(n));
+        r.addOnKind = n;
+        return true;
+    }
+    return !(guardSeen && (word & (Bit(26) | Bit(27))));
+}
+
+int DecodeEan13(LineDecodeRecord& r) {
+    uint8_t digits[13];
+    bool clean, forward;
+    if (!ReadEitherWay(r, kEan13Layout.total, ReadEan13, digits, &clean, &forward))
+        return 0;
+    std::memcpy(r.text, digits, 13);
+    if (!AppendAddOn(r, 13, forward, OptionWordOf(kWordEan13) | OptionWordOf(kWordUpcA), g_ean13))
+        return 0;
+    return 13 + r.addOnKind;  // the EAN-13 row takes unclean reads at once
+}
+
+// EAN-8 and UPC-E confirm an unclean read by four identical ones.
+int Confirmed(LineDecodeRecord& r, int n, bool clean, EanRowState& state) {
+    if (clean) {
+        ClearRemembered(state.remembered);
+        return n;
+    }
+    return ConfirmUnclean(state.remembered, r.text, n, 4) ? n : 0;
+}
+
+int DecodeEan8(LineDecodeRecord& r) {
+    uint8_t digits[8];
+    bool clean, forward;
+    if (!ReadEitherWay(r, kEan8Layout.total, ReadEan8, digits, &clean, &forward))
+        return 0;
+    std::memcpy(r.text, digits, 8);
+    if (!AppendAddOn(r, 8, forward, OptionWordOf(kWordEan8), g_ean8))
+        return 0;
+    return Confirmed(r, 8 + r.addOnKind, clean, g_ean8);
+}
+
+int DecodeUpcE(LineDecodeRecord& r) {
+    uint8_t digits[8];
+    bool clean = true;
+    if (r.elementCount != kUpcELayout.total || !ReadUpcE(r.widths, digits, &clean))
+        return 0;
+    std::memcpy(r.text, digits, 8);
+    if (!AppendAddOn(r, 8, true, OptionWordOf(kWordUpcE), g_upcE))
+        return 0;
+    return Confirmed(r, 8 + r.addOnKind, clean, g_upcE);
+}
+
+int FindEan13(StartStopCursor& c) { return FindEanGuards(c, kEan13Layout); }
+int FindEan8(StartStopCursor& c) { return FindEanGuards(c, kEan8Layout); }
+int FindUpcE(StartStopCursor& c) { return FindEanGuards(c, kUpcELayout); }
+
+bool Ean13RowOff() {
+    return !WordEnabled(kWordEan13) && !WordEnabled(kWordUpcA) && !WordEnabled(kWordIssn) && !WordEnabled(kWordIsbn);
+}
+bool Ean8RowOff() { return !WordEnabled(kWordEan8); }
+bool UpcERowOff() { return !WordEnabled(kWordUpcE) && !WordEnabled(kWordUpcA); }
+
+}  // namespace
+
+const SymbologyRow kEan13Row{"EAN-13", ResetEan13, Bit(29), Ean13RowOff, FindEan13, DecodeEan13, ValidateEan13Row};
+const SymbologyRow kEan8Row{"EAN-8", ResetEan8, Bit(30), Ean8RowOff, FindEan8, DecodeEan8, ValidateEan8};
+const SymbologyRow kUpcERow{"UPC-E", ResetUpcE, Bit(28), UpcERowOff, FindUpcE, DecodeUpcE, ValidateUpcE};
+
+}  // namespace barvex

@@ -1,0 +1,161 @@
+#include "line_edges.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace barvex {
+namespace {
+
+void Push(EdgeList& list, int32_t position, int32_t amplitude) {
+    if (list.count < kMaxLineEdges) {
+        list.position[list.count] = position;
+        list.amplitude[list.count] = amplitude;
+        ++list.count;
+    }
+}
+
+void Erase(EdgeList& list, int index, int n) {
+    for (int k = index; k + n < list.count; ++k) {
+        list.position[k] = list.position[k + n];
+        list.amplitude[k] = list.amplitude[k + n];
+    }
+    list.count -= n;
+}
+
+}  // namespace
+
+void FindEdgesWithAmplitude(const uint8_t* s, int n, int relFactor, int minStep, EdgeList& rising,
+                            EdgeList& falling) {
+    rising.count = falling.count = 0;
+    int i = 0;
+    while (i < n - 1) {
+        if (s[i + 1] == s[i]) {
+            ++i;
+            continue;
+        }
+        const bool down = s[i + 1] < s[i];
+        int j = i + 1;
+        while (j + 1 < n && (down ? s[j + 1] <= s[j] : s[j + 1] >= s[j]))
+            ++j;
+        const int top = std::max(s[i], s[j]), step = std::abs(s[i] - s[j]);
+        if (step >= minStep && step * 1024 >= relFactor * top) {
+            // The crossing level is the middle of the light and dark levels
+            // around the run, not of the run's own ends: a blurred narrow
+            // element never reaches full contrast and its own middle would
+            // make it wide. Kept a quarter step inside the run.
+            const int reach = 2 * std::max(j - i, 2);
+            int light = 0, dark = 255;
+            for (int k = std::max(0, i - reach); k <= std::min(n - 1, j + reach); ++k) {
+                light = std::max<int>(light, s[k]);
+                dark = std::min<int>(dark, s[k]);
+            }
+            const int low = std::min(s[i], s[j]), high = std::max(s[i], s[j]);
+            const int twiceMid = std::clamp(light + dark, 2 * low + step / 2, 2 * high - step / 2);
+            int k = i;
+            while (k + 1 < j && (down ? 2 * s[k + 1] > twiceMid : 2 * s[k + 1] < twiceMid))
+                ++k;
+            const int a = 2 * s[k] - twiceMid, b = 2 * s[k + 1] - twiceMid;
+            const int fraction = a == b ? 8 : 16 * a / (a - b);
+            Push(down ? falling : rising, 16 * k + 8 + std::clamp(fraction, 0, 16), step);
+        }
+        i = j;
+    }
+}
+
+bool AlignEdgeLists(const EdgeList& a, const EdgeList& b) {
+    if (a.count <= 4 || b.count <= 4 || a.count >= kMaxLineEdges || b.count >= kMaxLineEdges)
+        return false;
+    int aligned = 0, k = 0;
+    for (int i = 0; i < a.count; ++i) {
+        while (k < b.count && b.position[k] < a.position[i] - 70)
+            ++k;
+        if (k < b.count && std::abs(b.position[k] - a.position[i]) <= 70)
+            ++aligned;
+    }
+    return aligned >= 4;
+}
+
+void PairEdges(EdgeList& a, const EdgeList& b, int maxDistance) {
+    int out = 0, k = 0;
+    for (int i = 0; i < a.count; ++i) {
+        while (k + 1 < b.count && std::abs(b.position[k + 1] - a.position[i]) <= std::abs(b.position[k] - a.position[i]))
+            ++k;
+        if (k < b.count && std::abs(b.position[k] - a.position[i]) <= maxDistance) {
+            a.position[out] = (a.position[i] + b.position[k] + 1) / 2;
+            a.amplitude[out] = (a.amplitude[i] + b.amplitude[k] + 1) / 2;
+            ++out;
+        }
+    }
+    a.count = out;
+}
+
+void MergeEdges(const EdgeList& rising, const EdgeList& falling, EdgeList& merged) {
+    merged.count = 0;
+    int r = 0, f = 0;
+    bool wantFalling = true;
+    while (r < rising.count || f < falling.count) {
+        const bool takeFalling = r >= rising.count || (f < falling.count && falling.position[f] < rising.position[r]);
+        const int32_t position = takeFalling ? falling.position[f] : rising.position[r];
+        const int32_t amplitude = takeFalling ? falling.amplitude[f] : rising.amplitude[r];
+        takeFalling ? ++f : ++r;
+        if (takeFalling == wantFalling) {
+            Push(merged, position, amplitude);
+            wantFalling = !wantFalling;
+        } else if (merged.count > 0 && amplitude > merged.amplitude[merged.count - 1]) {
+            // Same polarity as the last kept edge: the stronger stays.
+            merged.position[merged.count - 1] = position;
+            merged.amplitude[merged.count - 1] = amplitude;
+        }
+    }
+}
+
+bool FindUsableSpan(EdgeList& e) {
+    int maxFalling = 0, maxRising = 0;
+    for (int k = 0; k < e.count; ++k)
+        (k % 2 == 0 ? maxFalling : maxRising) = std::max(k % 2 == 0 ? maxFalling : maxRising, e.amplitude[k]);
+    if (maxFalling <= 11 || maxRising <= 11)
+        return false;
+    const int fallingFloor = std::min(maxFalling / 4, 30), risingFloor = std::min(maxRising / 4, 30);
+    int first = 0;
+    while (first < e.count && e.amplitude[first] <= fallingFloor)
+        first += 2;
+    int last = e.count % 2 == 0 ? e.count - 1 : e.count - 2;
+    while (last > first && e.amplitude[last] <= risingFloor)
+        last -= 2;
+    if (first >= e.count || last <= first)
+        return false;
+    Erase(e, last + 1, e.count - last - 1);
+    Erase(e, 0, first);
+    return true;
+}
+
+void DropWeakEdges(EdgeList& e) {
+    // An element is kept when its two edges together pass an eighth of the
+    // two edges just outside it; a faint one merges into its neighbours.
+    bool changed = true;
+    while (changed) {
+        changed = false;
+        for (int k = 1; k + 2 < e.count; ++k) {
+            const int inner = e.amplitude[k] + e.amplitude[k + 1];
+            const int outer = e.amplitude[k - 1] + e.amplitude[k + 2];
+            if (8 * inner <= outer) {
+                Erase(e, k, 2);
+                changed = true;
+                break;
+            }
+        }
+    }
+    // More than five bars in a row whose edges sum to 23 or less are noise, not a symbol.
+    for (int k = 0; k + 1 < e.count;) {
+        int run = 0;
+        while (k + 2 * run + 1 < e.count && e.amplitude[k + 2 * run] + e.amplitude[k + 2 * run + 1] <= 23)
+            ++run;
+        if (run > 5) {
+            Erase(e, k, 2 * run);
+            continue;
+        }
+        k += 2 * std::max(run, 1);
+    }
+}
+
+}  // namespace barvex

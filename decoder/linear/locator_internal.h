@@ -1,0 +1,91 @@
+// Shared pieces of the linear region locator: the segment table, the scan
+// frame that lets one implementation serve the row and the column scan, and
+// the operations the scan, the assembly and the split call on each other.
+#pragma once
+#include <cstdint>
+
+#include "geometry.h"
+#include "region_list.h"
+
+namespace barvex {
+
+constexpr int kSegmentTableCapacity = 13381;
+
+// One bar edge followed along the bar, in image pixels. The first end is the
+// upper one in the row scan and the left one in the column scan.
+struct EdgeSegment {
+    int32_t x0, y0, x1, y1;
+    int32_t xc, yc;
+    int32_t length;
+    int32_t angleClass;
+    SymbolQuad band;  // two pixels either side of the segment
+    int16_t box[4];   // min x, max x, min y, max y of the ends
+};
+
+struct SegmentTable {
+    EdgeSegment segments[kSegmentTableCapacity];
+    int32_t count;
+};
+
+SegmentTable& Segments();
+
+// The scan's view of the image: u runs along the scan lines, v across them
+// (u = x, v = y for the row scan; exchanged for the column scan).
+struct ScanFrame {
+    bool columns;
+    Point ToImage(int u, int v) const { return columns ? Point{v, u} : Point{u, v}; }
+    int U(Point p) const { return columns ? p.y : p.x; }
+    int V(Point p) const { return columns ? p.x : p.y; }
+    int Lines() const;   // image extent across the lines (H for rows)
+    int Length() const;  // extent along a line (W for rows)
+    uint8_t Pixel(int u, int v) const;
+    // Falling edges of n pixels of line v from u (FindFallingEdges or its column twin).
+    int FallingEdges(int v, int u, int n, int rel, int abs, int32_t* out, int max) const;
+};
+
+struct EdgePairMatcher {
+    int32_t maxDistance;
+    int32_t capacity;
+    int32_t minRun;
+    int32_t countA, countB;
+    const int32_t* listA;
+    const int32_t* listB;
+    int32_t* values;
+    int32_t valueCount;
+    int32_t* indexA;
+    int32_t* indexB;
+    int32_t pairCount;
+    int32_t lineA, lineB;
+};
+
+int MatchEdgePairs(EdgePairMatcher& m);
+int AngleOfSlope(int slope);
+int SegmentAngle(Point a, Point b);  // AngleOfSlope of a to b, 90 for an upright line
+
+// Follows a bar edge from P and Q (one scan line apart) in steps of two lines.
+struct TrackResult {
+    Point endA, endB;  // upper (left) and lower (right) end in image pixels
+    int points;
+};
+bool TrackEdge(const ScanFrame& frame, Point p, Point q, bool upward, int expectedStep, TrackResult& out);
+
+// Appends the segments of one matched line pair; returns the mean length kept.
+int BuildSegments(const ScanFrame& frame, const EdgePairMatcher& m, int bandStart);
+void FilterSegments(const ScanFrame& frame);
+
+// Region assembly of the segments of one scan (Part of the locator's second half).
+int BuildLinearRegions(SymbolQuad* out, int room, const ScanFrame& frame);
+int SplitAndRefineCandidates(const uint8_t* kinds, uint8_t* outKinds);
+
+// Point helpers.
+Point MoveTowards(Point a, Point b, int distance);
+Point Midpoint(Point a, Point b);
+int RoundedDistance(Point a, Point b);
+// Which points of the quads' sides across the bars the fit takes: points
+// every 20 pixels along them (regions), or their middles (seeds, whose sides
+// lean with their bar, so that a fan of bars under perspective still gives
+// the symbol's own top and bottom).
+enum class QuadSides { Along, Middles };
+bool FitRegionFromQuads(const SymbolQuad* quads, int n, SymbolQuad& out, bool rowKind, QuadSides sides);
+
+}  // namespace barvex

@@ -1,0 +1,242 @@
+#include "scan_line_reader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "image.h"
+#include "line_edges.h"
+#include "linear_options.h"
+#include "symbology_table.h"
+#include "work_pool.h"
+
+namespace barvex {
+namespace {
+
+constexpr int kFineMaxSamples = 2560;
+constexpr int kSubPixelSamples = 1040;
+constexpr int kSlots = 3;
+
+struct ReadSlot {
+    uint8_t text[kRegionReadText];
+    int length;
+    int validatorId;
+    int direction;
+};
+
+struct RegionSlots {
+    ReadSlot slot[kSlots];
+    int count;
+    int required;
+};
+
+// The working buffers of one line pair, taken from the work pool together.
+struct LinePairBuffers {
+    uint8_t samplesA[kFineMaxSamples];
+    uint8_t samplesB[kFineMaxSamples];
+    EdgeList risingA, fallingA, risingB, fallingB, merged;
+    int32_t widths[kMaxLineEdges];
+};
+
+// Scan lines reach this share of their length beyond each side of the
+// region: a region ends half a bar length beyond the outer bar edges, which
+// for short bars is less than a quiet zone, and the start and stop tests
+// look at the quiet zones.
+constexpr double kLineReach = 0.125;
+
+double Length(Point a, Point b) { return std::hypot(double(b.x) - a.x, double(b.y) - a.y); }
+
+Point Along(Point a, Point b, double distance) {
+    const double l = Length(a, b);
+    if (l <= 0)
+        return a;
+    return Point{static_cast<int32_t>(std::lround(a.x + (b.x - a.x) * distance / l)),
+                 static_cast<int32_t>(std::lround(a.y + (b.y - a.y) * distance / l))};
+}
+
+// End a of the segment a-b moved outward by the reach, clamped to the image.
+Point Reach(Point a, Point b) {
+    const WorkingImage& image = CurrentImage();
+    const double x = a.x + (a.x - b.x) * kLineReach, y = a.y + (a.y - b.y) * kLineReach;
+    return Point{static_cast<int32_t>(std::lround(std::clamp(x, 0.0, image.width - 1.0))),
+                 static_cast<int32_t>(std::lround(std::clamp(y, 0.0, image.height - 1.0)))};
+}
+
+struct LineRead {
+    bool found;
+    uint8_t text[2 * kLineTextCapacity];
+    int length;
+    int validatorId;
+    int direction;
+    double firstEdge, lastEdge, beforeFirst, afterLast;
+    int lineEdges, firstIndex, lastIndex;
+};
+
+// Edges of one profile pair to a symbol. samples: count per line; scale: samples per unit of the line.
+bool DecodeProfiles(LinePairBuffers& b, int count, int relFactor, int minStep, LineRead& read) {
+    FindEdgesWithAmplitude(b.samplesA, count, relFactor, minStep, b.risingA, b.fallingA);
+    if (b.risingA.count < 2)
+        return false;
+    FindEdgesWithAmplitude(b.samplesB, count, relFactor, minStep, b.risingB, b.fallingB);
+    if (!AlignEdgeLists(b.fallingA, b.fallingB))
+        return false;
+    PairEdges(b.risingA, b.risingB, 32);
+    PairEdges(b.fallingA, b.fallingB, 32);
+    if (b.risingA.count <= 7 || b.fallingA.count <= 7)
+        return false;
+    MergeEdges(b.risingA, b.fallingA, b.merged);
+    EdgeList& e = b.merged;
+    if (e.count <= 8 || !FindUsableSpan(e))
+        return false;
+    DropWeakEdges(e);
+    if (e.count < 9)
+        return false;
+    for (int k = 0; k + 1 < e.count; ++k) {
+        b.widths[k] = e.position[k + 1] - e.position[k];
+        if (b.widths[k] <= 0)
+            return false;
+    }
+    ScanLineContext context{};
+    context.widths = b.widths;
+    context.elementCount = e.count - 1;
+    context.leadQuiet = e.position[0];
+    context.trailQuiet = 16 * count - e.position[e.count - 1];
+    context.enableMask = LineEnableMask();
+    const int found = RunSymbologyTable(context);
+    if (!found)
+        return false;
+    const double lineUnits = 16.0 * count;
+    const int firstEdge = context.first, lastEdge = context.last + 1;
+    read.found = true;
+    std::memcpy(read.text, context.text, static_cast<size_t>(context.length));
+    read.length = context.length;
+    read.validatorId = context.validatorId;
+    read.direction = context.direction;
+    read.firstEdge = e.position[firstEdge] / lineUnits;
+    read.lastEdge = e.position[lastEdge] / lineUnits;
+    read.beforeFirst = firstEdge > 0 ? (e.position[firstEdge] + e.position[firstEdge - 1]) / 2 / lineUnits : -1;
+    read.afterLast = lastEdge + 1 < e.count ? (e.position[lastEdge] + e.position[lastEdge + 1]) / 2 / lineUnits : -1;
+    read.lineEdges = e.count;
+    read.firstIndex = firstEdge;
+    read.lastIndex = lastEdge;
+    return true;
+}
+
+// Whole-pixel profile: one sample per pixel of the line's longer axis, at the
+// given relative edge threshold.
+bool ReadLinePairFine(Point a0, Point a1, Point b0, Point b1, int threshold, LinePairBuffers& b, LineRead& read) {
+    const int count = std::min(kFineMaxSamples,
+                               std::max(std::abs(a1.x - a0.x), std::abs(a1.y - a0.y)) + 1);
+    if (count < 16)
+        return false;
+    const auto scaled = [](Point p) { return Point{16 * p.x + 8, 16 * p.y + 8}; };
+    SampleLineSubPixel(scaled(a0), scaled(a1), b.samplesA, count, 0);
+    SampleLineSubPixel(scaled(b0), scaled(b1), b.samplesB, count, 0);
+    return DecodeProfiles(b, count, threshold, 8, read);
+}
+
+// The finer profile: 1040 points between the ends, a low edge threshold.
+bool ReadLinePairSubPixel(Point a0, Point a1, Point b0, Point b1, LinePairBuffers& b, LineRead& read) {
+    const auto scaled = [](Point p) { return Point{16 * p.x + 8, 16 * p.y + 8}; };
+    SampleLineSubPixel(scaled(a0), scaled(a1), b.samplesA, kSubPixelSamples, 0);
+    SampleLineSubPixel(scaled(b0), scaled(b1), b.samplesB, kSubPixelSamples, 0);
+    return DecodeProfiles(b, kSubPixelSamples, 24, 3, read);
+}
+
+bool AllReadsEqual(const RegionSlots& s) {
+    const int n = s.required;
+    const ReadSlot& last = s.slot[n - 1];
+    for (int i = 0; i < n; ++i) {
+        const ReadSlot& r = s.slot[i];
+        if (r.length <= 0 || r.length != last.length || r.validatorId != last.validatorId ||
+            std::memcmp(r.text, last.text, static_cast<size_t>(r.length)) != 0)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void SampleLineSubPixel(Point from, Point to, uint8_t* out, int count, int invert) {
+    if (count <= 0)
+        return;
+    const int64_t dx = int64_t{to.x} - from.x, dy = int64_t{to.y} - from.y;
+    for (int i = 0; i < count; ++i) {
+        const int32_t x = static_cast<int32_t>(from.x + (count > 1 ? dx * i / (count - 1) : 0));
+        const int32_t y = static_cast<int32_t>(from.y + (count > 1 ? dy * i / (count - 1) : 0));
+        const int v = SamplePoint(x, y, 128);
+        out[i] = static_cast<uint8_t>(invert ? 255 - v : v);
+    }
+}
+
+int ReadLinearRegion(const SymbolQuad& q, int requiredReads, RegionRead& out) {
+    const WorkingImage& image = CurrentImage();
+    if (std::max(std::abs(q.p[0].x - q.p[1].x), std::abs(q.p[0].y - q.p[1].y)) > 1.2 * image.width)
+        return 0;
+    const double side = Length(q.p[0], q.p[2]);
+    const int step = std::max(1, static_cast<int>(side) / 20);
+    RegionSlots* slots = static_cast<RegionSlots*>(WorkPoolAlloc(sizeof(RegionSlots)));
+    LinePairBuffers* buffers = static_cast<LinePairBuffers*>(WorkPoolAlloc(sizeof(LinePairBuffers)));
+    void* blocks[2] = {slots, buffers};
+    if (slots == nullptr || buffers == nullptr) {
+        WorkPoolFree(blocks, 2);
+        return 0;
+    }
+    slots->count = 0;
+    slots->required = std::clamp(requiredReads, 1, kSlots);
+    for (ReadSlot& s : slots->slot)
+        s.length = 0;
+    int accepted = 0, pairs = 0;
+    LineRead read{};
+    // Where the last read line lay against the region: its light lead-in and
+    // its length, and the region's width there.
+    double leadIn = 0, lineLength = 1, regionWidth = 1;
+    for (int f = step; pairs * step < side; f += step, ++pairs) {
+        const Point r0 = Along(q.p[0], q.p[2], f), r1 = Along(q.p[1], q.p[3], f);
+        const Point a0 = Reach(r0, r1), a1 = Reach(r1, r0);
+        const Point b0 = Reach(Along(q.p[0], q.p[2], f + 2), Along(q.p[1], q.p[3], f + 2));
+        const Point b1 = Reach(Along(q.p[1], q.p[3], f + 2), Along(q.p[0], q.p[2], f + 2));
+        if (slots->count == kSlots)
+            slots->count = 0;
+        const int threshold = pairs == 0 ? 90 : (pairs % 2 == 1 ? 50 : 90);
+        read.found = false;
+        if (!ReadLinePairFine(a0, a1, b0, b1, threshold, *buffers, read) &&
+            !ReadLinePairSubPixel(a0, a1, b0, b1, *buffers, read))
+            continue;
+        leadIn = Length(a0, r0);
+        lineLength = std::max(1.0, Length(a0, a1));
+        regionWidth = std::max(1.0, Length(r0, r1));
+        ReadSlot& s = slots->slot[slots->count++];
+        s.length = std::min(read.length, kRegionReadText);
+        std::memcpy(s.text, read.text, static_cast<size_t>(s.length));
+        s.validatorId = read.validatorId;
+        s.direction = read.direction;
+        if ((slots->slot[0].length > 0 || slots->slot[1].length > 0) && AllReadsEqual(*slots)) {
+            accepted = 1;
+            break;
+        }
+    }
+    if (accepted) {
+        // Back from the lengthened line to fractions of the region's width.
+        const auto inRegion = [&](double t) { return t < 0 ? t : (t * lineLength - leadIn) / regionWidth; };
+        read.firstEdge = inRegion(read.firstEdge);
+        read.lastEdge = inRegion(read.lastEdge);
+        read.beforeFirst = inRegion(read.beforeFirst);
+        read.afterLast = inRegion(read.afterLast);
+        std::memcpy(out.text, read.text, static_cast<size_t>(read.length));
+        out.length = read.length;
+        out.validatorId = read.validatorId;
+        out.direction = read.direction;
+        out.firstEdge = read.firstEdge;
+        out.lastEdge = read.lastEdge;
+        out.beforeFirst = read.beforeFirst;
+        out.afterLast = read.afterLast;
+        out.lineEdges = read.lineEdges;
+        out.firstIndex = read.firstIndex;
+        out.lastIndex = read.lastIndex;
+    }
+    WorkPoolFree(blocks, 2);
+    return accepted;
+}
+
+}  // namespace barvex

@@ -1,0 +1,133 @@
+#include "start_stop_search.h"
+
+#include <cstdlib>
+
+#include <algorithm>
+#include "decoding_routines.h"
+
+namespace barvex {
+namespace {
+
+// Light before element i of the line in reading direction step: the space
+// before it, or the light run before the line's first edge.
+int64_t LightBefore(const StartStopCursor& c, int i, int step) {
+    const int before = i - step;
+    if (before < 0)
+        return c.leadQuiet;
+    if (before >= c.elementCount)
+        return c.trailQuiet;
+    return c.widths[before];
+}
+
+// The quiet zone beside a start or stop of `elements` elements: the light run
+// next to it is at least the width of its first quietGroup elements, no more
+// than the pattern itself (half a character when quietGroup is 0).
+bool QuietZone(const StartStopCursor& c, int edgeElement, int step, const StartStopParams& p, int elements,
+               int64_t characterWidth) {
+    const ElementView inward{c.widths, edgeElement, step};
+    const int64_t light = LightBefore(c, edgeElement, step);
+    if (p.quietGroup == 0)
+        return 2 * light > characterWidth;
+    return light >= inward.Sum(0, std::min(p.quietGroup, elements));
+}
+
+bool Inside(const StartStopCursor& c, int index) { return index >= 0 && index < c.elementCount; }
+
+// Walks a symbol that reads forwards from its start's first bar at first; true
+// with the stop's last element in *last.
+bool WalkForward(StartStopCursor& c, int first, const StartStopParams& p, int* last) {
+    const ElementView start{c.widths, first, 1};
+    if (!Inside(c, first + p.startElements - 1) || !p.startTest(start, c))
+        return false;
+    int64_t previous = start.Sum(0, p.startElements) * p.charElements / p.startElements;
+    if (!QuietZone(c, first, 1, p, p.startElements, previous))
+        return false;
+    const int gap = p.charStep - p.charElements;
+    for (int k = first + p.startElements + gap; Inside(c, k + p.stopElements - 1); k += p.charStep) {
+        const ElementView here{c.widths, k, 1};
+        const int stopEnd = k + p.stopElements - 1;
+        if (stopEnd - first + 1 >= p.minSpan && p.stopTest(here, c) &&
+            QuietZone(c, stopEnd, -1, p, p.stopElements, here.Sum(0, p.stopElements) * p.charElements / p.stopElements)) {
+            *last = stopEnd;
+            return true;
+        }
+        if (!Inside(c, k + p.charElements - 1))
+            return false;
+        const int64_t width = here.Sum(0, p.charElements);
+        // A start that is no character of its own (2 of 5) sets no width to compare with.
+        const bool comparable = p.startElements == p.charElements || k != first + p.startElements + gap;
+        if (comparable && !WidthsAgree(previous, width, p.ratioLo, p.ratioHi))
+            return false;
+        previous = width;
+    }
+    return false;
+}
+
+// Walks a symbol that lies backwards, from its stop's last bar at first (the
+// lowest index) up to its start; true with the start's first element in *startIndex.
+bool WalkBackward(StartStopCursor& c, int first, const StartStopParams& p, int* startIndex) {
+    const int stopFirst = first + p.stopElements - 1;
+    if (!Inside(c, stopFirst))
+        return false;
+    const ElementView stop{c.widths, stopFirst, -1};
+    if (!p.stopTest(stop, c))
+        return false;
+    int64_t previous = stop.Sum(0, p.stopElements) * p.charElements / p.stopElements;
+    if (!QuietZone(c, first, 1, p, p.stopElements, previous))
+        return false;
+    const int gap = p.charStep - p.charElements;
+    for (int k = first + p.stopElements + gap; Inside(c, k + p.startElements - 1); k += p.charStep) {
+        const int startFirst = k + p.startElements - 1;
+        const ElementView start{c.widths, startFirst, -1};
+        if (startFirst - first + 1 >= p.minSpan && p.startTest(start, c) &&
+            QuietZone(c, startFirst, -1, p, p.startElements, start.Sum(0, p.startElements) * p.charElements / p.startElements)) {
+            *startIndex = startFirst;
+            return true;
+        }
+        if (!Inside(c, k + p.charElements - 1))
+            return false;
+        const int64_t width = ElementView{c.widths, k, 1}.Sum(0, p.charElements);
+        const bool comparable = std::abs(p.stopElements - p.charElements) <= 1 || k != first + p.stopElements + gap;
+        if (comparable && !WidthsAgree(previous, width, p.ratioLo, p.ratioHi))
+            return false;
+        previous = width;
+    }
+    return false;
+}
+
+}  // namespace
+
+int FindStartStop(StartStopCursor& c, const StartStopParams& p) {
+    const int n = c.elementCount;
+    if (n < p.minElements)
+        return 0;
+    for (int i = c.position; i < n; i += 2) {
+        int other = 0;
+        if (WalkForward(c, i, p, &other)) {
+            c.start = i;
+            c.stop = other;
+            c.position = other + 1;
+            return 1;
+        }
+        if (WalkBackward(c, i, p, &other)) {
+            c.start = other;
+            c.stop = i;
+            c.position = other + 1;
+            return 1;
+        }
+    }
+    c.position = n;
+    return 0;
+}
+
+int FindStartStopJoined(StartStopCursor& c, PatternTest startTest, PatternTest stopTest, int minElements,
+                        int stopElements) {
+    const StartStopParams p{minElements - 1, minElements - 2, 6, stopElements, 6, 6, 6, 14, 0, startTest, stopTest};
+    return FindStartStop(c, p);
+}
+
+int FindStartStopSeparated(StartStopCursor& c, const StartStopParams& p) { return FindStartStop(c, p); }
+
+int FindStartStop25(StartStopCursor& c, const StartStopParams& p) { return FindStartStop(c, p); }
+
+}  // namespace barvex

@@ -1,0 +1,192 @@
+// Data Matrix symbols from image to text and corners through the exported
+// interface, on pictures rendered from libdmtx and libzint symbols.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "barvex.h"
+#include "dm_symbols.h"
+#include "render.h"
+#include "symbols.h"
+
+using namespace barvex_test;
+
+namespace {
+
+struct Read {
+    int status = -9;
+    std::vector<std::string> texts;
+    DecodeResults results{};
+};
+
+Read Decode(const GreyImage& image, int readerSet = 2) {
+    Read r;
+    int block = 0;
+    decConnect(&block);
+    setParameter(2, readerSet, 101, 0, 0);
+    r.status = decDecodeImage(image.width, image.height, image.pixels.data(), &r.results);
+    for (int i = 0; r.status == 0 && i < r.results.count; ++i)
+        r.texts.emplace_back(reinterpret_cast<const char*>(r.results.text[i]), r.results.length[i]);
+    return r;
+}
+
+// The image with `symbol` pasted at (x, y).
+void Paste(GreyImage& page, const GreyImage& symbol, int x, int y) {
+    for (int r = 0; r < symbol.height; ++r)
+        std::copy_n(&symbol.pixels[static_cast<size_t>(r) * symbol.width], symbol.width,
+                    &page.pixels[static_cast<size_t>(y + r) * page.width + x]);
+}
+
+std::string PayloadFor(int size, int variant) {
+    static const char* kWords[] = {"Tavrenix", "DM", "2024", "teacher", "slide", "page 7", "A-12", "x"};
+    std::string s;
+    for (int i = 0; s.size() < static_cast<size_t>(3 + 7 * size); ++i)
+        s += std::string(kWords[(i + size + variant) % 8]) + " ";
+    return s;
+}
+
+ModuleMatrix Fitting(int size, bool zint, std::string* payload) {
+    for (int cut = 0; cut < 40; ++cut) {
+        *payload = PayloadFor(size, zint);
+        payload->resize(payload->size() * (40 - cut) / 40);
+        if (payload->empty())
+            break;
+        const ModuleMatrix m = zint ? EncodeZintDataMatrix(*payload, size) : EncodeDmtx(*payload, size, DmScheme::Ascii);
+        if (m.ok())
+            return m;
+    }
+    return ModuleMatrix{};
+}
+
+// Result i's corner k (outline order) within `tolerance` pixels of the
+// rendered symbol's corner (the renderer lists TL, TR, BL, BR).
+void ExpectCorners(const Read& r, int i, const GreyImage& image, double tolerance, const std::string& what) {
+    static const int kRendered[4] = {0, 1, 3, 2};
+    for (int k = 0; k < 4; ++k) {
+        const double x = r.results.corners[i][2 * k], y = r.results.corners[i][2 * k + 1];
+        const double* want = image.corners[kRendered[k]];
+        EXPECT_LE(std::hypot(x - want[0], y - want[1]), tolerance)
+            << what << " corner " << k << ": " << x << "," << y << " vs " << want[0] << "," << want[1];
+    }
+}
+
+}  // namespace
+
+TEST(DataMatrixReader, EverySizeOfBothEncodersIsReadWithItsTextAndCorners) {
+    for (int size = 0; size < kDmSizes; ++size)
+        for (bool zint : {false, true}) {
+            std::string payload;
+            const ModuleMatrix m = Fitting(size, zint, &payload);
+            ASSERT_TRUE(m.ok()) << size;
+            Distortion d;
+            d.moduleSize = 4;
+            d.quietZone = 3;
+            d.rotation = 90.0 * (size % 4) + (zint ? 6 : 0);
+            const GreyImage image = Render(m, d);
+            const std::string what = std::string(zint ? "zint " : "dmtx ") + std::to_string(m.rows) + "x" +
+                                     std::to_string(m.columns);
+            const Read r = Decode(image);
+            ASSERT_EQ(r.status, 0) << what;
+            ASSERT_EQ(r.texts.size(), 1u) << what;
+            EXPECT_EQ(r.results.type[0], BARVEX_TYPE_DATAMATRIX);
+            EXPECT_EQ(r.texts[0], payload.substr(0, BARVEX_TEXT_SLOT)) << what;
+            ExpectCorners(r, 0, image, d.moduleSize, what);  // within a module
+        }
+}
+
+TEST(DataMatrixReader, TurnedSymbolsAreReadAtAnyAngle) {
+    const int sizes[] = {3, 6, 9, 12, 15, 18, 26};
+    int angle = 11;
+    for (int size : sizes)
+        for (int turn = 0; turn < 3; ++turn, angle += 47) {
+            std::string payload;
+            const ModuleMatrix m = Fitting(size, false, &payload);
+            Distortion d;
+            d.moduleSize = 5;
+            d.quietZone = 3;
+            d.rotation = angle % 360;
+            const Read r = Decode(Render(m, d));
+            ASSERT_EQ(r.texts.size(), 1u) << "size " << size << " angle " << d.rotation;
+            EXPECT_EQ(r.texts[0], payload.substr(0, BARVEX_TEXT_SLOT)) << "angle " << d.rotation;
+        }
+}
+
+TEST(DataMatrixReader, ImagesWithoutASymbolGiveNothing) {
+    Distortion paper;
+    paper.noise = 10;
+    std::vector<GreyImage> images = {BlankPage(640, 480, Distortion{}), BlankPage(1920, 1080, paper)};
+    Distortion d;
+    d.moduleSize = 4;
+    images.push_back(Render(Encode(Symbology::Qr, "https://example.org/no-data-matrix"), d));
+    d.quietZone = 10;
+    images.push_back(Render(Encode(Symbology::Code128, "NO-DATA-MATRIX-128"), d));
+    // Blocks of random dark squares, like text on a page.
+    GreyImage blocks = BlankPage(400, 300, Distortion{});
+    unsigned seed = 5;
+    for (int y = 20; y < 280; y += 12)
+        for (int x = 20; x < 380; x += 9) {
+            seed = seed * 1103515245u + 12345u;
+            if ((seed >> 16) % 3 == 0)
+                for (int yy = 0; yy < 8; ++yy)
+                    std::fill_n(&blocks.pixels[static_cast<size_t>(y + yy) * blocks.width + x], 6, 30);
+        }
+    images.push_back(blocks);
+    for (size_t i = 0; i < images.size(); ++i) {
+        const Read r = Decode(images[i]);
+        EXPECT_EQ(r.status, BARVEX_DECODE_NONE) << "image " << i;
+        EXPECT_EQ(r.results.count, 0) << "image " << i;
+    }
+}
+
+TEST(DataMatrixReader, RunsOnlyWhenTheReaderSetSelectsIt) {
+    Distortion d;
+    d.moduleSize = 5;
+    const GreyImage image = Render(EncodeDmtx("reader set", 4, DmScheme::Ascii), d);
+    EXPECT_EQ(Decode(image, 3).status, BARVEX_DECODE_NONE);  // linear + QR, the library's start set
+    const Read all = Decode(image, 6);                         // every reader
+    ASSERT_EQ(all.texts.size(), 1u);
+    EXPECT_EQ(all.texts[0], "reader set");
+    EXPECT_EQ(all.results.type[0], BARVEX_TYPE_DATAMATRIX);
+}
+
+// Two alike symbols side by side form a pair; each is read once. A lone
+// symbol, in no pair, is read too.
+TEST(DataMatrixReader, PairedAndLoneSymbolsAreEachReadOnce) {
+    Distortion d;
+    d.moduleSize = 4;
+    d.quietZone = 3;
+    const GreyImage left = Render(EncodeDmtx("left of the pair", 5, DmScheme::Ascii), d);
+    const GreyImage right = Render(EncodeDmtx("right of the pair", 5, DmScheme::Ascii), d);
+    GreyImage page = BlankPage(left.width + right.width + 40, left.height + 40, Distortion{});
+    Paste(page, left, 10, 20);
+    Paste(page, right, 30 + left.width, 20);
+    Read r = Decode(page);
+    ASSERT_EQ(r.texts.size(), 2u);
+    std::sort(r.texts.begin(), r.texts.end());
+    EXPECT_EQ(r.texts[0], "left of the pair");
+    EXPECT_EQ(r.texts[1], "right of the pair");
+
+    const Read lone = Decode(left);
+    ASSERT_EQ(lone.texts.size(), 1u);
+    EXPECT_EQ(lone.texts[0], "left of the pair");
+}
+
+TEST(DataMatrixReader, SymbolOnACameraFrameIsRead) {
+    Distortion d;
+    d.moduleSize = 3;
+    d.quietZone = 2;
+    d.rotation = 21;
+    d.blur = 0.6;
+    d.noise = 4;
+    const GreyImage symbol = Render(EncodeZintDataMatrix("on the document camera", 9), d);
+    Distortion paper;
+    paper.noise = 4;
+    GreyImage frame = BlankPage(1920, 1080, paper);
+    Paste(frame, symbol, 1300, 700);
+    const Read r = Decode(frame);
+    ASSERT_EQ(r.texts.size(), 1u);
+    EXPECT_EQ(r.texts[0], "on the document camera");
+}

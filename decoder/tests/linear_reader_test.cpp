@@ -1,0 +1,235 @@
+// The linear reader end to end through decDecodeImage: what the default
+// options deliver and refuse, pages without symbols, several symbols on one
+// page (duplicates, a second symbol on the same line, the result limit, the
+// hundred-result cap across readers) and the stage markers.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "barvex.h"
+#include "corpus.h"
+#include "linear_expectations.h"
+
+using namespace barvex_test;
+
+namespace {
+
+struct Result {
+    int type;
+    std::string text;
+};
+
+std::vector<Result> DecodeAll(const GreyImage& image, int* status = nullptr) {
+    DecodeResults r;
+    const int s = decDecodeImage(image.width, image.height, image.pixels.data(), &r);
+    if (status != nullptr)
+        *status = s;
+    std::vector<Result> out;
+    for (int i = 0; s == 0 && i < r.count; ++i)
+        out.push_back(Result{r.type[i], std::string(reinterpret_cast<const char*>(r.text[i]), r.length[i])});
+    return out;
+}
+
+GreyImage Symbol(Symbology s, const std::string& payload, double module = 3.0, unsigned seed = 1) {
+    Distortion d;
+    d.moduleSize = module;
+    d.quietZone = 10;
+    d.seed = seed;
+    d.margin = 4;
+    return Render(Encode(s, payload), d);
+}
+
+GreyImage Page(int width, int height) {
+    Distortion paper;
+    paper.noise = 3;
+    return BlankPage(width, height, paper);
+}
+
+void Place(GreyImage& page, const GreyImage& symbol, int x, int y) {
+    for (int r = 0; r < symbol.height && y + r < page.height; ++r)
+        for (int c = 0; c < symbol.width && x + c < page.width; ++c)
+            page.pixels[static_cast<size_t>(y + r) * page.width + x + c] =
+                symbol.pixels[static_cast<size_t>(r) * symbol.width + c];
+}
+
+class LinearReader : public ::testing::Test {
+protected:
+    void SetUp() override {
+        int block = 0;
+        decConnect(&block);
+        setParameter(2, 0, 20, 0, 0);
+    }
+};
+
+TEST_F(LinearReader, DefaultOptionsDeliverAndRefuseAsSpecified) {
+    struct Case {
+        Symbology symbology;
+        std::string payload;
+        std::string expected;  // empty: no result
+    };
+    const Case cases[] = {
+        {Symbology::Code39, "ABC", ""},  // three data characters: below the minimum of six
+        {Symbology::Code39, "ABC123", "ABC123"},
+        {Symbology::Interleaved25, "1234", ""},  // below the minimum of six digits
+        {Symbology::Interleaved25, "12345678901231", "12345678901231"},  // ITF-14 is off: all 14 digits
+        {Symbology::Codabar, "A1234B", "A1234B"},  // start and stop kept
+        {Symbology::UpcE, "1123456", ""},          // number system 1 is not accepted
+        {Symbology::UpcE, "0123456", "1234565"},   // six digits and the check, no number system
+        {Symbology::Ean13, "590123412345+12345", "5901234123457"},  // the add-on is dropped
+        {Symbology::Ean13, "012345678901", "123456789012"},          // a leading 0 is UPC-A
+        {Symbology::Code93, "TEST93", "TEST93"},
+        {Symbology::Code128, "Barvex 128", "Barvex 128"},
+    };
+    for (const Case& c : cases) {
+        const std::vector<Result> found = DecodeAll(Symbol(c.symbology, c.payload));
+        if (c.expected.empty()) {
+            EXPECT_TRUE(found.empty()) << Name(c.symbology) << " " << c.payload << " gave " << found[0].text;
+            continue;
+        }
+        ASSERT_EQ(found.size(), 1u) << Name(c.symbology) << " " << c.payload;
+        EXPECT_EQ(found[0].text, c.expected) << Name(c.symbology);
+    }
+    EXPECT_EQ(DecodeAll(Symbol(Symbology::Ean13, "012345678901"))[0].type, 4);
+}
+
+TEST_F(LinearReader, PagesWithoutLinearSymbolsGiveNothing) {
+    std::vector<GreyImage> pages;
+    pages.push_back(Page(640, 480));
+    Distortion noisy;
+    noisy.noise = 25;
+    pages.push_back(BlankPage(1280, 720, noisy));
+    GreyImage withQr = Page(800, 600);
+    Distortion qr;
+    qr.moduleSize = 4;
+    Place(withQr, Render(Encode(Symbology::Qr, "https://example.org/not/a/barcode"), qr), 200, 100);
+    pages.push_back(withQr);
+    // Stripes of one width: bars, but no symbology's pattern.
+    GreyImage stripes = Page(640, 480);
+    for (int y = 150; y < 300; ++y)
+        for (int x = 100; x < 500; ++x)
+            if ((x / 6) % 2 == 0)
+                stripes.pixels[static_cast<size_t>(y) * 640 + x] = 30;
+    pages.push_back(stripes);
+    for (const GreyImage& page : pages) {
+        int status = 0;
+        EXPECT_TRUE(DecodeAll(page, &status).empty());
+        EXPECT_EQ(status, -1);
+    }
+}
+
+TEST_F(LinearReader, SeveralSymbolsOnAPage) {
+    GreyImage page = Page(1400, 900);
+    // Two identical symbols, and two whose texts are one the other's prefix.
+    Place(page, Symbol(Symbology::Code128, "SAME-42"), 40, 40);
+    Place(page, Symbol(Symbology::Code128, "SAME-42"), 700, 40);
+    Place(page, Symbol(Symbology::Code128, "ABCD12"), 40, 400);
+    Place(page, Symbol(Symbology::Code128, "ABCD1234"), 700, 400);
+    std::vector<std::string> texts;
+    for (const Result& r : DecodeAll(page))
+        texts.push_back(r.text);
+    std::sort(texts.begin(), texts.end());
+    EXPECT_EQ(texts, (std::vector<std::string>{"ABCD12", "ABCD1234", "SAME-42"}));
+
+    setParameter(2, 0, 1, 0, 0);
+    EXPECT_EQ(DecodeAll(page).size(), 1u);
+}
+
+TEST_F(LinearReader, ASecondNarrowerSymbolOnTheSameLineIsReadToo) {
+    GreyImage page = Page(1300, 1000);  // a region wider than a third of the page must stay under a third of its height
+    Place(page, Symbol(Symbology::Code128, "FIRST-SYMBOL-1", 3.0), 20, 400);
+    Place(page, Symbol(Symbology::Ean8, "7654321", 2.0), 860, 430);
+    std::vector<std::string> texts;
+    for (const Result& r : DecodeAll(page))
+        texts.push_back(r.text);
+    std::sort(texts.begin(), texts.end());
+    EXPECT_EQ(texts, (std::vector<std::string>{"76543210", "FIRST-SYMBOL-1"}));
+}
+
+// Tall bars close together make one candidate region; the gap between the
+// two symbols splits it, and each half is read.
+TEST_F(LinearReader, TwoSymbolsInOneRegionAreSplitAtTheGap) {
+    Distortion d;
+    d.moduleSize = 2.0;
+    d.quietZone = 10;
+    d.margin = 0;
+    GreyImage page = Page(1200, 900);
+    // Both centred on one line; the second symbol's bars are much shorter.
+    d.barHeight = 70;
+    const GreyImage left = Render(Encode(Symbology::Code128, "LEFT-42"), d);
+    d.barHeight = 30;
+    const GreyImage right = Render(Encode(Symbology::Code128, "RIGHT-7"), d);
+    Place(page, left, 100, 450 - left.height / 2);
+    Place(page, right, 100 + left.width, 450 - right.height / 2);
+    std::vector<std::string> texts;
+    for (const Result& r : DecodeAll(page))
+        texts.push_back(r.text);
+    std::sort(texts.begin(), texts.end());
+    EXPECT_EQ(texts, (std::vector<std::string>{"LEFT-42", "RIGHT-7"}));
+}
+
+// Linear results come first; beyond a hundred results across readers the first hundred stay.
+TEST_F(LinearReader, AHundredResultsAcrossReadersKeepTheFirstHundred) {
+    setParameter(2, 3, 100, 0, 0);  // linear and QR, up to 100 linear results
+    GreyImage small = Page(900, 500);
+    Place(small, Symbol(Symbology::Code93, "LINEAR-1"), 40, 60);
+    Distortion qr;
+    qr.moduleSize = 4;
+    qr.margin = 4;
+    Place(small, Render(Encode(Symbology::Qr, "qr-one"), qr), 600, 100);
+    const std::vector<Result> two = DecodeAll(small);
+    ASSERT_EQ(two.size(), 2u);
+    EXPECT_EQ(two[0].type, 9);
+    EXPECT_EQ(two[1].type, 10);
+
+    const int linear = 66, qrCount = 48;
+    GreyImage page = Page(2600, 2400);
+    for (int i = 0; i < linear; ++i)
+        Place(page, Symbol(Symbology::Code128, "L" + std::to_string(100 + i), 2.0), 20 + (i % 6) * 300,
+              20 + (i / 6) * 130);
+    qr.moduleSize = 3;
+    for (int i = 0; i < qrCount; ++i)
+        Place(page, Render(Encode(Symbology::Qr, "Q" + std::to_string(100 + i)), qr), 1850 + (i % 6) * 120,
+              20 + (i / 6) * 120 + (i / 6 >= 8 ? 0 : 0));
+    const std::vector<Result> found = DecodeAll(page);
+    int linearFound = 0;
+    for (const Result& r : found)
+        linearFound += r.type < 10;
+    ASSERT_EQ(linearFound, linear);
+    ASSERT_EQ(found.size(), 100u);
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(found[i].type < 10, i < linear) << i;
+}
+
+TEST_F(LinearReader, StageMarkersOfAPassWithoutSymbols) {
+    char folder[] = "/tmp/barvex-linear-log-XXXXXX";
+    const char* dir = mkdtemp(folder);
+    ASSERT_NE(dir, nullptr);
+    char previous[4096];
+    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+    ASSERT_EQ(chdir(dir), 0);
+    setParameter(2, 0, 20, 0, 1);
+    DecodeAll(Page(320, 240));
+    setParameter(2, 0, 20, 0, 0);
+    std::string log;
+    char date[32];
+    const std::time_t now = std::time(nullptr);
+    std::strftime(date, sizeof date, "log%Y-%m-%d.txt", std::localtime(&now));
+    std::ifstream in(date);
+    for (std::string line; std::getline(in, line);)
+        log += line + "\n";
+    ASSERT_EQ(chdir(previous), 0);
+    size_t at = 0;
+    for (const char* marker : {"C1D_PreBefore", "C1D_PreAfter", "C1D_InfoBfore", "C1D_InfoAfter", "C1D_InfoFail"}) {
+        const size_t next = log.find(marker, at);
+        ASSERT_NE(next, std::string::npos) << marker << " in\n" << log;
+        at = next;
+    }
+}
+
+}  // namespace

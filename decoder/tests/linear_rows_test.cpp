@@ -1,0 +1,124 @@
+// The symbology rows on element widths made straight from the encoders'
+// modules: each row reads its own symbology, forwards and backwards, and
+// leaves the others alone.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "barvex.h"
+#include "linear/symbology_table.h"
+#include "linear_expectations.h"
+
+using namespace barvex_test;
+using barvex::ScanLineContext;
+
+namespace {
+
+// Element widths in sixteenths of a sample, `scale` samples per module, from the first bar.
+std::vector<int32_t> WidthsOf(const ModuleMatrix& m, int scale) {
+    std::vector<int32_t> widths;
+    int run = 1;
+    for (int c = 1; c <= m.columns; ++c) {
+        if (c < m.columns && m.at(c, 0) == m.at(c - 1, 0)) {
+            ++run;
+            continue;
+        }
+        widths.push_back(16 * scale * run);
+        run = 1;
+    }
+    if (widths.size() % 2 == 0)
+        widths.pop_back();  // light modules after the last bar belong to the quiet zone
+    return widths;
+}
+
+struct LineResult {
+    bool found;
+    int type;
+    std::string text;
+};
+
+LineResult ReadLine(std::vector<int32_t> widths, bool reversed) {
+    if (reversed)
+        std::reverse(widths.begin(), widths.end());
+    ScanLineContext context{};
+    context.widths = widths.data();
+    context.elementCount = static_cast<int>(widths.size());
+    context.leadQuiet = context.trailQuiet = 16 * 3 * 12;
+    context.enableMask = 0xFFFFFFFFu;
+    LineResult r{barvex::RunSymbologyTable(context) != 0, 0, ""};
+    if (r.found) {
+        r.type = barvex::ReportedType(context.validatorId);
+        r.text.assign(reinterpret_cast<const char*>(context.text), context.length);
+    }
+    return r;
+}
+
+class LinearRows : public ::testing::Test {
+protected:
+    void SetUp() override {
+        int block = 0;
+        decConnect(&block);
+    }
+};
+
+TEST_F(LinearRows, EachSymbologyReadsForwardsAndBackwardsFromItsModules) {
+    for (Symbology s : LinearSymbologies())
+        for (bool reversed : {false, true}) {
+            const std::string payload = SamplePayload(s, 3);
+            const LineResult r = ReadLine(WidthsOf(Encode(s, payload), 3), reversed);
+            EXPECT_TRUE(r.found) << Name(s) << (reversed ? " reversed" : "");
+            EXPECT_EQ(r.text, BarvexText(s, payload)) << Name(s) << (reversed ? " reversed" : "");
+            EXPECT_EQ(r.type, BarvexType(s)) << Name(s);
+        }
+}
+
+// Two characters swapped: every character still decodes cleanly, but the
+// check no longer holds, so the line gives nothing (never a wrong text).
+TEST_F(LinearRows, SwappedCharactersFailTheCheck) {
+    struct Case {
+        Symbology symbology;
+        std::string payload;
+        int first, second, elements;  // element offsets of the two characters, elements each
+    };
+    const Case cases[] = {
+        {Symbology::Code128, "AB1234", 6, 12, 6},     {Symbology::Code93, "AB1234", 6, 12, 6},
+        {Symbology::Ean13, "590123412345", 32, 36, 4}, {Symbology::Ean8, "1234567", 24, 28, 4},
+        {Symbology::UpcE, "0123456", 3, 7, 4},
+    };
+    for (const Case& c : cases) {
+        std::vector<int32_t> widths = WidthsOf(Encode(c.symbology, c.payload), 3);
+        ASSERT_TRUE(ReadLine(widths, false).found) << Name(c.symbology);
+        std::swap_ranges(widths.begin() + c.first, widths.begin() + c.first + c.elements, widths.begin() + c.second);
+        for (bool reversed : {false, true}) {
+            const LineResult r = ReadLine(widths, reversed);
+            EXPECT_FALSE(r.found) << Name(c.symbology) << " read " << r.text;
+        }
+    }
+}
+
+// Votes of two different Code 128 symbols of one length, each line damaged
+// somewhere else, are never assembled into a text that is neither: the
+// modulo 103 check stands between the votes and a result.
+TEST_F(LinearRows, CodeOneTwentyEightVotesNeverMixTwoSymbols) {
+    const std::string a = "VOTE-AAAA1", b = "VOTE-BBBB7";
+    const std::vector<int32_t> wa = WidthsOf(Encode(Symbology::Code128, a), 3);
+    const std::vector<int32_t> wb = WidthsOf(Encode(Symbology::Code128, b), 3);
+    ASSERT_EQ(wa.size(), wb.size());
+    const int characters = static_cast<int>(wa.size() - 7) / 6;
+    int reads = 0;
+    for (int round = 0; round < 200; ++round) {
+        std::vector<int32_t> w = (round % 2 == 0) ? wa : wb;
+        // One character flattened into equal widths: no pattern has them.
+        const int k = 1 + (round * 7 + round / 3) % (characters - 1);
+        std::fill(w.begin() + 6 * k, w.begin() + 6 * k + 6, 16 * 3 * 2);
+        const LineResult r = ReadLine(w, round % 4 >= 2);
+        if (r.found) {
+            ++reads;
+            EXPECT_TRUE(r.text == a || r.text == b) << "round " << round << ": " << r.text;
+        }
+    }
+    EXPECT_GT(reads, 0);
+}
+
+}  // namespace
