@@ -14,6 +14,7 @@
 #include "appcontext.h"
 #include "ocrloading.h"
 #include "ocrpages.h"
+#include "officereaders.h"
 #include "readaloud.h"
 #include "tavrenix.h"
 #include "tavrenix_form.h"
@@ -130,6 +131,32 @@ private slots:
         QTRY_VERIFY(overlay.isNull());
         QVERIFY(jobImagesLeft().isEmpty());
         window->ui->scan_tishi_widget->hide();
+    }
+
+    // The scan page's scan button with the Excel format: the live page's lines
+    // land in the workbook's first column and the notice names the file.
+    void scanButtonExportsTheLivePageAsAWorkbook()
+    {
+        window->ui->stackedWidget->setCurrentIndex(1);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [this] {
+                QMutexLocker lock(&window->frameMutex);
+                return !window->rawFrame.isNull();
+            }(),
+            kWait);
+        window->ui->scan_page2_combobox_auto->setCurrentIndex(0);
+        window->ui->scan_page2_combobox_jpeg->setCurrentIndex(5);  // Excel
+        window->ui->scan_page2_btn_scan->click();
+        QTRY_VERIFY_WITH_TIMEOUT(window->ui->scan_tishi_text->text().endsWith(".xlsx"), kWait);
+        const QString path = window->ui->scan_tishi_text->text().mid(QStringLiteral("Scan saved to ").size());
+        QStringList cells = officereaders::xlsxSheetsAndColumnA(path);
+        QCOMPARE(cells.mid(0, 2), (QStringList{"Sheet1", "|"}));
+        const QString text = cells.mid(2).replaceInStrings("<none>", "").join('\n');
+        QVERIFY2(ocrpages::shareRightInOrder(kDemoPage, text) >= 0.9, qPrintable(text));
+        QTRY_VERIFY(!window->ocrLoading);
+        QVERIFY(jobImagesLeft().isEmpty());
+        window->ui->scan_tishi_widget->hide();
+        window->ui->stackedWidget->setCurrentIndex(0);
     }
 
     // One overlay for all jobs; it goes with the last report, whichever it is.
