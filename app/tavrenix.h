@@ -350,7 +350,7 @@ private:
     // delete or (deferred false) closed and deleted at once; clears its field.
     void fn_releasePopup(Popup which, bool deferred);
     // Creates the image adjustment pane with the window as parent into
-    // attributeDialog and returns it; null until its class is built.
+    // attributeDialog and returns it.
     QWidget* fn_attributeDialog_create();
     // Scan page helpers.
     void scan_setLeftControlsEnabled(bool enabled);

@@ -550,4 +550,264 @@ Maximum support 1920x1080 (16:9)/1600x1200 (4:3)</source>
 最高支持 1920x1080 (16:9)/1600x1200 (4:3)</translation>
     </message>
 </context>
+<context>
+    <name>SettingsDialogClass</name>
+    <message>
+        <source>SettingsDialog</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>English</source>
+        <translation>英文</translation>
+    </message>
+    <message>
+        <source>Chinese</source>
+        <translation>中文</translation>
+    </message>
+    <message>
+        <source>Software Language</source>
+        <translation>软件语言</translation>
+    </message>
+    <message>
+        <source>Camera Resolution</source>
+        <translation>摄像头分辨率</translation>
+    </message>
+    <message>
+        <source>Audio Device</source>
+        <translation>音频设备</translation>
+    </message>
+    <message>
+        <source>File Name Format</source>
+        <translation>文件名格式</translation>
+    </message>
+    <message>
+        <source>Current file name preview:</source>
+        <translation>当前文件名预览：</translation>
+    </message>
+    <message>
+        <source>Timestamp (YYYY_MM_DD_ + counter)</source>
+        <translation>时间戳（YYYY_MM_DD_ + 计数）</translation>
+    </message>
+    <message>
+        <source>Custom Prefix + counter </source>
+        <translation>自定义前缀 + 计数 </translation>
+    </message>
+    <message>
+        <source>Always ask</source>
+        <translation>每次询问</translation>
+    </message>
+    <message>
+        <source>Default Save Path</source>
+        <translation>默认保存路径</translation>
+    </message>
+    <message>
+        <source>Snapshot Settings</source>
+        <translation>拍照设置</translation>
+    </message>
+    <message>
+        <source>Export Format</source>
+        <translation>导出格式</translation>
+    </message>
+    <message>
+        <source>Record Settings</source>
+        <translation>录像设置</translation>
+    </message>
+    <message>
+        <source>Capture Output</source>
+        <translation>录制内容</translation>
+    </message>
+    <message>
+        <source>Hide menus</source>
+        <translation>隐藏菜单</translation>
+    </message>
+    <message>
+        <source>Show menus</source>
+        <translation>显示菜单</translation>
+    </message>
+    <message>
+        <source>Video Quality</source>
+        <translation>视频质量</translation>
+    </message>
+    <message>
+        <source>JPEG</source>
+        <translation>JPEG</translation>
+    </message>
+    <message>
+        <source>PNG</source>
+        <translation>PNG</translation>
+    </message>
+    <message>
+        <source>TIFF</source>
+        <translation>TIFF</translation>
+    </message>
+    <message>
+        <source>TextLabel</source>
+        <translation>TextLabel</translation>
+    </message>
+    <message>
+        <source>RadioButton</source>
+        <translation>RadioButton</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsDialog</name>
+    <message>
+        <source>General</source>
+        <translation>常规</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>文件</translation>
+    </message>
+    <message>
+        <source>Preferences</source>
+        <translation>偏好设置</translation>
+    </message>
+    <message>
+        <source>Application Language</source>
+        <translation>界面语言</translation>
+    </message>
+    <message>
+        <source>Camera Resolution</source>
+        <translation>摄像头分辨率</translation>
+    </message>
+    <message>
+        <source>Audio Device</source>
+        <translation>音频设备</translation>
+    </message>
+    <message>
+        <source>File Name Format</source>
+        <translation>文件名格式</translation>
+    </message>
+    <message>
+        <source>Current file name preview:</source>
+        <translation>当前文件名预览：</translation>
+    </message>
+    <message>
+        <source>Timestamp (YYYY_MM_DD_ + counter)</source>
+        <translation>时间戳（YYYY_MM_DD_ + 计数）</translation>
+    </message>
+    <message>
+        <source>Custom Prefix + counter </source>
+        <translation>自定义前缀 + 计数 </translation>
+    </message>
+    <message>
+        <source>Always ask</source>
+        <translation>每次询问</translation>
+    </message>
+    <message>
+        <source>Default Save Path</source>
+        <translation>默认保存路径</translation>
+    </message>
+    <message>
+        <source>Snapshot Settings</source>
+        <translation>拍照设置</translation>
+    </message>
+    <message>
+        <source>Export Format</source>
+        <translation>导出格式</translation>
+    </message>
+    <message>
+        <source>Record Settings</source>
+        <translation>录像设置</translation>
+    </message>
+    <message>
+        <source>Capture Output</source>
+        <translation>录制内容</translation>
+    </message>
+    <message>
+        <source>Hide menus</source>
+        <translation>隐藏菜单</translation>
+    </message>
+    <message>
+        <source>Show menus</source>
+        <translation>显示菜单</translation>
+    </message>
+    <message>
+        <source>Video Quality</source>
+        <translation>视频质量</translation>
+    </message>
+    <message>
+        <source>Save Path</source>
+        <translation>保存路径</translation>
+    </message>
+    <message>
+        <source>Change</source>
+        <translation>更改</translation>
+    </message>
+    <message>
+        <source>Please select a file save location</source>
+        <translation>请选择文件保存位置</translation>
+    </message>
+    <message>
+        <source>&lt;style&gt;ul{margin-left:-20px;padding-left:-20px}li{margin-left:0px;padding-left:0px;}&lt;/style&gt;&lt;ul&gt;&lt;li&gt;Only captures the selected video source and annotations, hiding all menus in the recording.&lt;/li&gt;&lt;li&gt;You will still be able to see and interact with the menus during the recording.&lt;/li&gt;&lt;/ul&gt;</source>
+        <translation>&lt;style&gt;ul{margin-left:-20px;padding-left:-20px}li{margin-left:0px;padding-left:0px;}&lt;/style&gt;&lt;ul&gt;&lt;li&gt;仅录制所选视频源和批注，录像中不显示任何菜单。&lt;/li&gt;&lt;li&gt;录制期间您仍可看到并操作菜单。&lt;/li&gt;&lt;/ul&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;style&gt;ul{margin-left:-20px;padding-left:-20px}li{margin-left:0px;padding-left:0px;}&lt;/style&gt;&lt;ul&gt;&lt;li&gt;Only captures the selected video source, hiding all menus in the recording.&lt;/li&gt;&lt;li&gt;You will still be able to see and interact with the menus during the recording.&lt;/li&gt;&lt;/ul&gt;</source>
+        <translation>&lt;style&gt;ul{margin-left:-20px;padding-left:-20px}li{margin-left:0px;padding-left:0px;}&lt;/style&gt;&lt;ul&gt;&lt;li&gt;仅录制所选视频源，录像中不显示任何菜单。&lt;/li&gt;&lt;li&gt;录制期间您仍可看到并操作菜单。&lt;/li&gt;&lt;/ul&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;style&gt;ul{margin-left:-20px;padding-left:-20px}li{margin-left:0px;padding-left:0px;}&lt;/style&gt;&lt;ul&gt;&lt;li&gt;Captures the entire screen, including all menus.&lt;/li&gt;&lt;li&gt;Using this option allows you to capture other software as well.&lt;/li&gt;&lt;/ul&gt;</source>
+        <translation>&lt;style&gt;ul{margin-left:-20px;padding-left:-20px}li{margin-left:0px;padding-left:0px;}&lt;/style&gt;&lt;ul&gt;&lt;li&gt;录制整个屏幕，包括所有菜单。&lt;/li&gt;&lt;li&gt;选择此项还可以录制其他软件的画面。&lt;/li&gt;&lt;/ul&gt;</translation>
+    </message>
+    <message>
+        <source>Low</source>
+        <translation>低</translation>
+    </message>
+    <message>
+        <source>Medium</source>
+        <translation>中</translation>
+    </message>
+    <message>
+        <source>High</source>
+        <translation>高</translation>
+    </message>
+</context>
+<context>
+    <name>AttributeDialogClass</name>
+    <message>
+        <source>AttributeDialog</source>
+        <translation>图像调节</translation>
+    </message>
+    <message>
+        <source>Exposure</source>
+        <translation>曝光</translation>
+    </message>
+    <message>
+        <source>√ 自动</source>
+        <translation>√ 自动</translation>
+    </message>
+    <message>
+        <source>Image Adjustments</source>
+        <translation>图像调节</translation>
+    </message>
+    <message>
+        <source>Brightness</source>
+        <translation>亮度</translation>
+    </message>
+    <message>
+        <source>Saturation</source>
+        <translation>饱和度</translation>
+    </message>
+    <message>
+        <source>Contrast</source>
+        <translation>对比度</translation>
+    </message>
+</context>
+<context>
+    <name>AttributeDialog</name>
+    <message>
+        <source>Auto</source>
+        <translation>自动</translation>
+    </message>
+    <message>
+        <source>1 Auto</source>
+        <translation>√ 自动</translation>
+    </message>
+</context>
 </TS>

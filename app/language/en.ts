@@ -550,4 +550,264 @@ Maximum support 1920x1080 (16:9)/1600x1200 (4:3)</source>
 Maximum support 1920x1080 (16:9)/1600x1200 (4:3)</translation>
     </message>
 </context>
+<context>
+    <name>SettingsDialogClass</name>
+    <message>
+        <source>SettingsDialog</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>English</source>
+        <translation>English</translation>
+    </message>
+    <message>
+        <source>Chinese</source>
+        <translation>Chinese</translation>
+    </message>
+    <message>
+        <source>Software Language</source>
+        <translation>Software Language</translation>
+    </message>
+    <message>
+        <source>Camera Resolution</source>
+        <translation>Camera Resolution</translation>
+    </message>
+    <message>
+        <source>Audio Device</source>
+        <translation>Audio Device</translation>
+    </message>
+    <message>
+        <source>File Name Format</source>
+        <translation>File Name Format</translation>
+    </message>
+    <message>
+        <source>Current file name preview:</source>
+        <translation>Current file name preview:</translation>
+    </message>
+    <message>
+        <source>Timestamp (YYYY_MM_DD_ + counter)</source>
+        <translation>Timestamp (YYYY_MM_DD_ + counter)</translation>
+    </message>
+    <message>
+        <source>Custom Prefix + counter </source>
+        <translation>Custom Prefix + counter </translation>
+    </message>
+    <message>
+        <source>Always ask</source>
+        <translation>Always ask</translation>
+    </message>
+    <message>
+        <source>Default Save Path</source>
+        <translation>Default Save Path</translation>
+    </message>
+    <message>
+        <source>Snapshot Settings</source>
+        <translation>Snapshot Settings</translation>
+    </message>
+    <message>
+        <source>Export Format</source>
+        <translation>Export Format</translation>
+    </message>
+    <message>
+        <source>Record Settings</source>
+        <translation>Record Settings</translation>
+    </message>
+    <message>
+        <source>Capture Output</source>
+        <translation>Capture Output</translation>
+    </message>
+    <message>
+        <source>Hide menus</source>
+        <translation>Hide menus</translation>
+    </message>
+    <message>
+        <source>Show menus</source>
+        <translation>Show menus</translation>
+    </message>
+    <message>
+        <source>Video Quality</source>
+        <translation>Video Quality</translation>
+    </message>
+    <message>
+        <source>JPEG</source>
+        <translation>JPEG</translation>
+    </message>
+    <message>
+        <source>PNG</source>
+        <translation>PNG</translation>
+    </message>
+    <message>
+        <source>TIFF</source>
+        <translation>TIFF</translation>
+    </message>
+    <message>
+        <source>TextLabel</source>
+        <translation>TextLabel</translation>
+    </message>
+    <message>
+        <source>RadioButton</source>
+        <translation>RadioButton</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsDialog</name>
+    <message>
+        <source>General</source>
+        <translation>General</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>Preferences</source>
+        <translation>Preferences</translation>
+    </message>
+    <message>
+        <source>Application Language</source>
+        <translation>Application Language</translation>
+    </message>
+    <message>
+        <source>Camera Resolution</source>
+        <translation>Camera Resolution</translation>
+    </message>
+    <message>
+        <source>Audio Device</source>
+        <translation>Audio Device</translation>
+    </message>
+    <message>
+        <source>File Name Format</source>
+        <translation>File Name Format</translation>
+    </message>
+    <message>
+        <source>Current file name preview:</source>
+        <translation>Current file name preview:</translation>
+    </message>
+    <message>
+        <source>Timestamp (YYYY_MM_DD_ + counter)</source>
+        <translation>Timestamp (YYYY_MM_DD_ + counter)</translation>
+    </message>
+    <message>
+        <source>Custom Prefix + counter </source>
+        <translation>Custom Prefix + counter </translation>
+    </message>
+    <message>
+        <source>Always ask</source>
+        <translation>Always ask</translation>
+    </message>
+    <message>
+        <source>Default Save Path</source>
+        <translation>Default Save Path</translation>
+    </message>
+    <message>
+        <source>Snapshot Settings</source>
+        <translation>Snapshot Settings</translation>
+    </message>
+    <message>
+        <source>Export Format</source>
+        <translation>Export Format</translation>
+    </message>
+    <message>
+        <source>Record Settings</source>
+        <translation>Record Settings</translation>
+    </message>
+    <message>
+        <source>Capture Output</source>
+        <translation>Capture Output</translation>
+    </message>
+    <message>
+        <source>Hide menus</source>
+        <translation>Hide menus</translation>
+    </message>
+    <message>
+        <source>Show menus</source>
+        <translation>Show menus</translation>
+    </message>
+    <message>
+        <source>Video Quality</source>
+        <translation>Video Quality</translation>
+    </message>
+    <message>
+        <source>Save Path</source>
+        <translation>Save Path</translation>
+    </message>
+    <message>
+        <source>Change</source>
+        <translation>Change</translation>
+    </message>
+    <message>
+        <source>Please select a file save location</source>
+        <translation>Please select a file save location</translation>
+    </message>
+    <message>
+        <source>&lt;style&gt;ul{margin-left:-20px;padding-left:-20px}li{margin-left:0px;padding-left:0px;}&lt;/style&gt;&lt;ul&gt;&lt;li&gt;Only captures the selected video source and annotations, hiding all menus in the recording.&lt;/li&gt;&lt;li&gt;You will still be able to see and interact with the menus during the recording.&lt;/li&gt;&lt;/ul&gt;</source>
+        <translation>&lt;style&gt;ul{margin-left:-20px;padding-left:-20px}li{margin-left:0px;padding-left:0px;}&lt;/style&gt;&lt;ul&gt;&lt;li&gt;Only captures the selected video source and annotations, hiding all menus in the recording.&lt;/li&gt;&lt;li&gt;You will still be able to see and interact with the menus during the recording.&lt;/li&gt;&lt;/ul&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;style&gt;ul{margin-left:-20px;padding-left:-20px}li{margin-left:0px;padding-left:0px;}&lt;/style&gt;&lt;ul&gt;&lt;li&gt;Only captures the selected video source, hiding all menus in the recording.&lt;/li&gt;&lt;li&gt;You will still be able to see and interact with the menus during the recording.&lt;/li&gt;&lt;/ul&gt;</source>
+        <translation>&lt;style&gt;ul{margin-left:-20px;padding-left:-20px}li{margin-left:0px;padding-left:0px;}&lt;/style&gt;&lt;ul&gt;&lt;li&gt;Only captures the selected video source, hiding all menus in the recording.&lt;/li&gt;&lt;li&gt;You will still be able to see and interact with the menus during the recording.&lt;/li&gt;&lt;/ul&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;style&gt;ul{margin-left:-20px;padding-left:-20px}li{margin-left:0px;padding-left:0px;}&lt;/style&gt;&lt;ul&gt;&lt;li&gt;Captures the entire screen, including all menus.&lt;/li&gt;&lt;li&gt;Using this option allows you to capture other software as well.&lt;/li&gt;&lt;/ul&gt;</source>
+        <translation>&lt;style&gt;ul{margin-left:-20px;padding-left:-20px}li{margin-left:0px;padding-left:0px;}&lt;/style&gt;&lt;ul&gt;&lt;li&gt;Captures the entire screen, including all menus.&lt;/li&gt;&lt;li&gt;Using this option allows you to capture other software as well.&lt;/li&gt;&lt;/ul&gt;</translation>
+    </message>
+    <message>
+        <source>Low</source>
+        <translation>Low</translation>
+    </message>
+    <message>
+        <source>Medium</source>
+        <translation>Medium</translation>
+    </message>
+    <message>
+        <source>High</source>
+        <translation>High</translation>
+    </message>
+</context>
+<context>
+    <name>AttributeDialogClass</name>
+    <message>
+        <source>AttributeDialog</source>
+        <translation>Image Adjustments</translation>
+    </message>
+    <message>
+        <source>Exposure</source>
+        <translation>Exposure</translation>
+    </message>
+    <message>
+        <source>√ 自动</source>
+        <translation>√ Auto</translation>
+    </message>
+    <message>
+        <source>Image Adjustments</source>
+        <translation>Image Adjustments</translation>
+    </message>
+    <message>
+        <source>Brightness</source>
+        <translation>Brightness</translation>
+    </message>
+    <message>
+        <source>Saturation</source>
+        <translation>Saturation</translation>
+    </message>
+    <message>
+        <source>Contrast</source>
+        <translation>Contrast</translation>
+    </message>
+</context>
+<context>
+    <name>AttributeDialog</name>
+    <message>
+        <source>Auto</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>1 Auto</source>
+        <translation>√ Auto</translation>
+    </message>
+</context>
 </TS>

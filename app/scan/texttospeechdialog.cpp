@@ -4,7 +4,6 @@
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
 #include <QMediaPlayer>
-#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -16,6 +15,7 @@
 
 #include "appcontext.h"
 #include "centredoverlay.h"
+#include "closedialog.h"
 #include "ocrloading.h"
 #include "recognitionlanguage.h"
 #include "speechsynth.h"
@@ -72,13 +72,7 @@ TextToSpeechDialog::TextToSpeechDialog(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("TextToSpeechDialogClass"));
     buildForm();
-    const AppContext* ctx = AppContext::instance();
-    setWindowFlags(Qt::FramelessWindowHint | Qt::Tool);
-    setWindowModality(Qt::ApplicationModal);
-    setAttribute(Qt::WA_TranslucentBackground);
-    setFixedSize(ctx->screenWidth, ctx->screenHeight);
-    if (parent)
-        move(parent->pos());
+    makeDimmedOverlay(this);
     widget->move((width() - widget->width()) / 2, (height() - widget->height()) / 2);
 
     player = new QMediaPlayer;
@@ -401,6 +395,14 @@ void TextToSpeechDialog::changeFontSize(bool larger)
 
 void TextToSpeechDialog::paintEvent(QPaintEvent*)
 {
-    QPainter painter(this);
-    painter.fillRect(rect(), QColor(QStringLiteral("#80000000")));
+    paintDimmedBackdrop(this, behind);
+}
+
+// Without a compositor a translucent window shows black: the dialog draws
+// the main window under its dimming itself.
+void TextToSpeechDialog::showEvent(QShowEvent* event)
+{
+    if (QWidget* window = parentWidget())
+        behind = window->grab();
+    QDialog::showEvent(event);
 }

@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QFont>
 #include <QFutureWatcher>
+#include <QPixmap>
 #include <QString>
 
 class QLabel;
@@ -81,6 +82,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void buildForm();
@@ -97,4 +99,5 @@ private:
     QString synthesisPath;
     bool speechWorks = false;
     OCRLoading* busy = nullptr;
+    QPixmap behind;  // the main window, drawn dimmed under the panel
 };

@@ -20,17 +20,21 @@ void paintDimmedBackdrop(QWidget* widget, const QPixmap& behind)
     painter.fillRect(QRect(0, 0, widget->width(), widget->height()), QColor("#80000000"));
 }
 
+void makeDimmedOverlay(QDialog* dialog)
+{
+    dialog->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    dialog->setAttribute(Qt::WA_TranslucentBackground);
+    dialog->setWindowModality(Qt::ApplicationModal);
+    const AppContext* ctx = AppContext::instance();
+    dialog->setFixedSize(ctx->screenWidth, ctx->screenHeight);
+    if (QWidget* parent = dialog->parentWidget())
+        dialog->move(parent->pos());
+}
+
 CloseDialog::CloseDialog(QWidget* parent) : QDialog(parent), ui(new Ui::CloseDialogClass)
 {
     ui->setupUi(this);
-    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_TranslucentBackground);
-    setWindowModality(Qt::ApplicationModal);
-
-    const AppContext* ctx = AppContext::instance();
-    setFixedSize(ctx->screenWidth, ctx->screenHeight);
-    if (parent)
-        move(parent->pos());
+    makeDimmedOverlay(this);
     styleWidgets();
 
     connect(ui->pushButton, &QPushButton::clicked, this, [this] { emit isClose(false); });

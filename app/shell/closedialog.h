@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QPixmap>
 
+class QDialog;
 class QWidget;
 
 namespace Ui {
@@ -17,6 +18,9 @@ void paintDimmedBackdrop(QWidget* widget);
 // The same over a picture of what lies behind, for overlays that are windows
 // of their own: without a compositor a translucent window shows black.
 void paintDimmedBackdrop(QWidget* widget, const QPixmap& behind);
+// Makes the dialog such an overlay: a frameless, see-through tool window
+// the size of the main window's area, over its parent, taking all input.
+void makeDimmedOverlay(QDialog* dialog);
 
 class CloseDialog : public QDialog
 {

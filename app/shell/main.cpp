@@ -6,7 +6,6 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QSplashScreen>
-#include <QTranslator>
 #include <QWidget>
 
 #include <memory>
@@ -38,13 +37,12 @@ int main(int argc, char* argv[])
     context->loadFonts();
     context->loadScreenGeometry();
 
-    // Installed even when nothing loaded: texts then show untranslated.
-    QTranslator translator;
-    startup::loadLanguage(translator);
-    QApplication::installTranslator(&translator);
+    // The language switch reloads this same translator, so one language is
+    // ever installed.
+    startup::installLanguage(appTranslator);
 
     const std::unique_ptr<QSplashScreen> splash = startup::showSplash();
-    // Destroyed first when main returns, before the splash and the translator.
+    // Destroyed first when main returns, before the splash.
     const std::unique_ptr<QWidget> window(createMainWindow());
     mainWindow = window.get();
     if (quitBeforeWindow)

@@ -33,9 +33,12 @@ int storedLanguage()
     return readIntSetting(settingkeys::language, 0, 1);
 }
 
-bool loadLanguage(QTranslator& translator)
+bool installLanguage(QTranslator& translator)
 {
-    return translator.load(languageFileName(storedLanguage()), QCoreApplication::applicationDirPath());
+    QCoreApplication::removeTranslator(&translator);
+    const bool loaded = translator.load(languageFileName(storedLanguage()), QCoreApplication::applicationDirPath());
+    QCoreApplication::installTranslator(&translator);
+    return loaded;
 }
 
 bool takeSingleInstanceLock()

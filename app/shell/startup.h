@@ -18,9 +18,12 @@ QString languageFileName(int language);
 // the default.
 int storedLanguage();
 
-// Loads the stored language's translations from the program's folder into
-// translator; false when the file is missing (texts then stay untranslated).
-bool loadLanguage(QTranslator& translator);
+// Makes translator, loaded with the stored language's file from the
+// program's folder, the program's one translator: it is taken out first, so
+// no text of the language before is left to fall back on, and put in again
+// even when the file is missing (texts then show untranslated). Every window
+// re-texts itself. False when the file did not load.
+bool installLanguage(QTranslator& translator);
 
 // Takes the single-instance lock; when another instance holds it, shows the
 // warning and returns false. Other lock failures let the program run on.

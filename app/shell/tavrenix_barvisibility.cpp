@@ -37,6 +37,11 @@ void Tavrenix::setBarsVisible(bool show)
         if (pane->isVisible())
             pane->hide();
     }
+    // The image adjustment pane closes; the pane switching releases it.
+    if (QWidget* adjustments = popupWidget(Popup::Attribute)) {
+        disconnect(this, nullptr, adjustments, nullptr);
+        adjustments->close();
+    }
     for (QWidget* button : {ui->btn_suofang, ui->btn_xuanzhuan, ui->btn_jingxiang, ui->btn_shuxing})
         button->setStyleSheet(QString::fromLatin1(kPaneButtonRound));
     // The panes are closed now: the next press on a pane button opens it.

@@ -5,36 +5,11 @@
 
 #include <QEvent>
 
+#include "attributedialog.h"
 #include "chexiaodialog.h"
 #include "huabidialog.h"
 #include "tishidialog.h"
 #include "wenzidialog.h"
-
-// Top bar.
-
-void Tavrenix::func_topBar_settings()
-{
-}
-
-void Tavrenix::func_topBar_settings_changeResolution(int)
-{
-}
-
-void Tavrenix::func_topBar_settings_changeLanguage()
-{
-}
-
-void Tavrenix::func_topBar_hideAndShowBar()
-{
-}
-
-void Tavrenix::func_topBar_zuidahua()
-{
-}
-
-void Tavrenix::fn_topBar_update()
-{
-}
 
 // Snapshot and recording.
 
@@ -149,13 +124,14 @@ QImage Tavrenix::fn_code_getManualImage(QImage page)
 void Tavrenix::fn_paint_duibi(QPainter*) {}
 
 // The pop-ups as plain widgets for the relayout, the window drag and the
-// hover tips. Each pop-up's case returns its field (attributeDialog,
-// savedTip, recordStartDialog, wenziDialog, chexiaoDialog, huabiDialog,
+// hover tips. Each pop-up's case returns its field (recordStartDialog,
 // maskChooser, curtainMask, spotlightMask) once its class is built and its
 // header can be included here; until then none of them is ever created.
 QWidget* Tavrenix::popupWidget(Popup which) const
 {
     switch (which) {
+    case Popup::Attribute:
+        return attributeDialog;
     case Popup::SavedTip:
         return savedTip;
     case Popup::Wenzi:
@@ -167,11 +143,4 @@ QWidget* Tavrenix::popupWidget(Popup which) const
     default:
         return nullptr;
     }
-}
-
-// The image adjustment pane arrives with its class.
-
-QWidget* Tavrenix::fn_attributeDialog_create()
-{
-    return nullptr;
 }

@@ -1,11 +1,18 @@
-// The top bar's wiring and the quit question.
+// The top bar's wiring, the quit question, hiding the bars and the update page.
 #include "tavrenix.h"
 
 #include <QDebug>
+#include <QDesktopServices>
 #include <QMutexLocker>
+#include <QUrl>
 
 #include "closedialog.h"
 #include "tavrenix_form.h"
+
+namespace {
+// The maker's download page; fixed in the program, never read from settings.
+const char kDownloadPage[] = "https://www.pelmor.com/download-list";
+}  // namespace
 
 void Tavrenix::fn_connectTopBar()
 {
@@ -50,4 +57,14 @@ void Tavrenix::func_topBar_guanbi_receive(bool yes)
         QMutexLocker lock(&frameMutex);
         close();
     }
+}
+
+void Tavrenix::func_topBar_hideAndShowBar()
+{
+    setBarsVisible(!barsShown);
+}
+
+void Tavrenix::fn_topBar_update()
+{
+    QDesktopServices::openUrl(QUrl(QString::fromLatin1(kDownloadPage), QUrl::TolerantMode));
 }

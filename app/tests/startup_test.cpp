@@ -114,10 +114,28 @@ TEST(Language, StoredLanguageLoadsFromTheProgramFolder)
     for (const char* stored : {"0", "1", "7"}) {
         AppContext::writeSetting(QStringLiteral("root/language"), QString::fromLatin1(stored));
         QTranslator translator;
-        EXPECT_TRUE(startup::loadLanguage(translator)) << stored;
+        EXPECT_TRUE(startup::installLanguage(translator)) << stored;
         EXPECT_FALSE(translator.isEmpty()) << stored;
         EXPECT_EQ(translator.language(), QString::fromLatin1(stored[0] == '0' ? "en_US" : "zh_CN")) << stored;
     }
+}
+
+// Switching back and forth with the one translator leaves exactly the chosen
+// language in force: nothing of the other is left to fall back on.
+TEST(Language, SwitchLeavesOneLanguageInstalled)
+{
+    app();
+    QTranslator translator;
+    const auto quitCaption = [] { return QCoreApplication::translate("CloseDialog", "Quit"); };
+    for (int round = 0; round < 2; ++round) {
+        AppContext::writeSetting(QStringLiteral("root/language"), QStringLiteral("1"));
+        startup::installLanguage(translator);
+        EXPECT_EQ(quitCaption(), QString::fromUtf8("退出"));
+        AppContext::writeSetting(QStringLiteral("root/language"), QStringLiteral("0"));
+        startup::installLanguage(translator);
+        EXPECT_EQ(quitCaption(), QStringLiteral("Quit"));
+    }
+    QCoreApplication::removeTranslator(&translator);
 }
 
 TEST(SingleInstance, LockIsTakenInThePrivateFolderAndHandedBack)
