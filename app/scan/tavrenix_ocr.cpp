@@ -74,6 +74,7 @@ void Tavrenix::scan_dropLoading()
     if (ocrLoadingJobs > 0)
         --ocrLoadingJobs;
     if (ocrLoadingJobs == 0 && ocrLoading) {
+        ocrLoading->hide();
         ocrLoading->deleteLater();
         ocrLoading = nullptr;
     }

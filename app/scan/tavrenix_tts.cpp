@@ -69,6 +69,7 @@ void Tavrenix::fn_tts_finish(QString text)
     if (ttsJobs > 0)
         --ttsJobs;
     if (ttsJobs == 0 && ttsHint) {
+        ttsHint->hide();  // gone from the picture the dialog dims behind it
         ttsHint->deleteLater();
         ttsHint = nullptr;
     }
