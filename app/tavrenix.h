@@ -116,6 +116,10 @@ public:
     HCodeScan* codeScanFrame = nullptr;
     VideoCapTip* capLimitTip = nullptr;
     QLabel* ttsHint = nullptr;
+    // Background jobs that showed the loading overlay and still run; it goes
+    // when the last one reports. Read-aloud jobs running, likewise for ttsHint.
+    int ocrLoadingJobs = 0;
+    int ttsJobs = 0;
     // The scan page's own state.
     int scanZoomStep = 50;
     int scanZoomPercent = 100;
@@ -132,6 +136,11 @@ public:
     void fn_scanRightBar_open(int page);
     void fn_scanRightBar_mode(int mode);
     void fn_scanZoomApply(int step);
+
+    // The loading overlay the recognition jobs share: each job holds it from
+    // its start to its report.
+    void scan_holdLoading();
+    void scan_dropLoading();
 
     // The live zoom: the percent of a step, and a step applied to view_bar.
     static int zoomStepToPercent(int step);
@@ -351,6 +360,7 @@ private:
     void scan_collapseRightBar();
     void scan_replaceCodeScanFrame();
     void scan_releaseCodeScanFrame();
+    void fn_tts_exported(const QString& path);
     // Pen and text tool helpers.
     void fn_placeToolPair(QWidget* bar, QWidget* undoDialog);
     void fn_placeColourPopup(QWidget* popup, QWidget* bar, int rightInset);

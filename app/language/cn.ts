@@ -216,6 +216,10 @@
         <translation>请连接&lt;b&gt;Quarn 设备&lt;/b&gt;以使用摄像头输入。</translation>
     </message>
     <message>
+        <source>Correct the file and ensure that it is displayed completely, which can improve recognition rate</source>
+        <translation>请摆正文件并确保完整显示，可以提高识别率</translation>
+    </message>
+    <message>
         <source>Scan saved to </source>
         <translation>扫描已保存到 </translation>
     </message>
@@ -388,6 +392,49 @@
     <message>
         <source>Yes, Close</source>
         <translation>是，关闭</translation>
+    </message>
+</context>
+<context>
+    <name>TextToSpeechDialog</name>
+    <message>
+        <source>Text-to-Speech</source>
+        <translation>文字朗读</translation>
+    </message>
+    <message>
+        <source>Reset Text</source>
+        <translation>重置文本</translation>
+    </message>
+    <message>
+        <source>Text-to-Speech Speed</source>
+        <translation>朗读速度</translation>
+    </message>
+    <message>
+        <source>Slow</source>
+        <translation>慢速</translation>
+    </message>
+    <message>
+        <source>Medium</source>
+        <translation>中速</translation>
+    </message>
+    <message>
+        <source>Fast</source>
+        <translation>快速</translation>
+    </message>
+    <message>
+        <source>Play Audio</source>
+        <translation>播放音频</translation>
+    </message>
+    <message>
+        <source>Pause Audio</source>
+        <translation>暂停音频</translation>
+    </message>
+    <message>
+        <source>Export Audio</source>
+        <translation>导出音频</translation>
+    </message>
+    <message>
+        <source>Speech failed. Please try again.</source>
+        <translation>语音生成失败，请重试。</translation>
     </message>
 </context>
 <context>

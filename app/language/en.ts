@@ -216,6 +216,10 @@
         <translation>Please connect a &lt;b&gt;Quarn Device&lt;/b&gt; to use the camera input.</translation>
     </message>
     <message>
+        <source>Correct the file and ensure that it is displayed completely, which can improve recognition rate</source>
+        <translation>Correct the file and ensure that it is displayed completely, which can improve recognition rate</translation>
+    </message>
+    <message>
         <source>Scan saved to </source>
         <translation>Scan saved to </translation>
     </message>
@@ -388,6 +392,49 @@
     <message>
         <source>Yes, Close</source>
         <translation>Yes, Close</translation>
+    </message>
+</context>
+<context>
+    <name>TextToSpeechDialog</name>
+    <message>
+        <source>Text-to-Speech</source>
+        <translation>Text-to-Speech</translation>
+    </message>
+    <message>
+        <source>Reset Text</source>
+        <translation>Reset Text</translation>
+    </message>
+    <message>
+        <source>Text-to-Speech Speed</source>
+        <translation>Text-to-Speech Speed</translation>
+    </message>
+    <message>
+        <source>Slow</source>
+        <translation>Slow</translation>
+    </message>
+    <message>
+        <source>Medium</source>
+        <translation>Medium</translation>
+    </message>
+    <message>
+        <source>Fast</source>
+        <translation>Fast</translation>
+    </message>
+    <message>
+        <source>Play Audio</source>
+        <translation>Play Audio</translation>
+    </message>
+    <message>
+        <source>Pause Audio</source>
+        <translation>Pause Audio</translation>
+    </message>
+    <message>
+        <source>Export Audio</source>
+        <translation>Export Audio</translation>
+    </message>
+    <message>
+        <source>Speech failed. Please try again.</source>
+        <translation>Speech failed. Please try again.</translation>
     </message>
 </context>
 <context>

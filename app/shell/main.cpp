@@ -45,10 +45,16 @@ int main(int argc, char* argv[])
     // Destroyed first when main returns, before the splash.
     const std::unique_ptr<QWidget> window(createMainWindow());
     mainWindow = window.get();
-    if (splash)
-        splash->finish(window.get());  // runs events: a signal may come in here
     if (quitBeforeWindow)
         return 0;
+    // Shown first: the splash waits, up to a second, for the window it hands
+    // over to to appear.
     window->show();
+    if (splash)
+        splash->finish(window.get());  // runs events: a signal may come in here
+    // A signal during the hand-over closed the window before the event loop
+    // could take the quit.
+    if (!window->isVisible())
+        return 0;
     return QApplication::exec();
 }

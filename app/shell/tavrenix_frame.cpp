@@ -14,6 +14,7 @@
 #include "leftpanes.h"
 #include "logger.h"
 #include "pexoocrex.h"
+#include "recognitionlanguage.h"
 #include "restarter.h"
 #include "tavrenix_form.h"
 
@@ -41,6 +42,7 @@ Tavrenix::Tavrenix(QWidget* parent) : QWidget(parent), ui(new Ui::Tavrenix)
     const int cameraCount = controlCenter->init();
     LOG_CONSTRUCTION("启动控制中心-init-end");
 
+    applyRecognitionLanguages();
     const int ocrResult = fnInitOCR();
     LOG_CONSTRUCTION("init ocr end %d", ocrResult);
 

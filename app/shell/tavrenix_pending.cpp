@@ -105,15 +105,7 @@ void Tavrenix::fn_duibi_selectTile(int, int)
 {
 }
 
-// Scan page and read-aloud jobs.
-
-void Tavrenix::scan_ocr(const QImage&, const QString&)
-{
-}
-
-void Tavrenix::scan_ocr_finish(int, QString)
-{
-}
+// Barcode reading on the scan page.
 
 void Tavrenix::scan_mode_code_scan()
 {
@@ -126,14 +118,6 @@ void Tavrenix::fn_code_finish(bool, QString)
 QImage Tavrenix::fn_code_getManualImage(QImage page)
 {
     return page;
-}
-
-void Tavrenix::fn_tts()
-{
-}
-
-void Tavrenix::fn_tts_finish(QString)
-{
 }
 
 // The comparison page paints itself here once the comparison tiles land.

@@ -1,5 +1,6 @@
 #include "logger.h"
 #include "privatetemp.h"
+#include "xmltext.h"
 
 #include <gtest/gtest.h>
 
@@ -104,4 +105,29 @@ TEST(PrivateTemp, FallsBackToTempWithUid)
     EXPECT_EQ(privatetemp::folder(),
               std::string(std::getenv("TMPDIR")) + "/tavrenix-" + std::to_string(getuid()));
     setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
+}
+
+TEST(XmlText, KeepsWhatXmlHoldsAndEscapesMarkup)
+{
+    struct Case {
+        const char* name;
+        std::string in, clean, escaped;
+    };
+    const Case cases[] = {
+        {"plain", "Page 1", "Page 1", "Page 1"},
+        {"markup", "<w:t>a&b</w:t> \"q\" 'a'", "<w:t>a&b</w:t> \"q\" 'a'",
+         "&lt;w:t&gt;a&amp;b&lt;/w:t&gt; &quot;q&quot; &apos;a&apos;"},
+        {"tab and line ends kept", "a\tb\r\nc", "a\tb\r\nc", "a\tb\r\nc"},
+        {"controls dropped", "a\x01" "b\x1f" "c\x7f", "abc\x7f", "abc\x7f"},
+        {"non-characters dropped", "x\xef\xbf\xbe" "y\xef\xbf\xbf" "z", "xyz", "xyz"},
+        {"chinese kept", "\xe6\x96\x87\xe5\xad\x97", "\xe6\x96\x87\xe5\xad\x97", "\xe6\x96\x87\xe5\xad\x97"},
+        {"emoji kept", "\xf0\x9f\x93\x84", "\xf0\x9f\x93\x84", "\xf0\x9f\x93\x84"},
+        {"broken bytes dropped", "a\xff" "b\xc3" "c\xe6\x96", "abc", "abc"},
+        {"surrogate and overlong dropped", "a\xed\xa0\x80" "b\xc0\xaf" "c", "abc", "abc"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(xmltext::withoutForbiddenChars(c.in), c.clean);
+        EXPECT_EQ(xmltext::escaped(c.in), c.escaped);
+    }
 }

@@ -1,11 +1,17 @@
-// One Tesseract engine behind a lock. Tesseract's API object is not safe to
-// share between threads, so every call on one engine is serialised; init may
-// run on the GUI thread and recognition on pool threads.
+// One Tesseract engine for one language set, behind a lock. Tesseract's API
+// object is not safe to share between threads, so every call on one engine is
+// serialised. Loading the language data takes from a fraction of a second to
+// many seconds on a busy machine, so it may run on a thread of its own: the
+// start-up returns at once and the first recognition waits for the load.
 #pragma once
 
+#include <locale.h>
+
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 
 namespace tesseract {
 class TessBaseAPI;
@@ -15,28 +21,37 @@ namespace ocrcore {
 
 class Engine {
 public:
-    Engine();
+    // languages: "eng", "chi_sim+eng", "osd", ...
+    explicit Engine(std::string languages);
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    // Loads the languages ("eng", "chi_sim+eng", "osd") from the tessdata
-    // folder. False, with the reason logged, when the data is missing.
-    bool init(const std::string& languages);
-    bool ready() const;
-    // Releases the loaded data; the engine is then no longer ready.
-    void end();
     const std::string& languages() const { return langs; }
 
+    // Starts loading on a thread of the engine's own and returns at once;
+    // nothing happens when the engine is loaded or loading. False, with the
+    // reason logged, when the language data is missing.
+    bool startLoading();
+    // Loaded at return: waits for a load in progress, or loads on the calling
+    // thread when none was started. False when the data cannot be loaded.
+    bool ready();
+    // Releases the loaded data (waiting for a load in progress first).
+    void end();
+
     // Runs fn with the engine's API under its lock and with the C numeric
-    // locale Tesseract needs. Returns false when the engine is not ready.
+    // locale Tesseract needs, once the engine is loaded (see ready()).
+    // Returns false when it cannot be loaded.
     template <typename Fn>
     bool withApi(Fn&& fn)
     {
-        std::lock_guard<std::mutex> lock(mutex);
+        if (!ready())
+            return false;
+        std::lock_guard<std::mutex> lock(apiMutex);
         if (!api)
             return false;
         CNumericLocale guard;
+        keepToThisThread();
         fn(*api);
         return true;
     }
@@ -49,12 +64,43 @@ private:
         ~CNumericLocale();
 
     private:
-        std::string saved;
+        locale_t numeric = nullptr;
+        locale_t previous = nullptr;
     };
 
-    mutable std::mutex mutex;
+    // Tesseract would spread its work over threads that spin while they wait:
+    // on a busy machine that makes it several times slower and takes the
+    // cores the live picture needs. Its parallel parts run on the calling
+    // thread instead (a per-thread setting).
+    static void keepToThisThread();
+
+    enum class State { Unloaded, Loading, Loaded };
+
+    // Checks the data files; false (logged) when one is missing.
+    bool dataPresent() const;
+    // The load itself, on whichever thread runs it.
+    void load();
+    void joinLoader();
+
+    const std::string langs;
+    std::mutex stateMutex;
+    std::condition_variable stateChanged;
+    State state = State::Unloaded;
+    std::thread loader;
+
+    std::mutex apiMutex;
     std::unique_ptr<tesseract::TessBaseAPI> api;
-    std::string langs;
 };
+
+// The program's one engine for a language set, made on first use and kept
+// until the program ends: every layer that recognises the same languages
+// shares it, so each set is loaded once.
+Engine& sharedEngine(const std::string& languages);
+
+// The language set recognition uses now ("chi_sim+eng" or "eng"), as the
+// program last chose it with setLanguages, limited to the data present; the
+// default is chi_sim+eng. Empty when no data is present at all.
+std::string currentLanguages();
+void setLanguages(const std::string& languages);
 
 }  // namespace ocrcore

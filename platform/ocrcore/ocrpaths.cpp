@@ -75,11 +75,4 @@ bool languageAvailable(const std::string& lang)
     return !dir.empty() && isFile(dir + "/" + lang + ".traineddata");
 }
 
-std::string defaultLanguages()
-{
-    if (!languageAvailable("eng"))
-        return std::string();
-    return languageAvailable("chi_sim") ? "chi_sim+eng" : "eng";
-}
-
 }  // namespace ocrcore

@@ -21,8 +21,4 @@ std::string tessdataDir();
 // Whether "<lang>.traineddata" is present in the tessdata folder.
 bool languageAvailable(const std::string& lang);
 
-// "chi_sim+eng" when both data files exist, "eng" when only English does,
-// else an empty text.
-std::string defaultLanguages();
-
 }  // namespace ocrcore

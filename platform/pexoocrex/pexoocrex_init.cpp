@@ -1,22 +1,15 @@
-// Start-up of the export recognition engine.
+// Start-up of the export recognition engine: the language data loads on a
+// thread of its own, shared with the read-aloud engine, and the first
+// recognition waits for it.
 #include "pexoocrex.h"
 
 #include "logger.h"
 #include "ocrengine.h"
-#include "pexoengine.h"
-#include "ocrpaths.h"
-
-ocrcore::Engine& pexoEngine()
-{
-    static ocrcore::Engine engine;
-    return engine;
-}
 
 int fnInitOCR()
 {
-    if (pexoEngine().ready())
-        return 0;
-    if (!pexoEngine().init(ocrcore::defaultLanguages())) {
+    const std::string languages = ocrcore::currentLanguages();
+    if (languages.empty() || !ocrcore::sharedEngine(languages).startLoading()) {
         LOGW("fnInitOCR failed: no text recognition data");
         return -1;
     }

@@ -15,17 +15,16 @@ constexpr float kMinOrientationConfidence = 2.0f;
 
 ocrcore::Engine& osdEngine()
 {
-    static ocrcore::Engine engine;
-    return engine;
+    return ocrcore::sharedEngine("osd");
 }
 
 }  // namespace
 
+// Returns at once: the model loads on a thread of its own and the first
+// detection waits for it.
 int initModel_orientation()
 {
-    if (osdEngine().ready())
-        return 0;
-    if (!osdEngine().init("osd")) {
+    if (!osdEngine().startLoading()) {
         LOGW("orientation model not loaded: osd data missing");
         return -1;
     }

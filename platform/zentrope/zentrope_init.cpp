@@ -1,8 +1,10 @@
 // Start-up of the read-aloud recognition engine. The four model files are
 // looked up and logged; Tesseract does the recognition either way, so only
-// its language data decides whether a handle comes back.
+// its language data decides whether a handle comes back. The data loads on a
+// thread of its own, shared with the export engine: OcrInit returns at once.
 #include "zentrope.h"
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -26,17 +28,22 @@ void logModelFile(const char* role, const char* path)
         LOGI("ocr %s model: %s", role, found.c_str());
 }
 
-// Handles live until the program ends. Keeping them here frees their engines
-// during this library's unload, before Tesseract's own caches go.
-void keepHandle(std::unique_ptr<ZentropeHandle> handle)
+std::mutex handlesMutex;
+// Handles live until the program ends.
+std::vector<std::unique_ptr<ZentropeHandle>>& handles()
 {
-    static std::mutex mutex;
-    static std::vector<std::unique_ptr<ZentropeHandle>> handles;
-    std::lock_guard<std::mutex> lock(mutex);
-    handles.push_back(std::move(handle));
+    static auto* all = new std::vector<std::unique_ptr<ZentropeHandle>>;
+    return *all;
 }
 
 }  // namespace
+
+bool isZentropeHandle(const void* p)
+{
+    std::lock_guard<std::mutex> lock(handlesMutex);
+    return p && std::any_of(handles().begin(), handles().end(),
+                            [p](const std::unique_ptr<ZentropeHandle>& h) { return h.get() == p; });
+}
 
 void* OcrInit(const char* detModel, const char* clsModel, const char* recModel, const char* keysFile,
               int threads)
@@ -46,13 +53,15 @@ void* OcrInit(const char* detModel, const char* clsModel, const char* recModel, 
     logModelFile("rec", recModel);
     logModelFile("keys", keysFile);
 
-    auto handle = std::make_unique<ZentropeHandle>();
-    handle->threads = threads;
-    if (!handle->engine.init(ocrcore::defaultLanguages())) {
+    const std::string languages = ocrcore::currentLanguages();
+    if (languages.empty() || !ocrcore::sharedEngine(languages).startLoading()) {
         LOGW("OcrInit failed: no text recognition data");
         return nullptr;
     }
+    auto handle = std::make_unique<ZentropeHandle>();
+    handle->threads = threads;
     ZentropeHandle* result = handle.get();
-    keepHandle(std::move(handle));
+    std::lock_guard<std::mutex> lock(handlesMutex);
+    handles().push_back(std::move(handle));
     return result;
 }

@@ -1,12 +1,11 @@
-// What an OcrInit handle holds: its own engine and the last result.
+// What an OcrInit handle holds. The engine is the program's shared one for
+// the current languages; results are kept per calling thread (see
+// zentrope_read.cpp), so the handle itself never changes after OcrInit.
 #pragma once
 
-#include <string>
-
-#include "ocrengine.h"
-
 struct ZentropeHandle {
-    ocrcore::Engine engine;
     int threads = 1;
-    std::string lastResult;
 };
+
+// Whether p is a handle OcrInit returned.
+bool isZentropeHandle(const void* p);

@@ -1,0 +1,46 @@
+// The OCR export of a scanned page, run on a pool thread: the page is
+// straightened, saved as the job's own JPEG, read by the recognition engine
+// and written as a text, Word or Excel file. Free functions over copied
+// inputs, so the export runs and is tested without a window.
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+namespace ocrexport {
+
+// The scan page's format box indices of the three export formats.
+enum Format { Word = 4, Excel = 5, Text = 6 };
+
+// The format the output file's own suffix names (".docx", ".xlsx", ".txt" in
+// any case); any other suffix, or none, keeps the format chosen in the box.
+Format formatFor(const QString& outputPath, Format chosen);
+
+struct Job {
+    QImage page;
+    QString outputPath;
+    Format chosen = Excel;
+};
+
+// ret: 0 when the output file was written; 1 when the page image could not
+// be saved; 2 when the output file could not be written.
+struct Result {
+    int ret = 0;
+    QString outputPath;
+};
+
+Result run(const Job& job);
+
+// Writers of the recognised text (UTF-8, lines split at line feeds).
+// Text: UTF-8 without byte-order mark and with the platform's line ends.
+bool writeText(const QString& path, const QString& text);
+// Column 1 of the sheet "Sheet1", one row a line from row 1, empty lines
+// keeping their (empty) row; text XML cannot hold is dropped.
+bool writeWorkbook(const QString& path, const QString& text);
+
+}  // namespace ocrexport
+
+// The Word and Excel exports of a saved page image; false when the output
+// file could not be written.
+bool scan_ocr_toWord(const QString& imagePath, const QString& outputPath);
+bool scan_ocr_toExcel(const QString& imagePath, const QString& outputPath);

@@ -1,0 +1,133 @@
+#include "ocrrecognize.h"
+
+#include <leptonica/allheaders.h>
+#include <tesseract/baseapi.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "logger.h"
+#include "ocrengine.h"
+
+namespace ocrcore {
+
+namespace {
+
+struct PixDeleter {
+    void operator()(Pix* pix) const { pixDestroy(&pix); }
+};
+using PixPtr = std::unique_ptr<Pix, PixDeleter>;
+
+// Grey, at least minLongSide on its longer side, with a white frame.
+PixPtr preparePage(Pix* source, const RecognizeOptions& options)
+{
+    PixPtr grey(pixConvertTo8(source, 0));
+    if (!grey)
+        return nullptr;
+    const int longSide = std::max(pixGetWidth(grey.get()), pixGetHeight(grey.get()));
+    if (options.minLongSide > 0 && longSide > 0 && longSide < options.minLongSide) {
+        const float factor = float(options.minLongSide) / float(longSide);
+        PixPtr larger(pixScale(grey.get(), factor, factor));
+        if (larger)
+            grey = std::move(larger);
+    }
+    if (options.border > 0) {
+        PixPtr framed(pixAddBorder(grey.get(), options.border, 255));
+        if (framed)
+            grey = std::move(framed);
+    }
+    return grey;
+}
+
+// Decodes one UTF-8 sequence at text[i]; advances i. Malformed bytes come
+// back as themselves, so nothing is lost.
+char32_t nextCodePoint(const std::string& text, size_t& i)
+{
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+    if (extra && i + extra >= text.size())
+        extra = 0;
+    char32_t cp = extra == 0 ? c : extra == 1 ? (c & 0x1F) : extra == 2 ? (c & 0x0F) : (c & 0x07);
+    for (int k = 1; k <= extra; ++k)
+        cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    i += 1 + extra;
+    return cp;
+}
+
+bool isCjk(char32_t cp)
+{
+    return (cp >= 0x2E80 && cp <= 0x9FFF) ||   // radicals, CJK punctuation, kana, ideographs
+           (cp >= 0xF900 && cp <= 0xFAFF) ||   // compatibility ideographs
+           (cp >= 0xFE30 && cp <= 0xFE4F) ||   // vertical forms
+           (cp >= 0xFF00 && cp <= 0xFFEF) ||   // full-width forms
+           (cp >= 0x20000 && cp <= 0x3FFFF);   // extension planes
+}
+
+}  // namespace
+
+std::string tidyRecognisedText(const std::string& utf8)
+{
+    // Split into code points with their byte ranges, then keep a space only
+    // when not both neighbours are CJK.
+    struct Glyph {
+        char32_t cp;
+        size_t from, to;
+    };
+    std::vector<Glyph> glyphs;
+    for (size_t i = 0; i < utf8.size();) {
+        const size_t from = i;
+        const char32_t cp = nextCodePoint(utf8, i);
+        glyphs.push_back({cp, from, i});
+    }
+    std::string out;
+    out.reserve(utf8.size());
+    for (size_t g = 0; g < glyphs.size(); ++g) {
+        const char32_t cp = glyphs[g].cp;
+        if (cp == U' ') {
+            size_t next = g;
+            while (next < glyphs.size() && glyphs[next].cp == U' ')
+                ++next;
+            const bool lineEnd = next == glyphs.size() || glyphs[next].cp == U'\n';
+            const bool betweenCjk = g > 0 && next < glyphs.size() && isCjk(glyphs[g - 1].cp) && isCjk(glyphs[next].cp);
+            if (lineEnd || betweenCjk) {
+                g = next - 1;
+                continue;
+            }
+        }
+        out.append(utf8, glyphs[g].from, glyphs[g].to - glyphs[g].from);
+    }
+    return out;
+}
+
+bool recognizeFile(Engine& engine, const std::string& path, const RecognizeOptions& options, std::string& text)
+{
+    text.clear();
+    PixPtr source(pixRead(path.c_str()));
+    if (!source) {
+        LOGW("text recognition: cannot read \"%s\"", path.c_str());
+        return false;
+    }
+    PixPtr page = preparePage(source.get(), options);
+    if (!page)
+        return false;
+    std::string raw;
+    const bool ran = engine.withApi([&](tesseract::TessBaseAPI& api) {
+        api.SetPageSegMode(tesseract::PSM_AUTO);
+        api.SetVariable("preserve_interword_spaces", options.keepSpacing ? "1" : "0");
+        api.SetImage(page.get());
+        // Without a stored resolution Tesseract assumes 70 dpi and misjudges text sizes.
+        if (pixGetXRes(page.get()) <= 0)
+            api.SetSourceResolution(300);
+        std::unique_ptr<char[]> result(api.GetUTF8Text());
+        if (result)
+            raw = result.get();
+        api.Clear();
+    });
+    if (!ran)
+        return false;
+    text = tidyRecognisedText(raw);
+    return true;
+}
+
+}  // namespace ocrcore

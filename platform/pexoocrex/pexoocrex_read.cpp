@@ -1,0 +1,45 @@
+// Recognition for the OCR export. The numeric arguments tune the page before
+// recognition: the first int is a white border in pixels, the second the
+// length a smaller page's longer side is enlarged to; 0 picks the engine's
+// standard for either. The floats and bools belong to a detector this engine
+// does not have and are not used. Field reading keeps the spacing between
+// words, as a page layout needs.
+#include "pexoocrex.h"
+
+#include <string>
+
+#include "ocrengine.h"
+#include "ocrrecognize.h"
+
+namespace {
+
+constexpr int kStandardBorder = 50;
+constexpr int kStandardMinLongSide = 1024;
+
+const char* recognise(const char* imagePath, int border, int minLongSide, bool keepSpacing)
+{
+    // Valid until the calling thread's next call, as callers expect.
+    thread_local std::string result;
+    result.clear();
+    const std::string languages = ocrcore::currentLanguages();
+    if (!imagePath || languages.empty())
+        return result.c_str();
+    ocrcore::RecognizeOptions options;
+    options.border = border > 0 ? border : kStandardBorder;
+    options.minLongSide = minLongSide > 0 ? minLongSide : kStandardMinLongSide;
+    options.keepSpacing = keepSpacing;
+    ocrcore::recognizeFile(ocrcore::sharedEngine(languages), imagePath, options, result);
+    return result.c_str();
+}
+
+}  // namespace
+
+const char* fnPexoOCREx(const char* imagePath, int border, int minLongSide, float, float, float, float, bool, bool)
+{
+    return recognise(imagePath, border, minLongSide, false);
+}
+
+const char* fnPexoOCRField(char* imagePath, int border, int minLongSide, float, float, float, float, bool, bool)
+{
+    return recognise(imagePath, border, minLongSide, true);
+}
