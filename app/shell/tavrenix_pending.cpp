@@ -7,6 +7,7 @@
 
 #include "chexiaodialog.h"
 #include "huabidialog.h"
+#include "recordstartdialog.h"
 #include "tishidialog.h"
 #include "wenzidialog.h"
 
@@ -33,36 +34,6 @@ void Tavrenix::func_topBar_zuidahua()
 }
 
 void Tavrenix::fn_topBar_update()
-{
-}
-
-// Snapshot and recording.
-
-void Tavrenix::func_toolBar_paizhao()
-{
-}
-
-void Tavrenix::func_toolBar_luxiang()
-{
-}
-
-void Tavrenix::func_toolBar_luxiang_mute()
-{
-}
-
-void Tavrenix::func_toolBar_luxiang_unmute()
-{
-}
-
-void Tavrenix::func_toolBar_luxiang_pause()
-{
-}
-
-void Tavrenix::func_toolBar_luxiang_resume()
-{
-}
-
-void Tavrenix::func_toolBar_luxiang_stop()
 {
 }
 
@@ -174,6 +145,8 @@ QWidget* Tavrenix::popupWidget(Popup which) const
     switch (which) {
     case Popup::SavedTip:
         return savedTip;
+    case Popup::RecordBar:
+        return recordStartDialog;
     case Popup::Wenzi:
         return wenziDialog;
     case Popup::Chexiao:
