@@ -12,6 +12,7 @@
 
 #include "appcontext.h"
 #include "controlcenter.h"
+#include "logger.h"
 #include "movrel.h"
 #include "recordstartdialog.h"
 #include "settings.h"
@@ -24,6 +25,17 @@ namespace {
 // Frames above this many pixels are refused (1920 x 1080 passes).
 constexpr qint64 kMaxRecordingPixels = 2103600;
 constexpr int kRecordingFps = 30;
+
+// One control of the running recording: the recorder's own call for the
+// camera, the controller's for the screen.
+void controlRecording(ControlCenter* center, void (*cameraCall)(), void (ControlCenter::*screenCall)(bool),
+                      bool on)
+{
+    if (AppContext::instance()->recordingCamera)
+        cameraCall();
+    else
+        (center->*screenCall)(on);
+}
 
 }  // namespace
 
@@ -53,6 +65,7 @@ void Tavrenix::func_toolBar_luxiang()
         qDebug() << "file_name:" << path;
         const int status = fn_recording_start(camera, path);
         if (status != MOVREL_OK) {
+            LOGW("recording not started (%d) to %s", status, qUtf8Printable(path));
             fn_showFailedTip(status == MOVREL_PATH_UNWRITABLE ? tr("Could not save %1").arg(path)
                                                               : tr("The recording could not be started."));
             return;
@@ -135,34 +148,22 @@ void Tavrenix::fn_recording_setButtonActive(bool active)
 
 void Tavrenix::func_toolBar_luxiang_mute()
 {
-    if (AppContext::instance()->recordingCamera)
-        Movrel_VideoCap_mute();
-    else
-        controlCenter->screenCapMute(true);
+    controlRecording(controlCenter, Movrel_VideoCap_mute, &ControlCenter::screenCapMute, true);
 }
 
 void Tavrenix::func_toolBar_luxiang_unmute()
 {
-    if (AppContext::instance()->recordingCamera)
-        Movrel_VideoCap_unmute();
-    else
-        controlCenter->screenCapMute(false);
+    controlRecording(controlCenter, Movrel_VideoCap_unmute, &ControlCenter::screenCapMute, false);
 }
 
 void Tavrenix::func_toolBar_luxiang_pause()
 {
-    if (AppContext::instance()->recordingCamera)
-        Movrel_VideoCap_pause();
-    else
-        controlCenter->screenCapPause(true);
+    controlRecording(controlCenter, Movrel_VideoCap_pause, &ControlCenter::screenCapPause, true);
 }
 
 void Tavrenix::func_toolBar_luxiang_resume()
 {
-    if (AppContext::instance()->recordingCamera)
-        Movrel_VideoCap_resume();
-    else
-        controlCenter->screenCapPause(false);
+    controlRecording(controlCenter, Movrel_VideoCap_resume, &ControlCenter::screenCapPause, false);
 }
 
 // Ends the recording, completes its file and says where it went, or that
