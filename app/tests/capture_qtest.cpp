@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QLabel>
+#include <QMutexLocker>
 #include <QPointer>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -252,14 +253,21 @@ private slots:
         QVERIFY(!QFileInfo::exists(lastVideoPath));
         saveDir = folder;
 
-        // The camera gone before its loss was noticed: no frame to size it by.
+        // The camera gone before its loss was noticed, no frame kept: nothing
+        // to save or to size a recording by, and no name is used up.
         window->controlCenter->closeCamera();
         QVERIFY(ctx()->cameraOpen);
+        {
+            QMutexLocker lock(&window->frameMutex);
+            window->rawFrame = QImage();
+        }
         const QStringList before = savedFiles();
-        QCOMPARE(nextNotice([&] { click(ui()->btn_luxiang); }),
-                 QString("The camera has not delivered a picture yet."));
+        const QString counter = AppContext::readSetting("root/user_image_save_num", "");
+        for (QAbstractButton* button : {ui()->btn_paizhao, ui()->btn_luxiang})
+            QCOMPARE(nextNotice([&] { click(button); }), QString("The camera has not delivered a picture yet."));
         expectNoRecording();
         QCOMPARE(savedFiles(), before);
+        QCOMPARE(AppContext::readSetting("root/user_image_save_num", ""), counter);
         window->controlCenter->openCamera(5);
         QVERIFY(cameraDelivers(kCameraSize));
     }

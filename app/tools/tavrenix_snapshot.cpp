@@ -26,11 +26,19 @@ void Tavrenix::func_toolBar_paizhao()
 {
     if (toolMode != ToolNone)
         fn_changeToolBarStatus();
+    // The frame of the moment the button was pressed, also when a save
+    // dialog asks for the name first; without one no name is used up.
+    const bool rawWay = fn_snapshot_isRawFrame();
+    const QImage frame = rawWay ? fn_snapshot_rawFrame() : QImage();
+    if (rawWay && frame.isNull()) {
+        fn_showFailedTip(tr("The camera has not delivered a picture yet."));
+        return;
+    }
     const QString path = AppContext::instance()->snapshotSavePath();
     if (path.isEmpty())
         return;  // the save dialog was cancelled
-    if (fn_snapshot_isRawFrame()) {
-        fn_snapshot_write(fn_snapshot_rawFrame(), path);
+    if (rawWay) {
+        fn_snapshot_write(frame, path);
         return;
     }
     const QImage page = fn_snapshot_grabPage();
