@@ -146,8 +146,10 @@ public:
     static int zoomStepToPercent(int step);
     void fn_applyZoom(int step);
 
-    // The saved-file notice above the tool bar.
+    // The saved-file notice above the tool bar, and in its place the notice
+    // that something could not be saved or recorded.
     void fn_showSavedTip(QString path);
+    void fn_showFailedTip(QString text);
     // Scan page notices at the bottom of the screen, hidden after 5 s, and
     // the capture hint above them.
     void fn_showScanTip(const QString& text);
@@ -346,6 +348,8 @@ private:
     QSize fn_reopenCameraAt(const SettingKey& key);
     // Comparison page tiles: the buttons' looks and texts.
     void fn_duibi_initTiles();
+    // Centres a pop-up over the window, 32 px above the tool bar.
+    void fn_placeAboveToolBar(QWidget* popup);
     // Disconnects a pop-up from the window and releases it, with a deferred
     // delete or (deferred false) closed and deleted at once; clears its field.
     void fn_releasePopup(Popup which, bool deferred);
@@ -361,6 +365,17 @@ private:
     void scan_replaceCodeScanFrame();
     void scan_releaseCodeScanFrame();
     void fn_tts_exported(const QString& path);
+    void fn_showNotice(const QString& text, bool failed);
+    // Snapshot and recording helpers.
+    bool fn_snapshot_isRawFrame();
+    QImage fn_snapshot_rawFrame();
+    QImage fn_snapshot_grabPage();
+    void fn_snapshot_flash();
+    void fn_snapshot_write(const QImage& picture, const QString& path);
+    bool fn_recording_withinLimit();
+    int fn_recording_start(bool camera, const QString& path);
+    void fn_recording_showBar();
+    void fn_recording_setButtonActive(bool active);
     // Pen and text tool helpers.
     void fn_placeToolPair(QWidget* bar, QWidget* undoDialog);
     void fn_placeColourPopup(QWidget* popup, QWidget* bar, int rightInset);

@@ -11,6 +11,7 @@
 #include <QProcess>
 
 #include "quadrants.h"
+#include "screensuite.h"
 #include "xvfbsession.h"
 
 namespace {
@@ -22,23 +23,9 @@ bool isPureYellow(QRgb c)
     return qRed(c) >= 200 && qGreen(c) >= 200 && qBlue(c) <= 40;
 }
 
-bool isWhite(QRgb c)
-{
-    return qRed(c) >= 240 && qGreen(c) >= 240 && qBlue(c) >= 240;
-}
-
 bool near(QRgb a, QRgb b)
 {
     return qAbs(qRed(a) - qRed(b)) <= 2 && qAbs(qGreen(a) - qGreen(b)) <= 2 && qAbs(qBlue(a) - qBlue(b)) <= 2;
-}
-
-int count(const QImage& shot, const QRect& area, const std::function<bool(QRgb)>& match)
-{
-    int n = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            n += match(shot.pixel(x, y)) ? 1 : 0;
-    return n;
 }
 
 // Red top left, green top right, blue bottom left, yellow bottom right.
@@ -56,19 +43,8 @@ QRect pictureBox(const QImage& shot, const QRect& area)
     return xvfb::matchingBox(rgb, area, xvfb::isPureRed, 1) | xvfb::matchingBox(rgb, area, isPureYellow, 1);
 }
 
-class BarsScreen : public ::testing::Test {
+class BarsScreen : public ScreenSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        server = new xvfb::Server;
-        ASSERT_TRUE(server->start(1920, 1080)) << "Xvfb did not start";
-    }
-    static void TearDownTestSuite()
-    {
-        delete server;
-        server = nullptr;
-    }
-
     // Starts the program in English with the given settings and picture.
     void launch(const QString& settings, QSize pictureSize)
     {
@@ -151,18 +127,15 @@ protected:
         };
         for (const auto& b : buttons) {
             EXPECT_TRUE(near(shot.pixel(b.rect.left() + 6, b.rect.center().y()), b.background)) << b.name;
-            EXPECT_GT(count(shot, b.rect.adjusted(8, 8, -8, -8), isWhite), 20) << b.name << " icon";
+            EXPECT_GT(xvfb::countMatching(shot, b.rect.adjusted(8, 8, -8, -8), xvfb::isWhite), 20) << b.name << " icon";
         }
         // Settings, eye and update icons on the top bar.
         for (int x : {0, 64, 128})
-            EXPECT_GT(count(shot, QRect(x + 16, 16, 32, 32), isWhite), 10) << "top bar icon at " << x;
+            EXPECT_GT(xvfb::countMatching(shot, QRect(x + 16, 16, 32, 32), xvfb::isWhite), 10) << "top bar icon at " << x;
     }
 
-    static xvfb::Server* server;
     std::unique_ptr<xvfb::App> app;
 };
-
-xvfb::Server* BarsScreen::server = nullptr;
 
 }  // namespace
 
@@ -187,11 +160,11 @@ TEST_F(BarsScreen, FourThreePictureBetweenTheBars)
     QImage tip;
     EXPECT_TRUE(xvfb::waitUntil([&] {
         tip = server->grab().convertToFormat(QImage::Format_RGB32);
-        return count(tip, aboveToolBar, isWhite) > 500;
+        return xvfb::countMatching(tip, aboveToolBar, xvfb::isWhite) > 500;
     }));
     tip.save(xvfb::shotFolder() + "/bars_hover_tip.png");
     pointAt(400, 500);
-    EXPECT_TRUE(xvfb::waitUntil([&] { return count(server->grab(), aboveToolBar, isWhite) == 0; }));
+    EXPECT_TRUE(xvfb::waitUntil([&] { return xvfb::countMatching(server->grab(), aboveToolBar, xvfb::isWhite) == 0; }));
 
     // The scan page: its view (300, 77, 1320, 990) between the two bars.
     openScanPage();
@@ -199,8 +172,8 @@ TEST_F(BarsScreen, FourThreePictureBetweenTheBars)
     const QRect scanPicture = pictureBox(scan, QRect(300, 64, 1320, 1016));
     EXPECT_EQ(scanPicture, QRect(300, 77, 1320, 990));
     EXPECT_TRUE(near(scan.pixel(150, 900), qRgb(0xF0, 0xF0, 0xF0))) << "left pane";
-    EXPECT_GT(count(scan, QRect(1620, 64, 60, 64), [](QRgb c) { return qGray(c) < 80; }), 10) << "header icon";
-    EXPECT_GT(count(scan, QRect(16, 64 + 76 + 58, 268, 48), [](QRgb c) { return qGray(c) < 80; }), 30)
+    EXPECT_GT(xvfb::countMatching(scan, QRect(1620, 64, 60, 64), [](QRgb c) { return qGray(c) < 80; }), 10) << "header icon";
+    EXPECT_GT(xvfb::countMatching(scan, QRect(16, 64 + 76 + 58, 268, 48), [](QRgb c) { return qGray(c) < 80; }), 30)
         << "focus button icon and caption";
     closeCleanly();
 }

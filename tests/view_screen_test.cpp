@@ -24,6 +24,7 @@
 #include "settings_reset.h"
 #include "tavrenix.h"
 #include "tavrenix_form.h"
+#include "screensuite.h"
 #include "xvfbsession.h"
 
 namespace {
@@ -182,19 +183,8 @@ namespace {
 
 // The running program, clicked as a user clicks. Places on screen are where
 // the bars put their buttons on a 1920 x 1080 screen.
-class ViewClicks : public ::testing::Test {
+class ViewClicks : public ScreenSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        server = new xvfb::Server;
-        ASSERT_TRUE(server->start(1920, 1080)) << "Xvfb did not start";
-    }
-    static void TearDownTestSuite()
-    {
-        delete server;
-        server = nullptr;
-    }
-
     void SetUp() override
     {
         app = std::make_unique<xvfb::App>(*server, xvfb::programPath());
@@ -250,12 +240,9 @@ protected:
     const QRect kFourThreeView{240, 64, 1440, 1016};
     const QRect kLyingView{555, 64, 810, 1016};
 
-    static xvfb::Server* server;
     std::unique_ptr<xvfb::App> app;
     QString cameraLog;
 };
-
-xvfb::Server* ViewClicks::server = nullptr;
 
 // The left bar's buttons: freeze, rotate, mirror at x 48, 240, 304 of the
 // bar's row; the rotate and mirror panes open above their buttons.

@@ -351,6 +351,18 @@
         <source>Update</source>
         <translation>更新</translation>
     </message>
+    <message>
+        <source>Could not save %1</source>
+        <translation>无法保存 %1</translation>
+    </message>
+    <message>
+        <source>The camera has not delivered a picture yet.</source>
+        <translation>摄像头尚未传来画面。</translation>
+    </message>
+    <message>
+        <source>The recording could not be started.</source>
+        <translation>无法开始录制。</translation>
+    </message>
 </context>
 <context>
     <name>CloseDialog</name>
@@ -808,6 +820,36 @@ Maximum support 1920x1080 (16:9)/1600x1200 (4:3)</source>
     <message>
         <source>1 Auto</source>
         <translation>√ 自动</translation>
+    </message>
+</context>
+<context>
+    <name>RecordStartDialog</name>
+    <message>
+        <source>Mute</source>
+        <translation>静音</translation>
+    </message>
+    <message>
+        <source>Unmute</source>
+        <translation>取消静音</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>暂停</translation>
+    </message>
+    <message>
+        <source>Resume</source>
+        <translation>继续</translation>
+    </message>
+    <message>
+        <source>End Recording</source>
+        <translation>结束录制</translation>
+    </message>
+</context>
+<context>
+    <name>RecordStartDialogClass</name>
+    <message>
+        <source>RecordStartDialog</source>
+        <translation>录制</translation>
     </message>
 </context>
 </TS>

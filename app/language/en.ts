@@ -351,6 +351,18 @@
         <source>Update</source>
         <translation>Update</translation>
     </message>
+    <message>
+        <source>Could not save %1</source>
+        <translation>Could not save %1</translation>
+    </message>
+    <message>
+        <source>The camera has not delivered a picture yet.</source>
+        <translation>The camera has not delivered a picture yet.</translation>
+    </message>
+    <message>
+        <source>The recording could not be started.</source>
+        <translation>The recording could not be started.</translation>
+    </message>
 </context>
 <context>
     <name>CloseDialog</name>
@@ -808,6 +820,36 @@ Maximum support 1920x1080 (16:9)/1600x1200 (4:3)</translation>
     <message>
         <source>1 Auto</source>
         <translation>√ Auto</translation>
+    </message>
+</context>
+<context>
+    <name>RecordStartDialog</name>
+    <message>
+        <source>Mute</source>
+        <translation>Mute</translation>
+    </message>
+    <message>
+        <source>Unmute</source>
+        <translation>Unmute</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>Resume</source>
+        <translation>Resume</translation>
+    </message>
+    <message>
+        <source>End Recording</source>
+        <translation>End Recording</translation>
+    </message>
+</context>
+<context>
+    <name>RecordStartDialogClass</name>
+    <message>
+        <source>RecordStartDialog</source>
+        <translation>RecordStartDialog</translation>
     </message>
 </context>
 </TS>

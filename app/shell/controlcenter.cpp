@@ -89,6 +89,7 @@ void ControlCenter::openCamera(int index)
     if (r == 0)
         readCameraIds();
     eSetResolution(0, modeIndexFor(index));
+    frameSides = 0;  // the new mode's size is known from its first frame
     hSetVideoCB(0, &ControlCenter::frameCallback);
     emit sendHasDevice(true);
     AppContext::instance()->cameraOpen = true;
@@ -108,6 +109,13 @@ void ControlCenter::closeCamera()
 {
     eCloseCamera(0);
     opened = false;
+    frameSides = 0;
+}
+
+QSize ControlCenter::lastFrameSize() const
+{
+    const quint64 sides = frameSides.load();
+    return QSize(int(sides >> 32), int(sides & 0xffffffffu));
 }
 
 QStringList ControlCenter::resolutionList()
@@ -156,7 +164,8 @@ int ControlCenter::videoCapStart(int width, int height, int fps, int audioIndex,
 {
     const int r = Movrel_VideoCap_start(width, height, fps, audioIndex, quality,
                                         QFile::encodeName(path).constData());
-    recording = true;
+    // Only a recording that runs is fed.
+    recording = r == MOVREL_OK;
     return r;
 }
 
@@ -209,6 +218,7 @@ void ControlCenter::frameCallback(unsigned char* bgr, int /*unused*/, int width,
     if (!self || !bgr || width <= 0 || height <= 0)
         return;
     const QImage image = uprightImage(bgr, width, height);
+    self->frameSides = (quint64(width) << 32) | quint64(height);
     if (self->recording) {
         const QImage bgrCopy = image.convertToFormat(QImage::Format_BGR888);
         Movrel_VideoCap_writeFrame(bgrCopy.constBits(), width, height, bgrCopy.bytesPerLine());

@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QObject>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -39,6 +40,11 @@ public:
     // Registered with the camera layer; runs on its thread for every frame.
     static void frameCallback(unsigned char* bgr, int unused, int width, int height);
 
+    // The size of the last frame delivered since the camera was opened, as
+    // the recorder is fed it (before the view's turn); empty before the
+    // first frame. Any thread.
+    QSize lastFrameSize() const;
+
     // A bottom-up BGR frame (rows of width * 3 bytes) as an upright RGB888
     // image of its own.
     static QImage uprightImage(const unsigned char* bgr, int width, int height);
@@ -63,4 +69,8 @@ signals:
 
 private:
     void readCameraIds();
+
+    // Width in the high half, height in the low: one frame's two sides are
+    // read together.
+    std::atomic<quint64> frameSides{0};
 };

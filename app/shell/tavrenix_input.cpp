@@ -158,16 +158,12 @@ void Tavrenix::fn_movePopupsWithWindow()
     const AppContext* ctx = AppContext::instance();
     const int X = x(), Y = y(), SW = ctx->screenWidth, SH = ctx->screenHeight;
     const int toolBarHeight = ui->tool_bar->height();
-    // Centred across, this far above the tool bar.
-    auto aboveToolBar = [&](QWidget* popup) {
-        popup->move(X + (SW - popup->width()) / 2, Y + SH - toolBarHeight - popup->height() - kAboveToolBar);
-    };
 
     if (QWidget* dialog = popupWidget(Popup::Attribute))
         dialog->move(X + ui->side_left_bar->width() + 32, Y + SH - dialog->height() - 16);
     for (Popup single : {Popup::SavedTip, Popup::RecordBar, Popup::MaskChooser}) {
         if (QWidget* popup = popupWidget(single))
-            aboveToolBar(popup);
+            fn_placeAboveToolBar(popup);
     }
     // The text or pen pop-up with the undo pop-up beside it, the pair centred.
     QWidget* undo = popupWidget(Popup::Chexiao);

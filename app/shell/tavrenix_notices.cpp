@@ -1,24 +1,31 @@
-// The saved-file notice above the tool bar, which goes by itself.
+// The saved-file notice above the tool bar, which goes by itself, and its
+// failure form in the same place.
 #include "tavrenix.h"
 
 #include <QTimer>
 
-#include "appcontext.h"
-#include "tavrenix_form.h"
 #include "tishidialog.h"
 
 namespace {
 constexpr int kNoticeLifeMs = 5000;
-constexpr int kNoticeGap = 32;  // above the tool bar
 }  // namespace
 
 void Tavrenix::fn_showSavedTip(QString path)
 {
+    fn_showNotice(path, false);
+}
+
+void Tavrenix::fn_showFailedTip(QString text)
+{
+    fn_showNotice(text, true);
+}
+
+// One notice at a time: a newer one, of either form, replaces the older.
+void Tavrenix::fn_showNotice(const QString& text, bool failed)
+{
     delete savedTip;
-    savedTip = new TishiDialog(this, path);
-    const AppContext* ctx = AppContext::instance();
-    savedTip->move(x() + (ctx->screenWidth - savedTip->width()) / 2,
-                   y() + ctx->screenHeight - ui->tool_bar->height() - savedTip->height() - kNoticeGap);
+    savedTip = new TishiDialog(this, text, failed ? TishiDialog::Kind::Failed : TishiDialog::Kind::Saved);
+    fn_placeAboveToolBar(savedTip);
     savedTip->show();
     // Releases whichever notice is up when the time runs out, so a newer one
     // shown meanwhile goes with the older one's time.

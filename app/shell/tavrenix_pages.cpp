@@ -88,9 +88,11 @@ void Tavrenix::fn_enterScanPage()
     fn_changeToolBarStatus();
     toolMode = ToolNone;
     AppContext* ctx = AppContext::instance();
+    // An older notice goes first: the one saying where the stopped
+    // recording went stays up.
+    fn_releasePopup(Popup::SavedTip, true);
     if (ctx->recordingActive)
         func_toolBar_luxiang_stop();
-    fn_releasePopup(Popup::SavedTip, true);
     fn_releasePopup(Popup::Curtain, true);
     fn_releasePopup(Popup::Spotlight, true);
     fn_attributeDialog_closeForSwitch();

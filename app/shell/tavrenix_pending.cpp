@@ -8,38 +8,9 @@
 #include "attributedialog.h"
 #include "chexiaodialog.h"
 #include "huabidialog.h"
+#include "recordstartdialog.h"
 #include "tishidialog.h"
 #include "wenzidialog.h"
-
-// Snapshot and recording.
-
-void Tavrenix::func_toolBar_paizhao()
-{
-}
-
-void Tavrenix::func_toolBar_luxiang()
-{
-}
-
-void Tavrenix::func_toolBar_luxiang_mute()
-{
-}
-
-void Tavrenix::func_toolBar_luxiang_unmute()
-{
-}
-
-void Tavrenix::func_toolBar_luxiang_pause()
-{
-}
-
-void Tavrenix::func_toolBar_luxiang_resume()
-{
-}
-
-void Tavrenix::func_toolBar_luxiang_stop()
-{
-}
 
 // Masks.
 
@@ -134,6 +105,8 @@ QWidget* Tavrenix::popupWidget(Popup which) const
         return attributeDialog;
     case Popup::SavedTip:
         return savedTip;
+    case Popup::RecordBar:
+        return recordStartDialog;
     case Popup::Wenzi:
         return wenziDialog;
     case Popup::Chexiao:

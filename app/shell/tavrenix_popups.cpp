@@ -2,6 +2,20 @@
 // the code closing them needs none of their classes.
 #include "tavrenix.h"
 
+#include "appcontext.h"
+#include "tavrenix_form.h"
+
+namespace {
+constexpr int kAboveToolBar = 32;
+}  // namespace
+
+void Tavrenix::fn_placeAboveToolBar(QWidget* popup)
+{
+    const AppContext* ctx = AppContext::instance();
+    popup->move(x() + (ctx->screenWidth - popup->width()) / 2,
+                y() + ctx->screenHeight - ui->tool_bar->height() - popup->height() - kAboveToolBar);
+}
+
 void Tavrenix::fn_releasePopup(Popup which, bool deferred)
 {
     QWidget* popup = popupWidget(which);

@@ -14,7 +14,8 @@ constexpr int kIconSize = 24;
 constexpr int kTextLeft = 50;
 }  // namespace
 
-TishiDialog::TishiDialog(QWidget* parent, QString path) : QDialog(parent), ui(new Ui::TishiDialogClass), path(path)
+TishiDialog::TishiDialog(QWidget* parent, QString path, Kind kind)
+    : QDialog(parent), ui(new Ui::TishiDialogClass), path(path), kind(kind)
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
@@ -32,7 +33,9 @@ TishiDialog::~TishiDialog()
 // The notice is as wide as its path needs.
 void TishiDialog::buildWidgets()
 {
-    ui->label1->setPixmap(QPixmap(QStringLiteral(":/static/tishi/tubiao.png")));
+    const bool failed = kind == Kind::Failed;
+    ui->label1->setPixmap(QPixmap(failed ? QStringLiteral(":/static/tishi/fail.png")
+                                         : QStringLiteral(":/static/tishi/tubiao.png")));
     ui->label1->setScaledContents(true);
     ui->label1->setGeometry(16, 12, kIconSize, kIconSize);
 
@@ -48,8 +51,14 @@ void TishiDialog::buildWidgets()
     ui->toolButton->setStyleSheet(QStringLiteral("background-color:#FFFFFF;border:none;border-radius:12px;"));
 
     ui->widget->setGeometry(0, 0, w + 100, kHeight);
-    ui->widget->setStyleSheet(
-        QStringLiteral("QWidget#widget{background-color:#FFFFFF;border:1px solid #00D072;border-radius:24px;}"));
+    ui->widget->setStyleSheet(QStringLiteral("QWidget#widget{background-color:#FFFFFF;border:1px solid %1;"
+                                             "border-radius:24px;}")
+                                  .arg(failed ? "#FF3900" : "#00D072"));
+    if (failed) {
+        ui->pushButton->hide();
+        resize(w + 100, kHeight);
+        return;
+    }
 
     ui->pushButton->setIcon(QIcon(QStringLiteral(":/static/tishi/wenjianjia .png")));
     ui->pushButton->setIconSize(QSize(kIconSize, kIconSize));

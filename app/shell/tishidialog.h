@@ -1,6 +1,7 @@
 // The saved-file notice: the path of what was just saved, a close button
-// that hides it, and a button that opens the save folder. The main window
-// places it above the tool bar and releases it.
+// that hides it, and a button that opens the save folder. Its failure form
+// says what could not be saved, in red, without the folder button. The main
+// window places it above the tool bar and releases it.
 #pragma once
 
 #include <QDialog>
@@ -15,7 +16,10 @@ class TishiDialog : public QDialog
     Q_OBJECT
 
 public:
-    TishiDialog(QWidget* parent, QString path);
+    enum class Kind { Saved, Failed };
+
+    // path is the saved file's path, or for a failure the whole message.
+    TishiDialog(QWidget* parent, QString path, Kind kind = Kind::Saved);
     ~TishiDialog() override;
 
 signals:
@@ -27,4 +31,5 @@ private:
 
     Ui::TishiDialogClass* ui;
     QString path;
+    Kind kind;
 };

@@ -343,6 +343,27 @@ TEST_F(ControlCenterTest, CameraRecordingGetsUprightFrames)
     EXPECT_TRUE(near(c, 479 - c, 0, 0, 255)) << "blue bottom-left";
 }
 
+// The size a recording is started at: the last frame's, from the frame of
+// the newly opened mode on, none once the camera is closed. A start the
+// recorder refuses feeds nothing.
+TEST_F(ControlCenterTest, FrameSizeForRecordingsAndRefusedStarts)
+{
+    EXPECT_TRUE(center->lastFrameSize().isEmpty());
+    AppContext::writeSetting(QStringLiteral("root/resolution_teaching"), QStringLiteral("7"));
+    ASSERT_EQ(center->init(), 1);
+    ASSERT_FALSE(frames.next().isNull());
+    EXPECT_EQ(center->lastFrameSize(), QSize(640, 480));
+    center->changeResolution(6);
+    ASSERT_FALSE(frames.next().isNull());
+    EXPECT_EQ(center->lastFrameSize(), QSize(1024, 768));
+
+    EXPECT_NE(center->videoCapStart(640, 480, 30, -1, 1, QString()), 0);
+    EXPECT_FALSE(center->recording);
+
+    center->closeCamera();
+    EXPECT_TRUE(center->lastFrameSize().isEmpty());
+}
+
 TEST_F(ControlCenterTest, ControllerClosesTheCameraBeforeItGoes)
 {
     ASSERT_EQ(center->init(), 1);

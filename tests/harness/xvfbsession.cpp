@@ -423,6 +423,20 @@ bool isPureBlue(QRgb c)
     return qBlue(c) >= 200 && qRed(c) <= 40 && qGreen(c) <= 40;
 }
 
+bool isWhite(QRgb c)
+{
+    return qRed(c) >= 240 && qGreen(c) >= 240 && qBlue(c) >= 240;
+}
+
+int countMatching(const QImage& image, const QRect& area, const std::function<bool(QRgb)>& match)
+{
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            n += match(image.pixel(x, y)) ? 1 : 0;
+    return n;
+}
+
 QRect matchingBox(const QImage& shot, const QRect& area, const std::function<bool(QRgb)>& match, int cell)
 {
     const QImage image = shot.convertToFormat(QImage::Format_RGB32);

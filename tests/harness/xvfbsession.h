@@ -122,6 +122,11 @@ private:
 bool isPureRed(QRgb c);
 bool isPureGreen(QRgb c);
 bool isPureBlue(QRgb c);
+// Pixels that count as white: notices, tips and icons on dark buttons.
+bool isWhite(QRgb c);
+
+// How many pixels of the area match.
+int countMatching(const QImage& image, const QRect& area, const std::function<bool(QRgb)>& match);
 
 // The box around every cell (cell x cell pixels) of the area in which at
 // least 80 percent of the pixels match; empty when none does. Stray matching

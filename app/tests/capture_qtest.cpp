@@ -1,0 +1,419 @@
+// Snapshots and recordings from the window with the demo camera showing a
+// four-quadrant picture in its 1280 x 720 mode: the raw frame in each format
+// and the rendered page with its annotations, camera and screen recordings
+// with pause, mute and stop read back with ffprobe, the page switch that
+// ends a recording, and the refusals and failures that must leave no file
+// and no recording state behind.
+#include <QAbstractButton>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QLabel>
+#include <QMutexLocker>
+#include <QPointer>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+#include "appcontext.h"
+#include "controlcenter.h"
+#include "huabidialog.h"
+#include "mediaprobe.h"
+#include "pizhuwidget.h"
+#include "quadrants.h"
+#include "recordstartdialog.h"
+#include "settings_reset.h"
+#include "shownwindow.h"
+#include "tavrenix.h"
+#include "tavrenix_form.h"
+#include "tishidialog.h"
+#include "toolmode.h"
+#include "unwritablefolder.h"
+#include "videocaptip.h"
+
+namespace {
+
+constexpr int kWait = 60000;  // bound only: every wait ends as soon as its condition holds
+const QSize kCameraSize(1280, 720);
+const std::array<int, 4> kUpright{TopLeft, TopRight, BottomLeft, BottomRight};
+
+// Seconds between two readings of one clock.
+double seconds(qint64 fromMs, qint64 toMs)
+{
+    return (toMs - fromMs) / 1000.0;
+}
+
+}  // namespace
+
+class CaptureTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    QString folder;
+    std::unique_ptr<Tavrenix> window;
+    QElapsedTimer clock;
+
+    Ui_Tavrenix* ui() { return window->ui; }
+    AppContext* ctx() { return AppContext::instance(); }
+    QAbstractButton* barButton(const char* name)
+    {
+        return window->recordStartDialog->findChild<QAbstractButton*>(name);
+    }
+    QString barTime() { return barButton("toolButton")->text(); }
+
+    void click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+
+    // What the next notice says, saved or failed, once it is up.
+    QString nextNotice(const std::function<void()>& action)
+    {
+        delete window->savedTip;
+        window->savedTip = nullptr;
+        action();
+        if (!QTest::qWaitFor([&] { return window->savedTip && window->savedTip->isVisible(); }, kWait))
+            return QString();
+        return window->savedTip->findChild<QLabel*>("label2")->text();
+    }
+
+    bool cameraDelivers(QSize size)
+    {
+        return QTest::qWaitFor(
+            [&] { return window->controlCenter->lastFrameSize() == size && framesOf(*window).raw.size() == size; },
+            kWait);
+    }
+
+    void expectNoRecording()
+    {
+        QVERIFY(!ctx()->recordingActive);
+        QVERIFY(!ctx()->recordingCamera);
+        QVERIFY(!ctx()->recordingAny);
+        QVERIFY(!window->controlCenter->recording);
+        QVERIFY(!window->recordStartDialog);
+        QVERIFY(!ui()->btn_luxiang->styleSheet().contains("#0096D6"));  // not shown as recording
+    }
+
+    QStringList savedFiles() { return QDir(folder).entryList(QDir::Files, QDir::Name); }
+
+private slots:
+    void initTestCase()
+    {
+        Q_INIT_RESOURCE(static);
+        resetSettings();
+        qputenv("TAVRENIX_AUDIO", "tone");  // a sound track without a microphone
+        const QString picture = dir.filePath("quadrants.png");
+        QVERIFY(quadrantPicture(kCameraSize).save(picture));
+        qputenv("TAVRENIX_CAMERA_IMAGE", QFile::encodeName(picture));
+        window = showMainWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QVERIFY(cameraDelivers(kCameraSize));
+        folder = dir.filePath("saved");
+        QVERIFY(QDir().mkpath(folder));
+        saveDir = folder;
+        todayString = "2025_03_07";
+        clock.start();
+    }
+
+    void cleanupTestCase()
+    {
+        window.reset();
+        resetSettings();
+    }
+
+    // Without annotations the camera's own frame is saved at its full size,
+    // in the format the setting names; the counter moves on and steps over
+    // a file that is already there.
+    void rawFrameInEachFormat()
+    {
+        const QString decoy = folder + "/2025_03_07_00001.png";
+        {
+            QFile file(decoy);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("keep");
+        }
+        const struct {
+            const char* setting;
+            const char* name;
+            const char* format;
+        } shots[] = {
+            {"0", "2025_03_07_00000.jpg", "jpeg"},
+            {"1", "2025_03_07_00002.png", "png"},
+            {"2", "2025_03_07_00003.tiff", "tiff"},
+        };
+        for (const auto& shot : shots) {
+            AppContext::writeSetting("root/settings_scan_type", shot.setting);
+            const QString path = folder + "/" + shot.name;
+            QCOMPARE(nextNotice([&] {
+                         click(ui()->btn_paizhao);
+                         QVERIFY(!window->findChild<QDialog*>("snapshotFlash"));
+                     }),
+                     path);
+            QImageReader reader(path);
+            reader.setDecideFormatFromContent(true);
+            QCOMPARE(reader.format(), QByteArray(shot.format));
+            const QImage saved = reader.read();
+            QCOMPARE(saved.size(), kCameraSize);
+            QCOMPARE(quartersOf(saved), kUpright);
+        }
+        QFile kept(decoy);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("keep"));
+    }
+
+    // A stroke on the live page: the open pen tool closes, the page is saved
+    // as shown, with the stroke and without the bars or the open pane, in the
+    // format of its name; a black flash marks it, and exactly the bars and
+    // panes that were up come back.
+    void annotatedPageWithoutItsBars()
+    {
+        AppContext::writeSetting("root/settings_scan_type", "1");
+        window->fn_sideLeftStatusChange_mutex(1);  // the rotate pane
+        QVERIFY(ui()->side_left_bar_xuanzhuan->isVisible());
+        // A pane marked open that a page switch hid stays hidden.
+        ui()->side_left_bar->setProperty("h_zoom", true);
+        QVERIFY(ui()->side_left_bar_suofang->isHidden());
+        click(ui()->btn_pizhu_huabi);
+        QCOMPARE(toolMode, int(ToolPen));
+        const int y = ui()->top_bar->height() + 40;
+        const int x0 = ctx()->screenWidth / 4, x1 = ctx()->screenWidth * 3 / 4;
+        ui()->video_widget->drawPress(x0, y);
+        ui()->video_widget->drawMove(x1, y);
+        ui()->video_widget->drawRelease(x1, y);
+
+        QPointer<QDialog> flash;
+        const QString path = nextNotice([&] {
+            click(ui()->btn_paizhao);
+            flash = window->findChild<QDialog*>("snapshotFlash");
+            QVERIFY(flash && flash->isVisible());
+        });
+        QVERIFY(path.endsWith(".png"));
+        QCOMPARE(toolMode, int(ToolNone));
+        QVERIFY(!window->huabiDialog);
+        QTRY_VERIFY_WITH_TIMEOUT(!flash, kWait);
+
+        QImageReader reader(path);
+        reader.setDecideFormatFromContent(true);
+        QCOMPARE(reader.format(), QByteArray("png"));
+        const QImage saved = reader.read().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(saved.size(), QSize(ctx()->screenWidth, ctx()->screenHeight));
+        // Red over the picture's green quarter.
+        const QColor stroke = saved.pixelColor(ctx()->screenWidth * 5 / 8, y);
+        QVERIFY2(stroke.red() > 200 && stroke.green() < 60 && stroke.blue() < 60, qPrintable(stroke.name()));
+        // The picture where the top bar, the tool bar and the pane stand.
+        QCOMPARE(quadrantColourOf(saved.pixel(x0, ui()->top_bar->height() / 2)), int(TopLeft));
+        const QRect toolBar = ui()->tool_bar->geometry();
+        QCOMPARE(quadrantColourOf(saved.pixel(toolBar.left() + 4, toolBar.center().y())), int(BottomLeft));
+        const QRect pane = ui()->side_left_bar_xuanzhuan->geometry();
+        QCOMPARE(quadrantColourOf(saved.pixel(pane.left() + 4, pane.center().y())), int(BottomLeft));
+
+        for (QWidget* w : {ui()->top_bar, ui()->side_left_bar, ui()->side_right_bar_new, ui()->tool_bar,
+                           ui()->side_left_bar_xuanzhuan})
+            QVERIFY2(w->isVisible(), qPrintable(w->objectName()));
+        QVERIFY(ui()->side_left_bar_suofang->isHidden());
+
+        ui()->video_widget->qingkong();
+        window->fn_sideLeftStatusChange_mutex(-1);
+    }
+
+    // The whiteboard is rendered even without annotations, its pane hidden
+    // for the moment and shown again.
+    void whiteboardIsRendered()
+    {
+        AppContext::writeSetting("root/settings_scan_type", "0");
+        click(ui()->side_right_btn_baiban);
+        QVERIFY(ui()->side_baiban_widget->isVisible());
+        const QString path = nextNotice([&] { click(ui()->btn_paizhao); });
+        QImageReader reader(path);
+        reader.setDecideFormatFromContent(true);
+        QCOMPARE(reader.format(), QByteArray("jpeg"));
+        const QImage saved = reader.read();
+        const QColor underPane = saved.pixelColor(ui()->side_baiban_widget->geometry().center());
+        QVERIFY2(qMin(underPane.red(), qMin(underPane.green(), underPane.blue())) > 235, qPrintable(underPane.name()));
+        QVERIFY(ui()->side_baiban_widget->isVisible());
+        click(ui()->side_right_btn_baiban);
+        QCOMPARE(ui()->present_stacked->currentIndex(), 0);
+    }
+
+    // A folder that cannot be written, or no picture from the camera yet:
+    // the failure is shown, nothing is saved and nothing records.
+    void failuresLeaveNoFileAndNoRecording()
+    {
+        saveDir = unwritableFolder(dir.filePath("denied"));
+        AppContext::writeSetting("root/settings_videocap_type", "0");
+        const QString snapshot = nextNotice([&] { click(ui()->btn_paizhao); });
+        QVERIFY2(snapshot.startsWith("Could not save " + saveDir + "/"), qPrintable(snapshot));
+        const QString recording = nextNotice([&] { click(ui()->btn_luxiang); });
+        QVERIFY2(recording.startsWith("Could not save " + saveDir + "/"), qPrintable(recording));
+        expectNoRecording();
+        QCOMPARE(toolMode, int(ToolNone));
+        QVERIFY(!QFileInfo::exists(snapshot.mid(QString("Could not save ").size())));
+        QVERIFY(!QFileInfo::exists(lastVideoPath));
+        saveDir = folder;
+
+        // The camera gone before its loss was noticed, no frame kept: nothing
+        // to save or to size a recording by, and no name is used up.
+        window->controlCenter->closeCamera();
+        QVERIFY(ctx()->cameraOpen);
+        {
+            QMutexLocker lock(&window->frameMutex);
+            window->rawFrame = QImage();
+        }
+        const QStringList before = savedFiles();
+        const QString counter = AppContext::readSetting("root/user_image_save_num", "");
+        for (QAbstractButton* button : {ui()->btn_paizhao, ui()->btn_luxiang})
+            QCOMPARE(nextNotice([&] { click(button); }), QString("The camera has not delivered a picture yet."));
+        expectNoRecording();
+        QCOMPARE(savedFiles(), before);
+        QCOMPARE(AppContext::readSetting("root/user_image_save_num", ""), counter);
+        window->controlCenter->openCamera(5);
+        QVERIFY(cameraDelivers(kCameraSize));
+    }
+
+    // A frame above the limit shows the notice, a new one on every press,
+    // and leaves the open tool alone.
+    void largeFramesAreRefused()
+    {
+        window->controlCenter->changeResolution(2);
+        QVERIFY(cameraDelivers(QSize(2048, 1536)));
+        click(ui()->btn_pizhu_huabi);
+        click(ui()->btn_luxiang);
+        QPointer<VideoCapTip> first = window->capLimitTip;
+        QVERIFY(first && first->isVisible());
+        click(ui()->btn_luxiang);
+        QVERIFY(window->capLimitTip && window->capLimitTip != first);
+        QTRY_VERIFY_WITH_TIMEOUT(!first, kWait);
+        QCOMPARE(toolMode, int(ToolPen));
+        QVERIFY(window->huabiDialog);
+        expectNoRecording();
+        click(ui()->btn_pizhu_huabi);
+        window->capLimitTip->close();
+        window->controlCenter->changeResolution(5);
+        QVERIFY(cameraDelivers(kCameraSize));
+    }
+
+    // With the view a quarter turned the camera is still recorded upright at
+    // its own size. The file lasts as long as the recording ran, less the
+    // pause, and carries the sound track; the record button and a snapshot
+    // hide the bar without ending the recording.
+    void cameraRecordingWithPauseAndMute()
+    {
+        AppContext::writeSetting("root/settings_videocap_type", "0");
+        window->func_sideBarLeft_xuanzhuan_Right();
+        QVERIFY(cameraDelivers(kCameraSize));
+        QTRY_COMPARE_WITH_TIMEOUT(framesOf(*window).raw.size(), kCameraSize.transposed(), kWait);
+
+        const qint64 startBefore = clock.elapsed();
+        click(ui()->btn_luxiang);
+        const qint64 startAfter = clock.elapsed();
+        QVERIFY(ctx()->recordingActive && ctx()->recordingCamera && ctx()->recordingAny);
+        QCOMPARE(toolMode, int(ToolRecording));
+        QCOMPARE(ui()->btn_luxiang->styleSheet(), QString(kToolButtonOpenStyle));
+        QPointer<RecordStartDialog> bar = window->recordStartDialog;
+        QVERIFY(bar && bar->isVisible());
+        QCOMPARE(bar->pos(), QPoint(window->x() + (ctx()->screenWidth - 611) / 2,
+                                    window->y() + ctx()->screenHeight - ui()->tool_bar->height() - 56 - 32));
+        const QString path = lastVideoPath;
+        QVERIFY(path.startsWith(folder + "/") && path.endsWith(".mp4"));
+        QTRY_COMPARE_WITH_TIMEOUT(barTime(), QString(" 0:00:01"), kWait);
+
+        const qint64 pauseBefore = clock.elapsed();
+        click(barButton("btn_zanting"));
+        const qint64 pauseAfter = clock.elapsed();
+        click(barButton("btn_mai"));
+        QTest::qWait(1000);  // what the pause leaves out of the file
+        const qint64 resumeBefore = clock.elapsed();
+        click(barButton("btn_zanting"));
+        const qint64 resumeAfter = clock.elapsed();
+
+        click(ui()->btn_luxiang);
+        QVERIFY(bar->isHidden());
+        QCOMPARE(toolMode, int(ToolRecording));
+        click(ui()->btn_luxiang);
+        QVERIFY(bar->isVisible());
+        nextNotice([&] { click(ui()->btn_paizhao); });
+        QVERIFY(bar->isHidden());
+        QVERIFY(ctx()->recordingActive);
+        click(ui()->btn_luxiang);
+        QVERIFY(bar->isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(barTime(), QString(" 0:00:02"), kWait);
+
+        qint64 stopBefore = 0, stopAfter = 0;
+        QCOMPARE(nextNotice([&] {
+                     stopBefore = clock.elapsed();
+                     click(barButton("btn_tingzhi"));
+                     stopAfter = clock.elapsed();
+                 }),
+                 path);
+        expectNoRecording();
+        QCOMPARE(ui()->btn_luxiang->styleSheet(), QString(kToolButtonClosedStyle));
+        QCOMPARE(toolMode, int(ToolNone));
+        QTRY_VERIFY_WITH_TIMEOUT(!bar, kWait);
+
+        const MediaInfo info = probeMedia(path);
+        const auto video = info.stream("video");
+        QVERIFY(video);
+        QCOMPARE(QSize(video->width, video->height), kCameraSize);
+        QVERIFY(info.stream("audio"));
+        const double shortest = seconds(startAfter, stopBefore) - seconds(pauseBefore, resumeAfter);
+        const double longest = seconds(startBefore, stopAfter) - seconds(pauseAfter, resumeBefore);
+        QVERIFY2(info.duration > shortest - 0.5 && info.duration < longest + 0.5,
+                 qPrintable(QString("%1 s for %2 to %3 s").arg(info.duration).arg(shortest).arg(longest)));
+        QCOMPARE(quartersOf(decodeFrameAt(path, 0.2)), kUpright);
+
+        window->func_sideBarLeft_xuanzhuan_Left();
+    }
+
+    // The screen at the window's size; the controls reach the screen
+    // recording.
+    void screenRecording()
+    {
+        AppContext::writeSetting("root/settings_videocap_type", "1");
+        click(ui()->btn_luxiang);
+        QVERIFY(ctx()->recordingActive && ctx()->recordingAny);
+        QVERIFY(!ctx()->recordingCamera);
+        QVERIFY(!window->controlCenter->recording);
+        const QString path = lastVideoPath;
+        QTRY_COMPARE_WITH_TIMEOUT(barTime(), QString(" 0:00:01"), kWait);
+        click(barButton("btn_mai"));
+        click(barButton("btn_zanting"));
+        click(barButton("btn_zanting"));
+        QTRY_COMPARE_WITH_TIMEOUT(barTime(), QString(" 0:00:02"), kWait);
+        QCOMPARE(nextNotice([&] { click(barButton("btn_tingzhi")); }), path);
+        expectNoRecording();
+
+        const auto video = probeMedia(path).stream("video");
+        QVERIFY(video);
+        QCOMPARE(QSize(video->width, video->height), QSize(ctx()->screenWidth, ctx()->screenHeight));
+        QVERIFY2(video->duration > 1.0, qPrintable(QString::number(video->duration)));
+        AppContext::writeSetting("root/settings_videocap_type", "0");
+    }
+
+    // The whiteboard leaves a recording running; the scan page ends it with
+    // a complete file and says where it went.
+    void scanPageEndsTheRecording()
+    {
+        click(ui()->btn_luxiang);
+        QVERIFY(ctx()->recordingActive);
+        const QString path = lastVideoPath;
+        click(ui()->side_right_btn_baiban);
+        QVERIFY(ctx()->recordingActive && window->recordStartDialog);
+        click(ui()->side_right_btn_baiban);
+        QTRY_COMPARE_WITH_TIMEOUT(barTime(), QString(" 0:00:01"), kWait);
+
+        QCOMPARE(nextNotice([&] { ui()->stackedWidget->setCurrentIndex(1); }), path);
+        expectNoRecording();
+        const auto video = probeMedia(path).stream("video");
+        QVERIFY(video);
+        QCOMPARE(QSize(video->width, video->height), kCameraSize);
+        QVERIFY(video->frames > 0);
+
+        ui()->stackedWidget->setCurrentIndex(0);
+        QVERIFY(cameraDelivers(kCameraSize));
+    }
+};
+
+QTEST_MAIN(CaptureTest)
+#include "capture_qtest.moc"

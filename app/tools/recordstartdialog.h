@@ -1,0 +1,43 @@
+// The bar of a running recording, above the tool bar: the elapsed time,
+// Mute/Unmute, Pause/Resume and End Recording. It records nothing itself:
+// it reports the presses, and the main window drives the recorder.
+#pragma once
+
+#include <QDialog>
+#include <QTime>
+
+class QTimer;
+
+namespace Ui {
+class RecordStartDialogClass;
+}
+
+class RecordStartDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // Counts from the moment it is built.
+    explicit RecordStartDialog(QWidget* parent);
+    ~RecordStartDialog() override;
+
+    Ui::RecordStartDialogClass* ui;
+
+signals:
+    void record_dialog_mute();
+    void record_dialog_unmute();
+    void record_dialog_pause();
+    void record_dialog_resume();
+    void record_dialog_stop();
+
+private:
+    void styleWidgets();
+    void tick();
+    void togglePause();
+    void toggleMute();
+
+    QTimer* tickTimer;
+    QTime elapsed{0, 0, 0};
+    bool paused = false;
+    bool muted = false;
+};
