@@ -140,19 +140,6 @@ void Tavrenix::scan_ocr_finish(int, QString)
 {
 }
 
-void Tavrenix::scan_mode_code_scan()
-{
-}
-
-void Tavrenix::fn_code_finish(bool, QString)
-{
-}
-
-QImage Tavrenix::fn_code_getManualImage(QImage page)
-{
-    return page;
-}
-
 void Tavrenix::fn_tts()
 {
 }
