@@ -99,7 +99,8 @@ private slots:
         qputenv("TAVRENIX_CAMERA_IMAGE", QFile::encodeName(picturePath("blank")));
         window = showMainWindow();  // its first relayout wires the panes
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        window->func_stacked_widget_change(1);
+        ui()->btn_scan->click();
+        QCOMPARE(ui()->stackedWidget->currentIndex(), 1);
         ui()->scan_right_btn_2->click();
         QCOMPARE(scanRightBarMode, 1);
         for (const char* scheme : {"http", "https", "file"})
