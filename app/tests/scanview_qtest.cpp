@@ -25,8 +25,6 @@
 namespace {
 
 constexpr int kWait = 60000;  // bound only: every wait ends as soon as its condition holds
-using Quarters = std::array<int, 4>;
-const Quarters kUpright{TopLeft, TopRight, BottomLeft, BottomRight};
 const Quarters kMirrored{TopRight, TopLeft, BottomRight, BottomLeft};
 
 }  // namespace
