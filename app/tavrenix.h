@@ -359,6 +359,7 @@ private:
     // Scan page helpers.
     void scan_setLeftControlsEnabled(bool enabled);
     void scan_clearAndFitView();
+    void scan_turnView(int degrees);
     void scan_styleSlider(QWidget* slider, int value, int minimum);
     void scan_hideCodeResults();
     void scan_collapseRightBar();

@@ -29,13 +29,9 @@
 
 namespace {
 
-// Which colour fills each quarter: {top left, top right, bottom left, bottom
-// right} as upright quadrant numbers, -1 where none does.
-using Quarters = std::array<int, 4>;
-const Quarters kUpright{TopLeft, TopRight, BottomLeft, BottomRight};
-
 // The quarter of the area on screen that holds the middle of each colour's
-// box. The bars lying over the picture only nibble at the boxes.
+// box, -1 where none does. The bars lying over the picture only nibble at
+// the boxes.
 Quarters quartersOnScreen(const QImage& shot, const QRect& area)
 {
     Quarters found{-1, -1, -1, -1};

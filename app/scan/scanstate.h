@@ -1,5 +1,6 @@
 // The scan page's state that the shell shows and the frame path reads.
-// Everything except scanOutlineShown is used on the GUI thread only.
+// Everything except scanOutlineShown and codeScanMode is used on the GUI
+// thread only.
 #pragma once
 
 #include <atomic>
@@ -15,8 +16,9 @@ extern bool scanManualCrop;
 extern bool scanAutoOrientation;
 // A timed automatic scan is running.
 extern bool scanAutoRunning;
-// 0 QR code mode, 1 barcode mode.
-extern int codeScanMode;
+// 0 QR code mode, 1 barcode mode. The code reading job reads it on a pool
+// thread when it picks its result, hence atomic.
+extern std::atomic<int> codeScanMode;
 // The scan zoom slider's previous value: the zoom moves one step per change.
 extern int scanZoomSliderLast;
 // The export format chosen when the running automatic scan started.

@@ -100,22 +100,25 @@ void Tavrenix::scan_clearAndFitView()
 
 void Tavrenix::scan_slots_rotate_left()
 {
-    {
-        QMutexLocker lock(&frameMutex);
-        rotateAngle = rotateAngle == 0 ? 270 : rotateAngle - 90;
-        scan_clearAndFitView();
-    }
-    ui->zoom_slider->setValue(1);
+    scan_turnView(-90);
 }
 
 void Tavrenix::scan_slots_rotate_right()
 {
+    scan_turnView(90);
+}
+
+void Tavrenix::scan_turnView(int degrees)
+{
     {
         QMutexLocker lock(&frameMutex);
-        rotateAngle = rotateAngle == 270 ? 0 : rotateAngle + 90;
+        rotateAngle = (rotateAngle + degrees + 360) % 360;
         scan_clearAndFitView();
     }
     ui->zoom_slider->setValue(1);
+    // The viewfinder frames the view in its new shape.
+    if (codeScanFrame)
+        scan_replaceCodeScanFrame();
 }
 
 void Tavrenix::fn_scan_baoguang()

@@ -5,6 +5,6 @@ std::atomic<int> scanOutlineShown{0};
 bool scanManualCrop = false;
 bool scanAutoOrientation = false;
 bool scanAutoRunning = false;
-int codeScanMode = 0;
+std::atomic<int> codeScanMode{0};
 int scanZoomSliderLast = 1;
 int scanAutoFormat = 0;

@@ -76,21 +76,6 @@ void Tavrenix::fn_duibi_selectTile(int, int)
 {
 }
 
-// Barcode reading on the scan page.
-
-void Tavrenix::scan_mode_code_scan()
-{
-}
-
-void Tavrenix::fn_code_finish(bool, QString)
-{
-}
-
-QImage Tavrenix::fn_code_getManualImage(QImage page)
-{
-    return page;
-}
-
 // The comparison page paints itself here once the comparison tiles land.
 void Tavrenix::fn_paint_duibi(QPainter*) {}
 

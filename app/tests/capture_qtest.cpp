@@ -39,7 +39,6 @@ namespace {
 
 constexpr int kWait = 60000;  // bound only: every wait ends as soon as its condition holds
 const QSize kCameraSize(1280, 720);
-const std::array<int, 4> kUpright{TopLeft, TopRight, BottomLeft, BottomRight};
 
 // Seconds between two readings of one clock.
 double seconds(qint64 fromMs, qint64 toMs)

@@ -393,7 +393,8 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("open");
         QTest::newRow("https") << "https://example.com/a?b=1" << true;
-        QTest::newRow("http upper") << "HTTP://example.com" << true;
+        // Offered only as printed with a small-letter scheme, as the pane shows links.
+        QTest::newRow("http upper") << "HTTP://example.com" << false;
         QTest::newRow("file") << "file:///etc/passwd" << false;
         QTest::newRow("desktop entry path") << "/usr/share/applications/x.desktop" << false;
         QTest::newRow("other scheme") << "smb://host/share" << false;

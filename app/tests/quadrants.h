@@ -40,9 +40,14 @@ inline int quadrantColourOf(QRgb c)
     return -1;
 }
 
+// The quadrants seen at the middle of each quarter of a picture:
+// {top left, top right, bottom left, bottom right}.
+using Quarters = std::array<int, 4>;
+inline const Quarters kUpright{TopLeft, TopRight, BottomLeft, BottomRight};
+
 // What an image shows at the middle of each of its quarters, as upright
 // quadrant numbers: {top left, top right, bottom left, bottom right}.
-inline std::array<int, 4> quartersOf(const QImage& image)
+inline Quarters quartersOf(const QImage& image)
 {
     const int x0 = image.width() / 4, x1 = image.width() * 3 / 4;
     const int y0 = image.height() / 4, y1 = image.height() * 3 / 4;

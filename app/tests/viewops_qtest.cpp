@@ -25,9 +25,6 @@
 namespace {
 
 constexpr int kWait = 60000;  // bound only: every wait ends as soon as its condition holds
-// What each quarter shows: {top left, top right, bottom left, bottom right}.
-using Quarters = std::array<int, 4>;
-const Quarters kUpright{TopLeft, TopRight, BottomLeft, BottomRight};
 
 }  // namespace
 
