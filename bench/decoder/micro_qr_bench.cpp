@@ -65,12 +65,12 @@ void ReadOne(const GreyImage& image, const std::string& expected, Cell& cell) {
 }
 
 void PrintRow(const std::string& kind, const std::string& distortion, const Cell& c) {
-    std::printf("%-6s %-13s %4d  %6d %6d  %6d %6d  %9.2f %9.2f\n", kind.c_str(), distortion.c_str(), c.n, c.barvexRead,
+    std::printf("%-6s %-15s %4d  %6d %6d  %6d %6d  %9.2f %9.2f\n", kind.c_str(), distortion.c_str(), c.n, c.barvexRead,
                 c.zxingRead, c.barvexWrong, c.zxingWrong, Median(c.barvexMs), Median(c.zxingMs));
 }
 
 void PrintHeader(const char* title) {
-    std::printf("\n%s\n%-6s %-13s %4s  %6s %6s  %6s %6s  %9s %9s\n", title, "symbol", "distortion", "n", "B read",
+    std::printf("\n%s\n%-6s %-15s %4s  %6s %6s  %6s %6s  %9s %9s\n", title, "symbol", "distortion", "n", "B read",
                 "Z read", "B bad", "Z bad", "B ms", "Z ms");
 }
 

@@ -114,7 +114,8 @@ TEST(MicroQr, EveryVersionAndLevelOfBothEncodersWithItsCorners)
 }
 
 // Turned at any angle, 2 to 8 pixels a module, perspective, blur, noise,
-// low contrast and camera frames: nearly all read, and never a wrong text.
+// low contrast and camera frames: all read. The hard ones may be missed,
+// but no picture ever gives a wrong text.
 TEST(MicroQr, DistortedPicturesAreReadAndNeverMisread)
 {
     int pictures = 0, read = 0;
@@ -123,9 +124,11 @@ TEST(MicroQr, DistortedPicturesAreReadAndNeverMisread)
             const int index = int(&k - &MicroQrKinds()[0]);
             const std::string payload = MicroQrPayload(k, index);
             const Read r = decode(RenderMicroQr(EncodeMicroQr(k, payload), d, index));
-            ++pictures;
             for (const std::string& t : r.texts)
                 EXPECT_EQ(t, payload) << KindName(k) << " / " << d.distortion.name;
+            if (d.hard)
+                continue;
+            ++pictures;
             if (r.texts.size() == 1 && r.texts[0] == payload)
                 ++read;
             else

@@ -29,11 +29,13 @@ std::string MicroQrPayload(const MicroQrKind& k, int index);
 ModuleMatrix EncodeMicroQr(const MicroQrKind& k, const std::string& payload);
 
 // Clean, 2 to 8 pixels a module, turned at any angle, perspective, blur,
-// noise, low contrast, combined, and a full camera frame. A distortion
+// noise, low contrast, combined, a full camera frame, then the hard ones:
+// small turned modules, strong blur, strong noise, strong perspective. A distortion
 // whose rotation is negative is turned by an angle drawn from its seed.
 struct MicroQrDistortion {
     Distortion distortion;
     bool cameraFrame = false;
+    bool hard = false;  // past what every symbol is expected to survive
 };
 const std::vector<MicroQrDistortion>& MicroQrDistortions();
 
