@@ -3,6 +3,7 @@
 // independent encoders' symbols.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -182,4 +183,36 @@ TEST(MicroQr, FinderMergedWithADarkAreaIsNotRead)
         for (int x = x0 - 8; x < x0; ++x)
             image.pixels[size_t(y) * image.width + x] = 20;
     EXPECT_EQ(decode(image).status, BARVEX_DECODE_NONE);
+}
+
+// Symbols side by side on one page: each read once, the QR code too.
+TEST(MicroQr, SeveralSymbolsInOnePictureAreEachReadOnce)
+{
+    std::vector<std::string> payloads;
+    std::vector<GreyImage> pictures;
+    Distortion d = plain();
+    d.margin = 0;
+    for (int version = 1; version <= 4; ++version) {
+        const MicroQrKind& k = kind(version, 'L', "zint");
+        payloads.push_back(MicroQrPayload(k, version));
+        pictures.push_back(Render(EncodeMicroQr(k, payloads.back()), d));
+    }
+    payloads.push_back("QR beside Micro QR");
+    pictures.push_back(Render(Encode(Symbology::Qr, payloads.back()), d));
+    GreyImage page;
+    for (const GreyImage& p : pictures) {
+        page.width += p.width + 8;
+        page.height = std::max(page.height, p.height + 16);
+    }
+    page.pixels.assign(size_t(page.width) * page.height, 235);
+    int x0 = 4;
+    for (const GreyImage& p : pictures) {
+        for (int y = 0; y < p.height; ++y)
+            std::copy_n(&p.pixels[size_t(y) * p.width], p.width, &page.pixels[size_t(y + 8) * page.width + x0]);
+        x0 += p.width + 8;
+    }
+    std::vector<std::string> texts = decode(page).texts;
+    std::sort(texts.begin(), texts.end());
+    std::sort(payloads.begin(), payloads.end());
+    EXPECT_EQ(texts, payloads);
 }
