@@ -98,9 +98,12 @@ bool sampleGridLine(const PerspectiveTransform& t, GridLine& line)
         const double denominator = (1 - ti) * d1 + ti * d0;
         if (denominator == 0)
             return;
+        const double fraction = ti * d0 / denominator;
+        if (!(fraction > -0.5 && fraction < 1.5))  // also NaN: a degenerate transform
+            return;
         GridLine& l = line;
         l.edgeImage[l.edgeCount] = Point{a.x + int32_t(std::lround(ti * dx)), a.y + int32_t(std::lround(ti * dy))};
-        l.edgeGrid[l.edgeCount] = ti * d0 / denominator;
+        l.edgeGrid[l.edgeCount] = fraction;
         l.edgeBrightens[l.edgeCount] = brightens;
         ++l.edgeCount;
     };

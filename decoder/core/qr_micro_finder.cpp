@@ -264,7 +264,8 @@ int LocateMicroQrFinder(const FinderSummary& summary, int polarity, MicroQrFinde
     if (!MapGridPoint(&frame, 0, 33, &x0, &y0) || !MapGridPoint(&frame, 66, 33, &x1, &y1))
         return 0;
     out->moduleMeasure = std::hypot(double(x1 - x0), double(y1 - y0)) / 112.0;
-    return 1;
+    // A finder is at most a few hundred pixels wide; anything else is a broken fit.
+    return out->moduleMeasure >= 0.5 && out->moduleMeasure <= 1024 ? 1 : 0;
 }
 
 }  // namespace barvex
