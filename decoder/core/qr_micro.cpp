@@ -275,6 +275,26 @@ bool setOutline(QrSymbolState& st, const PerspectiveTransform& t, int size, bool
     return true;
 }
 
+// Binarises the sampled grey grid, checks the timing patterns and decodes;
+// `clean` turns on the cleaning of isolated modules.
+bool decodeSampledGrid(QrReader& r, MicroQrGeometry& g, const MicroQrFormat& f, bool clean)
+{
+    QrSymbolState& st = r.symbol;
+    const int s = f.size;
+    ModuleGrid grid{st.greyModules, st.bitGrid, s, s, st.polarity, clean ? 1 : 0, 10};
+    if (!BinarizeModuleGrid(grid) || !timingHolds(st.bitGrid, s))
+        return false;
+    if (g.transposed)
+        transpose(st.bitGrid, s);
+    st.size = s;
+    st.version = f.version;
+    if (DecodeMicroQrCodewords(st, f.dataBits) != 0 || !acceptedText(st, f.version)) {
+        st.textLength = 0;
+        return false;
+    }
+    return true;
+}
+
 // SampleMicroQrGrid for one format reading.
 int sampleMicroQrGrid(QrReader& r, MicroQrGeometry& g, const MicroQrFormat& f)
 {
@@ -294,19 +314,12 @@ int sampleMicroQrGrid(QrReader& r, MicroQrGeometry& g, const MicroQrFormat& f)
     request.sampleRow = m < 9 ? SamplePointList : SampleMeanList;
     if (!SampleGridRows(request))
         return 0;
-    ModuleGrid grid{st.greyModules, st.bitGrid, s, s, st.polarity, m < 9 ? 1 : 0, 10};
-    if (!BinarizeModuleGrid(grid))
+    // Small modules are cleaned of isolated ones first. Under strong noise
+    // that cleaning takes a dark module between darker neighbours for a
+    // light one, so a grid it spoils is read once more as binarised.
+    const bool small = m < 9;
+    if (!decodeSampledGrid(r, g, f, small) && !(small && decodeSampledGrid(r, g, f, false)))
         return 0;
-    if (!timingHolds(st.bitGrid, s))
-        return 0;
-    if (g.transposed)
-        transpose(st.bitGrid, s);
-    st.size = s;
-    st.version = f.version;
-    if (DecodeMicroQrCodewords(st, f.dataBits) != 0 || !acceptedText(st, f.version)) {
-        st.textLength = 0;
-        return 0;
-    }
     g.length = st.textLength;
     return setOutline(st, g.transform, s, g.transposed != 0) ? 1 : 0;
 }
