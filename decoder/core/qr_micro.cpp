@@ -93,19 +93,19 @@ bool sampleGridLine(const PerspectiveTransform& t, GridLine& line)
     const double d0 = double(t.a31) * line.hu0 + double(t.a32) * line.hv0 + double(t.a33);
     const double d1 = double(t.a31) * line.hu1 + double(t.a32) * line.hv1 + double(t.a33);
     auto place = [&](int32_t position, bool brightens) {
-        const double k = position / 16.0;  // a step after sample j lies at j + 0.5
-        const double ti = 16.0 * k / m;
+        // The centroid of a step between samples j and j + 1 is 16j + 8, that
+        // is sample j + 0.5; sample k lies 16k/m of the way from a to b.
+        const double ti = double(position) / m;
         const double denominator = (1 - ti) * d1 + ti * d0;
         if (denominator == 0)
             return;
         const double fraction = ti * d0 / denominator;
         if (!(fraction > -0.5 && fraction < 1.5))  // also NaN: a degenerate transform
             return;
-        GridLine& l = line;
-        l.edgeImage[l.edgeCount] = Point{a.x + int32_t(std::lround(ti * dx)), a.y + int32_t(std::lround(ti * dy))};
-        l.edgeGrid[l.edgeCount] = fraction;
-        l.edgeBrightens[l.edgeCount] = brightens;
-        ++l.edgeCount;
+        line.edgeImage[line.edgeCount] = Point{a.x + int32_t(std::lround(ti * dx)), a.y + int32_t(std::lround(ti * dy))};
+        line.edgeGrid[line.edgeCount] = fraction;
+        line.edgeBrightens[line.edgeCount] = brightens;
+        ++line.edgeCount;
     };
     for (int i = 0; i < scan.risingCount; ++i)
         place(scan.rising[i], true);
