@@ -21,9 +21,12 @@ bool Accepted(int step, int minStep, int relFactor, int brighter) {
 // End of the non-increasing (falling) or non-decreasing run that starts at
 // i. With maxFlat above 0 the run ends where more than maxFlat + 1 equal
 // samples follow each other (a plateau), at the plateau's first sample.
-int RunEnd(const uint8_t* s, int length, int i, bool falling, int maxFlat) {
+// One instance per direction: rows of camera noise change direction every
+// pixel or two, so this walk is the row scans' inner loop.
+template <bool kFalling>
+inline int MonotoneRunEnd(const uint8_t* s, int length, int i, int maxFlat) {
     int j = i + 1, plateau = j;
-    while (j + 1 < length && (falling ? s[j + 1] <= s[j] : s[j + 1] >= s[j])) {
+    while (j + 1 < length && (kFalling ? s[j + 1] <= s[j] : s[j + 1] >= s[j])) {
         if (s[j + 1] != s[j])
             plateau = j + 1;
         else if (maxFlat > 0 && j + 1 - plateau > maxFlat)
@@ -31,6 +34,10 @@ int RunEnd(const uint8_t* s, int length, int i, bool falling, int maxFlat) {
         ++j;
     }
     return j;
+}
+
+inline int RunEnd(const uint8_t* s, int length, int i, bool falling, int maxFlat) {
+    return falling ? MonotoneRunEnd<true>(s, length, i, maxFlat) : MonotoneRunEnd<false>(s, length, i, maxFlat);
 }
 
 template <class Sample>
@@ -77,16 +84,17 @@ void ExtractEdgesOfRuns(RowEdgeScan& scan, int maxFlat) {
         const bool falling = c < a;
         const int j = RunEnd(s, scan.length, i, falling, maxFlat);
         c = s[j];
-        int64_t interior = 0;
-        for (int k = i + 1; k < j; ++k)
-            interior += s[k];
-        const int64_t m = j - i - 1;
         const int step = falling ? a - c : c - a;
         const int brighter = falling ? a : c;
         if (Accepted(step, scan.minStep, scan.relFactor, brighter)) {
             ++scan.edges;
             ++(falling ? scan.falling : scan.rising);
             if (scan.out != nullptr) {
+                // The interior only for runs kept: most runs of a row are noise.
+                int64_t interior = 0;
+                for (int k = i + 1; k < j; ++k)
+                    interior += s[k];
+                const int64_t m = j - i - 1;
                 const int64_t excess = falling ? interior - m * c : m * c - interior;
                 RowEdge& e = scan.out[scan.edges - 1];
                 e.position = static_cast<int32_t>(((excess * kReciprocal[step]) >> 16) + scan.offset + 16 * i + 8);
