@@ -286,6 +286,15 @@ private slots:
         QCOMPARE(slot(1).imagePath, path);
         QCOMPARE(label(1)->pixmap(Qt::ReturnByValue).toImage().pixelColor(10, 10), QColor(Qt::red));
 
+        // A frame that cannot be kept leaves the tile live, and says so.
+        const QString kept = slot(2).tempImagePath;
+        ctx()->tileSlots[1].tempImagePath = dir.filePath("no such folder/tile.jpg");
+        clickOn(button(2, 6));
+        QTRY_VERIFY_WITH_TIMEOUT(noticeText().startsWith("Could not save"), kWait);
+        QVERIFY(slot(2).live && !slot(2).hasImage);
+        QVERIFY(button(2, 6)->isVisible());
+        ctx()->tileSlots[1].tempImagePath = kept;
+
         clickOn(button(2, 6));  // place
         QVERIFY(!slot(2).live && slot(2).hasImage);
         const QString placed = slot(2).tempImagePath;

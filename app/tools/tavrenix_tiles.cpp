@@ -341,7 +341,8 @@ void Tavrenix::fn_duibi_selectTile(int x, int y)
 void Tavrenix::fn_duibi_refreshLiveTiles()
 {
     const AppContext* ctx = AppContext::instance();
-    if (!ctx->cameraOpen || tileLabels.isEmpty())
+    const bool pageShown = ui->stackedWidget->currentIndex() == 0 && ui->present_stacked->currentIndex() == 2;
+    if (!ctx->cameraOpen || !pageShown || tileLabels.isEmpty())
         return;
     bool anyLive = false;
     for (const TileSlot& slot : ctx->tileSlots)
