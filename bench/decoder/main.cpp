@@ -13,6 +13,7 @@
 #include "corpus.h"
 #include "linear_bench.h"
 #include "linear_corpus.h"
+#include "linear_expectations.h"
 #include "cpu_time.h"
 #include "dm_bench.h"
 #include "peer.h"
@@ -28,7 +29,14 @@ struct Tally {
     double seconds = 0;
 };
 
+// Linear symbols are compared with the text Barvex reports (start and stop
+// letters, UPC-E's number system), the rest with zxing-cpp's.
+std::string BarvexExpected(const Sample& sample) {
+    return IsLinear(sample.symbology) ? BarvexText(sample.symbology, sample.payload) : sample.expected;
+}
+
 void ReadWithBarvex(const Sample& sample, Tally& tally) {
+    const std::string expected = BarvexExpected(sample);
     DecodeResults results;
     const double start = CpuSeconds();
     const int status = decDecodeImage(sample.image.width, sample.image.height, sample.image.pixels.data(), &results);
@@ -38,7 +46,7 @@ void ReadWithBarvex(const Sample& sample, Tally& tally) {
     bool read = false, wrong = false;
     for (int i = 0; i < results.count; ++i) {
         const std::string text(reinterpret_cast<const char*>(results.text[i]), results.length[i]);
-        if (results.type[i] == BarvexType(sample.symbology) && text == sample.expected)
+        if (results.type[i] == BarvexType(sample.symbology) && text == expected)
             read = true;
         else
             wrong = true;
