@@ -1,7 +1,7 @@
 // Reads the generated corpus with Barvex and with zxing-cpp in the same run
 // and prints, per symbology and distortion, each one's read rate and CPU time
 // per image with their ratio. Misreads (a wrong text) are counted apart from
-// misses. Usage: bench_decoder [images per cell, default 5] [linear | dm: that table only]
+// misses. Usage: see kUsage; --corpus DIR reads a folder of pictures instead.
 #include <algorithm>
 #include <ctime>
 #include <cstdio>
@@ -11,11 +11,13 @@
 
 #include "barvex.h"
 #include "corpus.h"
+#include "corpus_folder.h"
 #include "linear_bench.h"
 #include "linear_corpus.h"
 #include "linear_expectations.h"
 #include "cpu_time.h"
 #include "dm_bench.h"
+#include "micro_qr_bench.h"
 #include "peer.h"
 #include "qr_photos.h"
 
@@ -23,6 +25,14 @@ using namespace barvex_test;
 using barvex_bench::CpuSeconds;
 
 namespace {
+
+const char kUsage[] = R"(usage: bench_decoder [images per cell, default 5] [linear | dm | microqr]
+       bench_decoder --corpus DIR
+       bench_decoder --help
+The generated corpus: every symbology under every distortion, QR on camera frames and
+photo-like pictures, the linear, Data Matrix and Micro QR tables; "linear", "dm" or
+"microqr" prints that table only. Barvex reads with every reader and Micro QR switched on.
+)";
 
 struct Tally {
     int read = 0, misread = 0;
@@ -116,15 +126,33 @@ std::string Rate(const Tally& t, int n) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const std::string first = argc > 1 ? argv[1] : "";
+    if (first == "--help" || first == "-h") {
+        std::printf("%s\n%s", kUsage, barvex_bench::CorpusHelp());
+        return 0;
+    }
+    if (first == "--corpus") {
+        if (argc != 3) {
+            std::fprintf(stderr, "bench_decoder: --corpus takes one folder\n%s", kUsage);
+            return 2;
+        }
+        return barvex_bench::RunCorpusFolder(argv[2]);
+    }
+    if (!first.empty() && first[0] == '-') {
+        std::fprintf(stderr, "bench_decoder: unknown option %s\n%s", first.c_str(), kUsage);
+        return 2;
+    }
     const int perCell = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     // "dm": only the Data Matrix table.
     if (argc > 2 && std::string(argv[2]) == "dm") {
         barvex_bench::DataMatrixTable(perCell);
         return 0;
     }
-    int block = 0;
-    decConnect(&block);
-    setParameter(2, 6, 20, 0, 0);  // every reader
+    if (argc > 2 && std::string(argv[2]) == "microqr") {
+        MicroQrTable(perCell);
+        return 0;
+    }
+    ConnectEveryReader();
     if (argc > 2 && std::string(argv[2]) == "linear")
         return RunLinearBench(perCell) == 0 ? 0 : 1;
     std::printf("%-20s %-14s %4s  %-14s %-14s %10s %10s %7s\n", "symbology", "distortion", "n", "Barvex read",
@@ -168,5 +196,6 @@ int main(int argc, char** argv) {
     QrOnPhotoLikePictures(20 * perCell);
     RunLinearBench(perCell);
     barvex_bench::DataMatrixTable(perCell);
+    MicroQrTable(perCell);
     return 0;
 }
