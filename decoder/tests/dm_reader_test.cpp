@@ -114,6 +114,24 @@ TEST(DataMatrixReader, TurnedSymbolsAreReadAtAnyAngle) {
         }
 }
 
+// Seen from the side (the far edge shorter), the regions of a symbol of
+// many regions shrink away from the L's corner; the corner region is larger
+// than an even share of the legs and the class must still be recognised.
+TEST(DataMatrixReader, SymbolsOfManyRegionsAreReadUnderPerspective) {
+    for (int size : {17, 19, 20, 21, 22, 23}) {
+        std::string payload;
+        const ModuleMatrix m = Fitting(size, false, &payload);
+        Distortion d;
+        d.moduleSize = 6;
+        d.quietZone = 2;
+        d.perspective = 0.25;
+        d.rotation = 5;
+        const Read r = Decode(Render(m, d));
+        ASSERT_EQ(r.texts.size(), 1u) << "size " << size;
+        EXPECT_EQ(r.texts[0], payload.substr(0, BARVEX_TEXT_SLOT)) << "size " << size;
+    }
+}
+
 TEST(DataMatrixReader, ImagesWithoutASymbolGiveNothing) {
     Distortion paper;
     paper.noise = 10;
