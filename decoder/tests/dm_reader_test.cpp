@@ -118,11 +118,14 @@ TEST(DataMatrixReader, TurnedSymbolsAreReadAtAnyAngle) {
 // many regions shrink away from the L's corner; the corner region is larger
 // than an even share of the legs and the class must still be recognised.
 TEST(DataMatrixReader, SymbolsOfManyRegionsAreReadUnderPerspective) {
-    for (int size : {17, 19, 20, 21, 22, 23}) {
+    // Long legs (found by sweeps): the far side and the boundary between
+    // regions turn further from the leg than a plain turn of a few degrees.
+    const int sizes[][2] = {{8, 6}, {11, 6}, {13, 5}, {14, 5}, {17, 6}, {19, 6}, {20, 6}, {21, 6}, {22, 6}, {23, 6}};
+    for (const auto& [size, moduleSize] : sizes) {
         std::string payload;
         const ModuleMatrix m = Fitting(size, false, &payload);
         Distortion d;
-        d.moduleSize = 6;
+        d.moduleSize = moduleSize;
         d.quietZone = 2;
         d.perspective = 0.25;
         d.rotation = 5;
