@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 
 #include "dm_locate.h"
 #include "dm_state.h"
@@ -161,8 +160,8 @@ int RefineLineByVotes(Point a, Point b, int divisor, Point inner, int polarity, 
     if (ci.x == 0 && ci.y == 0)
         return 0;
 
-    static uint16_t votes[kAngleSteps][kBins];
-    std::memset(votes, 0, sizeof votes);
+    // Each edge point votes only for the nine angles around the line's own.
+    uint16_t votes[9][kBins] = {};
     double cosines[9], sines[9];
     for (int j = 0; j < 9; ++j) {
         const int k = ((a0 - 5 + j) % kAngleSteps + kAngleSteps) % kAngleSteps;
@@ -228,18 +227,15 @@ int RefineLineByVotes(Point a, Point b, int divisor, Point inner, int polarity, 
         for (int j = 0; j < 9; ++j) {
             const double d = (rx - ex) * cosines[j] + (ry - ey) * sines[j];
             const int bin = static_cast<int>(std::floor(d)) + 1;
-            if (bin >= 0 && bin < kBins) {
-                const int angle = ((a0 - 5 + j) % kAngleSteps + kAngleSteps) % kAngleSteps;
-                ++votes[angle][bin];
-            }
+            if (bin >= 0 && bin < kBins)
+                ++votes[j][bin];
         }
     }
     int most = kMinVotes, cells = 0;
     double angleSum = 0, binSum = 0;
     for (int j = 0; j < 9; ++j) {
-        const int angle = ((a0 - 5 + j) % kAngleSteps + kAngleSteps) % kAngleSteps;
         for (int bin = 0; bin < kBins; ++bin) {
-            const int v = votes[angle][bin];
+            const int v = votes[j][bin];
             if (v > most) {
                 most = v;
                 cells = 0;
