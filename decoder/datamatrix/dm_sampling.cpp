@@ -291,7 +291,8 @@ int SampleDataMatrixGrid(DataMatrixGeometry& g) {
         C >= kMaxSideModules - 2 || int64_t{R} * D * C * A > kDmSamplePlaneModules || R * C > kDmBinaryPlaneBytes)
         return -1;
     uint8_t* scratch = st.binaryPlane;
-    std::memset(scratch, 0, kDmBinaryPlaneBytes);
+    // A region is held row by row without gaps: only its own bytes are ever read.
+    std::memset(scratch, 0, static_cast<size_t>(R) * C);
     const Point(&L)[kDmMaxLattice][kDmMaxLattice] = g.lattice;
     st.locatedQuad = SymbolQuad{{L[0][0], L[0][A], L[D][0], L[D][A]}};
     static SidePoints below[kDmMaxLattice];
