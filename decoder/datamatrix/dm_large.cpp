@@ -14,8 +14,9 @@ namespace {
 
 constexpr int kMinSweepScore = 150;
 constexpr int kMaxSweepPath = 4096;
-// The furthest turn (degrees) of a boundary line from its leg.
-constexpr double kMaxTurn = 15;
+// The furthest turn (degrees) of a boundary line from its leg: the short
+// sides of a wide rectangle seen from the side turn by over 20.
+constexpr double kMaxTurn = 30;
 
 struct Vec2 {
     double x, y;
