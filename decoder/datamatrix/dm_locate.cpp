@@ -266,10 +266,14 @@ int ExtendRegionLattice(const FinderAttempt& at, DataMatrixGeometry& g) {
         L[D - 1][m] = guess;
         IntersectDmLines(top, right, &L[D - 1][m]);
     }
-    // The inner rows.
+    // The inner rows. Each corner is first guessed where its row boundary
+    // (through the corners found left of it) meets its column boundary
+    // (through those found below it): straight lines stay straight under
+    // perspective, where a parallelogram's fourth corner drifts off.
     for (int m = 2; m <= A; ++m)
         for (int k = D - 2; k >= 0; --k) {
             Point guess = Sub(Add(L[k][m - 1], L[k + 1][m]), L[k + 1][m - 1]);
+            IntersectDmLines(LineThrough(L[k][0], L[k][m - 1]), LineThrough(L[D][m], L[k + 1][m]), &guess);
             DmLine right, top;
             if (!RefinedEdge(L[k + 1][m], guess, L[k + 1][m - 1], rAcross, &right) ||
                 !RefinedEdge(L[k][m - 1], guess, L[k + 1][m - 1], rInner, &top))
