@@ -17,6 +17,9 @@ constexpr int kMaxSweepPath = 4096;
 // The furthest turn (degrees) of a boundary line from its leg: the short
 // sides of a wide rectangle seen from the side turn by over 20.
 constexpr double kMaxTurn = 30;
+// Neighbouring boundary lines, as measured, differ by up to this many degrees
+// without perspective.
+constexpr double kNoiseTurn = 3;
 
 struct Vec2 {
     double x, y;
@@ -230,6 +233,21 @@ int SweepNextBoundary(const FinderAttempt& at, const Boundary& b, DmLine* line, 
     return kDmOk;
 }
 
+// A line's direction, pointing the way of ref.
+Vec2 Aligned(const DmLine& line, Vec2 ref) {
+    const Vec2 d{line.dx, line.dy};
+    return d.x * ref.x + d.y * ref.y < 0 ? Vec2{-d.x, -d.y} : d;
+}
+
+// The direction after `current` when boundaries turn by the same angle from
+// one to the next, as they do seen from the side (first guess for a sweep).
+// A turn within what two measured lines differ by anyway keeps `plain`.
+Vec2 Continued(Vec2 previous, Vec2 current, Vec2 plain) {
+    const double turn = std::atan2(previous.x * current.y - previous.y * current.x,
+                                   previous.x * current.x + previous.y * current.y) * 180 / M_PI;
+    return std::fabs(turn) < kNoiseTurn ? plain : Turn(current, turn);
+}
+
 // Region rows up the first leg and columns along the second, each boundary
 // swept near its even share of the remaining leg, then every lattice point
 // as the crossing of its row and column boundary lines.
@@ -252,7 +270,8 @@ int BuildLargeLattice(const FinderAttempt& at, DataMatrixGeometry& g) {
     Point current = g.lattice[D - 1][0];
     for (int k = D - 1; k >= 1; --k) {
         const Point span = Sub(g.lattice[k][1], g.lattice[k][0]);
-        const Boundary b{current, P0, k, span, across, cols[0], farRight, g.regionRows, k == 1, L0};
+        const Vec2 moving = Continued(Aligned(rows[k + 1], across), Aligned(rows[k], across), across);
+        const Boundary b{current, P0, k, span, moving, cols[0], farRight, g.regionRows, k == 1, L0};
         Point onLeg;
         const int code = SweepNextBoundary(at, b, &rows[k - 1], &onLeg);
         if (code != 0)
@@ -264,7 +283,8 @@ int BuildLargeLattice(const FinderAttempt& at, DataMatrixGeometry& g) {
     current = g.lattice[D][1];
     for (int m = 1; m < A; ++m) {
         const Point span = Sub(g.lattice[D - 1][m], g.lattice[D][m]);
-        const Boundary b{current, P2, A - m, span, up, rows[D], farTop, g.regionCols, m == A - 1, L0};
+        const Vec2 moving = Continued(Aligned(cols[m - 1], up), Aligned(cols[m], up), up);
+        const Boundary b{current, P2, A - m, span, moving, rows[D], farTop, g.regionCols, m == A - 1, L0};
         Point onLeg;
         const int code = SweepNextBoundary(at, b, &cols[m + 1], &onLeg);
         if (code != 0)
