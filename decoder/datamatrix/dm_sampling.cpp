@@ -116,12 +116,15 @@ int SampleSideLine(Point a, Point b, uint8_t* out, int cap) {
     const int count = std::min(2 * span + 1, cap);
     if (span < 1)
         return 0;
-    for (int i = 0; i < count; ++i) {
-        const int64_t x16 = 16 * int64_t{a.x} + (int64_t{b.x} - a.x) * 16 * i / (2 * span);
-        const int64_t y16 = 16 * int64_t{a.y} + (int64_t{b.y} - a.y) * 16 * i / (2 * span);
-        out[i] = static_cast<uint8_t>(SamplePoint(static_cast<int32_t>(x16), static_cast<int32_t>(y16), 128));
+    // The points first, then one call of the sampler for all of them.
+    static int32_t xs[kMaxProfile], ys[kMaxProfile];
+    const int n = std::min(count, kMaxProfile);
+    for (int i = 0; i < n; ++i) {
+        xs[i] = static_cast<int32_t>(16 * int64_t{a.x} + (int64_t{b.x} - a.x) * 16 * i / (2 * span));
+        ys[i] = static_cast<int32_t>(16 * int64_t{a.y} + (int64_t{b.y} - a.y) * 16 * i / (2 * span));
     }
-    return count;
+    SamplePointList(xs, ys, n, 128, out);
+    return n;
 }
 
 bool MeasureSideTiming(Point start, Point end, Point innerStart, Point innerEnd, int modules, bool forward,
