@@ -2,8 +2,8 @@
 
 #include "demoscene.h"
 #include "frameconvert.h"
+#include "picturefile.h"
 
-#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
@@ -37,7 +37,7 @@ cv::Mat streamPicture(int width, int height, bool& drawn)
 {
     drawn = true;
     if (const char* path = std::getenv("TAVRENIX_CAMERA_IMAGE"); path && *path) {
-        const cv::Mat picture = cv::imread(path, cv::IMREAD_COLOR);
+        const cv::Mat picture = readPicture(path);
         if (!picture.empty()) {
             drawn = false;
             return fitPicture(picture, width, height);
