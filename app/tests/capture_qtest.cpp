@@ -366,27 +366,44 @@ private slots:
     }
 
     // The screen at the window's size; the controls reach the screen
-    // recording.
+    // recording, and the file lasts as long as it ran less the pause.
     void screenRecording()
     {
         AppContext::writeSetting("root/settings_videocap_type", "1");
+        const qint64 startBefore = clock.elapsed();
         click(ui()->btn_luxiang);
         QVERIFY(ctx()->recordingActive && ctx()->recordingAny);
         QVERIFY(!ctx()->recordingCamera);
         QVERIFY(!window->controlCenter->recording);
+        const qint64 startAfter = clock.elapsed();
         const QString path = lastVideoPath;
         QTRY_COMPARE_WITH_TIMEOUT(barTime(), QString(" 0:00:01"), kWait);
         click(barButton("btn_mai"));
+        const qint64 pauseBefore = clock.elapsed();
         click(barButton("btn_zanting"));
+        const qint64 pauseAfter = clock.elapsed();
+        QTest::qWait(1000);  // what the pause leaves out of the file
+        const qint64 resumeBefore = clock.elapsed();
         click(barButton("btn_zanting"));
+        const qint64 resumeAfter = clock.elapsed();
         QTRY_COMPARE_WITH_TIMEOUT(barTime(), QString(" 0:00:02"), kWait);
-        QCOMPARE(nextNotice([&] { click(barButton("btn_tingzhi")); }), path);
+        qint64 stopBefore = 0, stopAfter = 0;
+        QCOMPARE(nextNotice([&] {
+                     stopBefore = clock.elapsed();
+                     click(barButton("btn_tingzhi"));
+                     stopAfter = clock.elapsed();
+                 }),
+                 path);
         expectNoRecording();
 
-        const auto video = probeMedia(path).stream("video");
+        const MediaInfo info = probeMedia(path);
+        const auto video = info.stream("video");
         QVERIFY(video);
         QCOMPARE(QSize(video->width, video->height), QSize(ctx()->screenWidth, ctx()->screenHeight));
-        QVERIFY2(video->duration > 1.0, qPrintable(QString::number(video->duration)));
+        const double shortest = seconds(startAfter, stopBefore) - seconds(pauseBefore, resumeAfter);
+        const double longest = seconds(startBefore, stopAfter) - seconds(pauseAfter, resumeBefore);
+        QVERIFY2(info.duration > shortest - 0.5 && info.duration < longest + 0.5,
+                 qPrintable(QString("%1 s for %2 to %3 s").arg(info.duration).arg(shortest).arg(longest)));
         AppContext::writeSetting("root/settings_videocap_type", "0");
     }
 

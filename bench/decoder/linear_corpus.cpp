@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "linear_expectations.h"
+#include "micro_qr.h"
 
 namespace barvex_test {
 namespace {
@@ -84,20 +85,7 @@ const std::vector<LinearCell>& LinearCells() {
     return cells;
 }
 
-GreyImage PlaceOnCameraFrame(const GreyImage& symbol, unsigned seed) {
-    Distortion paper;
-    paper.noise = 4;
-    paper.seed = seed;
-    GreyImage page = BlankPage(1920, 1080, paper);
-    if (symbol.width > page.width || symbol.height > page.height)
-        return symbol;
-    const int x0 = static_cast<int>(seed * 7919u % static_cast<unsigned>(page.width - symbol.width + 1));
-    const int y0 = static_cast<int>(seed * 104729u % static_cast<unsigned>(page.height - symbol.height + 1));
-    for (int y = 0; y < symbol.height; ++y)
-        std::copy_n(&symbol.pixels[static_cast<size_t>(y) * symbol.width], symbol.width,
-                    &page.pixels[static_cast<size_t>(y0 + y) * page.width + x0]);
-    return page;
-}
+GreyImage PlaceOnCameraFrame(const GreyImage& symbol, unsigned seed) { return OnCameraFrame(symbol, seed); }
 
 std::vector<LinearSample> MakeLinearSamples(Symbology s, const LinearCell& cell, int count) {
     std::vector<LinearSample> samples;

@@ -1,7 +1,7 @@
 // Reads the generated corpus with Barvex and with zxing-cpp in the same run
 // and prints, per symbology and distortion, each one's read rate and CPU time
 // per image with their ratio. Misreads (a wrong text) are counted apart from
-// misses. Usage: bench_decoder [images per cell, default 5] [linear | dm: that table only]
+// misses. Usage: see kUsage; --corpus DIR reads a folder of pictures instead.
 #include <algorithm>
 #include <ctime>
 #include <cstdio>
@@ -11,10 +11,13 @@
 
 #include "barvex.h"
 #include "corpus.h"
+#include "corpus_folder.h"
 #include "linear_bench.h"
 #include "linear_corpus.h"
+#include "linear_expectations.h"
 #include "cpu_time.h"
 #include "dm_bench.h"
+#include "micro_qr_bench.h"
 #include "peer.h"
 #include "qr_photos.h"
 
@@ -23,12 +26,27 @@ using barvex_bench::CpuSeconds;
 
 namespace {
 
+const char kUsage[] = R"(usage: bench_decoder [images per cell, default 5] [linear | dm | microqr]
+       bench_decoder --corpus DIR
+       bench_decoder --help
+The generated corpus: every symbology under every distortion, QR on camera frames and
+photo-like pictures, the linear, Data Matrix and Micro QR tables; "linear", "dm" or
+"microqr" prints that table only. Barvex reads with every reader and Micro QR switched on.
+)";
+
 struct Tally {
     int read = 0, misread = 0;
     double seconds = 0;
 };
 
+// Linear symbols are compared with the text Barvex reports (start and stop
+// letters, UPC-E's number system), the rest with zxing-cpp's.
+std::string BarvexExpected(const Sample& sample) {
+    return IsLinear(sample.symbology) ? BarvexText(sample.symbology, sample.payload) : sample.expected;
+}
+
 void ReadWithBarvex(const Sample& sample, Tally& tally) {
+    const std::string expected = BarvexExpected(sample);
     DecodeResults results;
     const double start = CpuSeconds();
     const int status = decDecodeImage(sample.image.width, sample.image.height, sample.image.pixels.data(), &results);
@@ -38,7 +56,7 @@ void ReadWithBarvex(const Sample& sample, Tally& tally) {
     bool read = false, wrong = false;
     for (int i = 0; i < results.count; ++i) {
         const std::string text(reinterpret_cast<const char*>(results.text[i]), results.length[i]);
-        if (results.type[i] == BarvexType(sample.symbology) && text == sample.expected)
+        if (results.type[i] == BarvexType(sample.symbology) && text == expected)
             read = true;
         else
             wrong = true;
@@ -108,15 +126,33 @@ std::string Rate(const Tally& t, int n) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const std::string first = argc > 1 ? argv[1] : "";
+    if (first == "--help" || first == "-h") {
+        std::printf("%s\n%s", kUsage, barvex_bench::CorpusHelp());
+        return 0;
+    }
+    if (first == "--corpus") {
+        if (argc != 3) {
+            std::fprintf(stderr, "bench_decoder: --corpus takes one folder\n%s", kUsage);
+            return 2;
+        }
+        return barvex_bench::RunCorpusFolder(argv[2]);
+    }
+    if (!first.empty() && first[0] == '-') {
+        std::fprintf(stderr, "bench_decoder: unknown option %s\n%s", first.c_str(), kUsage);
+        return 2;
+    }
     const int perCell = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     // "dm": only the Data Matrix table.
     if (argc > 2 && std::string(argv[2]) == "dm") {
         barvex_bench::DataMatrixTable(perCell);
         return 0;
     }
-    int block = 0;
-    decConnect(&block);
-    setParameter(2, 6, 20, 0, 0);  // every reader
+    if (argc > 2 && std::string(argv[2]) == "microqr") {
+        MicroQrTable(perCell);
+        return 0;
+    }
+    ConnectEveryReader();
     if (argc > 2 && std::string(argv[2]) == "linear")
         return RunLinearBench(perCell) == 0 ? 0 : 1;
     std::printf("%-20s %-14s %4s  %-14s %-14s %10s %10s %7s\n", "symbology", "distortion", "n", "Barvex read",
@@ -160,5 +196,6 @@ int main(int argc, char** argv) {
     QrOnPhotoLikePictures(20 * perCell);
     RunLinearBench(perCell);
     barvex_bench::DataMatrixTable(perCell);
+    MicroQrTable(perCell);
     return 0;
 }

@@ -439,7 +439,13 @@ int DecodeMicroQrCodewords(QrSymbolState& st, int symbolAndMask)
         upward = !upward;
     }
     SelectGaloisField(kRsFormQr, 285);
-    if (correctBlock(codewords, spec.totalCodewords, spec.dataCodewords, true) != 0) {
+    uint8_t asRead[32];
+    std::memcpy(asRead, codewords, sizeof asRead);
+    // M1's two check codewords only detect errors: correcting one of them
+    // would turn one noisy grid in fifty into a wrong text.
+    const bool detectOnly = symbol == 0;
+    if (correctBlock(codewords, spec.totalCodewords, spec.dataCodewords, true) != 0 ||
+        (detectOnly && std::memcmp(asRead, codewords, sizeof asRead) != 0)) {
         st.errorStatus = kQrStatusBlockUncorrectable;
         return -2;
     }

@@ -14,9 +14,7 @@
 
 namespace barvex {
 
-namespace {
-
-FinderSummary summaryOf(const FinderPattern& f)
+FinderSummary SummarizeFinder(const FinderPattern& f)
 {
     FinderSummary s{};
     s.x = f.centreX >> 4;
@@ -39,6 +37,10 @@ FinderSummary summaryOf(const FinderPattern& f)
     s.moduleSize = m;
     return s;
 }
+
+namespace {
+
+FinderSummary summaryOf(const FinderPattern& f) { return SummarizeFinder(f); }
 
 Point quarter(Point p) { return Point{p.x >> 2, p.y >> 2}; }
 

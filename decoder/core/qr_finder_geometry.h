@@ -13,6 +13,9 @@ namespace barvex {
 
 struct QrReader;
 
+// A finder's centre, side, box and module size in pixels.
+FinderSummary SummarizeFinder(const FinderPattern& f);
+
 // Summaries, layout code, slots and module size of a group (kind of NextFinderGroup).
 void SetUpFinderGeometry(QrReader& r, const FinderPattern* group, int count, int kind);
 

@@ -11,6 +11,7 @@
 #include "qr_finder_geometry.h"
 #include "qr_grid_decode.h"
 #include "qr_grouping.h"
+#include "qr_micro.h"
 #include "qr_reader.h"
 #include "qr_state.h"
 #include "qr_symbol_geometry.h"
@@ -163,6 +164,20 @@ int neighbouringSize(const QrReader& r)
     return other >= kQrMinSize && other <= kQrMaxSize ? other : 0;
 }
 
+// A lone finder, or either finder of a pair that made no QR geometry, may be
+// a Micro QR symbol's; true when one decoded (its finders then count as used).
+bool decodeMicroQr(QrReader& r, const FinderPattern* group, int count)
+{
+    if (!r.options.microQrEnabled)
+        return false;
+    for (int i = 0; i < count; ++i)
+        if (DecodeMicroQrSymbol(r, SummarizeFinder(group[i]))) {
+            rememberUsedFinders(r, group, count);
+            return true;
+        }
+    return false;
+}
+
 }  // namespace
 
 int DecodeSampledSymbol(QrReader& r)
@@ -229,7 +244,7 @@ int DecodeNextQrSymbol(QrReader& r)
     QrSymbolState& st = r.symbol;
     startGroupCandidate(r, group, count, kind);
     if (count == 1)
-        return 10;  // Micro QR stays off
+        return decodeMicroQr(r, group, 1) ? 2 : 10;
 
     const bool geometry = EstimateQrGeometry(r);
     if (geometry && count == 3 && st.size == 21 && r.options.qrEnabled &&
@@ -245,7 +260,9 @@ int DecodeNextQrSymbol(QrReader& r)
             }
         }
     }
-    if (!geometry || !r.options.qrEnabled)
+    if (!geometry)
+        return count == 2 && decodeMicroQr(r, group, 2) ? 2 : 10;
+    if (!r.options.qrEnabled)
         return 10;
     if (DecodeSampledSymbol(r) != 0) {
         // A size the version information did not confirm may be one version
@@ -321,6 +338,8 @@ QrReader& libraryReader()
 }  // namespace
 
 void ConnectQrReader() { libraryReader().connect(); }
+
+void SetMicroQrEnabled(int on) { libraryReader().options.microQrEnabled = on ? 1 : 0; }
 
 int ReadQrSymbols(SymbolArea& area) { return ReadQrSymbols(libraryReader(), area); }
 

@@ -1,11 +1,12 @@
 // Feeds decDecodeImage arbitrary sizes and pixels. The first bytes choose the
-// size (including zero, negative and oversized values) and the settings; the
-// rest are pixels, repeated to fill the image the size asks for.
+// size (including zero, negative and oversized values) and the settings, Micro
+// QR included; the rest are pixels, repeated to fill the image the size asks for.
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include "barvex.h"
+#include "qr_micro.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (flags & 0x80)
         width = BARVEX_MAX_IMAGE_SIDE + 1 + (flags & 0x7);
     setParameter(flags & 3, (flags >> 2) & 7, data[5], static_cast<char>((flags >> 5) & 1), 0);
+    barvex::SetMicroQrEnabled((flags >> 6) & 1);  // the internal switch, no export
     const uint8_t* pixels = data + 6;
     const size_t available = size - 6;
 

@@ -3,6 +3,8 @@
 
 #include <ZXing/ReadBarcode.h>
 
+#include <exception>
+
 namespace barvex_test {
 
 std::vector<PeerResult> ReadWithPeer(const GreyImage& image) {
@@ -14,9 +16,15 @@ std::vector<PeerResult> ReadWithPeer(const GreyImage& image) {
     hints.setTryRotate(true);
     hints.setTryDownscale(false);
     const ZXing::ImageView view(image.pixels.data(), image.width, image.height, ZXing::ImageFormat::Lum, image.width);
-    for (const ZXing::Result& r : ZXing::ReadBarcodes(view, hints))
-        if (r.isValid())
-            found.push_back(PeerResult{ZXing::ToString(r.format()), r.text()});
+    // zxing-cpp 1.4 throws from its Micro QR bit reader on some noisy
+    // pictures; that counts as reading nothing.
+    try {
+        for (const ZXing::Result& r : ZXing::ReadBarcodes(view, hints))
+            if (r.isValid())
+                found.push_back(PeerResult{ZXing::ToString(r.format()), r.text()});
+    } catch (const std::exception&) {
+        found.clear();
+    }
     return found;
 }
 

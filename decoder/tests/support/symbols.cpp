@@ -28,7 +28,7 @@ const Info kInfo[] = {
     {Symbology::Code39, "Code 39", BARCODE_CODE39, 8},
     {Symbology::Code93, "Code 93", BARCODE_CODE93, 9},
     {Symbology::Qr, "QR Code", 0, 10},
-    {Symbology::MicroQr, "Micro QR", 0, -1},
+    {Symbology::MicroQr, "Micro QR", 0, 10},  // read as QR once Micro QR is switched on
     {Symbology::DataMatrixZint, "Data Matrix (zint)", BARCODE_DATAMATRIX, 11},
     {Symbology::DataMatrixDmtx, "Data Matrix (dmtx)", 0, 11},
 };

@@ -27,7 +27,7 @@ enum class Symbology {
 const std::vector<Symbology>& AllSymbologies();
 const char* Name(Symbology s);
 bool IsLinear(Symbology s);
-// The id Barvex reports in DecodeResults.type (linear bit index, 10 QR, 11 Data Matrix); -1 for Micro QR.
+// The id Barvex reports in DecodeResults.type (linear bit index, 10 QR and Micro QR, 11 Data Matrix).
 int BarvexType(Symbology s);
 
 // Dark modules of a symbol, row by row (1 dark); a linear symbol has one row.
