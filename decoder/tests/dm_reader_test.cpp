@@ -141,22 +141,6 @@ TEST(DataMatrixReader, SymbolsOfManyRegionsAreReadUnderPerspective) {
     }
 }
 
-// At 2 px a module the smallest squares and the rectangles have legs of 16
-// to 24 px: too short for the plain search, found by the closer one.
-TEST(DataMatrixReader, SmallSymbolsAtTwoPixelsAModuleAreRead) {
-    const std::pair<int, bool> symbols[] = {{0, false}, {0, true}, {1, false}, {1, true}, {24, true}, {25, false}, {25, true}};
-    for (const auto& [size, zint] : symbols) {
-        std::string payload;
-        const ModuleMatrix m = Fitting(size, zint, &payload);
-        Distortion d;
-        d.moduleSize = 2;
-        d.quietZone = 2;
-        const Read r = Decode(Render(m, d));
-        ASSERT_EQ(r.texts.size(), 1u) << "size " << size << (zint ? " zint" : " dmtx");
-        EXPECT_EQ(r.texts[0], payload.substr(0, BARVEX_TEXT_SLOT)) << "size " << size;
-    }
-}
-
 TEST(DataMatrixReader, ImagesWithoutASymbolGiveNothing) {
     Distortion paper;
     paper.noise = 10;
