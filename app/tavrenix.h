@@ -346,8 +346,17 @@ private:
     void fn_enterPresentPage();
     void fn_enterScanPage();
     QSize fn_reopenCameraAt(const SettingKey& key);
-    // Comparison page tiles: the buttons' looks and texts.
+    // Comparison page tiles: the buttons' looks and texts, the grid, the
+    // pictures, and the live tiles fed from each new frame.
     void fn_duibi_initTiles();
+    void fn_duibi_styleTile(QWidget* tile, int n);
+    QSize fn_duibi_tileSize() const;
+    void fn_duibi_layoutGrid();
+    void fn_duibi_layoutTileButtons(QWidget* tile, int n);
+    void fn_duibi_showTile(int n, int state);
+    void fn_duibi_setTileImage(int n, const QImage& image);
+    bool fn_duibi_showPicture(int n, const QString& path);
+    void fn_duibi_refreshLiveTiles();
     // Centres a pop-up over the window, 32 px above the tool bar.
     void fn_placeAboveToolBar(QWidget* popup);
     // Disconnects a pop-up from the window and releases it, with a deferred

@@ -363,6 +363,18 @@
         <source>The recording could not be started.</source>
         <translation>无法开始录制。</translation>
     </message>
+    <message>
+        <source>Image</source>
+        <translation>图片</translation>
+    </message>
+    <message>
+        <source>Could not open %1</source>
+        <translation>无法打开 %1</translation>
+    </message>
+    <message>
+        <source>The picture is too large to show: %1</source>
+        <translation>图片过大，无法显示：%1</translation>
+    </message>
 </context>
 <context>
     <name>CloseDialog</name>
@@ -850,6 +862,24 @@ Maximum support 1920x1080 (16:9)/1600x1200 (4:3)</source>
     <message>
         <source>RecordStartDialog</source>
         <translation>录制</translation>
+    </message>
+</context>
+<context>
+    <name>MubuAndGaoliangDialog</name>
+    <message>
+        <source>Cover Up</source>
+        <translation>幕布</translation>
+    </message>
+    <message>
+        <source>Highlight</source>
+        <translation>高亮</translation>
+    </message>
+</context>
+<context>
+    <name>MubuAndGaoliangDialogClass</name>
+    <message>
+        <source>MubuAndGaoliangDialog</source>
+        <translation>遮罩</translation>
     </message>
 </context>
 </TS>

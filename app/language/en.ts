@@ -363,6 +363,18 @@
         <source>The recording could not be started.</source>
         <translation>The recording could not be started.</translation>
     </message>
+    <message>
+        <source>Image</source>
+        <translation>Image</translation>
+    </message>
+    <message>
+        <source>Could not open %1</source>
+        <translation>Could not open %1</translation>
+    </message>
+    <message>
+        <source>The picture is too large to show: %1</source>
+        <translation>The picture is too large to show: %1</translation>
+    </message>
 </context>
 <context>
     <name>CloseDialog</name>
@@ -850,6 +862,24 @@ Maximum support 1920x1080 (16:9)/1600x1200 (4:3)</translation>
     <message>
         <source>RecordStartDialog</source>
         <translation>RecordStartDialog</translation>
+    </message>
+</context>
+<context>
+    <name>MubuAndGaoliangDialog</name>
+    <message>
+        <source>Cover Up</source>
+        <translation>Cover Up</translation>
+    </message>
+    <message>
+        <source>Highlight</source>
+        <translation>Highlight</translation>
+    </message>
+</context>
+<context>
+    <name>MubuAndGaoliangDialogClass</name>
+    <message>
+        <source>MubuAndGaoliangDialog</source>
+        <translation>MubuAndGaoliangDialog</translation>
     </message>
 </context>
 </TS>

@@ -1,5 +1,6 @@
-// Loading of the recognition models at start-up: page orientation, the
-// read-aloud text engine and the document outline model.
+// Start-up of the recognition models: page orientation, the read-aloud text
+// engine and the document outline model. Each call returns at once; the
+// recognition data is loaded by the first job that needs it.
 #include "tavrenix.h"
 
 #include <QFile>

@@ -2,6 +2,7 @@
 
 #include "deskew.h"
 
+#include "listedfonts.h"
 #include "logger.h"
 #include "privatetemp.h"
 
@@ -76,8 +77,12 @@ AppContext::AppContext()
 
 QString registerFontFamily(const QString& file)
 {
-    const int id = QFontDatabase::addApplicationFont(file);
-    const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
+    // An installed font is in Qt's font list already, through fontconfig.
+    QStringList families = listedFontFamilies(file);
+    if (families.isEmpty()) {
+        const int id = QFontDatabase::addApplicationFont(file);
+        families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
+    }
     if (families.isEmpty()) {
         LOGW("font not registered: %s", qPrintable(file));
         return QString();

@@ -126,8 +126,8 @@ private:
 // text when that folder cannot be made safe.
 QString privateTempPath(const QString& name);
 
-// Registers a font file; returns its family, or an empty text when the file
-// cannot be registered.
+// Registers a font file (one fontconfig lists needs no registering); returns
+// its family, or an empty text when the file cannot be registered.
 QString registerFontFamily(const QString& file);
 // A shared font of the family at the pixel size; the default family when
 // family is empty, so a missing font file still leaves usable fonts.

@@ -75,6 +75,8 @@ void RepaintGate::request(QWidget* widget)
         widget,
         [this, widget] {
             pending_ = false;
+            if (beforeUpdate_)
+                beforeUpdate_();
             widget->update();
         },
         Qt::QueuedConnection);

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 
 namespace liveframe {
 
@@ -51,9 +52,14 @@ void processFrame(const QImage& frame, const FrameView& view, void* cropHandle, 
 class RepaintGate {
 public:
     void request(QWidget* widget);
+    // Work that follows each new frame on the widget's thread, run just
+    // before the update (child widgets fed from the frame are refreshed
+    // here, never from inside the paint). Set before frames arrive.
+    void setBeforeUpdate(std::function<void()> work) { beforeUpdate_ = std::move(work); }
 
 private:
     std::atomic<bool> pending_{false};
+    std::function<void()> beforeUpdate_;
 };
 
 }  // namespace liveframe

@@ -12,6 +12,7 @@
 
 int main(int argc, char* argv[])
 {
+    startup::leaveOpenGlOut();
     QApplication::setAttribute(Qt::AA_DisableHighDpiScaling);
     QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
     QApplication app(argc, argv);

@@ -16,6 +16,12 @@ namespace {
 const char kSplashPicture[] = ":/static/software_loading.png";
 }
 
+void leaveOpenGlOut()
+{
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
+}
+
 QString languageFileName(int language)
 {
     switch (language) {

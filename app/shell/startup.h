@@ -11,6 +11,12 @@ class QWidget;
 
 namespace startup {
 
+// Before the application object: the windows paint with Qt's raster engine
+// and never use OpenGL, so the X11 platform is told not to load the GL
+// integration, whose driver (with its compiler) costs tens of megabytes and a
+// good part of the start-up. A value the user set is kept.
+void leaveOpenGlOut();
+
 // "language/en.qm" for 0, "language/cn.qm" for 1, empty for anything else.
 QString languageFileName(int language);
 

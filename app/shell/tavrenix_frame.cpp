@@ -50,6 +50,7 @@ Tavrenix::Tavrenix(QWidget* parent) : QWidget(parent), ui(new Ui::Tavrenix)
                    ui->duibi_widget_4, ui->duibi_widget_5, ui->duibi_widget_6};
     tileLabels = {ui->duibi_w1_label, ui->duibi_w2_label, ui->duibi_w3_label,
                   ui->duibi_w4_label, ui->duibi_w5_label, ui->duibi_w6_label};
+    repaintGate.setBeforeUpdate([this] { fn_duibi_refreshLiveTiles(); });
 
     LOG_CONSTRUCTION("init ui begin");
     const AppContext* ctx = AppContext::instance();

@@ -3,6 +3,15 @@
 #include "tavrenix.h"
 
 #include "appcontext.h"
+#include "attributedialog.h"
+#include "chexiaodialog.h"
+#include "hmask.h"
+#include "hmaskreverse.h"
+#include "huabidialog.h"
+#include "mubuandgaoliangdialog.h"
+#include "recordstartdialog.h"
+#include "tishidialog.h"
+#include "wenzidialog.h"
 #include "tavrenix_form.h"
 
 namespace {
@@ -25,6 +34,9 @@ void Tavrenix::fn_releasePopup(Popup which, bool deferred)
     disconnect(popup, nullptr, this, nullptr);
     disconnect(this, nullptr, popup, nullptr);
     if (deferred) {
+        // Out of sight at once, even when this runs inside the pop-up's own
+        // signal; deleted once that is over.
+        popup->hide();
         popup->deleteLater();
     } else {
         popup->close();
@@ -59,4 +71,29 @@ void Tavrenix::fn_releasePopup(Popup which, bool deferred)
         spotlightMask = nullptr;
         break;
     }
+}
+
+QWidget* Tavrenix::popupWidget(Popup which) const
+{
+    switch (which) {
+    case Popup::Attribute:
+        return attributeDialog;
+    case Popup::SavedTip:
+        return savedTip;
+    case Popup::RecordBar:
+        return recordStartDialog;
+    case Popup::Wenzi:
+        return wenziDialog;
+    case Popup::Chexiao:
+        return chexiaoDialog;
+    case Popup::Huabi:
+        return huabiDialog;
+    case Popup::MaskChooser:
+        return maskChooser;
+    case Popup::Curtain:
+        return curtainMask;
+    case Popup::Spotlight:
+        return spotlightMask;
+    }
+    return nullptr;
 }

@@ -1,14 +1,18 @@
 // The application context as the program sees it: built during program load,
 // its temp paths in the private folder, its fonts loaded later by main.
 #include "appcontext.h"
+#include "listedfonts.h"
 
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QFile>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -90,6 +94,17 @@ TEST(AppContextStartup, FontsAndScreenSize)
     EXPECT_EQ(ctx->screenHeight, area.height());
     EXPECT_EQ(ctx->screenWidthInitial, area.width());
     EXPECT_EQ(ctx->screenHeightInitial, area.height());
+
+    // The installed fonts came from fontconfig's list, unread; a font file it
+    // does not list is registered with Qt.
+    EXPECT_TRUE(QFontDatabase::applicationFontFamilies(0).isEmpty());
+    EXPECT_EQ(listedFontFamilies(QStringLiteral("/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc")).value(2),
+              QStringLiteral("Noto Sans CJK SC"));
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("private.ttf"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral("/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf"), copy));
+    EXPECT_TRUE(listedFontFamilies(copy).isEmpty());
+    EXPECT_EQ(registerFontFamily(copy), QStringLiteral("Liberation Sans"));
 
     // A font file that cannot be registered leaves a usable default font.
     const QString missing = registerFontFamily(QStringLiteral("/nonexistent/font.ttf"));

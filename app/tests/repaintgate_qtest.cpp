@@ -63,6 +63,37 @@ private slots:
         QTRY_COMPARE(widget.queuedCalls, 2);
     }
 
+    // The work that follows a frame (the comparison page's live tiles) runs
+    // on the GUI thread before the update, once per delivered request, and
+    // never inside the paint.
+    void workBeforeTheUpdateRunsOnTheGuiThreadOutsideThePaint()
+    {
+        CountingWidget widget;
+        widget.resize(64, 64);
+        widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&widget));
+        QCoreApplication::processEvents();
+        const int paintsBefore = widget.paints;
+
+        liveframe::RepaintGate gate;
+        int runs = 0;
+        bool offThread = false;
+        int paintsSeen = -1;
+        gate.setBeforeUpdate([&] {
+            ++runs;
+            offThread |= QThread::currentThread() != widget.thread();
+            paintsSeen = widget.paints;
+        });
+        std::thread camera([&] {
+            for (int i = 0; i < 20; ++i)
+                gate.request(&widget);
+        });
+        camera.join();
+        QTRY_VERIFY(widget.paints > paintsBefore);
+        QCOMPARE(runs, 1);
+        QVERIFY(!offThread);
+        QCOMPARE(paintsSeen, paintsBefore);  // before the paint it asked for
+    }
 };
 
 QTEST_MAIN(RepaintGateTest)

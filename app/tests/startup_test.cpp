@@ -138,6 +138,23 @@ TEST(Language, SwitchLeavesOneLanguageInstalled)
     QCoreApplication::removeTranslator(&translator);
 }
 
+// The GL integration stays out unless the user chose one.
+TEST(Platform, OpenGlIsLeftOutUnlessChosen)
+{
+    const QByteArray saved = qgetenv("QT_XCB_GL_INTEGRATION");
+    const bool wasSet = qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION");
+    qunsetenv("QT_XCB_GL_INTEGRATION");
+    startup::leaveOpenGlOut();
+    EXPECT_EQ(qgetenv("QT_XCB_GL_INTEGRATION"), QByteArray("none"));
+    qputenv("QT_XCB_GL_INTEGRATION", "xcb_glx");
+    startup::leaveOpenGlOut();
+    EXPECT_EQ(qgetenv("QT_XCB_GL_INTEGRATION"), QByteArray("xcb_glx"));
+    if (wasSet)
+        qputenv("QT_XCB_GL_INTEGRATION", saved);
+    else
+        qunsetenv("QT_XCB_GL_INTEGRATION");
+}
+
 TEST(SingleInstance, LockIsTakenInThePrivateFolderAndHandedBack)
 {
     app();

@@ -83,7 +83,7 @@ void compare(const char* name, const ocrpages::Page& page, const QString& langua
     const QString image = dir.path() + "/page.png";
     page.image.save(image);
     ocrSetLanguages(languages.toLatin1().constData());
-    // The program loads the data at start-up; an export right after waits for it.
+    // The program only checks the data at start-up; the first export loads it.
     fnInitOCR();
     QString ourText, cliText;
     const double firstMs = exportOnce(page, dir.path(), ourText);

@@ -46,13 +46,15 @@ bool Stage::attempt(int c) {
     marks[c] = std::max<uint8_t>(marks[c], kTried);
     if (!at.ok)
         return false;
-    DataMatrixGeometry g{};
-    const int code = DecodeDataMatrixCandidate(at, g);
+    // A candidate inside a symbol already read ends the walk, whatever its
+    // attempt would give: no need to locate and decode it first.
     const FinderCandidate& cand = candidates[c];
     const Point centre{(cand.p0.x + cand.p2.x) / 2, (cand.p0.y + cand.p2.y) / 2};
     for (int q = 0; q < decodedCount; ++q)
         if (IsPointInQuad(centre, decoded[q]))
             return false;
+    DataMatrixGeometry g{};
+    const int code = DecodeDataMatrixCandidate(at, g);
     if (code != 0) {
         applyBest(code);
         return false;

@@ -2,8 +2,8 @@
 
 #include "demoscene.h"
 #include "frameconvert.h"
+#include "picturefile.h"
 
-#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
@@ -37,7 +37,7 @@ cv::Mat streamPicture(int width, int height, bool& drawn)
 {
     drawn = true;
     if (const char* path = std::getenv("TAVRENIX_CAMERA_IMAGE"); path && *path) {
-        const cv::Mat picture = cv::imread(path, cv::IMREAD_COLOR);
+        const cv::Mat picture = readPicture(path);
         if (!picture.empty()) {
             drawn = false;
             return fitPicture(picture, width, height);
@@ -47,14 +47,27 @@ cv::Mat streamPicture(int width, int height, bool& drawn)
     return drawDemoScene(width, height);
 }
 
-// Draws the counter over its part of a bottom-up frame.
-void stampCounter(const cv::Mat& scene, long number, BgrFrame& frame)
+// The part of the scene under the counter, kept so that every frame's
+// counter is drawn on the clean scene.
+struct CounterPatch {
+    cv::Rect area;  // in the upright scene
+    cv::Mat background;
+};
+
+CounterPatch counterPatch(const cv::Mat& scene)
 {
     const cv::Rect area = counterArea(scene.cols, scene.rows);
-    cv::Mat patch = scene(area).clone();
+    return CounterPatch{area, scene(area).clone()};
+}
+
+// Draws the counter over its part of a bottom-up frame.
+void stampCounter(const CounterPatch& counter, long number, BgrFrame& frame)
+{
+    cv::Mat patch = counter.background.clone();
     drawCounter(patch, number);
     cv::Mat bottomUp(frame.height, frame.width, CV_8UC3, frame.pixels.data());
-    const cv::Rect flipped(area.x, scene.rows - area.y - area.height, area.width, area.height);
+    const cv::Rect& area = counter.area;
+    const cv::Rect flipped(area.x, frame.height - area.y - area.height, area.width, area.height);
     cv::Mat target = bottomUp(flipped);
     cv::flip(patch, target, 0);
 }
@@ -107,19 +120,25 @@ bool DemoCamera::startStream(int modeIndex, FrameSink sink)
         return false;
     const Mode mode = all[size_t(modeIndex)];
     thread_.start([mode, sink = std::move(sink)](StreamThread& thread) {
+        // One frame buffer for the whole stream: only the counter changes
+        // from frame to frame, and a full-size picture of the largest mode
+        // is 25 MB (the sink reads the frame and does not change it).
         bool drawn = true;
-        const cv::Mat scene = streamPicture(mode.width, mode.height, drawn);
-        BgrFrame still;
-        uprightToBottomUp(scene.data, scene.cols, scene.rows, scene.step, still);
-        BgrFrame frame = still;
+        BgrFrame frame;
+        CounterPatch counter;
+        {
+            const cv::Mat scene = streamPicture(mode.width, mode.height, drawn);
+            uprightToBottomUp(scene.data, scene.cols, scene.rows, scene.step, frame);
+            if (drawn)
+                counter = counterPatch(scene);
+        }
         auto next = StreamThread::Clock::now();
         for (long number = 0; !thread.stopping(); ++number) {
             // Pulled out: the stream ends, as a real camera's does.
             if (demoPresence() < 1)
                 return;
-            std::memcpy(frame.pixels.data(), still.pixels.data(), still.pixels.size());
             if (drawn)
-                stampCounter(scene, number, frame);
+                stampCounter(counter, number, frame);
             sink(frame.pixels.data(), frame.width, frame.height);
             next = std::max(next + kFramePeriod, StreamThread::Clock::now());
             if (!thread.waitUntil(next))

@@ -1,9 +1,9 @@
 // The built-in demo camera, chosen with TAVRENIX_CAMERA=demo. It reports the
 // maker's vendor id and about 25 frames a second of the demo scene (or of the
-// picture TAVRENIX_CAMERA_IMAGE names). TAVRENIX_CAMERA_PRESENCE names a file
-// holding how many cameras are plugged in (0, 1 or 2), read afresh at every
-// count, so tests can unplug and plug. TAVRENIX_CAMERA_PRODUCT sets the
-// product id (four hex digits).
+// PNG or JPEG picture TAVRENIX_CAMERA_IMAGE names). TAVRENIX_CAMERA_PRESENCE
+// names a file holding how many cameras are plugged in (0, 1 or 2), read
+// afresh at every count, so tests can unplug and plug.
+// TAVRENIX_CAMERA_PRODUCT sets the product id (four hex digits).
 #pragma once
 
 #include "cameradevice.h"

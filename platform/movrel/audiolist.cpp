@@ -42,3 +42,11 @@ std::string Movrel_Audio_getName(int index)
         return std::string();
     return listed.at(index).toLocal8Bit().toStdString();
 }
+
+// Movrel_Audio_getName under a C name, for the front that loads this library
+// and looks its calls up by name.
+extern "C" void Movrel_Audio_getNameInto(int index, std::string* name)
+{
+    if (name)
+        *name = Movrel_Audio_getName(index);
+}

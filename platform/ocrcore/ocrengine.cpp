@@ -4,6 +4,7 @@
 #include <tesseract/baseapi.h>
 
 #include <algorithm>
+#include <atomic>
 #include <clocale>
 #include <cstdlib>
 #include <locale.h>
@@ -22,7 +23,8 @@ namespace {
 // creates on first use and empties when the program ends. Engines that live
 // until the program ends must let go of their data before that, so an exit
 // handler registered after the cache exists ends them (handlers run in the
-// reverse order of registration), waiting for a load still in progress.
+// reverse order of registration), waiting for a load still in progress on a
+// job's thread.
 std::mutex registryMutex;
 // Never destroyed: the exit handler runs after ordinary statics may be gone.
 std::vector<Engine*>& liveEngines()
@@ -31,8 +33,13 @@ std::vector<Engine*>& liveEngines()
     return *engines;
 }
 
+// Set by the exit handler: a job still running then may not begin a load that
+// nothing would wait for.
+std::atomic<bool> closing{false};
+
 void endLiveEngines()
 {
+    closing = true;
     std::vector<Engine*> engines;
     {
         std::lock_guard<std::mutex> lock(registryMutex);
@@ -50,7 +57,7 @@ void prepareForExit()
     static std::once_flag once;
     std::call_once(once, [] {
         tesseract::TessBaseAPI::ClearPersistentCache();  // creates the cache
-        LOGD("text recognition loads in the background");  // creates the log
+        LOGD("text recognition loads its data for the first recognition");  // creates the log
         std::atexit(endLiveEngines);
     });
 }
@@ -112,7 +119,7 @@ Engine::~Engine()
     end();
 }
 
-bool Engine::dataPresent() const
+bool Engine::available() const
 {
     const std::string dir = tessdataDir();
     const std::vector<std::string> parts = splitLanguages(langs);
@@ -129,26 +136,17 @@ bool Engine::dataPresent() const
     return true;
 }
 
-bool Engine::startLoading()
+bool Engine::loadBegun()
 {
     std::lock_guard<std::mutex> lock(stateMutex);
-    if (state != State::Unloaded)
-        return true;
-    if (!dataPresent())
-        return false;
-    prepareForExit();
-    if (loader.joinable())
-        loader.join();  // an earlier load that failed has finished
-    state = State::Loading;
-    loader = std::thread([this] { load(); });
-    return true;
+    return state != State::Unloaded;
 }
 
 bool Engine::ready()
 {
     std::unique_lock<std::mutex> lock(stateMutex);
     if (state == State::Unloaded) {
-        if (!dataPresent())
+        if (closing || !available())
             return false;
         prepareForExit();
         state = State::Loading;
@@ -186,22 +184,10 @@ void Engine::load()
     stateChanged.notify_all();
 }
 
-void Engine::joinLoader()
-{
-    std::thread finished;
-    {
-        std::unique_lock<std::mutex> lock(stateMutex);
-        stateChanged.wait(lock, [this] { return state != State::Loading; });
-        finished = std::move(loader);
-    }
-    if (finished.joinable())
-        finished.join();
-}
-
 void Engine::end()
 {
-    joinLoader();
-    std::lock_guard<std::mutex> stateLock(stateMutex);
+    std::unique_lock<std::mutex> stateLock(stateMutex);
+    stateChanged.wait(stateLock, [this] { return state != State::Loading; });
     std::lock_guard<std::mutex> apiLock(apiMutex);
     if (api) {
         api->End();

@@ -1,8 +1,9 @@
 // One Tesseract engine for one language set, behind a lock. Tesseract's API
 // object is not safe to share between threads, so every call on one engine is
 // serialised. Loading the language data takes from a fraction of a second to
-// many seconds on a busy machine, so it may run on a thread of its own: the
-// start-up returns at once and the first recognition waits for the load.
+// many seconds on a busy machine and about a hundred megabytes, so nothing is
+// loaded at start-up: the first recognition loads it on its own (job) thread
+// and any other recognition meanwhile waits for that load.
 #pragma once
 
 #include <locale.h>
@@ -11,7 +12,6 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 
 namespace tesseract {
 class TessBaseAPI;
@@ -29,12 +29,13 @@ public:
 
     const std::string& languages() const { return langs; }
 
-    // Starts loading on a thread of the engine's own and returns at once;
-    // nothing happens when the engine is loaded or loading. False, with the
-    // reason logged, when the language data is missing.
-    bool startLoading();
-    // Loaded at return: waits for a load in progress, or loads on the calling
-    // thread when none was started. False when the data cannot be loaded.
+    // Whether the language data is there to load, without loading it; false,
+    // with the reason logged, when a file is missing.
+    bool available() const;
+    // Whether a load has begun (and not been ended) yet.
+    bool loadBegun();
+    // Loaded at return: waits for a load in progress on another thread, or
+    // loads on the calling thread. False when the data cannot be loaded.
     bool ready();
     // Releases the loaded data (waiting for a load in progress first).
     void end();
@@ -76,17 +77,13 @@ private:
 
     enum class State { Unloaded, Loading, Loaded };
 
-    // Checks the data files; false (logged) when one is missing.
-    bool dataPresent() const;
-    // The load itself, on whichever thread runs it.
+    // The load itself, on the thread that first asks for the engine.
     void load();
-    void joinLoader();
 
     const std::string langs;
     std::mutex stateMutex;
     std::condition_variable stateChanged;
     State state = State::Unloaded;
-    std::thread loader;
 
     std::mutex apiMutex;
     std::unique_ptr<tesseract::TessBaseAPI> api;

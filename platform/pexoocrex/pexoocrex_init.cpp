@@ -1,6 +1,6 @@
-// Start-up of the export recognition engine: the language data loads on a
-// thread of its own, shared with the read-aloud engine, and the first
-// recognition waits for it.
+// Start-up of the export recognition engine: only checks that the language
+// data is there. The data, shared with the read-aloud engine, is loaded by the
+// first recognition.
 #include "pexoocrex.h"
 
 #include "logger.h"
@@ -9,7 +9,7 @@
 int fnInitOCR()
 {
     const std::string languages = ocrcore::currentLanguages();
-    if (languages.empty() || !ocrcore::sharedEngine(languages).startLoading()) {
+    if (languages.empty() || !ocrcore::sharedEngine(languages).available()) {
         LOGW("fnInitOCR failed: no text recognition data");
         return -1;
     }

@@ -20,11 +20,11 @@ ocrcore::Engine& osdEngine()
 
 }  // namespace
 
-// Returns at once: the model loads on a thread of its own and the first
-// detection waits for it.
+// Returns at once: only checks that the data is there. The first detection
+// loads it.
 int initModel_orientation()
 {
-    if (!osdEngine().startLoading()) {
+    if (!osdEngine().available()) {
         LOGW("orientation model not loaded: osd data missing");
         return -1;
     }
@@ -33,7 +33,7 @@ int initModel_orientation()
 
 int detect_orientation(std::string imagePath)
 {
-    if (!osdEngine().ready() && initModel_orientation() != 0)
+    if (!osdEngine().ready())
         return -1;
     Pix* pix = tilvorn::readPageForDetection(imagePath.c_str());
     if (!pix) {

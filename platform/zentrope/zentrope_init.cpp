@@ -1,7 +1,8 @@
 // Start-up of the read-aloud recognition engine. The four model files are
 // looked up and logged; Tesseract does the recognition either way, so only
-// its language data decides whether a handle comes back. The data loads on a
-// thread of its own, shared with the export engine: OcrInit returns at once.
+// its language data decides whether a handle comes back. The data, shared with
+// the export engine, is loaded by the first recognition: OcrInit returns at
+// once.
 #include "zentrope.h"
 
 #include <algorithm>
@@ -54,7 +55,7 @@ void* OcrInit(const char* detModel, const char* clsModel, const char* recModel, 
     logModelFile("keys", keysFile);
 
     const std::string languages = ocrcore::currentLanguages();
-    if (languages.empty() || !ocrcore::sharedEngine(languages).startLoading()) {
+    if (languages.empty() || !ocrcore::sharedEngine(languages).available()) {
         LOGW("OcrInit failed: no text recognition data");
         return nullptr;
     }

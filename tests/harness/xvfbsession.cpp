@@ -380,6 +380,22 @@ void App::click(int x, int y) const
     reap(tool, kDefaultTimeoutMs);
 }
 
+void App::drag(int fromX, int fromY, int toX, int toY, int steps) const
+{
+    // No synchronous moves: one to where the pointer already is would wait
+    // for ever. The server keeps the order; the pauses let the program see
+    // each step.
+    QStringList args = {"xdotool", "mousemove", QString::number(fromX), QString::number(fromY), "sleep", "0.1",
+                        "mousedown", "1", "sleep", "0.1"};
+    for (int i = 1; i <= steps; ++i) {
+        args << "mousemove" << QString::number(fromX + (toX - fromX) * i / steps)
+             << QString::number(fromY + (toY - fromY) * i / steps) << "sleep" << "0.05";
+    }
+    args << "mouseup" << "1" << "sleep" << "0.1";
+    const pid_t tool = spawn(args, environmentList({{"DISPLAY", server_.displayName()}}), QString());
+    reap(tool, 10000);
+}
+
 bool App::close() const
 {
     Display* display = server_.connection();

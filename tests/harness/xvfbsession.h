@@ -101,6 +101,9 @@ public:
     bool waitForWindow(int timeoutMs = kDefaultTimeoutMs) const;
 
     void click(int x, int y) const;
+    // Presses the left button at from, moves through steps points on the
+    // way and releases at to, as a hand on the mouse drags.
+    void drag(int fromX, int fromY, int toX, int toY, int steps = 6) const;
     // Asks the main window to close, as a window manager's close button does.
     bool close() const;
     // The exit status (0 clean), or -1 when it had to be killed after the

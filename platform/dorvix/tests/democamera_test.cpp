@@ -254,26 +254,44 @@ TEST_F(DemoCamera, UnpluggedCameraStopsDeliveringAndComesBack)
 
 TEST_F(DemoCamera, ShowsTheChosenPictureInstead)
 {
-    // A 4:3 picture: left half yellow, right half magenta.
+    // A 4:3 picture: left half yellow, right half magenta; as PNG, as PNG
+    // with an alpha channel (dropped, not blended) and as JPEG (lossy).
     cv::Mat picture(300, 400, CV_8UC3, cv::Scalar(0, 255, 255));
     picture(cv::Rect(200, 0, 200, 300)).setTo(cv::Scalar(255, 0, 255));
-    const std::string path = tempFile("picture.png");
-    ASSERT_TRUE(cv::imwrite(path, picture));
-    setenv("TAVRENIX_CAMERA_IMAGE", path.c_str(), 1);
+    cv::Mat translucent(300, 400, CV_8UC4, cv::Scalar(0, 255, 255, 100));
+    translucent(cv::Rect(200, 0, 200, 300)).setTo(cv::Scalar(255, 0, 255, 30));
+    const struct {
+        const char* file;
+        cv::Mat pixels;
+        int tolerance;
+    } cases[] = {{"picture.png", picture, 0}, {"translucent.png", translucent, 0}, {"picture.jpg", picture, 12}};
+    const auto near = [](cv::Vec3b seen, cv::Vec3b wanted, int tolerance) {
+        return cv::norm(cv::Vec3i(seen) - cv::Vec3i(wanted), cv::NORM_INF) <= tolerance;
+    };
+    for (const auto& c : cases) {
+        const std::string path = tempFile(c.file);
+        ASSERT_TRUE(cv::imwrite(path, c.pixels));
+        setenv("TAVRENIX_CAMERA_IMAGE", path.c_str(), 1);
+        openAt(7);  // 640 x 480, the same aspect
+        const cv::Mat frame = waitFrames(2);
+        ASSERT_FALSE(frame.empty()) << c.file;
+        EXPECT_PRED3(near, at(frame, 100, 240), cv::Vec3b(0, 255, 255), c.tolerance) << c.file;
+        EXPECT_PRED3(near, at(frame, 540, 240), cv::Vec3b(255, 0, 255), c.tolerance) << c.file;
+        EXPECT_PRED3(near, at(frame, 100, 5), cv::Vec3b(0, 255, 255), c.tolerance) << c.file << ": markers over it";
+        eCloseCamera(0);
+    }
 
-    openAt(7);  // 640 x 480, the same aspect
-    const cv::Mat frame = waitFrames(2);
-    ASSERT_FALSE(frame.empty());
-    EXPECT_EQ(at(frame, 100, 240), cv::Vec3b(0, 255, 255));
-    EXPECT_EQ(at(frame, 540, 240), cv::Vec3b(255, 0, 255));
-    EXPECT_EQ(at(frame, 100, 5), cv::Vec3b(0, 255, 255)) << "no markers over the picture";
-
-    // An unreadable picture falls back to the drawn scene.
-    setenv("TAVRENIX_CAMERA_IMAGE", tempFile("absent.png").c_str(), 1);
-    eSetResolution(0, 7);
-    const cv::Mat scene = waitFrames(2);
-    ASSERT_FALSE(scene.empty());
-    expectCornerMarkers(scene);
+    // An unreadable or unknown picture falls back to the drawn scene.
+    const std::string text = tempFile("picture.txt");
+    std::ofstream(text) << "not a picture";
+    for (const std::string& path : {tempFile("absent.png"), text}) {
+        setenv("TAVRENIX_CAMERA_IMAGE", path.c_str(), 1);
+        openAt(7);
+        const cv::Mat scene = waitFrames(2);
+        ASSERT_FALSE(scene.empty()) << path;
+        expectCornerMarkers(scene);
+        eCloseCamera(0);
+    }
 }
 
 TEST_F(DemoCamera, CallLogRecordsWhatTheProgramAsked)

@@ -83,9 +83,10 @@ private slots:
         QFETCH(int, height);
         QFETCH(bool, banded);
         const QString file = dir_.filePath(QString("screen%1.mp4").arg(width));
+        // Timed from the start's return: the first start also loads the recorder.
+        QCOMPARE(Movrel_ScreenCap_start(width, height, 30, -1, 1, local(file).constData()), int(MOVREL_OK));
         QElapsedTimer wall;
         wall.start();
-        QCOMPARE(Movrel_ScreenCap_start(width, height, 30, -1, 1, local(file).constData()), int(MOVREL_OK));
         run(700);
         Movrel_ScreenCap_pause();
         QElapsedTimer pause;

@@ -1,6 +1,6 @@
 // The recognition layers start on the system's Tesseract data without
-// waiting for it, load each language set once between them, fail cleanly
-// without data, find model files beside the program before the working
+// loading it, load each language set once between them at the first
+// recognition, fail cleanly without data, find model files beside the program before the working
 // folder, tell a page's quarter turn, and keep the texts of jobs on different
 // threads apart.
 #include <QDir>
@@ -131,7 +131,7 @@ private slots:
         QVERIFY(!ocrcore::languageAvailable("eng"));
         QCOMPARE(ocrcore::currentLanguages(), std::string());
         ocrcore::Engine engine("eng");
-        QVERIFY(!engine.startLoading());
+        QVERIFY(!engine.available());
         QVERIFY(!engine.ready());
         QCOMPARE(fnInitOCR(), -1);
         QCOMPARE(initModel_orientation(), -1);
@@ -142,9 +142,9 @@ private slots:
         qunsetenv("TESSDATA_PREFIX");
     }
 
-    // Both text layers start the same language set; it loads once, off the
-    // calling thread, and the first recognition waits for it.
-    void startUpLoadsEachLanguageSetOnce()
+    // The start-up calls of all three layers succeed without loading
+    // anything; both text layers then share one load of their language set.
+    void startUpLoadsNothingAndEachLanguageSetOnce()
     {
         LogCapture log;
         ocrSetLanguages("chi_sim+eng");
@@ -153,6 +153,9 @@ private slots:
         QCOMPARE(initModel_orientation(), 0);
         void* handle = OcrInit("model/a.onnx", "model/b.onnx", "model/c.onnx", "model/k.txt", 1);
         QVERIFY(handle != nullptr);
+        QVERIFY(!ocrcore::sharedEngine("chi_sim+eng").loadBegun());
+        QVERIFY(!ocrcore::sharedEngine("osd").loadBegun());
+        QCOMPARE(log.count("text recognition engine ready"), 0);
         QTemporaryDir dir;
         const QString page = writePage(dir.path(), kFoxLines, 0, "fox");
         const std::string viaExport = fnPexoOCREx(page.toUtf8().constData(), 50, 1024, .6f, .3f, 1.6f, 1.6f,
@@ -163,6 +166,31 @@ private slots:
         QCOMPARE(detect_orientation(page.toStdString()), 0);
         QCOMPARE(log.count("text recognition engine ready: chi_sim+eng"), 1);
         QCOMPARE(log.count("text recognition engine ready: osd"), 1);
+    }
+
+    // The first recognitions of a language set, on three job threads at
+    // once: one loads, the others wait for it, all read their page.
+    void firstRecognitionsAtOnceShareOneLoad()
+    {
+        LogCapture log;
+        ocrSetLanguages("eng");
+        void* handle = OcrInit("model/a.onnx", "model/b.onnx", "model/c.onnx", "model/k.txt", 1);
+        QVERIFY(handle != nullptr);
+        QVERIFY(!ocrcore::sharedEngine("eng").loadBegun());
+        QTemporaryDir dir;
+        const QString fox = writePage(dir.path(), kFoxLines, 0, "fox");
+        std::string a, b, c;
+        std::thread first([&] { a = detectWithZentrope(handle, fox).c_str(); });
+        std::thread second([&] { b = fnPexoOCREx(fox.toUtf8().constData(), 50, 1024, 0, 0, 0, 0, true, true); });
+        std::thread third([&] { c = detectWithZentrope(handle, fox).c_str(); });
+        first.join();
+        second.join();
+        third.join();
+        ocrSetLanguages("chi_sim+eng");
+        QVERIFY2(a.find("lazy dog") != std::string::npos, a.c_str());
+        QCOMPARE(b, a);
+        QCOMPARE(c, a);
+        QCOMPARE(log.count("text recognition engine ready: eng from"), 1);
     }
 
     // Jobs on two threads at once, on one handle: each gets its own page's text.
@@ -254,8 +282,8 @@ private slots:
         QCOMPARE(detect_orientation(writePage(dir.path(), kFoxLines, turns, "turned").toStdString()), turns);
     }
 
-    // A program that ends while the data still loads ends cleanly: the load
-    // is waited for before what it uses goes.
+    // A program that ends while a job's first recognition still loads the
+    // data ends cleanly: the load is waited for before what it uses goes.
     void programEndingWhileLoadingExitsCleanly()
     {
         for (const char* delayMs : {"0", "20", "100"}) {
@@ -267,12 +295,15 @@ private slots:
         }
     }
 
-    // A local engine started and dropped at once: the destructor waits for
-    // its load instead of leaving a thread behind.
-    void engineDroppedWhileLoading()
+    // A local engine loaded and dropped: it lets go of its data, and a fresh
+    // one for the same languages loads again.
+    void localEngineEndsAndLoadsAgain()
     {
         auto engine = std::make_unique<ocrcore::Engine>("eng");
-        QVERIFY(engine->startLoading());
+        QVERIFY(engine->ready());
+        QVERIFY(engine->loadBegun());
+        engine->end();
+        QVERIFY(!engine->loadBegun());
         engine.reset();
         ocrcore::Engine again("eng");
         QVERIFY(again.ready());
@@ -282,11 +313,17 @@ private slots:
 int main(int argc, char* argv[])
 {
     // The child of programEndingWhileLoadingExitsCleanly: start every layer,
-    // wait a little, leave.
+    // let a job begin the first recognitions (which load), wait a little,
+    // leave while they may still load.
     if (argc == 3 && std::string(argv[1]) == "--exit-while-loading") {
         fnInitOCR();
         initModel_orientation();
         OcrInit("a", "b", "c", "d", 1);
+        const std::string languages = ocrcore::currentLanguages();
+        for (const std::string& set : {std::string("osd"), languages})
+            std::thread([set] { ocrcore::sharedEngine(set).ready(); }).detach();
+        while (!ocrcore::sharedEngine("osd").loadBegun() || !ocrcore::sharedEngine(languages).loadBegun())
+            std::this_thread::yield();
         std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(argv[2])));
         return 0;
     }
