@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 
 #include "primitives.h"
@@ -21,9 +22,12 @@ bool Accepted(int step, int minStep, int relFactor, int brighter) {
 // End of the non-increasing (falling) or non-decreasing run that starts at
 // i. With maxFlat above 0 the run ends where more than maxFlat + 1 equal
 // samples follow each other (a plateau), at the plateau's first sample.
-int RunEnd(const uint8_t* s, int length, int i, bool falling, int maxFlat) {
+// One instance per direction: rows of camera noise change direction every
+// pixel or two, so this walk is the row scans' inner loop.
+template <bool kFalling>
+inline int MonotoneRunEnd(const uint8_t* s, int length, int i, int maxFlat) {
     int j = i + 1, plateau = j;
-    while (j + 1 < length && (falling ? s[j + 1] <= s[j] : s[j + 1] >= s[j])) {
+    while (j + 1 < length && (kFalling ? s[j + 1] <= s[j] : s[j + 1] >= s[j])) {
         if (s[j + 1] != s[j])
             plateau = j + 1;
         else if (maxFlat > 0 && j + 1 - plateau > maxFlat)
@@ -33,13 +37,63 @@ int RunEnd(const uint8_t* s, int length, int i, bool falling, int maxFlat) {
     return j;
 }
 
+inline int RunEnd(const uint8_t* s, int length, int i, bool falling, int maxFlat) {
+    return falling ? MonotoneRunEnd<true>(s, length, i, maxFlat) : MonotoneRunEnd<false>(s, length, i, maxFlat);
+}
+
+// Rows of paper and camera noise hold long stretches in which no run can
+// pass the step threshold. Where the samples of a window span less than the
+// threshold, the walks go straight to the window's last sample at which they
+// are sure to stand anyway: no run inside it could have been kept, and none
+// crosses that sample. After a window with contrast they look again only
+// half a window further on.
+constexpr int kQuietWindow = 32;
+
+template <class Sample>
+int SampleSpan(Sample sample, int i) {
+    int lo = sample(i), hi = lo;
+    for (int k = 1; k <= kQuietWindow; ++k) {
+        const int v = sample(i + k);
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+    }
+    return hi - lo;
+}
+
+// The last turn in (i, i + kQuietWindow): a sample strictly above or below
+// both neighbours. Every monotone run ends at a turn; i when there is none.
+int LastTurn(const uint8_t* s, int i) {
+    for (int p = i + kQuietWindow - 1; p > i; --p)
+        if ((s[p - 1] < s[p] && s[p + 1] < s[p]) || (s[p - 1] > s[p] && s[p + 1] > s[p]))
+            return p;
+    return i;
+}
+
+// The last sample in (i, i + kQuietWindow] that no strict run reaches from
+// its left neighbour; i when there is none.
+template <class Sample>
+int LastRunBreak(Sample sample, int i, bool rising) {
+    for (int p = i + kQuietWindow; p > i; --p)
+        if (rising ? sample(p) <= sample(p - 1) : sample(p) >= sample(p - 1))
+            return p;
+    return i;
+}
+
 template <class Sample>
 int StrictRuns(Sample sample, int n, int rel, int abs, int32_t* out, int max, bool rising) {
     int count = 0;
     if (out == nullptr || max <= 0)
         return 0;
-    int i = 0;
+    int i = 0, quietCheck = abs >= 0 ? 0 : n;
     while (i < n - 1) {
+        if (i >= quietCheck && i + kQuietWindow < n) {
+            const int next = SampleSpan(sample, i) <= abs ? LastRunBreak(sample, i, rising) : i;
+            quietCheck = next > i ? next : i + kQuietWindow / 2;
+            if (next > i) {
+                i = next;
+                continue;
+            }
+        }
         const bool moves = rising ? sample(i + 1) > sample(i) : sample(i + 1) < sample(i);
         if (!moves) {
             ++i;
@@ -66,9 +120,19 @@ void ExtractEdgesOfRuns(RowEdgeScan& scan, int maxFlat) {
     const uint8_t* s = scan.samples;
     if (s == nullptr || scan.length <= 1)
         return;
-    int i = 0;
+    int i = 0, quietCheck = scan.minStep > 0 ? 0 : scan.length;
     int a = s[0];
     while (scan.edges < scan.capacity && i < scan.length - 1) {
+        if (i >= quietCheck && i + kQuietWindow < scan.length) {
+            const auto sample = [s](int k) { return int{s[k]}; };
+            const int next = SampleSpan(sample, i) < scan.minStep ? LastTurn(s, i) : i;
+            quietCheck = next > i ? next : i + kQuietWindow / 2;
+            if (next > i) {
+                i = next;
+                a = s[i];
+                continue;
+            }
+        }
         int c = s[i + 1];
         if (c == a) {
             ++i;
@@ -77,16 +141,17 @@ void ExtractEdgesOfRuns(RowEdgeScan& scan, int maxFlat) {
         const bool falling = c < a;
         const int j = RunEnd(s, scan.length, i, falling, maxFlat);
         c = s[j];
-        int64_t interior = 0;
-        for (int k = i + 1; k < j; ++k)
-            interior += s[k];
-        const int64_t m = j - i - 1;
         const int step = falling ? a - c : c - a;
         const int brighter = falling ? a : c;
         if (Accepted(step, scan.minStep, scan.relFactor, brighter)) {
             ++scan.edges;
             ++(falling ? scan.falling : scan.rising);
             if (scan.out != nullptr) {
+                // The interior only for runs kept: most runs of a row are noise.
+                int64_t interior = 0;
+                for (int k = i + 1; k < j; ++k)
+                    interior += s[k];
+                const int64_t m = j - i - 1;
                 const int64_t excess = falling ? interior - m * c : m * c - interior;
                 RowEdge& e = scan.out[scan.edges - 1];
                 e.position = static_cast<int32_t>(((excess * kReciprocal[step]) >> 16) + scan.offset + 16 * i + 8);

@@ -1,6 +1,6 @@
-// The candidate search: every 32nd row starts edge tracks, finished long
-// tracks are probed at both ends for the perpendicular bar, and the L's that
-// pass the angle, length and quiet-zone tests become finder candidates.
+// The candidate search: every 24th row (every 16th in the closer search) starts
+// edge tracks, finished long tracks are probed at both ends for the
+// perpendicular bar, and the L's that pass the angle, length and quiet-zone tests become finder candidates.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -16,6 +16,10 @@ namespace {
 constexpr int kMinLeg = 24;
 // Every leg of kMinLeg rows is crossed by a scanned row.
 constexpr int kBandRows = kMinLeg;
+// The closer search when the plain one read nothing: rows this close, legs
+// this short (small symbols at 2 px a module; tracks started on other rows
+// also follow a blurred or turned edge differently).
+constexpr int kShortLeg = 16;
 constexpr int kMaxTracks = 1000;
 constexpr int kProbeOffset = 7;
 constexpr int kProbeHalfRun = 14;
@@ -78,6 +82,7 @@ struct Search {
     int count = 0;
     EdgeTrack* tracks;
     int trackCount = 0;
+    int minLeg = kMinLeg;
 
     bool full() const { return count >= kDmMaxCandidates; }
     void startTracks(const RunEdge* edges, int n, int polarity, int y);
@@ -123,7 +128,7 @@ void Search::collectFinished() {
             tracks[kept++] = tr;
             continue;
         }
-        if (tr.state != 1 || tr.length < kMinLeg || !FewMisses(tr) || legs >= kDmMaxCandidates || full())
+        if (tr.state != 1 || tr.length < minLeg || !FewMisses(tr) || legs >= kDmMaxCandidates || full())
             continue;
         const Point top = HeadPixel(tr), bottom = TailPixel(tr);
         const int level = std::max(tr.headLevel, tr.tailLevel);
@@ -207,7 +212,7 @@ void Search::probe(const EdgeTrack& leg, Point at, bool leftProbe, bool topProbe
             ExtendTrackForward(image, h, image.width - 1, measured);
             ExtendTrackBackward(image, h, std::max(at.x - kProbeOffset, 0), measured);
         }
-        if (h.state != 1 || h.length < kMinLeg || !FewMisses(h))
+        if (h.state != 1 || h.length < minLeg || !FewMisses(h))
             continue;
         const Point hl = HeadPixel(h), hr = TailPixel(h);
         Point corner;
@@ -226,7 +231,7 @@ void Search::probe(const EdgeTrack& leg, Point at, bool leftProbe, bool topProbe
         if (cosine < -258 || cosine > 258)
             continue;
         const int hLen = static_cast<int>(b + 0.5);
-        if (hLen < kMinLeg)
+        if (hLen < minLeg)
             continue;
         // The upright order: P0 top-left, P1 the corner (bottom-left), P2 bottom-right.
         Point p0, p2;
@@ -320,9 +325,10 @@ int Search::refine() {
 
 }  // namespace
 
-int FindDataMatrixCandidates(FinderCandidate* list, int findDarkOnLight, int findLightOnDark) {
+int FindDataMatrixCandidates(FinderCandidate* list, int findDarkOnLight, int findLightOnDark, bool shortLegs) {
     const WorkingImage& image = CurrentImage();
-    if (list == nullptr || image.pixels == nullptr || image.height <= kBandRows || image.width < 16)
+    const int band = shortLegs ? kShortLeg : kBandRows;
+    if (list == nullptr || image.pixels == nullptr || image.height <= band || image.width < 16)
         return 0;
     DataMatrixOptions options = DmState().options;
     options.findDarkOnLight = findDarkOnLight;
@@ -331,12 +337,14 @@ int FindDataMatrixCandidates(FinderCandidate* list, int findDarkOnLight, int fin
     if (block == nullptr)
         return 0;
     Search s{image, options, list, 0, AlignedIn<EdgeTrack>(block), 0};
+    if (shortLegs)
+        s.minLeg = kShortLeg;
     RowEdges row;
-    for (int y = kBandRows; y < image.height && !s.full(); y += kBandRows) {
+    for (int y = band; y < image.height && !s.full(); y += band) {
         ScanRowEdges(image, y, row);
         s.startTracks(row.rising, row.risingCount, 1, y);
         s.startTracks(row.falling, row.fallingCount, 0, y);
-        const int limit = std::min(y + kBandRows, image.height - 1);
+        const int limit = std::min(y + band, image.height - 1);
         for (int t = 0; t < s.trackCount; ++t)
             if (s.tracks[t].state == 1 && !s.tracks[t].finished)
                 ExtendTrackForward(image, s.tracks[t], limit, options.measuredContrast != 0);

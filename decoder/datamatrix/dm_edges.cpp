@@ -11,16 +11,25 @@ namespace {
 constexpr int kMaxEdgeRun = 30;
 constexpr int kSolidLineMinWidth = 640;
 
+// Pixel k of a run: a row's pixels lie side by side (Step 1), a column's a
+// stride apart (Step 0: the stride given at run time).
+template <int Step>
+struct RunPixels {
+    const uint8_t* v;
+    int64_t stride;
+    int operator()(int k) const { return v[Step == 1 ? k : k * stride]; }
+};
+
 // Extends a run that starts at i in the given direction (-1 falling, +1
 // rising); returns its end l. One step against the direction is bridged when
 // the pixel after next continues it.
-int ExtendRun(const uint8_t* v, int n, int step, int i, int dir) {
-    auto at = [&](int k) { return static_cast<int>(v[static_cast<int64_t>(k) * step]); };
+template <int Dir, class Pixels>
+int ExtendRun(const Pixels& at, int n, int i) {
     int l = i + 1;
     for (;;) {
-        if (l + 1 < n && (at(l + 1) - at(l)) * dir > 0)
+        if (l + 1 < n && (at(l + 1) - at(l)) * Dir > 0)
             l += 1;
-        else if (l + 2 < n && (at(l + 2) - at(l)) * dir > 0)
+        else if (l + 2 < n && (at(l + 2) - at(l)) * Dir > 0)
             l += 2;
         else
             break;
@@ -28,10 +37,11 @@ int ExtendRun(const uint8_t* v, int n, int step, int i, int dir) {
     return l;
 }
 
-int Centroid(const uint8_t* v, int step, int i, int l, int contrast) {
+template <class Pixels>
+int Centroid(const Pixels& at, int i, int l, int contrast) {
     int64_t sum = 0;
     for (int k = i; k < l; ++k)
-        sum += static_cast<int64_t>(std::abs(v[static_cast<int64_t>(k) * step] - v[static_cast<int64_t>(k + 1) * step])) * k;
+        sum += static_cast<int64_t>(std::abs(at(k) - at(k + 1))) * k;
     return contrast > 0 ? static_cast<int>(16 * sum / contrast) + 8 : 16 * i + 8;
 }
 
@@ -44,17 +54,17 @@ int WindowThreshold(int t, int level) {
 }
 
 // The window finders: run lengths counted as l - i + 2.
-int WindowEdges(const uint8_t* v, int n, int step, int maxLevel, int t, RunEdge* out, int max, int dir) {
-    auto at = [&](int k) { return static_cast<int>(v[static_cast<int64_t>(k) * step]); };
+template <int Dir, class Pixels>
+int WindowEdges(const Pixels& at, int n, int maxLevel, int t, RunEdge* out, int max) {
     int count = 0;
     int i = 0;
     while (i < n - 1 && count < max) {
-        if ((at(i + 1) - at(i)) * dir <= 0 || (dir < 0 && at(i) > maxLevel)) {
+        if ((at(i + 1) - at(i)) * Dir <= 0 || (Dir < 0 && at(i) > maxLevel)) {
             ++i;
             continue;
         }
-        int l = ExtendRun(v, n, step, i, dir);
-        if (dir > 0) {
+        int l = ExtendRun<Dir>(at, n, i);
+        if (Dir > 0) {
             // A rising edge ends at the first pixel above the maximum level.
             for (int k = i + 1; k <= l; ++k)
                 if (at(k) > maxLevel) {
@@ -62,42 +72,50 @@ int WindowEdges(const uint8_t* v, int n, int step, int maxLevel, int t, RunEdge*
                     break;
                 }
         }
-        const int bright = dir < 0 ? at(i) : at(l);
+        const int bright = Dir < 0 ? at(i) : at(l);
         const int contrast = std::abs(at(l) - at(i));
         const int run = l - i + 2;
         if (contrast >= WindowThreshold(t, bright) && run <= kMaxEdgeRun)
-            out[count++] = RunEdge{Centroid(v, step, i, l, contrast), bright, contrast, run};
+            out[count++] = RunEdge{Centroid(at, i, l, contrast), bright, contrast, run};
         i = l;
     }
     return count;
 }
 
+template <int Dir>
+int WindowEdgesAlong(const uint8_t* run, int n, int step, int maxLevel, int t, RunEdge* out, int max) {
+    if (step == 1)
+        return WindowEdges<Dir>(RunPixels<1>{run, 1}, n, maxLevel, t, out, max);
+    return WindowEdges<Dir>(RunPixels<0>{run, step}, n, maxLevel, t, out, max);
+}
+
 }  // namespace
 
 int WindowEdgesFalling(const uint8_t* run, int n, int step, int maxLevel, int t, RunEdge* out, int max) {
-    return WindowEdges(run, n, step, maxLevel, t, out, max, -1);
+    return WindowEdgesAlong<-1>(run, n, step, maxLevel, t, out, max);
 }
 
 int WindowEdgesRising(const uint8_t* run, int n, int step, int maxLevel, int t, RunEdge* out, int max) {
-    return WindowEdges(run, n, step, maxLevel, t, out, max, +1);
+    return WindowEdgesAlong<+1>(run, n, step, maxLevel, t, out, max);
 }
 
 void ScanRowEdges(const WorkingImage& image, int row, RowEdges& out) {
     out.fallingCount = out.risingCount = 0;
     const uint8_t* v = image.pixels + static_cast<int64_t>(row) * image.width;
+    const RunPixels<1> at{v, 1};
     const int n = image.width;
     int i = 0;
     while (i < n - 1) {
-        const int dir = v[i + 1] < v[i] ? -1 : (v[i + 1] > v[i] ? 1 : 0);
-        if (dir == 0) {
+        if (v[i + 1] == v[i]) {
             ++i;
             continue;
         }
-        const int l = ExtendRun(v, n, 1, i, dir);
+        const int dir = v[i + 1] < v[i] ? -1 : 1;
+        const int l = dir < 0 ? ExtendRun<-1>(at, n, i) : ExtendRun<+1>(at, n, i);
         const int bright = dir < 0 ? v[i] : v[l];
         const int contrast = std::abs(v[l] - v[i]);
         if (contrast >= std::max(10, (215 - bright) / 3) && l - i + 1 <= kMaxEdgeRun) {
-            const RunEdge e{Centroid(v, 1, i, l, contrast), bright, contrast, l - i + 1};
+            const RunEdge e{Centroid(at, i, l, contrast), bright, contrast, l - i + 1};
             if (dir < 0 && out.fallingCount < kRowEdgesMax)
                 out.falling[out.fallingCount++] = e;
             else if (dir > 0 && out.risingCount < kRowEdgesMax)

@@ -14,6 +14,12 @@ namespace {
 
 constexpr int kMinSweepScore = 150;
 constexpr int kMaxSweepPath = 4096;
+// The furthest turn (degrees) of a boundary line from its leg: the short
+// sides of a wide rectangle seen from the side turn by over 20.
+constexpr double kMaxTurn = 30;
+// Neighbouring boundary lines, as measured, differ by up to this many degrees
+// without perspective.
+constexpr double kNoiseTurn = 3;
 
 struct Vec2 {
     double x, y;
@@ -35,6 +41,26 @@ struct Sweep {
     int score;
 };
 
+// The largest relative drop of the scores from a local maximum down its
+// falling stretch, and the middle of that stretch.
+int BestDrop(const int* scores, int n, int* middle) {
+    int best = -1;
+    for (int i = 0; i + 1 < n; ++i) {
+        if (scores[i + 1] >= scores[i] || (i > 0 && scores[i - 1] > scores[i]))
+            continue;
+        int j = i;
+        while (j + 1 < n && scores[j + 1] < scores[j])
+            ++j;
+        const int64_t hi = scores[i], lo = scores[j];
+        const int64_t drop = lo == 0 ? (hi - lo) * 10 : (hi - lo) * 256 / lo;
+        if (drop > best) {
+            best = static_cast<int>(std::min<int64_t>(drop, 1 << 30));
+            *middle = (i + j) / 2;
+        }
+    }
+    return best;
+}
+
 // Sweeps lines of the moving direction along the path from a to b, each cut
 // at the guide; 0 and the best line, or -100.
 int SweepBoundaryLine(Point a, Point b, const DmLine& guide, Vec2 moving, int weight, Sweep* best) {
@@ -47,9 +73,9 @@ int SweepBoundaryLine(Point a, Point b, const DmLine& guide, Vec2 moving, int we
     const int n = span + 1;
     for (int i = 0; i < n; ++i)
         path[i] = Lerp(a, b, double(i) / span);
-    const double turns[5] = {0, 1.5, -1.5, 3, -3};
-    best->score = -1;
-    for (double turn : turns) {
+    const int floor = DmState().edgeFloor;
+    // The best drop of the lines turned by `turn` degrees; the best line is kept.
+    auto sweep = [&](double turn) {
         const Vec2 d = Turn(moving, turn);
         for (int i = 0; i < n; ++i) {
             Point cut;
@@ -60,25 +86,36 @@ int SweepBoundaryLine(Point a, Point b, const DmLine& guide, Vec2 moving, int we
             Point p = path[i];
             ClipSegmentToImage(&p, &cut, image.width, image.height);
             const int length = std::max(std::abs(cut.x - p.x), std::abs(cut.y - p.y));
-            scores[i] = length >= 11
-                            ? static_cast<int>(int64_t{LineEdgeEnergy(p, cut, DmState().edgeFloor)} * weight / (length - 1))
-                            : 1000;
+            scores[i] = length >= 11 ? static_cast<int>(int64_t{LineEdgeEnergy(p, cut, floor)} * weight / (length - 1))
+                                     : 1000;
         }
-        // The largest relative drop from a local maximum down its falling stretch.
-        for (int i = 0; i + 1 < n; ++i) {
-            if (scores[i + 1] >= scores[i] || (i > 0 && scores[i - 1] > scores[i]))
-                continue;
-            int j = i;
-            while (j + 1 < n && scores[j + 1] < scores[j])
-                ++j;
-            const int64_t hi = scores[i], lo = scores[j];
-            const int64_t drop = lo == 0 ? (hi - lo) * 10 : (hi - lo) * 256 / lo;
-            if (drop > best->score) {
-                best->score = static_cast<int>(std::min<int64_t>(drop, 1 << 30));
-                best->point = path[(i + j) / 2];
-                best->direction = d;
-            }
+        int middle = 0;
+        const int drop = BestDrop(scores, n, &middle);
+        if (drop > best->score) {
+            best->score = drop;
+            best->point = path[middle];
+            best->direction = d;
         }
+    };
+    best->score = -1;
+    double bestTurn = 0;
+    for (double turn : {0.0, 1.5, -1.5, 3.0, -3.0}) {
+        const int before = best->score;
+        sweep(turn);
+        if (best->score > before)
+            bestTurn = turn;
+    }
+    // Seen from the side, a symbol's far side and the boundaries near it
+    // turn further from the leg than these five directions reach: when the
+    // outermost wins, the sweep goes on turning that way. A further turn
+    // must beat the five clearly, or noise on a plain edge would tilt it.
+    if (std::fabs(bestTurn) >= 3) {
+        const Sweep five = *best;
+        for (double turn = bestTurn + (bestTurn > 0 ? 1.5 : -1.5); std::fabs(turn) <= kMaxTurn;
+             turn += bestTurn > 0 ? 1.5 : -1.5)
+            sweep(turn);
+        if (int64_t{best->score} * 4 < int64_t{five.score} * 5)
+            *best = five;
     }
     return best->score >= 0 ? 0 : kDmRejected;
 }
@@ -196,6 +233,21 @@ int SweepNextBoundary(const FinderAttempt& at, const Boundary& b, DmLine* line, 
     return kDmOk;
 }
 
+// A line's direction, pointing the way of ref.
+Vec2 Aligned(const DmLine& line, Vec2 ref) {
+    const Vec2 d{line.dx, line.dy};
+    return d.x * ref.x + d.y * ref.y < 0 ? Vec2{-d.x, -d.y} : d;
+}
+
+// The direction after `current` when boundaries turn by the same angle from
+// one to the next, as they do seen from the side (first guess for a sweep).
+// A turn within what two measured lines differ by anyway keeps `plain`.
+Vec2 Continued(Vec2 previous, Vec2 current, Vec2 plain) {
+    const double turn = std::atan2(previous.x * current.y - previous.y * current.x,
+                                   previous.x * current.x + previous.y * current.y) * 180 / M_PI;
+    return std::fabs(turn) < kNoiseTurn ? plain : Turn(current, turn);
+}
+
 // Region rows up the first leg and columns along the second, each boundary
 // swept near its even share of the remaining leg, then every lattice point
 // as the crossing of its row and column boundary lines.
@@ -218,7 +270,8 @@ int BuildLargeLattice(const FinderAttempt& at, DataMatrixGeometry& g) {
     Point current = g.lattice[D - 1][0];
     for (int k = D - 1; k >= 1; --k) {
         const Point span = Sub(g.lattice[k][1], g.lattice[k][0]);
-        const Boundary b{current, P0, k, span, across, cols[0], farRight, g.regionRows, k == 1, L0};
+        const Vec2 moving = Continued(Aligned(rows[k + 1], across), Aligned(rows[k], across), across);
+        const Boundary b{current, P0, k, span, moving, cols[0], farRight, g.regionRows, k == 1, L0};
         Point onLeg;
         const int code = SweepNextBoundary(at, b, &rows[k - 1], &onLeg);
         if (code != 0)
@@ -230,7 +283,8 @@ int BuildLargeLattice(const FinderAttempt& at, DataMatrixGeometry& g) {
     current = g.lattice[D][1];
     for (int m = 1; m < A; ++m) {
         const Point span = Sub(g.lattice[D - 1][m], g.lattice[D][m]);
-        const Boundary b{current, P2, A - m, span, up, rows[D], farTop, g.regionCols, m == A - 1, L0};
+        const Vec2 moving = Continued(Aligned(cols[m - 1], up), Aligned(cols[m], up), up);
+        const Boundary b{current, P2, A - m, span, moving, rows[D], farTop, g.regionCols, m == A - 1, L0};
         Point onLeg;
         const int code = SweepNextBoundary(at, b, &cols[m + 1], &onLeg);
         if (code != 0)

@@ -80,6 +80,27 @@ Point RegionCentre(const DataMatrixGeometry& g, int k, int m) {
     return Centre(a, b);
 }
 
+double Distance(Point a, Point b) { return std::hypot(double(a.x) - b.x, double(a.y) - b.y); }
+
+// How many regions of the corner region's size a leg holds when n regions
+// stand along it: under perspective each further region shrinks, and the
+// corner region's far side against its near side (q) tells by how much
+// (the inverse scale grows evenly region by region, so the shares telescope).
+double ExpectedLegShare(int n, double q) {
+    if (q <= 0)
+        return n;
+    const double step = 1 / q - 1;
+    const double denominator = 1 + n * step;
+    return denominator > 0 ? n * (1 + step) / denominator : n;
+}
+
+// The corner region's sides are measured to a pixel or two, so the
+// perspective share only widens the range around n (by 15 % either way).
+bool LegHolds(double regions, int n, double share) {
+    const double lo = std::min<double>(n, share), hi = std::max<double>(n, share);
+    return regions > 0.85 * lo && regions < 1.15 * hi;
+}
+
 // A multi-region class whose corner region, as measured, does not divide the
 // legs into its number of regions is the wrong class (a 4 x 4 symbol's
 // regions can have the size of a 6 x 6 symbol's).
@@ -87,14 +108,16 @@ bool RegionsFitLegs(const FinderAttempt& at, const DataMatrixGeometry& g) {
     if (g.sizeClass < 2)
         return true;
     const int D = g.regionsDown, A = g.regionsAcross;
-    const double down = std::hypot(double(g.lattice[D][0].x) - g.lattice[D - 1][0].x,
-                                   double(g.lattice[D][0].y) - g.lattice[D - 1][0].y);
-    const double across = std::hypot(double(g.lattice[D][1].x) - g.lattice[D][0].x,
-                                     double(g.lattice[D][1].y) - g.lattice[D][0].y);
-    if (down <= 0 || across <= 0)
+    const Point tl = g.lattice[D - 1][0], tr = g.lattice[D - 1][1], bl = g.lattice[D][0], br = g.lattice[D][1];
+    const double down = Distance(bl, tl), across = Distance(bl, br);
+    const double farDown = Distance(br, tr), farAcross = Distance(tl, tr);
+    if (down <= 0 || across <= 0 || farDown <= 0 || farAcross <= 0)
         return false;
-    // Within 15 %: under perspective the regions at the corner are larger.
-    return std::fabs(at.leg01 / down - D) < 0.15 * D && std::fabs(at.leg12 / across - A) < 0.15 * A;
+    // Up the first leg the regions narrow as the top side against the bottom
+    // side; along the second as the right side against the left side.
+    const double shareDown = ExpectedLegShare(D, farAcross / across);
+    const double shareAcross = ExpectedLegShare(A, farDown / down);
+    return LegHolds(at.leg01 / down, D, shareDown) && LegHolds(at.leg12 / across, A, shareAcross);
 }
 
 }  // namespace
@@ -243,10 +266,14 @@ int ExtendRegionLattice(const FinderAttempt& at, DataMatrixGeometry& g) {
         L[D - 1][m] = guess;
         IntersectDmLines(top, right, &L[D - 1][m]);
     }
-    // The inner rows.
+    // The inner rows. Each corner is first guessed where its row boundary
+    // (through the corners found left of it) meets its column boundary
+    // (through those found below it): straight lines stay straight under
+    // perspective, where a parallelogram's fourth corner drifts off.
     for (int m = 2; m <= A; ++m)
         for (int k = D - 2; k >= 0; --k) {
             Point guess = Sub(Add(L[k][m - 1], L[k + 1][m]), L[k + 1][m - 1]);
+            IntersectDmLines(LineThrough(L[k][0], L[k][m - 1]), LineThrough(L[D][m], L[k + 1][m]), &guess);
             DmLine right, top;
             if (!RefinedEdge(L[k + 1][m], guess, L[k + 1][m - 1], rAcross, &right) ||
                 !RefinedEdge(L[k][m - 1], guess, L[k + 1][m - 1], rInner, &top))

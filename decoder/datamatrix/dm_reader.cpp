@@ -46,13 +46,15 @@ bool Stage::attempt(int c) {
     marks[c] = std::max<uint8_t>(marks[c], kTried);
     if (!at.ok)
         return false;
-    DataMatrixGeometry g{};
-    const int code = DecodeDataMatrixCandidate(at, g);
+    // A candidate inside a symbol already read ends the walk, whatever its
+    // attempt would give: no need to locate and decode it first.
     const FinderCandidate& cand = candidates[c];
     const Point centre{(cand.p0.x + cand.p2.x) / 2, (cand.p0.y + cand.p2.y) / 2};
     for (int q = 0; q < decodedCount; ++q)
         if (IsPointInQuad(centre, decoded[q]))
             return false;
+    DataMatrixGeometry g{};
+    const int code = DecodeDataMatrixCandidate(at, g);
     if (code != 0) {
         applyBest(code);
         return false;
@@ -236,6 +238,21 @@ int DecodeDataMatrixCandidate(FinderAttempt& at, DataMatrixGeometry& g) {
     return code;
 }
 
+namespace {
+
+// Tries the candidates: the pair walks first, then every candidate not tried yet once.
+void TryCandidates(Stage& stage, int n, const int32_t* pairs, int pairCount) {
+    for (int i = 0; i < pairCount && !stage.stop; ++i)
+        if (stage.marks[pairs[i]] == kUntried)
+            Walk(stage, pairs, pairCount, i);
+    // A symbol without a neighbour forms no pair: every candidate not tried yet gets one attempt.
+    for (int c = 0; c < n && !stage.stop; ++c)
+        if (stage.marks[c] == kUntried)
+            stage.attempt(c);
+}
+
+}  // namespace
+
 int ReadDataMatrixSymbols(SymbolArea& area) {
     DataMatrixState& st = DmState();
     const int listBytes = static_cast<int>(sizeof(FinderCandidate) * kDmMaxCandidates);
@@ -246,13 +263,9 @@ int ReadDataMatrixSymbols(SymbolArea& area) {
     std::memset(candidates, 0, static_cast<size_t>(listBytes));
     st.bestCode = kDmRejected;
     area.records[0].count = 0;
-    int n = FindDataMatrixCandidates(candidates, st.options.findDarkOnLight, st.options.findLightOnDark);
-    if (n <= 0) {
-        WorkPoolFree(blocks, 1);
-        return kDmRejected;
-    }
+    const int dark = st.options.findDarkOnLight, light = st.options.findLightOnDark;
+    int n = std::min(FindDataMatrixCandidates(candidates, dark, light), kDmMaxCandidates);
     st.append = StructuredAppend{};
-    n = std::min(n, kDmMaxCandidates);
     blocks[1] = WorkPoolAlloc(static_cast<int>(sizeof(int32_t) * 2 * kDmMaxPairs));
     blocks[2] = WorkPoolAlloc(kDmMaxCandidates);
     if (blocks[1] == nullptr || blocks[2] == nullptr) {
@@ -262,16 +275,25 @@ int ReadDataMatrixSymbols(SymbolArea& area) {
     auto* pairs = static_cast<int32_t*>(blocks[1]);
     auto* marks = static_cast<uint8_t*>(blocks[2]);
     std::memset(marks, kUntried, kDmMaxCandidates);
-    const int pairCount = st.options.pairingMode ? PairDataMatrixCandidates(candidates, n, pairs, 2 * kDmMaxPairs) : 0;
-
     Stage stage{area, candidates, marks, {}};
-    for (int i = 0; i < pairCount && !stage.stop; ++i)
-        if (marks[pairs[i]] == kUntried)
-            Walk(stage, pairs, pairCount, i);
-    // A symbol without a neighbour forms no pair: every candidate not tried yet gets one attempt.
-    for (int c = 0; c < n && !stage.stop; ++c)
-        if (marks[c] == kUntried)
-            stage.attempt(c);
+    if (n > 0) {
+        const int pairCount = st.options.pairingMode ? PairDataMatrixCandidates(candidates, n, pairs, 2 * kDmMaxPairs) : 0;
+        TryCandidates(stage, n, pairs, pairCount);
+    }
+    // Nothing read: small symbols at 2 px a module have legs too short for
+    // the plain search, and tracks started on other rows may follow a
+    // blurred edge further; a closer search tries every L once more.
+    if (area.records[0].count == 0 && !stage.stop) {
+        std::memset(candidates, 0, static_cast<size_t>(listBytes));
+        std::memset(marks, kUntried, kDmMaxCandidates);
+        n = std::min(FindDataMatrixCandidates(candidates, dark, light, true), kDmMaxCandidates);
+        if (n > 0) {
+            st.append = StructuredAppend{};
+            const int pairCount =
+                st.options.pairingMode ? PairDataMatrixCandidates(candidates, n, pairs, 2 * kDmMaxPairs) : 0;
+            TryCandidates(stage, n, pairs, pairCount);
+        }
+    }
 
     WorkPoolFree(blocks, 3);
     return area.records[0].count > 0 ? 0 : st.bestCode;

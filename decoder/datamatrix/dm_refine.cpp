@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 
 #include "dm_locate.h"
 #include "dm_state.h"
@@ -81,6 +80,45 @@ struct EnergySearch {
         return std::max(best, 0);
     }
 };
+
+// The votes of the edge points for the nine angles from `first` on: the
+// number of cells with the most votes (above kMinVotes), and the sums of
+// their angle indices and bins.
+int VoteCells(const double* xs, const double* ys, int n, double rx, double ry, int first, double* angleSum,
+              double* binSum) {
+    uint16_t votes[9][kBins] = {};
+    double cosines[9], sines[9];
+    for (int j = 0; j < 9; ++j) {
+        const int k = ((first + j) % kAngleSteps + kAngleSteps) % kAngleSteps;
+        cosines[j] = std::cos(k * M_PI / 314);
+        sines[j] = std::sin(k * M_PI / 314);
+    }
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < 9; ++j) {
+            const double d = (rx - xs[i]) * cosines[j] + (ry - ys[i]) * sines[j];
+            const int bin = static_cast<int>(std::floor(d)) + 1;
+            if (bin >= 0 && bin < kBins)
+                ++votes[j][bin];
+        }
+    int most = kMinVotes, cells = 0;
+    *angleSum = *binSum = 0;
+    for (int j = 0; j < 9; ++j) {
+        for (int bin = 0; bin < kBins; ++bin) {
+            const int v = votes[j][bin];
+            if (v > most) {
+                most = v;
+                cells = 0;
+                *angleSum = *binSum = 0;
+            }
+            if (v == most && v > kMinVotes) {
+                ++cells;
+                *angleSum += first + j;
+                *binSum += bin;
+            }
+        }
+    }
+    return cells;
+}
 
 }  // namespace
 
@@ -161,14 +199,9 @@ int RefineLineByVotes(Point a, Point b, int divisor, Point inner, int polarity, 
     if (ci.x == 0 && ci.y == 0)
         return 0;
 
-    static uint16_t votes[kAngleSteps][kBins];
-    std::memset(votes, 0, sizeof votes);
-    double cosines[9], sines[9];
-    for (int j = 0; j < 9; ++j) {
-        const int k = ((a0 - 5 + j) % kAngleSteps + kAngleSteps) % kAngleSteps;
-        cosines[j] = std::cos(k * M_PI / 314);
-        sines[j] = std::sin(k * M_PI / 314);
-    }
+    // The edge points first; they vote afterwards.
+    static double edgeX[kSampleLineLimit], edgeY[kSampleLineLimit];
+    int edgeCount = 0;
     const int every = span < 30 ? 1 : (span < 100 ? 2 : 3);
     uint8_t samples[kSampleLineLimit];
     const int64_t dx = int64_t{b.x} - a.x, dy = int64_t{b.y} - a.y;
@@ -225,32 +258,21 @@ int RefineLineByVotes(Point a, Point b, int divisor, Point inner, int polarity, 
         const double position = bestStart + 0.5 + moment / sum;
         const double ex = from.x + (to.x - from.x) * position / (n - 1);
         const double ey = from.y + (to.y - from.y) * position / (n - 1);
-        for (int j = 0; j < 9; ++j) {
-            const double d = (rx - ex) * cosines[j] + (ry - ey) * sines[j];
-            const int bin = static_cast<int>(std::floor(d)) + 1;
-            if (bin >= 0 && bin < kBins) {
-                const int angle = ((a0 - 5 + j) % kAngleSteps + kAngleSteps) % kAngleSteps;
-                ++votes[angle][bin];
-            }
+        if (edgeCount < kSampleLineLimit) {
+            edgeX[edgeCount] = ex;
+            edgeY[edgeCount] = ey;
+            ++edgeCount;
         }
     }
-    int most = kMinVotes, cells = 0;
+    // Each edge point votes for the nine angles around the line's own. When
+    // no cell wins there, the line may be turned further (a side seen from
+    // the side, swept a few degrees off): the nine angles on either side.
     double angleSum = 0, binSum = 0;
-    for (int j = 0; j < 9; ++j) {
-        const int angle = ((a0 - 5 + j) % kAngleSteps + kAngleSteps) % kAngleSteps;
-        for (int bin = 0; bin < kBins; ++bin) {
-            const int v = votes[angle][bin];
-            if (v > most) {
-                most = v;
-                cells = 0;
-                angleSum = binSum = 0;
-            }
-            if (v == most && v > kMinVotes) {
-                ++cells;
-                angleSum += a0 - 5 + j;
-                binSum += bin;
-            }
-        }
+    int cells = 0;
+    for (int first : {a0 - 5, a0 - 14, a0 + 4}) {
+        cells = VoteCells(edgeX, edgeY, edgeCount, rx, ry, first, &angleSum, &binSum);
+        if (cells > 0)
+            break;
     }
     if (cells == 0)
         return 0;

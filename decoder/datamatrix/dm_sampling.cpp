@@ -116,12 +116,15 @@ int SampleSideLine(Point a, Point b, uint8_t* out, int cap) {
     const int count = std::min(2 * span + 1, cap);
     if (span < 1)
         return 0;
-    for (int i = 0; i < count; ++i) {
-        const int64_t x16 = 16 * int64_t{a.x} + (int64_t{b.x} - a.x) * 16 * i / (2 * span);
-        const int64_t y16 = 16 * int64_t{a.y} + (int64_t{b.y} - a.y) * 16 * i / (2 * span);
-        out[i] = static_cast<uint8_t>(SamplePoint(static_cast<int32_t>(x16), static_cast<int32_t>(y16), 128));
+    // The points first, then one call of the sampler for all of them.
+    static int32_t xs[kMaxProfile], ys[kMaxProfile];
+    const int n = std::min(count, kMaxProfile);
+    for (int i = 0; i < n; ++i) {
+        xs[i] = static_cast<int32_t>(16 * int64_t{a.x} + (int64_t{b.x} - a.x) * 16 * i / (2 * span));
+        ys[i] = static_cast<int32_t>(16 * int64_t{a.y} + (int64_t{b.y} - a.y) * 16 * i / (2 * span));
     }
-    return count;
+    SamplePointList(xs, ys, n, 128, out);
+    return n;
 }
 
 bool MeasureSideTiming(Point start, Point end, Point innerStart, Point innerEnd, int modules, bool forward,
@@ -265,19 +268,46 @@ bool SampleRegionModules(SidePoints top, SidePoints left, SidePoints bottom, Sid
     SmoothPointList(left);
     SmoothPointList(right);
     const WorkingImage& image = CurrentImage();
+    // Points within 2^19 sixteenths of the origin (every point of an image
+    // the library accepts) keep all products below 2^61: 64 bits suffice.
+    constexpr int64_t kSmall = int64_t{1} << 19;
+    auto small = [](int64_t v) { return v > -kSmall && v < kSmall; };
+    bool rowSmall[kMaxSideModules], colSmall[kMaxSideModules];
+    for (int i = 0; i < rows; ++i)
+        rowSmall[i] = small(left.x[i]) && small(left.y[i]) && small(right.x[i]) && small(right.y[i]);
+    for (int j = 0; j < cols; ++j)
+        colSmall[j] = small(top.x[j]) && small(top.y[j]) && small(bottom.x[j]) && small(bottom.y[j]);
     for (int i = 0; i < rows; ++i)
         for (int j = 0; j < cols; ++j) {
-            const __int128 x1 = left.x[i], y1 = left.y[i], x2 = right.x[i], y2 = right.y[i];
-            const __int128 x3 = top.x[j], y3 = top.y[j], x4 = bottom.x[j], y4 = bottom.y[j];
-            const __int128 d = (x1 - x2) * (y3 - y4) - (y1 - y2) * (x3 - x4);
-            if (d == 0)
-                return false;
-            const __int128 a = x1 * y2 - y1 * x2, b = x3 * y4 - y3 * x4;
-            const __int128 X = (a * (x3 - x4) - (x1 - x2) * b) / d;
-            const __int128 Y = (a * (y3 - y4) - (y1 - y2) * b) / d;
-            const bool sane = X > -(int64_t{1} << 40) && X < (int64_t{1} << 40) && Y > -(int64_t{1} << 40) &&
-                              Y < (int64_t{1} << 40);
-            out[i * cols + j] = static_cast<uint8_t>(sane ? Bilinear(image, static_cast<int64_t>(X), static_cast<int64_t>(Y)) : 128);
+            int64_t X, Y;
+            if (rowSmall[i] && colSmall[j]) {
+                const int64_t x1 = left.x[i], y1 = left.y[i], x2 = right.x[i], y2 = right.y[i];
+                const int64_t x3 = top.x[j], y3 = top.y[j], x4 = bottom.x[j], y4 = bottom.y[j];
+                const int64_t d = (x1 - x2) * (y3 - y4) - (y1 - y2) * (x3 - x4);
+                if (d == 0)
+                    return false;
+                const int64_t a = x1 * y2 - y1 * x2, b = x3 * y4 - y3 * x4;
+                X = (a * (x3 - x4) - (x1 - x2) * b) / d;
+                Y = (a * (y3 - y4) - (y1 - y2) * b) / d;
+            } else {
+                const __int128 x1 = left.x[i], y1 = left.y[i], x2 = right.x[i], y2 = right.y[i];
+                const __int128 x3 = top.x[j], y3 = top.y[j], x4 = bottom.x[j], y4 = bottom.y[j];
+                const __int128 d = (x1 - x2) * (y3 - y4) - (y1 - y2) * (x3 - x4);
+                if (d == 0)
+                    return false;
+                const __int128 a = x1 * y2 - y1 * x2, b = x3 * y4 - y3 * x4;
+                const __int128 X128 = (a * (x3 - x4) - (x1 - x2) * b) / d;
+                const __int128 Y128 = (a * (y3 - y4) - (y1 - y2) * b) / d;
+                const bool sane = X128 > -(int64_t{1} << 40) && X128 < (int64_t{1} << 40) &&
+                                  Y128 > -(int64_t{1} << 40) && Y128 < (int64_t{1} << 40);
+                if (!sane) {
+                    out[i * cols + j] = 128;
+                    continue;
+                }
+                X = static_cast<int64_t>(X128);
+                Y = static_cast<int64_t>(Y128);
+            }
+            out[i * cols + j] = static_cast<uint8_t>(Bilinear(image, X, Y));
         }
     return true;
 }
@@ -291,7 +321,8 @@ int SampleDataMatrixGrid(DataMatrixGeometry& g) {
         C >= kMaxSideModules - 2 || int64_t{R} * D * C * A > kDmSamplePlaneModules || R * C > kDmBinaryPlaneBytes)
         return -1;
     uint8_t* scratch = st.binaryPlane;
-    std::memset(scratch, 0, kDmBinaryPlaneBytes);
+    // A region is held row by row without gaps: only its own bytes are ever read.
+    std::memset(scratch, 0, static_cast<size_t>(R) * C);
     const Point(&L)[kDmMaxLattice][kDmMaxLattice] = g.lattice;
     st.locatedQuad = SymbolQuad{{L[0][0], L[0][A], L[D][0], L[D][A]}};
     static SidePoints below[kDmMaxLattice];

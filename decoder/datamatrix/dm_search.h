@@ -46,7 +46,9 @@ int IntersectTrackLines(Point p, Point q, Point r, Point s, int width, int heigh
 // Threshold of a track or finder from its bright level.
 inline int LevelThreshold(int level) { return level < 74 ? 10 : (level - 30) / 4; }
 
-int FindDataMatrixCandidates(FinderCandidate* list, int findDarkOnLight, int findLightOnDark);
+// shortLegs: rows closer together and shorter legs accepted, for a second
+// search after the plain one read nothing.
+int FindDataMatrixCandidates(FinderCandidate* list, int findDarkOnLight, int findLightOnDark, bool shortLegs = false);
 int PairDataMatrixCandidates(FinderCandidate* list, int n, int32_t* pairs, int capacity);
 
 }  // namespace barvex

@@ -114,6 +114,49 @@ TEST(DataMatrixReader, TurnedSymbolsAreReadAtAnyAngle) {
         }
 }
 
+// Seen from the side (the far edge shorter), the regions of a symbol of
+// many regions shrink away from the L's corner; the corner region is larger
+// than an even share of the legs and the class must still be recognised.
+TEST(DataMatrixReader, SymbolsOfManyRegionsAreReadUnderPerspective) {
+    // Long legs (found by sweeps): the far side and the boundary between
+    // regions turn further from the leg than a plain turn of a few degrees;
+    // on a one-region rectangle (28) the short sides turn by over 20; the
+    // far side turns on from the boundary between regions (12 to 14); the
+    // far sides of single regions come out of the sweep a few degrees off,
+    // beyond the angles the vote looks at first (7, 26 at 7 px). Short
+    // legs (the corner region extended region by region): the inner corners
+    // near the far corner lie off a parallelogram's (19 at 7 px).
+    const int sizes[][2] = {{7, 6}, {7, 7}, {8, 6}, {11, 6}, {26, 7}, {28, 4}, {13, 5}, {14, 5}, {12, 6}, {13, 6}, {14, 6}, {17, 6}, {19, 6}, {19, 7}, {20, 6}, {21, 6}, {22, 6}, {23, 6}};
+    for (const auto& [size, moduleSize] : sizes) {
+        std::string payload;
+        const ModuleMatrix m = Fitting(size, false, &payload);
+        Distortion d;
+        d.moduleSize = moduleSize;
+        d.quietZone = 2;
+        d.perspective = 0.25;
+        d.rotation = 5;
+        const Read r = Decode(Render(m, d));
+        ASSERT_EQ(r.texts.size(), 1u) << "size " << size;
+        EXPECT_EQ(r.texts[0], payload.substr(0, BARVEX_TEXT_SLOT)) << "size " << size;
+    }
+}
+
+// At 2 px a module the smallest squares and the rectangles have legs of 16
+// to 24 px: too short for the plain search, found by the closer one.
+TEST(DataMatrixReader, SmallSymbolsAtTwoPixelsAModuleAreRead) {
+    const std::pair<int, bool> symbols[] = {{0, false}, {0, true}, {1, false}, {1, true}, {24, true}, {25, false}, {25, true}};
+    for (const auto& [size, zint] : symbols) {
+        std::string payload;
+        const ModuleMatrix m = Fitting(size, zint, &payload);
+        Distortion d;
+        d.moduleSize = 2;
+        d.quietZone = 2;
+        const Read r = Decode(Render(m, d));
+        ASSERT_EQ(r.texts.size(), 1u) << "size " << size << (zint ? " zint" : " dmtx");
+        EXPECT_EQ(r.texts[0], payload.substr(0, BARVEX_TEXT_SLOT)) << "size " << size;
+    }
+}
+
 TEST(DataMatrixReader, ImagesWithoutASymbolGiveNothing) {
     Distortion paper;
     paper.noise = 10;

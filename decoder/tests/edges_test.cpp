@@ -126,6 +126,44 @@ TEST(FindStrictEdges, ColumnTwinWalksDownTheWorkingImageAndStopsAtItsBottom) {
     CurrentImage() = WorkingImage{nullptr, 0, 0};
 }
 
+// The scans pass quickly over stretches too flat to hold an edge. Whatever
+// the length of such a stretch before a row of edges (and so wherever the
+// quick passes end), every edge stands where it stands without the stretch.
+TEST(RowScans, EdgesAfterAFlatNoisyStretchStandWhereTheyWouldWithoutIt) {
+    // Ramp, bars, a staircase with a long plateau, and flat noise between.
+    std::vector<uint8_t> edges = {200, 200, 200, 120, 40, 40, 40, 200, 200, 30, 200, 160, 160, 160, 160,
+                                  160, 160, 100, 100, 30, 30, 210, 210};
+    for (int k = 0; k < 45; ++k)
+        edges.push_back(static_cast<uint8_t>(207 + (k * 5) % 7));
+    edges.insert(edges.end(), {40, 40, 200});
+    const auto positions = [](const std::vector<uint8_t>& row, int maxFlat, int shift) {
+        std::vector<int64_t> out;
+        for (const RowEdge& e : Scan(row, 176, 50, 0, 64, maxFlat).edges)
+            out.push_back(e.position - shift * 16 + (int64_t{e.packed} << 32));
+        int32_t strict[64];
+        const int falling = FindFallingEdges(row.data(), static_cast<int>(row.size()), 176, 10, strict, 64);
+        for (int k = 0; k < falling; ++k)
+            out.push_back(strict[k] - shift * 16);
+        const int rising = FindRisingEdges(row.data(), static_cast<int>(row.size()), 176, 10, strict, 64);
+        for (int k = 0; k < rising; ++k)
+            out.push_back(-(strict[k] - shift * 16));
+        return out;
+    };
+    for (int maxFlat : {0, 3}) {
+        const std::vector<int64_t> alone = positions(edges, maxFlat, 0);
+        ASSERT_EQ(alone.size(), 18u);
+        for (int flat = 1; flat <= 100; ++flat) {
+            // Grey 197..203 ending below the first edge's level, so that the row's first fall starts as before.
+            std::vector<uint8_t> row;
+            for (int k = 0; k + 1 < flat; ++k)
+                row.push_back(static_cast<uint8_t>(197 + (k * 5) % 7));
+            row.push_back(197);
+            row.insert(row.end(), edges.begin(), edges.end());
+            EXPECT_EQ(positions(row, maxFlat, flat), alone) << flat << " flat samples, maxFlat " << maxFlat;
+        }
+    }
+}
+
 TEST(EdgeCentroid, WeighsEachStepByItsIndex) {
     const uint8_t flat[] = {90, 90, 90};
     EXPECT_EQ(EdgeCentroid(flat, 5, 2), 0);

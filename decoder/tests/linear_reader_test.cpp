@@ -1,6 +1,7 @@
 // The linear reader end to end through decDecodeImage: what the default
 // options deliver and refuse, pages without symbols, several symbols on one
-// page (duplicates, a second symbol on the same line, the result limit, the
+// page (duplicates, the same text in two symbologies, a second symbol on the
+// same line, a line longer than the whole-pixel profile, the result limit, the
 // hundred-result cap across readers) and the stage markers.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <ctime>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "barvex.h"
@@ -125,16 +127,20 @@ TEST_F(LinearReader, PagesWithoutLinearSymbolsGiveNothing) {
 
 TEST_F(LinearReader, SeveralSymbolsOnAPage) {
     GreyImage page = Page(1400, 900);
-    // Two identical symbols, and two whose texts are one the other's prefix.
+    // Two identical symbols, the same text in another symbology, and two
+    // texts that are one the other's prefix.
     Place(page, Symbol(Symbology::Code128, "SAME-42"), 40, 40);
     Place(page, Symbol(Symbology::Code128, "SAME-42"), 700, 40);
+    Place(page, Symbol(Symbology::Code93, "SAME-42"), 40, 650);
     Place(page, Symbol(Symbology::Code128, "ABCD12"), 40, 400);
     Place(page, Symbol(Symbology::Code128, "ABCD1234"), 700, 400);
-    std::vector<std::string> texts;
+    std::vector<std::pair<int, std::string>> found;
     for (const Result& r : DecodeAll(page))
-        texts.push_back(r.text);
-    std::sort(texts.begin(), texts.end());
-    EXPECT_EQ(texts, (std::vector<std::string>{"ABCD12", "ABCD1234", "SAME-42"}));
+        found.emplace_back(r.type, r.text);
+    std::sort(found.begin(), found.end());
+    const std::vector<std::pair<int, std::string>> expected{
+        {0, "ABCD12"}, {0, "ABCD1234"}, {0, "SAME-42"}, {9, "SAME-42"}};
+    EXPECT_EQ(found, expected);
 
     setParameter(2, 0, 1, 0, 0);
     EXPECT_EQ(DecodeAll(page).size(), 1u);
@@ -149,6 +155,29 @@ TEST_F(LinearReader, ASecondNarrowerSymbolOnTheSameLineIsReadToo) {
         texts.push_back(r.text);
     std::sort(texts.begin(), texts.end());
     EXPECT_EQ(texts, (std::vector<std::string>{"76543210", "FIRST-SYMBOL-1"}));
+}
+
+// A scan line longer than the whole-pixel profile holds (2560 points) is
+// sampled at a coarser step instead of running past the profile's end. The
+// bars end beyond the 2560th pixel of the line, and they are too narrow for
+// the 1040-point sub-pixel profile, so only a whole profile reads them.
+TEST_F(LinearReader, ScanLinesLongerThanTheProfileStillRead) {
+    std::string payload;  // 88 digits: the longest Interleaved 2 of 5 the encoder makes
+    for (int i = 0; payload.size() < 88; ++i)
+        payload += std::to_string(1000 + i * 37);
+    Distortion d;
+    d.moduleSize = 2.9;
+    d.quietZone = 10;
+    d.margin = 0;
+    d.barHeight = 40;
+    const ModuleMatrix modules = Encode(Symbology::Interleaved25, payload);
+    ASSERT_GT(modules.columns * d.moduleSize, 2300);  // the lines reach an eighth beyond each end
+    const GreyImage symbol = Render(modules, d);
+    GreyImage page = Page(symbol.width + 600, 2 * symbol.height + 200);
+    Place(page, symbol, 300, page.height / 2 - symbol.height / 2);
+    const std::vector<Result> found = DecodeAll(page);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].text, payload);
 }
 
 // Tall bars close together make one candidate region; the gap between the
