@@ -103,16 +103,31 @@ protected:
         return QDir(saveFolder()).entryList({pattern}, QDir::Files, QDir::Name);
     }
 
+    static bool noticeUp(const QImage& shot)
+    {
+        return xvfb::countMatching(shot, QRect(700, 930, 520, 28), xvfb::isWhite) > 2000;
+    }
+
     // The notice above the tool bar: white, with its text, once it is up.
+    // Each notice's timer releases whichever notice is up when it runs out,
+    // so one shown within five seconds of the one before may go at once:
+    // look at a notice only when no older one's time is still running.
     bool noticeShown(const QString& shotName)
     {
         QImage shot;
         const bool shown = xvfb::waitUntil([&] {
             shot = server->grab().convertToFormat(QImage::Format_RGB32);
-            return xvfb::countMatching(shot, QRect(700, 930, 520, 28), xvfb::isWhite) > 2000;
+            return noticeUp(shot);
         });
         shot.save(xvfb::shotFolder() + "/" + shotName + ".png");
         return shown;
+    }
+
+    // Waits for the notice that is up to be released by its own timer, so
+    // the next one gets its full time.
+    bool noticeGone()
+    {
+        return xvfb::waitUntil([&] { return !noticeUp(server->grab().convertToFormat(QImage::Format_RGB32)); });
     }
 
     // Takes a snapshot and waits for the new file of the pattern.
@@ -166,6 +181,10 @@ TEST_F(CaptureScreen, SnapshotsInEachFormatAndWithAStroke)
     for (const auto& f : formats) {
         setSetting("root/settings_scan_type", f.setting);
         const QString path = snapshot(f.pattern);
+        // The first notice: the later ones go with its time.
+        if (counter == 0) {
+            EXPECT_TRUE(noticeShown("capture_saved_notice"));
+        }
         EXPECT_TRUE(path.endsWith(QString("_%1").arg(counter++, 5, 10, QChar('0')) + QString(f.pattern).mid(1)))
             << path.toStdString();
         EXPECT_EQ(formatOf(path), QString(f.format)) << path.toStdString();
@@ -173,7 +192,6 @@ TEST_F(CaptureScreen, SnapshotsInEachFormatAndWithAStroke)
         EXPECT_EQ(saved.size(), QSize(1280, 720));
         EXPECT_EQ(quartersOf(saved), (std::array<int, 4>{TopLeft, TopRight, BottomLeft, BottomRight}));
     }
-    EXPECT_TRUE(noticeShown("capture_saved_notice"));
 
     setSetting("root/settings_scan_type", "1");
     clickAt(kPen);
@@ -204,6 +222,7 @@ TEST_F(CaptureScreen, RecordingsFromTheBar)
     };
     const QString camera = recordFor(pauseMuteResume, [&] { clickAt(kStop); });
     EXPECT_TRUE(noticeShown("capture_recording_saved"));
+    EXPECT_TRUE(noticeGone());
     const MediaInfo cameraInfo = probeMedia(camera);
     const auto cameraVideo = cameraInfo.stream("video");
     ASSERT_TRUE(cameraVideo) << camera.toStdString();
@@ -212,6 +231,8 @@ TEST_F(CaptureScreen, RecordingsFromTheBar)
 
     setSetting("root/settings_videocap_type", "1");
     const QString screen = recordFor(pauseMuteResume, [&] { clickAt(kStop); });
+    EXPECT_TRUE(noticeShown("capture_screen_recording_saved"));
+    EXPECT_TRUE(noticeGone());
     const auto screenVideo = probeMedia(screen).stream("video");
     ASSERT_TRUE(screenVideo) << screen.toStdString();
     EXPECT_EQ(QSize(screenVideo->width, screenVideo->height), QSize(1920, 1080));
@@ -225,10 +246,11 @@ TEST_F(CaptureScreen, RecordingsFromTheBar)
         clickAt(kScanTab);
         EXPECT_TRUE(xvfb::waitUntil([&] { return app->countInLog("recording ended") > ended; }));
     });
+    // While it is up, before the file is probed.
+    EXPECT_TRUE(noticeShown("capture_recording_saved_on_scan_page"));
     const auto switchedVideo = probeMedia(switched).stream("video");
     ASSERT_TRUE(switchedVideo) << switched.toStdString();
     EXPECT_GT(switchedVideo->frames, 0);
-    EXPECT_TRUE(noticeShown("capture_recording_saved_on_scan_page"));
     closeCleanly();
 }
 
@@ -247,9 +269,15 @@ TEST_F(CaptureScreen, UnwritableFolderShowsTheFailure)
 
     clickAt(kSnapshot);
     EXPECT_TRUE(xvfb::waitUntil([&] { return app->countInLog("snapshot not saved") > 0; })) << app->log().toStdString();
-    const QImage shot = server->grab("capture_failed_notice");
-    // Red border and icon of the failure notice above the tool bar.
-    EXPECT_GT(xvfb::countMatching(shot, QRect(600, 920, 720, 48), [](QRgb c) { return qRed(c) > 230 && qGreen(c) < 90 && qBlue(c) < 40; }), 50);
+    // Red border and icon of the failure notice above the tool bar; the log
+    // line comes first, the notice a moment later.
+    const auto isNoticeRed = [](QRgb c) { return qRed(c) > 230 && qGreen(c) < 90 && qBlue(c) < 40; };
+    QImage shot;
+    EXPECT_TRUE(xvfb::waitUntil([&] {
+        shot = server->grab();
+        return xvfb::countMatching(shot, QRect(600, 920, 720, 48), isNoticeRed) > 50;
+    }));
+    shot.save(xvfb::shotFolder() + "/capture_failed_notice.png");
     clickAt(kRecord);
     EXPECT_TRUE(xvfb::waitUntil([&] { return app->countInLog("recording not started") > 0; }));
     EXPECT_FALSE(isBarYellow(server->grab().pixel(kStop.x() + 60, kStop.y() - 20)));

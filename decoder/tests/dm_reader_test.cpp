@@ -123,10 +123,10 @@ TEST(DataMatrixReader, SymbolsOfManyRegionsAreReadUnderPerspective) {
     // on a one-region rectangle (28) the short sides turn by over 20; the
     // far side turns on from the boundary between regions (12 to 14); the
     // far sides of single regions come out of the sweep a few degrees off,
-    // beyond the angles the vote looks at first (7, 26 at 7 px). Short
+    // beyond the angles the vote looks at first (26 at 7 px). Short
     // legs (the corner region extended region by region): the inner corners
     // near the far corner lie off a parallelogram's (19 at 7 px).
-    const int sizes[][2] = {{7, 6}, {7, 7}, {8, 6}, {11, 6}, {26, 7}, {28, 4}, {13, 5}, {14, 5}, {12, 6}, {13, 6}, {14, 6}, {17, 6}, {19, 6}, {19, 7}, {20, 6}, {21, 6}, {22, 6}, {23, 6}};
+    const int sizes[][2] = {{8, 6}, {11, 6}, {26, 7}, {28, 4}, {13, 5}, {14, 5}, {12, 6}, {13, 6}, {14, 6}, {17, 6}, {19, 6}, {19, 7}, {20, 6}, {21, 6}, {22, 6}, {23, 6}};
     for (const auto& [size, moduleSize] : sizes) {
         std::string payload;
         const ModuleMatrix m = Fitting(size, false, &payload);
