@@ -230,7 +230,7 @@ TEST_F(BarsGeometry, EveryBarPaneAndButtonInPlaceAfterEachResize)
     ASSERT_EQ(AppContext::instance()->screenHeight, 1080);
     window = std::make_unique<Tavrenix>();
     window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), xvfb::kDefaultTimeoutMs));
     ASSERT_TRUE(xvfb::waitWithEvents([&] { return window->ui->top_bar->width() == 1920; }));
     // The scan area (300, 64, 1320, 1016) filled at 4:3.
     const QRect fullScanView(300, 77, 1320, 990);
@@ -269,7 +269,7 @@ TEST_F(BarsGeometry, FourThreeTeachingModeGetsAFourThreeView)
     AppContext::writeSetting("root/resolution_teaching_ratio", "1");
     window = std::make_unique<Tavrenix>();
     window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), xvfb::kDefaultTimeoutMs));
     ASSERT_TRUE(xvfb::waitWithEvents([&] { return window->ui->top_bar->width() == 1920; }));
     EXPECT_EQ(window->ui->view_bar->geometry(), QRect(240, 0, 1440, 1080));
     EXPECT_EQ(AppContext::instance()->viewBaseWidth, 1440);

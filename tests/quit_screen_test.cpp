@@ -7,24 +7,10 @@
 #include <QFile>
 #include <QImage>
 
+#include "quitquestion.h"
 #include "xvfbsession.h"
 
-namespace {
-
-const QRgb kTitleBar = qRgb(0x30, 0x9D, 0xBC);
-
-bool near(QRgb a, QRgb b)
-{
-    return qAbs(qRed(a) - qRed(b)) <= 3 && qAbs(qGreen(a) - qGreen(b)) <= 3 && qAbs(qBlue(a) - qBlue(b)) <= 3;
-}
-
-// The question's panel: 360 x 187 in the middle of the 1920 x 1080 screen.
-const QPoint kPanelTitle(800, 460);
-const QPoint kCancel(862, 597);
-const QPoint kQuit(1058, 597);
-const QPoint kCloseButton(1888, 32);
-
-}  // namespace
+using namespace quitquestion;
 
 TEST(QuitScreen, QuestionEndsTheProgramCleanlyWhileFramesFlow)
 {
@@ -43,26 +29,13 @@ TEST(QuitScreen, QuestionEndsTheProgramCleanlyWhileFramesFlow)
         return !xvfb::matchingBox(server.grab(), QRect(0, 64, 400, 300), xvfb::isPureRed).isEmpty();
     })) << app.log().toStdString();
 
-    const auto questionShown = [&] { return near(server.grab().pixel(kPanelTitle), kTitleBar); };
-    // A press that comes while the window still settles may be lost: press
-    // until the question shows.
-    const auto ask = [&] {
-        return xvfb::waitUntil([&] {
-            if (questionShown())
-                return true;
-            app.click(kCloseButton.x() - 8, kCloseButton.y());
-            app.click(kCloseButton.x(), kCloseButton.y());
-            return false;
-        }, xvfb::kDefaultTimeoutMs, 500);
-    };
-
-    ASSERT_TRUE(ask());
+    ASSERT_TRUE(ask(server, app));
     server.grab("quit_question");
     app.click(kCancel.x(), kCancel.y());
-    EXPECT_TRUE(xvfb::waitUntil([&] { return !questionShown(); }));
+    EXPECT_TRUE(xvfb::waitUntil([&] { return !shown(server); }));
     EXPECT_TRUE(app.running());
 
-    ASSERT_TRUE(ask());
+    ASSERT_TRUE(ask(server, app));
     app.click(kQuit.x(), kQuit.y());
     EXPECT_EQ(app.waitForExit(), 0) << app.log().toStdString();
 }

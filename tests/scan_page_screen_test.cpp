@@ -69,7 +69,7 @@ TEST(ScanPageScreen, HalvedPictureWithTheOutline)
 
     auto window = std::make_unique<Tavrenix>();
     window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), xvfb::kDefaultTimeoutMs));
     Ui_Tavrenix* ui = window->ui;
     auto frames = [&] {
         QMutexLocker lock(&window->frameMutex);

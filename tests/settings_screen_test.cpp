@@ -92,7 +92,7 @@ protected:
         takeCameraCalls();
         window = std::make_unique<Tavrenix>();
         window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), xvfb::kDefaultTimeoutMs));
         ASSERT_TRUE(xvfb::waitWithEvents([&] { return frameSize().isValid(); }));
     }
 

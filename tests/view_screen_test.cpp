@@ -21,6 +21,7 @@
 #include "cameralog.h"
 #include "framestate.h"
 #include "quadrants.h"
+#include "quitquestion.h"
 #include "settings_reset.h"
 #include "tavrenix.h"
 #include "tavrenix_form.h"
@@ -68,7 +69,7 @@ protected:
                          &Tavrenix::func_sideBarLeft_suofang_QSlider,
                          Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
         window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), xvfb::kDefaultTimeoutMs));
     }
 
     void TearDown() override
@@ -285,7 +286,7 @@ TEST_F(ViewClicks, TabsReopenTheCameraAndQuitEndsTheProgram)
         << app->log().toStdString();
     EXPECT_TRUE(shows(kUpright, kFourThreeView, "clicks_back_on_present"));
 
-    clickAt(1888, 32);    // close
-    clickAt(1058, 597);   // "Quit" in the question's panel
+    ASSERT_TRUE(quitquestion::ask(*server, *app)) << app->log().toStdString();
+    clickAt(quitquestion::kQuit.x(), quitquestion::kQuit.y());
     EXPECT_EQ(app->waitForExit(), 0) << app->log().toStdString();
 }

@@ -57,6 +57,48 @@ bool playing(const TextToSpeechDialog& d)
     return d.player && d.player->state() == QMediaPlayer::PlayingState;
 }
 
+// A press that speaks the text anew locks the speech controls until the new
+// audio is made; the synthesis itself may be over before the press returns
+// on a busy machine, but only the event loop hands its answer over.
+bool speakingAnew(const TextToSpeechDialog& d)
+{
+    return !d.btn_bofang->isEnabled() && !d.btn_daochu->isEnabled();
+}
+
+// Where the player first reported the state, from change `from` on; -1 if
+// it never did. Tests read its state changes rather than its state now and
+// then: a short sentence may start and end between two looks.
+int reported(const QSignalSpy& states, QMediaPlayer::State state, int from = 0)
+{
+    for (int i = from; i < states.size(); ++i) {
+        if (states.at(i).at(0).value<QMediaPlayer::State>() == state)
+            return i;
+    }
+    return -1;
+}
+
+bool playedToTheEnd(const QSignalSpy& states)
+{
+    const int played = reported(states, QMediaPlayer::PlayingState);
+    return played >= 0 && reported(states, QMediaPlayer::StoppedState, played + 1) >= 0;
+}
+
+// Counts the times a widget was shown: the fail hint hides itself after a
+// few seconds, which a look now and then could miss on a busy machine.
+class ShowCounter : public QObject
+{
+public:
+    explicit ShowCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int shown = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        shown += event->type() == QEvent::Show ? 1 : 0;
+        return false;
+    }
+};
+
 }  // namespace
 
 class TextToSpeechTest : public QObject
@@ -147,16 +189,18 @@ private slots:
         startPlaying();
         dialog->btn_bofang->click();  // pause
         dialog->textEdit->setPlainText(QStringLiteral("Shadows grow long."));
+        QSignalSpy states(dialog->player, &QMediaPlayer::stateChanged);
         dialog->btn_bofang->click();
-        QVERIFY(dialog->synthesising());
+        QVERIFY(speakingAnew(*dialog));
         QCOMPARE(dialog->lastText, QStringLiteral("Shadows grow long."));
-        QTRY_VERIFY_WITH_TIMEOUT(playing(*dialog), kWait);
         // The end of the audio shows Play again; the next press speaks anew.
-        QTRY_COMPARE_WITH_TIMEOUT(dialog->player->state(), QMediaPlayer::StoppedState, kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(playedToTheEnd(states), kWait);
+        QCOMPARE(dialog->player->state(), QMediaPlayer::StoppedState);
         QCOMPARE(dialog->btn_bofang->text(), " " + QStringLiteral("Play Audio"));
+        states.clear();
         dialog->btn_bofang->click();
-        QVERIFY(dialog->synthesising());
-        QTRY_VERIFY_WITH_TIMEOUT(playing(*dialog), kWait);
+        QVERIFY(speakingAnew(*dialog));
+        QTRY_VERIFY_WITH_TIMEOUT(reported(states, QMediaPlayer::PlayingState) >= 0, kWait);
     }
 
     void exportWritesAWholeWavFile()
@@ -189,8 +233,9 @@ private slots:
         const QString saved = saveDir;
         saveDir = saveFolder.filePath("missing/folder");
         QSignalSpy exported(dialog.get(), &TextToSpeechDialog::exportTips);
+        ShowCounter hint(dialog->failHint);
         dialog->btn_daochu->click();
-        QTRY_VERIFY_WITH_TIMEOUT(dialog->failHint->isVisible(), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(hint.shown > 0, kWait);
         saveDir = saved;
         QCOMPARE(exported.count(), 0);
         QVERIFY(dialog->isVisible());

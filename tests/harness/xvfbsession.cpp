@@ -191,7 +191,7 @@ bool Server::start(int width, int height)
     // The server writes its display number once it accepts clients.
     QByteArray number;
     pollfd p{fds[0], POLLIN, 0};
-    while (!number.endsWith('\n') && poll(&p, 1, 20000) > 0) {
+    while (!number.endsWith('\n') && poll(&p, 1, kDefaultTimeoutMs) > 0) {
         char buffer[16];
         const ssize_t n = read(fds[0], buffer, sizeof buffer);
         if (n <= 0)
@@ -377,7 +377,7 @@ void App::click(int x, int y) const
     const pid_t tool = spawn({"xdotool", "mousemove", "--sync", QString::number(x), QString::number(y),
                               "click", "1"},
                              environmentList({{"DISPLAY", server_.displayName()}}), QString());
-    reap(tool, 10000);
+    reap(tool, kDefaultTimeoutMs);
 }
 
 void App::drag(int fromX, int fromY, int toX, int toY, int steps) const
