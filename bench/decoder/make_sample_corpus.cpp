@@ -13,6 +13,7 @@
 #include <string>
 
 #include "micro_qr.h"
+#include "qrencode_matrix.h"
 #include "render.h"
 #include "symbols.h"
 
@@ -39,16 +40,7 @@ std::string ToShiftJis(const std::string& utf8) {
 }
 
 ModuleMatrix KanjiQr(const std::string& sjis) {
-    ModuleMatrix m;
-    QRcode* code = QRcode_encodeString(sjis.c_str(), 0, QR_ECLEVEL_M, QR_MODE_KANJI, 1);
-    if (code == nullptr)
-        return m;
-    m.columns = m.rows = code->width;
-    m.dark.resize(static_cast<size_t>(code->width) * code->width);
-    for (size_t i = 0; i < m.dark.size(); ++i)
-        m.dark[i] = code->data[i] & 1;
-    QRcode_free(code);
-    return m;
+    return FromQrCode(QRcode_encodeString(sjis.c_str(), 0, QR_ECLEVEL_M, QR_MODE_KANJI, 1));
 }
 
 const MicroQrKind& Kind(int version, char level) {

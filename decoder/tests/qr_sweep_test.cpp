@@ -15,6 +15,7 @@
 #include "barvex.h"
 #include "peer.h"
 #include "photo.h"
+#include "qrencode_matrix.h"
 #include "render.h"
 #include "symbols.h"
 
@@ -48,19 +49,6 @@ std::pair<bool, bool> readsAs(const GreyImage& image, const std::string& expecte
             (text == expected.substr(0, BARVEX_TEXT_SLOT) ? ok : bad) = true;
         }
     return {ok, bad};
-}
-
-ModuleMatrix fromQrcode(QRcode* code)
-{
-    ModuleMatrix m;
-    if (!code)
-        return m;
-    m.columns = m.rows = code->width;
-    m.dark.resize(size_t(code->width) * code->width);
-    for (size_t i = 0; i < m.dark.size(); ++i)
-        m.dark[i] = code->data[i] & 1;
-    QRcode_free(code);
-    return m;
 }
 
 // A module size from 3 to 8 pixels by row, small enough that the picture stays
@@ -118,7 +106,7 @@ TEST(QrSweep, UniformDataWithMaskZeroAtEveryModuleSize)
                 capacity = n;
             }
             const std::string zeros(size_t(capacity), '\0');
-            const ModuleMatrix m = fromQrcode(QRcode_encodeData(
+            const ModuleMatrix m = FromQrCode(QRcode_encodeData(
                 capacity, reinterpret_cast<const unsigned char*>(zeros.data()), version, level));
             ASSERT_TRUE(m.ok());
             for (int module = 3; module <= 8; ++module) {

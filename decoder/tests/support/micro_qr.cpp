@@ -1,4 +1,5 @@
 #include "micro_qr.h"
+#include "qrencode_matrix.h"
 
 #include <qrencode.h>
 #include <zint.h>
@@ -29,19 +30,13 @@ const Capacity& CapacityOf(const MicroQrKind& k) {
 QRecLevel QrencodeLevel(char level) { return level == 'Q' ? QR_ECLEVEL_Q : level == 'M' ? QR_ECLEVEL_M : QR_ECLEVEL_L; }
 
 ModuleMatrix WithQrencode(const MicroQrKind& k, const std::string& payload) {
-    ModuleMatrix m;
     QRcode* code = QRcode_encodeStringMQR(payload.c_str(), k.version, QrencodeLevel(k.level), QR_MODE_8, 1);
     // libqrencode moves on to a larger version when the payload does not fit.
     if (code == nullptr || code->width != 9 + 2 * k.version) {
         QRcode_free(code);
-        return m;
+        return ModuleMatrix();
     }
-    m.columns = m.rows = code->width;
-    m.dark.resize(static_cast<size_t>(code->width) * code->width);
-    for (size_t i = 0; i < m.dark.size(); ++i)
-        m.dark[i] = code->data[i] & 1;
-    QRcode_free(code);
-    return m;
+    return FromQrCode(code);
 }
 
 ModuleMatrix WithZint(const MicroQrKind& k, const std::string& payload) {

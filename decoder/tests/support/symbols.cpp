@@ -1,4 +1,5 @@
 #include "symbols.h"
+#include "qrencode_matrix.h"
 
 #include <dmtx.h>
 #include <qrencode.h>
@@ -59,18 +60,6 @@ ModuleMatrix FromZint(int code, const std::string& payload, int option2 = 0) {
                 m.dark[static_cast<size_t>(r) * m.columns + c] = (symbol->encoded_data[r][c >> 3] >> (c & 7)) & 1;
     }
     ZBarcode_Delete(symbol);
-    return m;
-}
-
-ModuleMatrix FromQrCode(QRcode* code) {
-    ModuleMatrix m;
-    if (code == nullptr)
-        return m;
-    m.columns = m.rows = code->width;
-    m.dark.resize(static_cast<size_t>(code->width) * code->width);
-    for (size_t i = 0; i < m.dark.size(); ++i)
-        m.dark[i] = code->data[i] & 1;
-    QRcode_free(code);
     return m;
 }
 
