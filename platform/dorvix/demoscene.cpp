@@ -39,6 +39,23 @@ void putLine(cv::Mat& page, const char* text, int x, int baseline, int pixelHeig
     cv::putText(page, text, cv::Point(x, baseline), kFont, scale, kInk, thickness, cv::LINE_AA);
 }
 
+// The largest text height up to wanted at which every line of the page fits
+// its width: the font's width per height varies with the pixel size.
+int fittingTextHeight(int wanted, int thickness, int width)
+{
+    for (int height = wanted; height > 4; --height) {
+        const double scale = cv::getFontScaleFromHeight(kFont, height, thickness);
+        bool fits = true;
+        for (const char* line : kPageLines) {
+            int baseline = 0;
+            fits = fits && cv::getTextSize(line, kFont, scale, thickness, &baseline).width <= width;
+        }
+        if (fits)
+            return height;
+    }
+    return 4;
+}
+
 // The QR code's modules drawn as black squares of cell pixels at (x, y).
 void drawQrCode(cv::Mat& page, int x, int y, int size)
 {
@@ -62,9 +79,9 @@ cv::Mat drawPage(int pageWidth, int pageHeight)
     cv::Mat page(pageHeight, pageWidth, CV_8UC3, kPaper);
     const int margin = pageWidth / 10;
     const int lineHeight = std::max(6, pageHeight / 26);
-    const int textHeight = lineHeight * 11 / 20;
+    const int thin = std::max(1, lineHeight * 11 / 20 / 14);
+    const int textHeight = fittingTextHeight(lineHeight * 11 / 20, thin, pageWidth - margin - margin / 4);
     const int bold = std::max(1, textHeight / 8);
-    const int thin = std::max(1, textHeight / 14);
 
     int baseline = margin + lineHeight;
     putLine(page, "Tavrenix Demo Camera", margin, baseline, lineHeight * 4 / 5, bold);
