@@ -51,10 +51,9 @@ class TimedScanController;
 namespace scanpage {
 struct PageRequest;
 struct JobOutcome;
-}
+}  // namespace scanpage
 
-class Tavrenix : public QWidget
-{
+class Tavrenix : public QWidget {
     Q_OBJECT
 
 public:

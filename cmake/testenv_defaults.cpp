@@ -23,9 +23,8 @@ void removeRoot()
     if (g_root.empty())
         return;
     nftw(
-        g_root.c_str(),
-        [](const char* path, const struct stat*, int, struct FTW*) { return ::remove(path); },
-        16, FTW_DEPTH | FTW_PHYS);
+        g_root.c_str(), [](const char* path, const struct stat*, int, struct FTW*) { return ::remove(path); }, 16,
+        FTW_DEPTH | FTW_PHYS);
 }
 
 bool makeFolders()

@@ -9,4 +9,4 @@ bool start(const QString& programFolder)
     return QProcess::startDetached(programFolder + "/" + kFileName, QStringList(), programFolder);
 }
 
-} // namespace mainprogram
+}  // namespace mainprogram

@@ -13,4 +13,4 @@ inline const char* const kFileName = "Tavrenix";
 // files from there). False when it could not be started.
 bool start(const QString& programFolder);
 
-} // namespace mainprogram
+}  // namespace mainprogram

@@ -17,7 +17,7 @@ std::string stagingFolder();
 
 struct StagedEntry {
     std::string name;
-    bool regularFile = false; // not a link, folder or device
+    bool regularFile = false;  // not a link, folder or device
     bool ownedByUs = false;
 };
 
@@ -26,7 +26,7 @@ struct StagingListing {
     // The folder and its parent are real folders of ours that nobody else can
     // write to; anything else is moved nowhere.
     bool trusted = false;
-    std::string problem; // why it is not trusted
+    std::string problem;  // why it is not trusted
     std::vector<StagedEntry> entries;
 };
 
@@ -41,8 +41,8 @@ struct StagedMove {
 
 // The moves for a listing: every regular file of ours, by name, into
 // programFolder. Nothing when the folder is missing or not trusted.
-std::vector<StagedMove> planStagedMoves(
-    const StagingListing& listing, const std::string& staging, const std::string& programFolder);
+std::vector<StagedMove> planStagedMoves(const StagingListing& listing, const std::string& staging,
+                                        const std::string& programFolder);
 
 // Writes all of data to fd; the copy goes through it so tests can fail it.
 using WriteFn = std::function<bool(int fd, const uint8_t* data, size_t size)>;
@@ -54,16 +54,16 @@ using SyncFn = std::function<bool(int fd)>;
 bool syncToDisk(int fd);
 
 struct MoveReport {
-    std::vector<std::string> moved; // names
-    std::vector<std::string> failed; // names
-    std::vector<std::string> messages; // what went wrong, one line per problem
+    std::vector<std::string> moved;     // names
+    std::vector<std::string> failed;    // names
+    std::vector<std::string> messages;  // what went wrong, one line per problem
 };
 
 // Makes each move: the new copy is written beside the destination and only
 // once it is complete does it replace the old file (in one rename); then the
 // staged file is removed. A failed move leaves the old file and the staged
 // file as they were.
-MoveReport applyStagedMoves(
-    const std::vector<StagedMove>& moves, const WriteFn& write = writeAll, const SyncFn& sync = syncToDisk);
+MoveReport applyStagedMoves(const std::vector<StagedMove>& moves, const WriteFn& write = writeAll,
+                            const SyncFn& sync = syncToDisk);
 
-} // namespace stagedupdate
+}  // namespace stagedupdate

@@ -24,17 +24,18 @@ void logListing(const stagedupdate::StagingListing& listing, const std::string& 
     }
 }
 
-} // namespace
+}  // namespace
 
-Widget::Widget(QWidget* parent)
-    : QWidget(parent)
-    , ui(new Ui::Widget)
+Widget::Widget(QWidget* parent) : QWidget(parent), ui(new Ui::Widget)
 {
     ui->setupUi(this);
     QTimer::singleShot(kStartDelayMs, this, [this] { moveStagedFiles(); });
 }
 
-Widget::~Widget() { delete ui; }
+Widget::~Widget()
+{
+    delete ui;
+}
 
 void Widget::moveStagedFiles()
 {

@@ -8,17 +8,17 @@
 #include <memory>
 
 struct AviPiece {
-  const void* data;
-  size_t size;
+    const void* data;
+    size_t size;
 };
 
 class AviOutput {
- public:
-  virtual ~AviOutput() = default;
-  // Writes the pieces back to back from offset; false unless every byte landed.
-  virtual bool writeAt(uint64_t offset, const AviPiece* pieces, int count) = 0;
-  // Sets the file's length; false on failure.
-  virtual bool cut(uint64_t length) = 0;
+public:
+    virtual ~AviOutput() = default;
+    // Writes the pieces back to back from offset; false unless every byte landed.
+    virtual bool writeAt(uint64_t offset, const AviPiece* pieces, int count) = 0;
+    // Sets the file's length; false on failure.
+    virtual bool cut(uint64_t length) = 0;
 };
 
 // A file on disk, created when missing and emptied when present; null when

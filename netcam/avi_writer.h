@@ -21,33 +21,33 @@ constexpr uint64_t kAviSizeLimit = 0xFEFFF7FFu;
 constexpr int kAviFormatPcm = 1;
 
 struct AviAudioTrack {
-  int32_t format = 0;
-  int32_t channels = 0;
-  int32_t sampleRate = 0;
-  int32_t bitsPerSample = 0;
-  int32_t bitRate = 0;  // thousands of bits per second; used for formats other than PCM
-  uint64_t audioBytes = 0;
+    int32_t format = 0;
+    int32_t channels = 0;
+    int32_t sampleRate = 0;
+    int32_t bitsPerSample = 0;
+    int32_t bitRate = 0;  // thousands of bits per second; used for formats other than PCM
+    uint64_t audioBytes = 0;
 };
 
 struct AviIndexEntry {
-  char tag[4];
-  uint32_t flags;
-  uint32_t offset;  // of the chunk header, from the start of the file
-  uint32_t length;  // unpadded
+    char tag[4];
+    uint32_t flags;
+    uint32_t offset;  // of the chunk header, from the start of the file
+    uint32_t length;  // unpadded
 };
 
 struct AviFile {
-  std::unique_ptr<AviOutput> output;
-  int32_t width = 0;
-  int32_t height = 0;
-  double fps = 0;
-  char compressor[4] = {0, 0, 0, 0};
-  int32_t videoFrames = 0;
-  AviAudioTrack tracks[kAviMaxAudioTracks];
-  int trackCount = 0;
-  int currentTrack = 0;
-  uint64_t position = kAviHeaderBytes;
-  std::vector<AviIndexEntry> index;
+    std::unique_ptr<AviOutput> output;
+    int32_t width = 0;
+    int32_t height = 0;
+    double fps = 0;
+    char compressor[4] = {0, 0, 0, 0};
+    int32_t videoFrames = 0;
+    AviAudioTrack tracks[kAviMaxAudioTracks];
+    int trackCount = 0;
+    int currentTrack = 0;
+    uint64_t position = kAviHeaderBytes;
+    std::vector<AviIndexEntry> index;
 };
 
 // Opens the file at path (8-bit text) for a new recording; null on failure.
@@ -61,8 +61,7 @@ AviFile* AVI_begin_output_to(std::unique_ptr<AviOutput> output);
 int AVI_declare_video(AviFile* file, int width, int height, double fps, const char* compressor);
 
 // Adds a track that becomes the current one; -1 for a ninth track or a failed header write.
-int AVI_declare_audio_track(AviFile* file, int channels, int sampleRate, int bitsPerSample, int format,
-                            int bitRate);
+int AVI_declare_audio_track(AviFile* file, int channels, int sampleRate, int bitsPerSample, int format, int bitRate);
 
 // Appends one video chunk; 0 or -1. A failed put leaves the file as it was.
 int AVI_put_frame(AviFile* file, const void* data, size_t length, bool keyFrame);

@@ -33,12 +33,12 @@ constexpr uint16_t kSwitch = 0x1066;
 }  // namespace binary
 
 struct BinaryHeader {
-  uint16_t magic = kBinaryMagic;
-  uint16_t command = 0;
-  uint32_t sequence = 0;
-  int32_t value = 0;           // first argument; the returned value in replies
-  uint32_t payloadLength = 0;
-  int32_t second = 0;          // second argument / second returned value
+    uint16_t magic = kBinaryMagic;
+    uint16_t command = 0;
+    uint32_t sequence = 0;
+    int32_t value = 0;  // first argument; the returned value in replies
+    uint32_t payloadLength = 0;
+    int32_t second = 0;  // second argument / second returned value
 };
 
 void encodeBinaryHeader(const BinaryHeader& header, uint8_t* out);

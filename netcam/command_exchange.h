@@ -12,19 +12,19 @@
 namespace kestrom {
 
 enum class ReplyVerdict {
-  NotMatching,  // ignored: pause if the plan says so, then the next try
-  Accepted,     // the exchange succeeds
-  Refused,      // a matching reply that ends the exchange as a failure
+    NotMatching,  // ignored: pause if the plan says so, then the next try
+    Accepted,     // the exchange succeeds
+    Refused,      // a matching reply that ends the exchange as a failure
 };
 
 struct ExchangePlan {
-  uint16_t port = kCommandPort;
-  int tries = 3;
-  int timeoutMs = 300;
-  bool pauseAfterMiss = false;          // 10 ms after a missing or non-matching reply
-  bool receiveAfterFailedSend = false;  // otherwise a failed send goes to the next try
-  bool broadcast = false;               // discovery: broadcast allowed, any sender answers
-  int replyCapacity = 1024;
+    uint16_t port = kCommandPort;
+    int tries = 3;
+    int timeoutMs = 300;
+    bool pauseAfterMiss = false;          // 10 ms after a missing or non-matching reply
+    bool receiveAfterFailedSend = false;  // otherwise a failed send goes to the next try
+    bool broadcast = false;               // discovery: broadcast allowed, any sender answers
+    int replyCapacity = 1024;
 };
 
 // The handler sees only the bytes of the datagram just received.

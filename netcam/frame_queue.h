@@ -7,11 +7,11 @@
 
 // One received frame. The item owns its storage; data points into it.
 struct FrameItem {
-  uint64_t stamp = 0;  // the device's time stamp; 0 when the stream carries none
-  int32_t type = 0;
-  int32_t length = 0;  // valid bytes in data
-  uint8_t* data = nullptr;
-  uint8_t* storage = nullptr;  // allocated with new[]
+    uint64_t stamp = 0;  // the device's time stamp; 0 when the stream carries none
+    int32_t type = 0;
+    int32_t length = 0;  // valid bytes in data
+    uint8_t* data = nullptr;
+    uint8_t* storage = nullptr;  // allocated with new[]
 };
 
 // A null result when either allocation fails; size may be 0.
@@ -23,15 +23,15 @@ FrameItem* frameItemAdopt(uint8_t* storage, uint8_t* data);
 void frameItemFree(FrameItem* item);
 
 struct FrameQueue {
-  struct Node {
-    FrameItem* item;
-    Node* next;
-  };
-  std::mutex lock;  // held by every operation
-  uint16_t count = 0;
-  uint16_t capacity = 0;
-  Node* head = nullptr;
-  Node* tail = nullptr;
+    struct Node {
+        FrameItem* item;
+        Node* next;
+    };
+    std::mutex lock;  // held by every operation
+    uint16_t count = 0;
+    uint16_t capacity = 0;
+    Node* head = nullptr;
+    Node* tail = nullptr;
 };
 
 FrameQueue* frameQueueCreate(uint16_t capacity);

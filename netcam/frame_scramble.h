@@ -19,6 +19,9 @@ uint32_t tcpScrambledBytePosition(uint32_t payloadLength);
 uint32_t fixupBytePosition(int32_t stampWord, uint32_t frameLength);
 
 // Inverts the byte at position (the same call scrambles and restores).
-inline void invertByteAt(uint8_t* data, uint32_t position) { data[position] = static_cast<uint8_t>(~data[position]); }
+inline void invertByteAt(uint8_t* data, uint32_t position)
+{
+    data[position] = static_cast<uint8_t>(~data[position]);
+}
 
 }  // namespace kestrom

@@ -43,13 +43,13 @@ KESTROM_API int KQ_SendSetEthernet(const char* ip);
 // Capture resolutions reported by the device. Slots keep the device's order;
 // a slot with width 0 is unused. Allocated by the library: release with free().
 struct ResolutionTable {
-  uint8_t count;  // number of used slots
-  uint8_t reserved[3];
-  struct {
-    int32_t width;
-    int32_t height;
-    int32_t frameRate;
-  } entries[KQ_RESOLUTION_SLOTS];
+    uint8_t count;  // number of used slots
+    uint8_t reserved[3];
+    struct {
+        int32_t width;
+        int32_t height;
+        int32_t frameRate;
+    } entries[KQ_RESOLUTION_SLOTS];
 };
 
 // Camera image parameters: word 0 is the record count (6), then six records

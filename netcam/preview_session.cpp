@@ -8,9 +8,10 @@
 
 namespace {
 
-int64_t tickMs() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+int64_t tickMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
 constexpr int kRateWindowMs = 2000;
@@ -19,85 +20,103 @@ constexpr int kMaxFramesBehind = 2;
 
 }  // namespace
 
-void PreviewSession::setVideoParams(int32_t type, int32_t width, int32_t height) {
-  std::lock_guard<std::mutex> guard(paramsLock_);
-  type_ = type;
-  width_ = width;
-  height_ = height;
+void PreviewSession::setVideoParams(int32_t type, int32_t width, int32_t height)
+{
+    std::lock_guard<std::mutex> guard(paramsLock_);
+    type_ = type;
+    width_ = width;
+    height_ = height;
 }
 
-void PreviewSession::videoParams(int32_t* type, int32_t* width, int32_t* height) {
-  std::lock_guard<std::mutex> guard(paramsLock_);
-  if (type != nullptr) *type = type_;
-  if (width != nullptr) *width = width_;
-  if (height != nullptr) *height = height_;
+void PreviewSession::videoParams(int32_t* type, int32_t* width, int32_t* height)
+{
+    std::lock_guard<std::mutex> guard(paramsLock_);
+    if (type != nullptr)
+        *type = type_;
+    if (width != nullptr)
+        *width = width_;
+    if (height != nullptr)
+        *height = height_;
 }
 
-void PreviewSession::enqueueFrame(FrameItem* item) {
-  if (item == nullptr) return;
-  {
-    std::lock_guard<std::mutex> guard(rateLock_);
-    ++frameCounter_;
-    const int64_t now = tickMs();
-    if (now - rateWindowStart_ > kRateWindowMs) {
-      printf("KQ: %d: =====> video frameRate %d\n \n", __LINE__, frameCounter_ / 2);
-      fflush(stdout);
-      measuredFps = frameCounter_ / 2;
-      frameCounter_ = 0;
-      rateWindowStart_ = now;
+void PreviewSession::enqueueFrame(FrameItem* item)
+{
+    if (item == nullptr)
+        return;
+    {
+        std::lock_guard<std::mutex> guard(rateLock_);
+        ++frameCounter_;
+        const int64_t now = tickMs();
+        if (now - rateWindowStart_ > kRateWindowMs) {
+            printf("KQ: %d: =====> video frameRate %d\n \n", __LINE__, frameCounter_ / 2);
+            fflush(stdout);
+            measuredFps = frameCounter_ / 2;
+            frameCounter_ = 0;
+            rateWindowStart_ = now;
+        }
     }
-  }
-  frameQueuePushNewest(queue, item, item->type != kFrameTypeKeepAll, kMaxFramesBehind);
+    frameQueuePushNewest(queue, item, item->type != kFrameTypeKeepAll, kMaxFramesBehind);
 }
 
-bool PreviewSession::sleepWhileRunning(int ms) {
-  std::unique_lock<std::mutex> guard(stopLock_);
-  return !stopSignal_.wait_for(guard, std::chrono::milliseconds(ms > 0 ? ms : 0), [this] { return !running.load(); });
+bool PreviewSession::sleepWhileRunning(int ms)
+{
+    std::unique_lock<std::mutex> guard(stopLock_);
+    return !stopSignal_.wait_for(guard, std::chrono::milliseconds(ms > 0 ? ms : 0), [this] { return !running.load(); });
 }
 
-PreviewSession* previewSessionCreate(const char* address) {
-  in_addr parsed{};
-  if (address == nullptr || strlen(address) > kestrom::kDeviceAddressChars || !kestrom::parseIpv4(address, &parsed))
-    return nullptr;
-  auto* session = new (std::nothrow) PreviewSession;
-  if (session == nullptr) return nullptr;
-  session->queue = frameQueueCreate(kestrom::kPreviewQueueCapacity);
-  if (session->queue == nullptr) {
-    delete session;
-    return nullptr;
-  }
-  strcpy(session->deviceAddress, address);
-  return session;
+PreviewSession* previewSessionCreate(const char* address)
+{
+    in_addr parsed{};
+    if (address == nullptr || strlen(address) > kestrom::kDeviceAddressChars || !kestrom::parseIpv4(address, &parsed))
+        return nullptr;
+    auto* session = new (std::nothrow) PreviewSession;
+    if (session == nullptr)
+        return nullptr;
+    session->queue = frameQueueCreate(kestrom::kPreviewQueueCapacity);
+    if (session->queue == nullptr) {
+        delete session;
+        return nullptr;
+    }
+    strcpy(session->deviceAddress, address);
+    return session;
 }
 
-bool previewSessionStart(PreviewSession* session) {
-  if (session == nullptr || session->running) return false;
-  session->running = true;
-  try {
-    session->tcpThread = std::thread(tcpVideoThread, session);
-    session->udpThread = std::thread(udpVideoThread, session);
-  } catch (const std::system_error&) {
+bool previewSessionStart(PreviewSession* session)
+{
+    if (session == nullptr || session->running)
+        return false;
+    session->running = true;
+    try {
+        session->tcpThread = std::thread(tcpVideoThread, session);
+        session->udpThread = std::thread(udpVideoThread, session);
+    } catch (const std::system_error&) {
+        previewSessionStop(session);
+        return false;
+    }
+    return true;
+}
+
+void previewSessionStop(PreviewSession* session)
+{
+    if (session == nullptr)
+        return;
+    {
+        // Under the sleepers' lock, so none can miss the wake-up.
+        std::lock_guard<std::mutex> guard(session->stopLock_);
+        session->running = false;
+    }
+    session->stopSignal_.notify_all();
+    if (session->tcpThread.joinable())
+        session->tcpThread.join();
+    if (session->udpThread.joinable())
+        session->udpThread.join();
+}
+
+void previewSessionRelease(PreviewSession* session)
+{
+    if (session == nullptr)
+        return;
     previewSessionStop(session);
-    return false;
-  }
-  return true;
-}
-
-void previewSessionStop(PreviewSession* session) {
-  if (session == nullptr) return;
-  {
-    // Under the sleepers' lock, so none can miss the wake-up.
-    std::lock_guard<std::mutex> guard(session->stopLock_);
-    session->running = false;
-  }
-  session->stopSignal_.notify_all();
-  if (session->tcpThread.joinable()) session->tcpThread.join();
-  if (session->udpThread.joinable()) session->udpThread.join();
-}
-
-void previewSessionRelease(PreviewSession* session) {
-  if (session == nullptr) return;
-  previewSessionStop(session);
-  frameQueueDestroy(session->queue, frameItemFree);
-  delete session;
+    frameQueueDestroy(session->queue, frameItemFree);
+    delete session;
 }

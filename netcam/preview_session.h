@@ -23,61 +23,61 @@ constexpr int kDeviceAddressChars = 31;
 // The receive threads' waits. The defaults are the device protocol's; tests
 // shorten them so silence can be shown in a short run.
 struct VideoTimings {
-  int tcpSilenceMs = 3000;        // a read with no byte for this long drops the connection
-  int tcpRetryMs = 1000;          // pause after a failed connection attempt
-  int tcpFirstReadDelayMs = 100;  // pause after connecting and after dropping
-  int udpReceiveMs = 500;         // one UDP read
-  int udpKeepAliveMs = 600;
-  int udpSilentReads = 300;       // empty reads in a row tolerated before disconnected
-  int udpRetryMs = 1000;          // pause when the video endpoint cannot be opened
-  int sliceMs = 50;               // how often a waiting thread checks for a stop
+    int tcpSilenceMs = 3000;        // a read with no byte for this long drops the connection
+    int tcpRetryMs = 1000;          // pause after a failed connection attempt
+    int tcpFirstReadDelayMs = 100;  // pause after connecting and after dropping
+    int udpReceiveMs = 500;         // one UDP read
+    int udpKeepAliveMs = 600;
+    int udpSilentReads = 300;  // empty reads in a row tolerated before disconnected
+    int udpRetryMs = 1000;     // pause when the video endpoint cannot be opened
+    int sliceMs = 50;          // how often a waiting thread checks for a stop
 };
 
 }  // namespace kestrom
 
 struct PreviewSession {
-  // Latest video frame's type and size, written together by either receiver.
-  void setVideoParams(int32_t type, int32_t width, int32_t height);
-  void videoParams(int32_t* type, int32_t* width, int32_t* height);
+    // Latest video frame's type and size, written together by either receiver.
+    void setVideoParams(int32_t type, int32_t width, int32_t height);
+    void videoParams(int32_t* type, int32_t* width, int32_t* height);
 
-  // Hand-over of a completed video frame: counts the rate and queues it;
-  // unless its type is 3, frames still waiting beyond two are dropped first.
-  void enqueueFrame(FrameItem* item);
+    // Hand-over of a completed video frame: counts the rate and queues it;
+    // unless its type is 3, frames still waiting beyond two are dropped first.
+    void enqueueFrame(FrameItem* item);
 
-  bool connected() const { return tcpConnected.load() || udpConnected.load(); }
+    bool connected() const { return tcpConnected.load() || udpConnected.load(); }
 
-  // Sleeps up to ms; returns early (false) once the session is stopping.
-  bool sleepWhileRunning(int ms);
+    // Sleeps up to ms; returns early (false) once the session is stopping.
+    bool sleepWhileRunning(int ms);
 
-  std::atomic<int32_t> measuredFps{0};
-  std::atomic<uint32_t> imuWord{0};
-  kestrom::TiltState tilt;  // the fetching thread's own
-  // Each receiver keeps its own flag, so a silent stream cannot hide the
-  // other one's data.
-  std::atomic<bool> tcpConnected{false};
-  std::atomic<bool> udpConnected{false};
-  std::thread tcpThread;
-  std::thread udpThread;
-  FrameQueue* queue = nullptr;
-  std::atomic<bool> running{false};
-  char deviceAddress[kestrom::kDeviceAddressChars + 1] = {};
-  std::atomic<UdpEndpoint*> videoEndpoint{nullptr};
-  kestrom::VideoTimings timings;
+    std::atomic<int32_t> measuredFps{0};
+    std::atomic<uint32_t> imuWord{0};
+    kestrom::TiltState tilt;  // the fetching thread's own
+    // Each receiver keeps its own flag, so a silent stream cannot hide the
+    // other one's data.
+    std::atomic<bool> tcpConnected{false};
+    std::atomic<bool> udpConnected{false};
+    std::thread tcpThread;
+    std::thread udpThread;
+    FrameQueue* queue = nullptr;
+    std::atomic<bool> running{false};
+    char deviceAddress[kestrom::kDeviceAddressChars + 1] = {};
+    std::atomic<UdpEndpoint*> videoEndpoint{nullptr};
+    kestrom::VideoTimings timings;
 
- private:
-  std::mutex paramsLock_;
-  int32_t type_ = 1;
-  int32_t width_ = 0;
-  int32_t height_ = 0;
+private:
+    std::mutex paramsLock_;
+    int32_t type_ = 1;
+    int32_t width_ = 0;
+    int32_t height_ = 0;
 
-  std::mutex rateLock_;  // both receivers count frames
-  int32_t frameCounter_ = 0;
-  int64_t rateWindowStart_ = 0;
+    std::mutex rateLock_;  // both receivers count frames
+    int32_t frameCounter_ = 0;
+    int64_t rateWindowStart_ = 0;
 
-  std::mutex stopLock_;
-  std::condition_variable stopSignal_;
+    std::mutex stopLock_;
+    std::condition_variable stopSignal_;
 
-  friend void previewSessionStop(PreviewSession*);
+    friend void previewSessionStop(PreviewSession*);
 };
 
 // A session with its queue and no threads yet; null when the address is not

@@ -9,18 +9,24 @@ constexpr int kSerialTimeoutMs = 200;
 
 extern "C" {
 
-KESTROM_API UdpEndpoint* KQ_InitUartSocket(const char* ip) {
-  return udpEndpointOpen(ip, kestrom::kSerialPort, kSerialTimeoutMs);
+KESTROM_API UdpEndpoint* KQ_InitUartSocket(const char* ip)
+{
+    return udpEndpointOpen(ip, kestrom::kSerialPort, kSerialTimeoutMs);
 }
 
-KESTROM_API void KQ_DeinitUartSocket(UdpEndpoint* handle) { udpEndpointClose(handle); }
-
-KESTROM_API int KQ_UartSendData(UdpEndpoint* handle, const char* data, int length) {
-  return udpEndpointSend(handle, data, length);
+KESTROM_API void KQ_DeinitUartSocket(UdpEndpoint* handle)
+{
+    udpEndpointClose(handle);
 }
 
-KESTROM_API int KQ_UartRecvData(UdpEndpoint* handle, char* buffer) {
-  return udpEndpointReceive(handle, buffer, KQ_UART_BUFFER_BYTES);
+KESTROM_API int KQ_UartSendData(UdpEndpoint* handle, const char* data, int length)
+{
+    return udpEndpointSend(handle, data, length);
+}
+
+KESTROM_API int KQ_UartRecvData(UdpEndpoint* handle, char* buffer)
+{
+    return udpEndpointReceive(handle, buffer, KQ_UART_BUFFER_BYTES);
 }
 
 }  // extern "C"

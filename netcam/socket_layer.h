@@ -13,13 +13,13 @@
 // the device's IPv4 address are delivered (any port: the peer follows it);
 // a discovery endpoint accepts every sender.
 struct UdpEndpoint {
-  int socket = -1;
-  int peerLength = sizeof(sockaddr_in);
-  sockaddr_in peer{};           // where the next send goes
-  in_addr deviceAddress{};      // the address given at opening
-  int timeoutMs = 0;
-  bool hasSent = false;         // the first send gives the socket its local port
-  bool acceptAnySender = false;
+    int socket = -1;
+    int peerLength = sizeof(sockaddr_in);
+    sockaddr_in peer{};       // where the next send goes
+    in_addr deviceAddress{};  // the address given at opening
+    int timeoutMs = 0;
+    bool hasSent = false;  // the first send gives the socket its local port
+    bool acceptAnySender = false;
 };
 
 namespace kestrom {
@@ -55,8 +55,7 @@ int udpEndpointReceive(UdpEndpoint* endpoint, void* buffer, int capacity);
 // The same with an explicit wait, so a thread can wait in short slices and
 // still notice when it should stop.
 enum class UdpReceiveStatus { Received, TimedOut, Failed };
-UdpReceiveStatus udpEndpointReceiveWithin(UdpEndpoint* endpoint, void* buffer, int capacity,
-                                          int waitMs, int* length);
+UdpReceiveStatus udpEndpointReceiveWithin(UdpEndpoint* endpoint, void* buffer, int capacity, int waitMs, int* length);
 
 // Connects to the device's video port 7060; the connected socket, or 0.
 int tcpVideoConnect(const char* address);

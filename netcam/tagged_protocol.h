@@ -31,10 +31,10 @@ std::vector<uint8_t> buildTaggedRequest(uint32_t sequence, uint16_t command, con
 // A reply seen through its header; payload points into the datagram and
 // available counts the payload bytes actually received.
 struct TaggedReply {
-  uint16_t command = 0;
-  uint16_t payloadLength = 0;
-  const uint8_t* payload = nullptr;
-  int available = 0;
+    uint16_t command = 0;
+    uint16_t payloadLength = 0;
+    const uint8_t* payload = nullptr;
+    int available = 0;
 };
 
 // False unless the datagram holds a whole "RETCMD" header.

@@ -14,37 +14,37 @@ namespace kestrom {
 constexpr int kMediaHeaderBytes = 32;
 
 class TcpFrameCutter {
- public:
-  // The assembly buffer holds one frame with its end marker.
-  explicit TcpFrameCutter(PreviewSession* session, size_t assemblyCapacity);
-  static constexpr size_t kInPlaceMax = 32 * 1024;
-  bool ready() const { return assembly_ != nullptr && spill_ != nullptr; }
+public:
+    // The assembly buffer holds one frame with its end marker.
+    explicit TcpFrameCutter(PreviewSession* session, size_t assemblyCapacity);
+    static constexpr size_t kInPlaceMax = 32 * 1024;
+    bool ready() const { return assembly_ != nullptr && spill_ != nullptr; }
 
-  // Runs bytes through the marker matcher; every frame that ends is handed
-  // to the session.
-  void feed(const uint8_t* bytes, size_t count);
+    // Runs bytes through the marker matcher; every frame that ends is handed
+    // to the session.
+    void feed(const uint8_t* bytes, size_t count);
 
-  // Reading straight into the assembly saves a copy while a frame is being
-  // collected: where to read up to `want` bytes next (the assembly's free
-  // tail, or null when that cannot take them), then feedInPlace with the
-  // count read there.
-  uint8_t* inPlaceWindow(size_t want);
-  void feedInPlace(size_t count);
-  // A new connection: the matcher and any partial frame start afresh.
-  void restart();
+    // Reading straight into the assembly saves a copy while a frame is being
+    // collected: where to read up to `want` bytes next (the assembly's free
+    // tail, or null when that cannot take them), then feedInPlace with the
+    // count read there.
+    uint8_t* inPlaceWindow(size_t want);
+    void feedInPlace(size_t count);
+    // A new connection: the matcher and any partial frame start afresh.
+    void restart();
 
- private:
-  void step(uint8_t byte);
-  void append(const uint8_t* bytes, size_t count);
-  void endFrame();
+private:
+    void step(uint8_t byte);
+    void append(const uint8_t* bytes, size_t count);
+    void endFrame();
 
-  PreviewSession* session_;
-  std::unique_ptr<uint8_t[]> assembly_;
-  std::unique_ptr<uint8_t[]> spill_;  // bytes read in place that belong behind a frame's end
-  size_t capacity_;
-  size_t length_ = 0;
-  int markerPosition_ = 0;  // bytes of "Boundary" matched, 0 to 8
-  bool collecting_ = false;
+    PreviewSession* session_;
+    std::unique_ptr<uint8_t[]> assembly_;
+    std::unique_ptr<uint8_t[]> spill_;  // bytes read in place that belong behind a frame's end
+    size_t capacity_;
+    size_t length_ = 0;
+    int markerPosition_ = 0;  // bytes of "Boundary" matched, 0 to 8
+    bool collecting_ = false;
 };
 
 // Applies one frame (media header and payload, markers removed, at the start

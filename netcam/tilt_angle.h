@@ -8,8 +8,8 @@ namespace kestrom {
 
 // Smoothing state kept between frames (used by the fetching thread only).
 struct TiltState {
-  float lastAngle = 0.0f;
-  float outputAngle = 0.0f;
+    float lastAngle = 0.0f;
+    float outputAngle = 0.0f;
 };
 
 // Radians for one inertial word: -1 when the word says nothing (0 or

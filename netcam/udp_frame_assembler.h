@@ -28,52 +28,52 @@ constexpr uint32_t kWrappedSlotBytes = 1024 * 1024 - 1040;
 constexpr uint32_t kInitialBytesPerPacket = 1390;
 
 class UdpFrameAssembler {
- public:
-  explicit UdpFrameAssembler(PreviewSession* session);
-  bool ready() const { return slots_[0].data != nullptr && slots_[1].data != nullptr; }
+public:
+    explicit UdpFrameAssembler(PreviewSession* session);
+    bool ready() const { return slots_[0].data != nullptr && slots_[1].data != nullptr; }
 
-  void handleDatagram(const uint8_t* datagram, int length);
-  uint32_t bytesPerPacket() const { return bytesPerPacket_; }
+    void handleDatagram(const uint8_t* datagram, int length);
+    uint32_t bytesPerPacket() const { return bytesPerPacket_; }
 
- private:
-  struct Slot {
-    uint8_t frameType = 0;
-    uint32_t frameId = 0;
-    uint32_t total = 0;
-    uint32_t bytesReceived = 0;
-    uint16_t fragmentsReceived = 0;
-    uint16_t fragmentCount = 0;    // wrapped format
-    uint32_t fragmentBytes = 0;    // the size of every fragment but the last
-    bool active = false;
-    std::bitset<kFragmentFlags> received;
-    std::unique_ptr<uint8_t[]> data;
-    void clear();
-  };
-  // One fragment in a slot's terms: where its data goes.
-  struct Fragment {
-    uint32_t flag;
-    uint64_t offset;
-    uint32_t length;
-    const uint8_t* data;
-  };
+private:
+    struct Slot {
+        uint8_t frameType = 0;
+        uint32_t frameId = 0;
+        uint32_t total = 0;
+        uint32_t bytesReceived = 0;
+        uint16_t fragmentsReceived = 0;
+        uint16_t fragmentCount = 0;  // wrapped format
+        uint32_t fragmentBytes = 0;  // the size of every fragment but the last
+        bool active = false;
+        std::bitset<kFragmentFlags> received;
+        std::unique_ptr<uint8_t[]> data;
+        void clear();
+    };
+    // One fragment in a slot's terms: where its data goes.
+    struct Fragment {
+        uint32_t flag;
+        uint64_t offset;
+        uint32_t length;
+        const uint8_t* data;
+    };
 
-  void handleMarked(const uint8_t* datagram, int length);
-  void handleWrapped(const uint8_t* datagram, int length);
-  void learnFragmentSize(int datagramLength);
-  Slot* findSlot(uint32_t frameId);
-  // False for a duplicate (reported) or a fragment the slot cannot take.
-  bool store(Slot& slot, const Fragment& fragment);
-  // The item for a slot's completed frame, or null when it cannot be allocated.
-  ::FrameItem* takeFrame(const Slot& slot);
+    void handleMarked(const uint8_t* datagram, int length);
+    void handleWrapped(const uint8_t* datagram, int length);
+    void learnFragmentSize(int datagramLength);
+    Slot* findSlot(uint32_t frameId);
+    // False for a duplicate (reported) or a fragment the slot cannot take.
+    bool store(Slot& slot, const Fragment& fragment);
+    // The item for a slot's completed frame, or null when it cannot be allocated.
+    ::FrameItem* takeFrame(const Slot& slot);
 
-  PreviewSession* session_;
-  Slot slots_[2];
-  uint32_t bytesPerPacket_ = kInitialBytesPerPacket;
-  int sizeMismatches_ = 0;
-  // The last wrapped frame handed over, so its late duplicates are not taken
-  // for a new frame. (Marked identifiers are too short to tell.)
-  bool wrappedDelivered_ = false;
-  uint32_t lastWrappedId_ = 0;
+    PreviewSession* session_;
+    Slot slots_[2];
+    uint32_t bytesPerPacket_ = kInitialBytesPerPacket;
+    int sizeMismatches_ = 0;
+    // The last wrapped frame handed over, so its late duplicates are not taken
+    // for a new frame. (Marked identifiers are too short to tell.)
+    bool wrappedDelivered_ = false;
+    uint32_t lastWrappedId_ = 0;
 };
 
 }  // namespace kestrom

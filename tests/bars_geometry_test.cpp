@@ -198,8 +198,8 @@ protected:
         ctx->screenWidth = w;
         ctx->screenHeight = h;
         window->resize(w, h);
-        ASSERT_TRUE(xvfb::waitWithEvents(
-            [&] { return window->ui->top_bar->width() == w && window->size() == QSize(w, h); }));
+        ASSERT_TRUE(
+            xvfb::waitWithEvents([&] { return window->ui->top_bar->width() == w && window->size() == QSize(w, h); }));
     }
 
     void expectPlaces(int sw, int sh, QRect scanView)
@@ -245,9 +245,9 @@ TEST_F(BarsGeometry, EveryBarPaneAndButtonInPlaceAfterEachResize)
     // Both pages of the restored window, once the picture shows in each view.
     auto grabWithPictureIn = [&](QWidget* view, const QString& name) {
         const QRect area(view->mapToGlobal(QPoint(0, 0)), view->size());
-        EXPECT_TRUE(xvfb::waitWithEvents(
-            [&] { return !xvfb::matchingBox(server->grab(), area & QRect(0, 0, 1280, 720), xvfb::isPureGreen).isEmpty(); }))
-            << name.toStdString();
+        EXPECT_TRUE(xvfb::waitWithEvents([&] {
+            return !xvfb::matchingBox(server->grab(), area & QRect(0, 0, 1280, 720), xvfb::isPureGreen).isEmpty();
+        })) << name.toStdString();
         server->grab(name);
     };
     grabWithPictureIn(window->ui->view_bar, "bars_restored_present");

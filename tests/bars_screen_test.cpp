@@ -89,14 +89,16 @@ protected:
     // pointer already is would wait for ever.
     void openScanPage()
     {
-        const bool shown = xvfb::waitUntil([&] {
-            // The right bar's white header stands where the picture was.
-            if (near(server->grab().pixel(1625, 70), qRgb(0xFF, 0xFF, 0xFF)))
-                return true;
-            pointAt(1080, 300);
-            app->click(1080, 32);
-            return false;
-        }, xvfb::kDefaultTimeoutMs, 500);
+        const bool shown = xvfb::waitUntil(
+            [&] {
+                // The right bar's white header stands where the picture was.
+                if (near(server->grab().pixel(1625, 70), qRgb(0xFF, 0xFF, 0xFF)))
+                    return true;
+                pointAt(1080, 300);
+                app->click(1080, 32);
+                return false;
+            },
+            xvfb::kDefaultTimeoutMs, 500);
         EXPECT_TRUE(shown) << app->log().toStdString();
     }
 
@@ -131,7 +133,8 @@ protected:
         }
         // Settings, eye and update icons on the top bar.
         for (int x : {0, 64, 128})
-            EXPECT_GT(xvfb::countMatching(shot, QRect(x + 16, 16, 32, 32), xvfb::isWhite), 10) << "top bar icon at " << x;
+            EXPECT_GT(xvfb::countMatching(shot, QRect(x + 16, 16, 32, 32), xvfb::isWhite), 10)
+                << "top bar icon at " << x;
     }
 
     std::unique_ptr<xvfb::App> app;
@@ -172,7 +175,8 @@ TEST_F(BarsScreen, FourThreePictureBetweenTheBars)
     const QRect scanPicture = pictureBox(scan, QRect(300, 64, 1320, 1016));
     EXPECT_EQ(scanPicture, QRect(300, 77, 1320, 990));
     EXPECT_TRUE(near(scan.pixel(150, 900), qRgb(0xF0, 0xF0, 0xF0))) << "left pane";
-    EXPECT_GT(xvfb::countMatching(scan, QRect(1620, 64, 60, 64), [](QRgb c) { return qGray(c) < 80; }), 10) << "header icon";
+    EXPECT_GT(xvfb::countMatching(scan, QRect(1620, 64, 60, 64), [](QRgb c) { return qGray(c) < 80; }), 10)
+        << "header icon";
     EXPECT_GT(xvfb::countMatching(scan, QRect(16, 64 + 76 + 58, 268, 48), [](QRgb c) { return qGray(c) < 80; }), 30)
         << "focus button icon and caption";
     closeCleanly();

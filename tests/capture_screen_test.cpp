@@ -242,10 +242,12 @@ TEST_F(CaptureScreen, RecordingsFromTheBar)
 
     setSetting("root/settings_videocap_type", "0");
     const int ended = app->countInLog("recording ended");
-    const QString switched = recordFor([] {}, [&] {
-        clickAt(kScanTab);
-        EXPECT_TRUE(xvfb::waitUntil([&] { return app->countInLog("recording ended") > ended; }));
-    });
+    const QString switched =
+        recordFor([] {},
+                  [&] {
+                      clickAt(kScanTab);
+                      EXPECT_TRUE(xvfb::waitUntil([&] { return app->countInLog("recording ended") > ended; }));
+                  });
     // While it is up, before the file is probed.
     EXPECT_TRUE(noticeShown("capture_recording_saved_on_scan_page"));
     const auto switchedVideo = probeMedia(switched).stream("video");

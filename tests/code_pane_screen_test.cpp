@@ -29,8 +29,8 @@ const QPoint kTurnRight(220, 474);
 const QPoint kZoomHandle(24, 348);
 const QRect kResultText(1636, 820, 268, 100);
 const QRect kOpenLink(1636, 952, 268, 48);
-const QRect kView(300, 77, 1320, 990);        // 4:3 between the bars
-const QRect kFrame(710, 397, 500, 350);       // the viewfinder's window, centred
+const QRect kView(300, 77, 1320, 990);         // 4:3 between the bars
+const QRect kFrame(710, 397, 500, 350);        // the viewfinder's window, centred
 const QRect kUprightView(579, 64, 762, 1016);  // 3:4 after the turn
 
 bool isInk(QRgb c)
@@ -89,12 +89,14 @@ protected:
     // comes while the window still settles may be lost).
     bool pressUntil(QPoint at, const std::function<bool(const QImage&)>& shown)
     {
-        return xvfb::waitUntil([&] {
-            if (shown(server.grab().convertToFormat(QImage::Format_RGB32)))
-                return true;
-            press(at);
-            return false;
-        }, xvfb::kDefaultTimeoutMs, 500);
+        return xvfb::waitUntil(
+            [&] {
+                if (shown(server.grab().convertToFormat(QImage::Format_RGB32)))
+                    return true;
+                press(at);
+                return false;
+            },
+            xvfb::kDefaultTimeoutMs, 500);
     }
 
     QImage grabWhen(const std::function<bool(const QImage&)>& shown, const QString& name)
@@ -157,8 +159,8 @@ TEST_F(CodePaneScreen, CodesAreReadAndTheViewControlsAct)
         xdotool({"key", "Right"});
     grabWhen(
         [](const QImage& s) {
-            return near(s.pixel(400, 570), qRgb(0xE6, 0xE6, 0xE6)) && near(s.pixel(1500, 570), qRgb(0xE6, 0xE6, 0xE6)) &&
-                   count(s, kUprightView, isInk) > 2000;
+            return near(s.pixel(400, 570), qRgb(0xE6, 0xE6, 0xE6)) &&
+                   near(s.pixel(1500, 570), qRgb(0xE6, 0xE6, 0xE6)) && count(s, kUprightView, isInk) > 2000;
         },
         "scan_view_controls");
 

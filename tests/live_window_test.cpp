@@ -44,8 +44,7 @@ bool pictureShown(const xvfb::Server& server)
 QRect pictureArea(const Markers& m)
 {
     const int margin = 2 * m.red.width();
-    return QRect(m.red.topLeft(), QPoint(m.green.right(), m.blue.bottom()))
-        .adjusted(-margin, -margin, margin, margin);
+    return QRect(m.red.topLeft(), QPoint(m.green.right(), m.blue.bottom())).adjusted(-margin, -margin, margin, margin);
 }
 
 // The share of the screen's pixels outside an area that differ between two
@@ -123,8 +122,7 @@ TEST_F(LiveWindow, UnpluggedClearsThePictureUntilPluggedBack)
     app->setPresence(0);
     ASSERT_TRUE(app->waitForLog(kLose)) << app->log().toStdString();
     // The picture goes; what the notice covers depends on the page layout.
-    ASSERT_TRUE(xvfb::waitUntil([&] { return findMarkers(server->grab()).red.isEmpty(); }))
-        << app->log().toStdString();
+    ASSERT_TRUE(xvfb::waitUntil([&] { return findMarkers(server->grab()).red.isEmpty(); })) << app->log().toStdString();
     server->grab("presence_unplugged");
     EXPECT_EQ(app->countInLog(kAdd), 0);
 

@@ -18,8 +18,8 @@ const QRgb kSpotlightShade = qRgb(0x23, 0x1F, 0x20);
 
 // Where the program puts things on a 1920 x 1080 screen.
 const QPoint kMaskButton(1055, 1032);
-const QPoint kCoverUp(890, 956);     // the chooser's left half, 32 px above the tool bar
-const QPoint kHighlight(1030, 956);  // its right half
+const QPoint kCoverUp(890, 956);         // the chooser's left half, 32 px above the tool bar
+const QPoint kHighlight(1030, 956);      // its right half
 const QPoint kChooserPadding(830, 935);  // white while the chooser is up
 
 bool near(QRgb a, QRgb b)
@@ -76,22 +76,22 @@ protected:
 
     // The black curtain's box, right of the left bar's black buttons and
     // left of the right bar.
-    QRect curtainBox() const
-    {
-        return xvfb::matchingBox(shot, QRect(396, 0, 1380, 1080), isBlack, 1);
-    }
+    QRect curtainBox() const { return xvfb::matchingBox(shot, QRect(396, 0, 1380, 1080), isBlack, 1); }
 
     // Opens the chooser (retrying a press lost while the window settles)
     // and takes the choice.
     void choose(QPoint choice)
     {
-        ASSERT_TRUE(xvfb::waitUntil([&] {
-            const QImage s = server->grab();
-            if (near(s.pixel(kChooserPadding.x(), kChooserPadding.y()), qRgb(0xFF, 0xFF, 0xFF)))
-                return true;
-            app->click(kMaskButton.x(), kMaskButton.y());
-            return false;
-        }, xvfb::kDefaultTimeoutMs, 500)) << "no chooser";
+        ASSERT_TRUE(xvfb::waitUntil(
+            [&] {
+                const QImage s = server->grab();
+                if (near(s.pixel(kChooserPadding.x(), kChooserPadding.y()), qRgb(0xFF, 0xFF, 0xFF)))
+                    return true;
+                app->click(kMaskButton.x(), kMaskButton.y());
+                return false;
+            },
+            xvfb::kDefaultTimeoutMs, 500))
+            << "no chooser";
         app->click(choice.x(), choice.y());
     }
 
@@ -131,8 +131,8 @@ TEST_F(MasksScreen, SpotlightMovesByItsShadeAndCloses)
     // Dark all round, the picture through the 528 x 228 window inside its frame.
     ASSERT_TRUE(waitFor(
         [](const QImage& s) {
-            return near(s.pixel(100, 100), kSpotlightShade) && isGrey(s.pixel(960, 540)) &&
-                   isGrey(s.pixel(697, 427)) && !isGrey(s.pixel(694, 540));
+            return near(s.pixel(100, 100), kSpotlightShade) && isGrey(s.pixel(960, 540)) && isGrey(s.pixel(697, 427)) &&
+                   !isGrey(s.pixel(694, 540));
         },
         "spotlight"));
     EXPECT_TRUE(near(shot.pixel(832, 1032), kSpotlightShade));  // over the tool bar too
@@ -154,8 +154,8 @@ TEST_F(MasksScreen, SpotlightMovesByItsShadeAndCloses)
 
     // Its close button (beside the top-left handle) takes it away.
     app->click(560 + 36 + 18, 290 + 18);
-    EXPECT_TRUE(waitFor([](const QImage& s) { return isGrey(s.pixel(100, 300)) && isGrey(s.pixel(1500, 700)); },
-                        "closed"));
+    EXPECT_TRUE(
+        waitFor([](const QImage& s) { return isGrey(s.pixel(100, 300)) && isGrey(s.pixel(1500, 700)); }, "closed"));
 }
 
 }  // namespace

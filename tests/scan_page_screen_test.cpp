@@ -120,7 +120,8 @@ TEST(ScanPageScreen, HalvedPictureWithTheOutline)
         shot = server.grab();
         // A frame from after the return: the outline is off by now.
         const int green = countMatching(shot, view, xvfb::isPureGreen);
-        return ui->scan_notDevice_title->isHidden() && green > 0 && countMatching(shot, view, xvfb::isPureRed) < 2 * green;
+        return ui->scan_notDevice_title->isHidden() && green > 0 &&
+               countMatching(shot, view, xvfb::isPureRed) < 2 * green;
     });
     shot.save(xvfb::shotFolder() + "/scan_back.png");
     ASSERT_TRUE(back) << "notice hidden " << ui->scan_notDevice_title->isHidden();

@@ -146,7 +146,8 @@ TEST_F(ViewScreen, EveryOperationPutsTheQuadrantsInPlace)
     EXPECT_EQ(ui()->view_bar->geometry(), QRect(-948, -891, 3816, 2862));
     const QRect screen(0, 0, 1920, 1080);
     EXPECT_TRUE(shows(kUpright, "view_zoomed_265", screen));
-    const QRect red = xvfb::matchingBox(server.grab(), screen, [](QRgb c) { return quadrantColourOf(c) == TopLeft; }, 8);
+    const QRect red = xvfb::matchingBox(
+        server.grab(), screen, [](QRgb c) { return quadrantColourOf(c) == TopLeft; }, 8);
     EXPECT_LE(red.left(), 8);
     EXPECT_GE(red.right(), 950);
     ui()->horizontalSlider->setValue(1);
@@ -248,7 +249,7 @@ constexpr int kFreezeX = 48;
 constexpr int kRotateX = 240;
 constexpr int kMirrorX = 304;
 constexpr int kPaneButtonY = 944;
-constexpr int kTurnRightX = 314;      // in the rotate pane
+constexpr int kTurnRightX = 314;        // in the rotate pane
 constexpr int kMirrorLeftRightX = 230;  // in the mirror pane
 
 }  // namespace

@@ -48,7 +48,6 @@ DORVIX_API int eSetCameraProp(int device, int value, int property, int flag);
 // property 1 brightness (-64..64), 2 contrast (32..96), 3 saturation
 // (64..192), mapped onto the camera's own range.
 DORVIX_API int eSetVideoProcAmp(int device, int property, int value, int flag);
-
 }
 
 // Every camera the system lists now, one name each, in the form

@@ -7,5 +7,4 @@ extern "C" {
 // stands there complete, null when it could not be written (an existing file
 // is then left as it was).
 char* fnGetPageInfo(char* imagePath, char* text, char* docxPath);
-
 }

@@ -7,11 +7,11 @@
 // Results of the two start calls. A failed start leaves no file behind.
 enum MovrelStatus {
     MOVREL_OK = 0,
-    MOVREL_BUSY = -1,           // a recording of this kind already runs
-    MOVREL_BAD_ARGUMENT = -2,   // size, rate or path unusable
+    MOVREL_BUSY = -1,          // a recording of this kind already runs
+    MOVREL_BAD_ARGUMENT = -2,  // size, rate or path unusable
     MOVREL_PATH_UNWRITABLE = -3,
-    MOVREL_ENCODER_FAILED = -4, // the video or sound encoder would not open
-    MOVREL_NO_SCREEN = -5,      // screen capture without a GUI application
+    MOVREL_ENCODER_FAILED = -4,  // the video or sound encoder would not open
+    MOVREL_NO_SCREEN = -5,       // screen capture without a GUI application
 };
 
 extern "C" {
@@ -41,7 +41,6 @@ int Movrel_Audio_Count();
 void Movrel_Audio_uninit();
 
 bool Movrel_PDF(const char* imagePath, const char* pdfPath);
-
 }
 
 std::string Movrel_Audio_getName(int index);

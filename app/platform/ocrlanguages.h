@@ -7,5 +7,4 @@ extern "C" {
 
 // "chi_sim+eng" or "eng"; languages without installed data are left out.
 void ocrSetLanguages(const char* languages);
-
 }

@@ -11,10 +11,9 @@ int fnInitOCR();
 // border: white pixels added around the page; minLongSide: a smaller page is
 // enlarged to this length; 0 picks the engine's standard (50, 1024). The
 // floats and bools are not used.
-const char* fnPexoOCREx(const char* imagePath, int border, int minLongSide, float a, float b, float c,
-                        float d, bool e, bool f);
+const char* fnPexoOCREx(const char* imagePath, int border, int minLongSide, float a, float b, float c, float d, bool e,
+                        bool f);
 // As fnPexoOCREx, keeping the spacing between words for a page layout.
-const char* fnPexoOCRField(char* imagePath, int border, int minLongSide, float a, float b, float c,
-                           float d, bool e, bool f);
-
+const char* fnPexoOCRField(char* imagePath, int border, int minLongSide, float a, float b, float c, float d, bool e,
+                           bool f);
 }

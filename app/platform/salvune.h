@@ -14,13 +14,11 @@ static_assert(sizeof(RectifyResult) == 264, "RectifyResult is a 264-byte record"
 void* U2NetP_Create(int threads);
 
 // out must hold width * height * 3 bytes; the rectified page never exceeds it.
-RectifyResult U2NetP_DetectAndRectify(void* handle, const unsigned char* rgb, int width, int height,
-                                      int channels, int stride, unsigned char* out, int* outWidth,
-                                      int* outHeight, int* outChannels, int* outStride, int flag,
-                                      int* reserved);
+RectifyResult U2NetP_DetectAndRectify(void* handle, const unsigned char* rgb, int width, int height, int channels,
+                                      int stride, unsigned char* out, int* outWidth, int* outHeight, int* outChannels,
+                                      int* outStride, int flag, int* reserved);
 
 // vertices receives x0,y0 .. x3,y3, the corners in order around the page.
-RectifyResult U2NetP_DetectVertices(void* handle, const unsigned char* rgb, int width, int height,
-                                    int channels, int stride, int flag, int* vertices);
-
+RectifyResult U2NetP_DetectVertices(void* handle, const unsigned char* rgb, int width, int height, int channels,
+                                    int stride, int flag, int* vertices);
 }

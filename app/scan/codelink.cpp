@@ -7,8 +7,7 @@ QUrl openableWebLink(const QString& text)
         return QUrl();
     const QUrl url(text.trimmed(), QUrl::TolerantMode);
     const QString scheme = url.scheme();
-    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
-        url.host().isEmpty())
+    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) || url.host().isEmpty())
         return QUrl();
     return url;
 }

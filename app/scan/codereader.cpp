@@ -27,8 +27,8 @@ QVector<FoundCode> readAllCodes(const QImage& picture)
     hints.setTryDownscale(false);
     for (const ZXing::Result& result : ZXing::ReadBarcodes(view, hints)) {
         if (result.isValid())
-            found.push_back({QString::fromLatin1(ZXing::ToString(result.format())),
-                             QString::fromStdString(result.text())});
+            found.push_back(
+                {QString::fromLatin1(ZXing::ToString(result.format())), QString::fromStdString(result.text())});
     }
     return found;
 }

@@ -22,18 +22,18 @@ cv::Mat qImageToMat(const QImage& page)
 {
     cv::Mat out;
     switch (page.format()) {
-    case QImage::Format_Indexed8:
-    case QImage::Format_Grayscale8:
-        return wrapRows(page, CV_8UC1);
-    case QImage::Format_RGB32:
-        cv::cvtColor(wrapRows(page, CV_8UC4), out, cv::COLOR_BGRA2BGR);
-        return out;
-    case QImage::Format_RGB888:
-        // A converted copy, so the caller's pixels are never reordered.
-        cv::cvtColor(wrapRows(page, CV_8UC3), out, cv::COLOR_RGB2BGR);
-        return out;
-    default:
-        return out;
+        case QImage::Format_Indexed8:
+        case QImage::Format_Grayscale8:
+            return wrapRows(page, CV_8UC1);
+        case QImage::Format_RGB32:
+            cv::cvtColor(wrapRows(page, CV_8UC4), out, cv::COLOR_BGRA2BGR);
+            return out;
+        case QImage::Format_RGB888:
+            // A converted copy, so the caller's pixels are never reordered.
+            cv::cvtColor(wrapRows(page, CV_8UC3), out, cv::COLOR_RGB2BGR);
+            return out;
+        default:
+            return out;
     }
 }
 
@@ -43,14 +43,14 @@ QImage matToQImage(const cv::Mat& mat)
         return QImage();
     const int step = int(mat.step);
     switch (mat.channels()) {
-    case 1:
-        return QImage(mat.data, mat.cols, mat.rows, step, QImage::Format_Grayscale8).copy();
-    case 3:
-        return QImage(mat.data, mat.cols, mat.rows, step, QImage::Format_RGB888).rgbSwapped();
-    case 4:
-        return QImage(mat.data, mat.cols, mat.rows, step, QImage::Format_ARGB32).copy();
-    default:
-        return QImage();
+        case 1:
+            return QImage(mat.data, mat.cols, mat.rows, step, QImage::Format_Grayscale8).copy();
+        case 3:
+            return QImage(mat.data, mat.cols, mat.rows, step, QImage::Format_RGB888).rgbSwapped();
+        case 4:
+            return QImage(mat.data, mat.cols, mat.rows, step, QImage::Format_ARGB32).copy();
+        default:
+            return QImage();
     }
 }
 
@@ -104,20 +104,20 @@ struct PagePixels {
 bool wrapPage(const QImage& page, PagePixels& out)
 {
     switch (page.format()) {
-    case QImage::Format_Indexed8:
-    case QImage::Format_Grayscale8:
-        // The detector measures three channels: a grey page read as one
-        // channel lost its page region on light desks and came back unturned.
-        out = {wrapRows(page, CV_8UC1), cv::COLOR_GRAY2BGR};
-        return true;
-    case QImage::Format_RGB888:
-        out = {wrapRows(page, CV_8UC3), cv::COLOR_RGB2BGR};
-        return true;
-    case QImage::Format_RGB32:
-        out = {wrapRows(page, CV_8UC4), cv::COLOR_BGRA2BGR};
-        return true;
-    default:
-        return false;
+        case QImage::Format_Indexed8:
+        case QImage::Format_Grayscale8:
+            // The detector measures three channels: a grey page read as one
+            // channel lost its page region on light desks and came back unturned.
+            out = {wrapRows(page, CV_8UC1), cv::COLOR_GRAY2BGR};
+            return true;
+        case QImage::Format_RGB888:
+            out = {wrapRows(page, CV_8UC3), cv::COLOR_RGB2BGR};
+            return true;
+        case QImage::Format_RGB32:
+            out = {wrapRows(page, CV_8UC4), cv::COLOR_BGRA2BGR};
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -125,8 +125,9 @@ bool wrapPage(const QImage& page, PagePixels& out)
 QImage adopt(const cv::Mat& m, QImage::Format format)
 {
     auto* keep = new cv::Mat(m);
-    return QImage(keep->data, keep->cols, keep->rows, int(keep->step), format,
-                  [](void* p) { delete static_cast<cv::Mat*>(p); }, keep);
+    return QImage(
+        keep->data, keep->cols, keep->rows, int(keep->step), format, [](void* p) { delete static_cast<cv::Mat*>(p); },
+        keep);
 }
 
 // The result page: one channel as Grayscale8, colour as RGB888. own says
@@ -135,13 +136,13 @@ QImage toResultPage(const cv::Mat& pixels, bool own)
 {
     cv::Mat out;
     switch (pixels.channels()) {
-    case 1:
-        return adopt(own ? pixels : pixels.clone(), QImage::Format_Grayscale8);
-    case 3:
-        return adopt(own ? pixels : pixels.clone(), QImage::Format_RGB888);
-    default:
-        cv::cvtColor(pixels, out, cv::COLOR_BGRA2RGB);
-        return adopt(out, QImage::Format_RGB888);
+        case 1:
+            return adopt(own ? pixels : pixels.clone(), QImage::Format_Grayscale8);
+        case 3:
+            return adopt(own ? pixels : pixels.clone(), QImage::Format_RGB888);
+        default:
+            cv::cvtColor(pixels, out, cv::COLOR_BGRA2RGB);
+            return adopt(out, QImage::Format_RGB888);
     }
 }
 

@@ -5,8 +5,7 @@
 #include <QRect>
 #include <QWidget>
 
-class HCodeScan : public QWidget
-{
+class HCodeScan : public QWidget {
     Q_OBJECT
 
 public:

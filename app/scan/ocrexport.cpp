@@ -64,15 +64,15 @@ Result run(const Job& job)
     }
     bool written = false;
     switch (formatFor(job.outputPath, job.chosen)) {
-    case Text:
-        written = exportText(image.path(), job.outputPath);
-        break;
-    case Word:
-        written = scan_ocr_toWord(image.path(), job.outputPath);
-        break;
-    case Excel:
-        written = scan_ocr_toExcel(image.path(), job.outputPath);
-        break;
+        case Text:
+            written = exportText(image.path(), job.outputPath);
+            break;
+        case Word:
+            written = scan_ocr_toWord(image.path(), job.outputPath);
+            break;
+        case Excel:
+            written = scan_ocr_toExcel(image.path(), job.outputPath);
+            break;
     }
     result.ret = written ? 0 : 2;
     return result;

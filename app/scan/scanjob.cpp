@@ -27,7 +27,8 @@ void startJob(QObject* receiver, Job job, std::function<void(const JobOutcome&)>
     QThreadPool::globalInstance()->start([receiver, job = std::move(job), done = std::move(done)] {
         const JobOutcome outcome = runJob(job);
         // Posted to the receiver: the call is dropped if the receiver goes first.
-        QMetaObject::invokeMethod(receiver, [done, outcome] { done(outcome); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            receiver, [done, outcome] { done(outcome); }, Qt::QueuedConnection);
     });
 }
 

@@ -31,9 +31,9 @@ QImage rectifyByOutline(void* outlineHandle, const QImage& frame)
     const size_t capacity = size_t(rgb.width()) * size_t(rgb.height()) * 3;
     std::vector<unsigned char> buffer(capacity);
     int outWidth = 0, outHeight = 0, outChannels = 0, outStride = 0, reserved = 0;
-    const RectifyResult result = U2NetP_DetectAndRectify(
-        outlineHandle, rgb.constBits(), rgb.width(), rgb.height(), 3, int(rgb.bytesPerLine()), buffer.data(),
-        &outWidth, &outHeight, &outChannels, &outStride, 1, &reserved);
+    const RectifyResult result =
+        U2NetP_DetectAndRectify(outlineHandle, rgb.constBits(), rgb.width(), rgb.height(), 3, int(rgb.bytesPerLine()),
+                                buffer.data(), &outWidth, &outHeight, &outChannels, &outStride, 1, &reserved);
     if (!result.found)
         return QImage();
     // Read only what the buffer really holds.
@@ -48,14 +48,14 @@ QImage rectifyByOutline(void* outlineHandle, const QImage& frame)
 int uprightTurnFor(int answer)
 {
     switch (answer) {
-    case 1:
-        return 270;
-    case 2:
-        return 180;
-    case 3:
-        return 90;
-    default:
-        return 0;
+        case 1:
+            return 270;
+        case 2:
+            return 180;
+        case 3:
+            return 90;
+        default:
+            return 0;
     }
 }
 

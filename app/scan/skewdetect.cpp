@@ -87,9 +87,8 @@ void scanSide(const LineStats& lines, bool fromFar, int& value)
 
 bool bright4(const cv::Mat& grey, int x, int y, int n)
 {
-    return grey.at<uchar>(y, x) > n && grey.at<uchar>(y, x - 1) > n &&
-           grey.at<uchar>(y, x + 1) > n && grey.at<uchar>(y - 1, x) > n &&
-           grey.at<uchar>(y + 1, x) > n;
+    return grey.at<uchar>(y, x) > n && grey.at<uchar>(y, x - 1) > n && grey.at<uchar>(y, x + 1) > n &&
+           grey.at<uchar>(y - 1, x) > n && grey.at<uchar>(y + 1, x) > n;
 }
 
 // Straightened-canvas crop: the box inside the outer corners of the turned region.
@@ -275,8 +274,7 @@ int brightCentroid(const cv::Mat& grey, int n, const MarginBox& box, cv::Point& 
     return 0;
 }
 
-int growPageRegion(const cv::Mat& grey, int n, const MarginBox& box, cv::Point centroid,
-                   cv::Mat& regionMask)
+int growPageRegion(const cv::Mat& grey, int n, const MarginBox& box, cv::Point centroid, cv::Mat& regionMask)
 {
     if (grey.empty())
         return -1;
@@ -324,19 +322,16 @@ int growPageRegion(const cv::Mat& grey, int n, const MarginBox& box, cv::Point c
 
 int detectTextSkew(cv::Mat image, float* angle, SkewCorner* corners, cv::Rect* rect)
 {
-    if (image.empty() || !corners || (image.channels() != 1 && image.channels() != 3) ||
-        image.depth() != CV_8U)
+    if (image.empty() || !corners || (image.channels() != 1 && image.channels() != 3) || image.depth() != CV_8U)
         return -1;
     cv::Mat work;
     const int s = makeWorkingCopy(image, work);
     return detectOnWorkingCopy(work, s, image.size(), angle, corners, rect);
 }
 
-int detectOnWorkingCopy(cv::Mat work, int s, cv::Size original, float* angle, SkewCorner* corners,
-                        cv::Rect* rect)
+int detectOnWorkingCopy(cv::Mat work, int s, cv::Size original, float* angle, SkewCorner* corners, cv::Rect* rect)
 {
-    if (work.empty() || !corners || (work.channels() != 1 && work.channels() != 3) ||
-        work.depth() != CV_8U)
+    if (work.empty() || !corners || (work.channels() != 1 && work.channels() != 3) || work.depth() != CV_8U)
         return -1;
     cv::Mat grey;
     if (work.channels() == 3) {

@@ -29,8 +29,7 @@ int makeWorkingCopy(const cv::Mat& image, cv::Mat& work);
 // detectTextSkew on a working copy already made (by makeWorkingCopy, or by
 // resizing pixels of another channel order and converting the small copy,
 // which gives the same working copy).
-int detectOnWorkingCopy(cv::Mat work, int s, cv::Size original, float* angle, SkewCorner* corners,
-                        cv::Rect* rect);
+int detectOnWorkingCopy(cv::Mat work, int s, cv::Size original, float* angle, SkewCorner* corners, cv::Rect* rect);
 
 // Grey page of a three-channel working copy: coloured pixels white, pale pixels
 // their blue value, the rest black. False when there is no bright page at all.
@@ -46,7 +45,6 @@ int otsuThreshold(const cv::Mat& grey);
 int brightCentroid(const cv::Mat& grey, int n, const MarginBox& box, cv::Point& centroid);
 // Region mask: 0 on the 4-connected bright region holding the seeds through the
 // centroid, 1 elsewhere. 0, or -1 when the page is empty or there is no seed.
-int growPageRegion(const cv::Mat& grey, int n, const MarginBox& box, cv::Point centroid,
-                   cv::Mat& regionMask);
+int growPageRegion(const cv::Mat& grey, int n, const MarginBox& box, cv::Point centroid, cv::Mat& regionMask);
 
 }  // namespace deskew

@@ -16,7 +16,7 @@ namespace speech {
 namespace {
 
 std::mutex synthMutex;
-int sampleRate = 0;  // > 0 once initialised; guarded by synthMutex
+int sampleRate = 0;                         // > 0 once initialised; guarded by synthMutex
 std::vector<int16_t>* collected = nullptr;  // the samples of the synthesis running
 
 int collectSamples(short* wav, int count, espeak_EVENT*)

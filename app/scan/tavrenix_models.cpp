@@ -10,8 +10,7 @@
 #include "tilvorn.h"
 #include "zentrope.h"
 
-#define LOG_MODELS(...) \
-    ::tavlog::print(::tavlog::Level::Info, __FILE__, __LINE__, "Tavrenix::loadHCMath", __VA_ARGS__)
+#define LOG_MODELS(...) ::tavlog::print(::tavlog::Level::Info, __FILE__, __LINE__, "Tavrenix::loadHCMath", __VA_ARGS__)
 
 void Tavrenix::loadHCMath()
 {

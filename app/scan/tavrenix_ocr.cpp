@@ -26,12 +26,12 @@ void ocrExportTask(QObject* window, const ocrexport::Job& job)
 ocrexport::Format chosenFormat(int boxIndex)
 {
     switch (boxIndex) {
-    case ocrexport::Word:
-        return ocrexport::Word;
-    case ocrexport::Text:
-        return ocrexport::Text;
-    default:
-        return ocrexport::Excel;
+        case ocrexport::Word:
+            return ocrexport::Word;
+        case ocrexport::Text:
+            return ocrexport::Text;
+        default:
+            return ocrexport::Excel;
     }
 }
 

@@ -79,17 +79,17 @@ bool Tavrenix::scan_startPageJob(int format, const std::function<QString(int)>& 
 void Tavrenix::scan_singleScan(int format)
 {
     const auto name = [](int f) { return AppContext::instance()->scanExportSavePath(f); };
-    const bool started = scan_startPageJob(format, name, [this, format](const scanpage::JobOutcome& outcome,
-                                                                         const QString& path) {
-        if (--scanJobsPending == 0 && !scanAutoRunning)
-            ui->scan_tishi_label->hide();
-        if (!outcome.ok)
-            fn_showCodeFailTip(kScanFailedTip);
-        else if (scanpage::isOcrFormat(format))
-            scan_ocr(outcome.page, path);  // its notice comes when the export ends
-        else
-            fn_showScanTip(tr("Scan saved to ") + path);
-    });
+    const bool started =
+        scan_startPageJob(format, name, [this, format](const scanpage::JobOutcome& outcome, const QString& path) {
+            if (--scanJobsPending == 0 && !scanAutoRunning)
+                ui->scan_tishi_label->hide();
+            if (!outcome.ok)
+                fn_showCodeFailTip(kScanFailedTip);
+            else if (scanpage::isOcrFormat(format))
+                scan_ocr(outcome.page, path);  // its notice comes when the export ends
+            else
+                fn_showScanTip(tr("Scan saved to ") + path);
+        });
     if (!started) {
         fn_showCodeFailTip(kScanFailedTip);
         return;

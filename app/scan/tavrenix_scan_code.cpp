@@ -80,8 +80,8 @@ void Tavrenix::fn_code_finish(bool fail, QString data)
     const bool offerLink = isOpenableWebLink(data);
     link->setVisible(offerLink);
     // Stacked from the bottom: the scan button's panel, the link's panel when shown, the result.
-    const int bottom = ui->scan_right_stackedWidget->height() - ui->scan_page5_widget_4->height() -
-                       (offerLink ? link->height() : 0);
+    const int bottom =
+        ui->scan_right_stackedWidget->height() - ui->scan_page5_widget_4->height() - (offerLink ? link->height() : 0);
     result->setGeometry(0, bottom - result->height(), 300, result->height());
     result->show();
 }

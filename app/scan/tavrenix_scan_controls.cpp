@@ -23,10 +23,9 @@ constexpr int kAutoExposureValue = -5;
 void Tavrenix::scan_setLeftControlsEnabled(bool enabled)
 {
     for (QWidget* w : std::initializer_list<QWidget*>{
-             ui->focus_label, ui->focus_btn, ui->zoom_label, ui->zoom_slider, ui->zoom_num,
-             ui->rotate_label, ui->rotate_btn_left, ui->rotate_btn_right, ui->mirror_label,
-             ui->mirror_btn_left, ui->mirror_btn_right, ui->baoguang_label, ui->baoguang_slider,
-             ui->baoguang_num, ui->btn_baoguang})
+             ui->focus_label, ui->focus_btn, ui->zoom_label, ui->zoom_slider, ui->zoom_num, ui->rotate_label,
+             ui->rotate_btn_left, ui->rotate_btn_right, ui->mirror_label, ui->mirror_btn_left, ui->mirror_btn_right,
+             ui->baoguang_label, ui->baoguang_slider, ui->baoguang_num, ui->btn_baoguang})
         w->setEnabled(enabled);
 }
 

@@ -21,23 +21,20 @@ TimedScanController* Tavrenix::scan_timedScan()
     if (timedScan)
         return timedScan;
     // The two timers are the page set-up's, their timeouts wired to the slots above.
-    timedScan = new TimedScanController(std::make_unique<QtTimedScanClock>(countdownTimer, autoScanTimer, this),
-                                        [this](int format, TimedScanController::CaptureDone done) {
-                                            scan_timedCapture(format, std::move(done));
-                                        },
-                                        this);
+    timedScan = new TimedScanController(
+        std::make_unique<QtTimedScanClock>(countdownTimer, autoScanTimer, this),
+        [this](int format, TimedScanController::CaptureDone done) { scan_timedCapture(format, std::move(done)); },
+        this);
     connect(timedScan, &TimedScanController::runningChanged, this, [this](bool running) {
         scanAutoRunning = running;
         ui->scan_page2_btn_scan->setText(" " + (running ? tr("Stop Auto Scan") : tr("Start Auto Scan")));
     });
     connect(timedScan, &TimedScanController::countdownShown, this,
             [this](int seconds) { fn_showCaptureTip(tr("Capturing in ") + QString::number(seconds)); });
-    connect(timedScan, &TimedScanController::capturingShown, this,
-            [this] { fn_showCaptureTip(tr("Capturing...")); });
+    connect(timedScan, &TimedScanController::capturingShown, this, [this] { fn_showCaptureTip(tr("Capturing...")); });
     connect(timedScan, &TimedScanController::hintHidden, this, [this] { ui->scan_tishi_label->hide(); });
-    connect(timedScan, &TimedScanController::finished, this, [this](int saved) {
-        fn_showScanTip(QString::number(saved) + " " + tr("scans saved to") + " " + saveDir);
-    });
+    connect(timedScan, &TimedScanController::finished, this,
+            [this](int saved) { fn_showScanTip(QString::number(saved) + " " + tr("scans saved to") + " " + saveDir); });
     return timedScan;
 }
 

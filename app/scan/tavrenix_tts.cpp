@@ -41,8 +41,9 @@ void Tavrenix::fn_tts()
         ttsHint->deleteLater();
     ttsHint = new QLabel(this);
     ttsHint->setStyleSheet("background-color:#80FFFFFF;color:#000;border:1px solid #80FFFFFF;border-radius:5px;");
-    ttsHint->setText(tr("Correct the file and ensure that it is displayed completely, which can improve "
-                        "recognition rate"));
+    ttsHint->setText(
+        tr("Correct the file and ensure that it is displayed completely, which can improve "
+           "recognition rate"));
     QFont hintFont(QStringLiteral("Arial"));
     hintFont.setPointSize(18);
     ttsHint->setFont(hintFont);

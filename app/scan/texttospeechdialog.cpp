@@ -168,8 +168,9 @@ void TextToSpeechDialog::buildForm()
 
     failHint = new QLabel(tr("Speech failed. Please try again."), widget);
     failHint->setFont(ctx->fontMedium16);
-    failHint->setStyleSheet("background-color:#FFFFFF;color:#231F20;border:1px solid #FF3900;border-radius:18px;"
-                            "padding:6px 16px;");
+    failHint->setStyleSheet(
+        "background-color:#FFFFFF;color:#231F20;border:1px solid #FF3900;border-radius:18px;"
+        "padding:6px 16px;");
     failHint->adjustSize();
     place(failHint, "failHint",
           QRect((648 - failHint->width()) / 2, 540 - 16 - failHint->height(), failHint->width(), failHint->height()));

@@ -21,8 +21,7 @@ class QTextEdit;
 class QToolButton;
 class OCRLoading;
 
-class TextToSpeechDialog : public QDialog
-{
+class TextToSpeechDialog : public QDialog {
     Q_OBJECT
 
 public:

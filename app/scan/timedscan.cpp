@@ -14,8 +14,7 @@ constexpr int kCapturingHintDelayMs = 500;
 
 QtTimedScanClock::QtTimedScanClock(QTimer* countdown, QTimer* captures, QObject* context)
     : countdown(countdown), captures(captures), context(context)
-{
-}
+{}
 
 void QtTimedScanClock::startCountdown(int intervalMs)
 {
@@ -54,20 +53,19 @@ void QtTimedScanClock::singleShot(int delayMs, std::function<void()> action)
 
 TimedScanController::TimedScanController(std::unique_ptr<TimedScanClock> clock, Capture capture, QObject* parent)
     : QObject(parent), clock(std::move(clock)), capture(std::move(capture))
-{
-}
+{}
 
 TimedScanController::~TimedScanController() = default;
 
 int TimedScanController::periodForChoice(int choice)
 {
     switch (choice) {
-    case 2:
-        return 5000;
-    case 3:
-        return 10000;
-    default:
-        return 3000;
+        case 2:
+            return 5000;
+        case 3:
+            return 10000;
+        default:
+            return 3000;
     }
 }
 

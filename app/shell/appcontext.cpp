@@ -31,8 +31,7 @@ const char kSliderStyle[] =
     "QSlider::sub-page:horizontal:disabled{border:2px solid #80FFFFFF;border-top-left-radius:10px;"
     "border-bottom-left-radius:10px;background-color:#800096D6;}";
 
-const char kLineEditStyle[] =
-    "background-color:#FFFFFF;border:1px solid #ABABAB;border-radius:4px;font-weight:400;";
+const char kLineEditStyle[] = "background-color:#FFFFFF;border:1px solid #ABABAB;border-radius:4px;font-weight:400;";
 
 const char kComboBoxStyle[] =
     "QComboBox{background-color: #FFFFFF;border: 1px solid #ABABAB;border-radius: 4px;"

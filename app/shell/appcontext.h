@@ -42,9 +42,9 @@ struct TextStyle {
 
 // Where one text annotation is drawn on screen.
 struct TextObjRects {
-    QRect box;         // filled with the background colour
-    QPoint origin;     // drawText origin; its y is the baseline
-    QLine underline;   // null when the annotation is not underlined
+    QRect box;        // filled with the background colour
+    QPoint origin;    // drawText origin; its y is the baseline
+    QLine underline;  // null when the annotation is not underlined
 };
 
 class AppContext {
@@ -69,7 +69,7 @@ public:
     QString snapshotSavePath();
     QString scanExportSavePath(int format);  // 0 JPEG .. 6 text
     QString autoScanSavePath(int format);
-    QString videoSavePath();                 // also stored in lastVideoPath
+    QString videoSavePath();  // also stored in lastVideoPath
     QString ttsSavePath();
 
     // Straightens a scanned page before recognition (see deskew.h).
@@ -115,7 +115,7 @@ public:
     float scaleY = 1.0f;
     int tileGridCount = 2;
     QList<TileSlot> tileSlots;
-    int pageMode = 0;    // 0 present page, 1 scan page
+    int pageMode = 0;  // 0 present page, 1 scan page
     TextStyle textStyle;
 
 private:
@@ -137,10 +137,10 @@ QFont sharedFont(const QString& family, int pixelSize, bool bold);
 // together, in this order, in startupvalues.cpp).
 extern QString documentsDir;
 extern QString picturesDir;
-extern QString todayString;    // start-up date "yyyy_MM_dd", never refreshed
-extern QString lastVideoPath;  // what videoSavePath returned last
-extern QString savePrefix;     // custom file-name prefix
-extern QString saveDir;        // save folder, '/' separators, no trailing '/'
+extern QString todayString;        // start-up date "yyyy_MM_dd", never refreshed
+extern QString lastVideoPath;      // what videoSavePath returned last
+extern QString savePrefix;         // custom file-name prefix
+extern QString saveDir;            // save folder, '/' separators, no trailing '/'
 extern QTranslator appTranslator;  // the run-time language switch's translator
 
 // Naming rule and counter, loaded by loadSaveSettings.

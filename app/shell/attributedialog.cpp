@@ -45,14 +45,18 @@ AttributeDialog::AttributeDialog(QWidget* parent) : QDialog(parent), ui(new Ui::
         "background-color:#FFF;border:1px solid #ABABAB;border-radius:4px;color:#231F20;font-weight: 400;");
     buttonStyle = QStringLiteral("background-color:#FFF;border:1px solid #ABABAB;border-radius:4px;color:#231F20;");
 
-    rows[Exposure] = {ui->sider_baoguang, ui->label_baoguang_num, &settingkeys::baoguang, -13, -1,
-                      [](int v) { eSetCameraProp(0, v, kExposure, 0); }};
-    rows[Brightness] = {ui->sider_liangdu, ui->label_liangdu_num, &settingkeys::liangdu, -64, 64,
-                        [](int v) { eSetVideoProcAmp(0, kBrightness, v, 0); }};
-    rows[Saturation] = {ui->sider_baohe, ui->label_baohe, &settingkeys::baohe, 0, 128,
-                        [](int v) { eSetVideoProcAmp(0, kSaturation, v + kSaturationOffset, 0); }};
-    rows[Contrast] = {ui->sider_duibidu, ui->label_duibidu, &settingkeys::duibi, 0, 64,
-                      [](int v) { eSetVideoProcAmp(0, kContrast, v + kContrastOffset, 0); }};
+    rows[Exposure] = {ui->sider_baoguang, ui->label_baoguang_num, &settingkeys::baoguang, -13, -1, [](int v) {
+                          eSetCameraProp(0, v, kExposure, 0);
+                      }};
+    rows[Brightness] = {ui->sider_liangdu, ui->label_liangdu_num, &settingkeys::liangdu, -64, 64, [](int v) {
+                            eSetVideoProcAmp(0, kBrightness, v, 0);
+                        }};
+    rows[Saturation] = {ui->sider_baohe, ui->label_baohe, &settingkeys::baohe, 0, 128, [](int v) {
+                            eSetVideoProcAmp(0, kSaturation, v + kSaturationOffset, 0);
+                        }};
+    rows[Contrast] = {ui->sider_duibidu, ui->label_duibidu, &settingkeys::duibi, 0, 64, [](int v) {
+                          eSetVideoProcAmp(0, kContrast, v + kContrastOffset, 0);
+                      }};
 
     styleExposurePanel();
     styleAdjustmentPanel();

@@ -19,8 +19,7 @@ namespace Ui {
 class AttributeDialogClass;
 }
 
-class AttributeDialog : public QDialog
-{
+class AttributeDialog : public QDialog {
     Q_OBJECT
 
 public:

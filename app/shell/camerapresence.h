@@ -22,8 +22,8 @@ int makerCount(const QStringList& names);
 
 // What one check does about the window's camera.
 struct Actions {
-    std::function<void()> closeCamera;          // close it and mark it closed
-    std::function<void(bool)> setDeviceExist;   // enter the present or no-device state
+    std::function<void()> closeCamera;         // close it and mark it closed
+    std::function<void(bool)> setDeviceExist;  // enter the present or no-device state
 };
 
 // One hot-plug check from the last count to the names listed now; returns

@@ -22,8 +22,7 @@ void paintDimmedBackdrop(QWidget* widget, const QPixmap& behind);
 // the size of the main window's area, over its parent, taking all input.
 void makeDimmedOverlay(QDialog* dialog);
 
-class CloseDialog : public QDialog
-{
+class CloseDialog : public QDialog {
     Q_OBJECT
 
 public:

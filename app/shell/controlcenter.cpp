@@ -45,7 +45,8 @@ int largestMode()
 
 }  // namespace
 
-ControlCenter::ControlCenter(QObject* /*parent*/) : QObject(nullptr) {}
+ControlCenter::ControlCenter(QObject* /*parent*/) : QObject(nullptr)
+{}
 
 ControlCenter::~ControlCenter()
 {
@@ -159,11 +160,9 @@ void ControlCenter::focusOnce()
     eSetCameraProp(0, 1, 7, 1);
 }
 
-int ControlCenter::videoCapStart(int width, int height, int fps, int audioIndex, int quality,
-                                 const QString& path)
+int ControlCenter::videoCapStart(int width, int height, int fps, int audioIndex, int quality, const QString& path)
 {
-    const int r = Movrel_VideoCap_start(width, height, fps, audioIndex, quality,
-                                        QFile::encodeName(path).constData());
+    const int r = Movrel_VideoCap_start(width, height, fps, audioIndex, quality, QFile::encodeName(path).constData());
     // Only a recording that runs is fed.
     recording = r == MOVREL_OK;
     return r;
@@ -175,11 +174,9 @@ void ControlCenter::videoCapStop()
     Movrel_VideoCap_stop();
 }
 
-int ControlCenter::screenCapStart(int width, int height, int fps, int audioIndex, int quality,
-                                  const QString& path)
+int ControlCenter::screenCapStart(int width, int height, int fps, int audioIndex, int quality, const QString& path)
 {
-    return Movrel_ScreenCap_start(width, height, fps, audioIndex, quality,
-                                  QFile::encodeName(path).constData());
+    return Movrel_ScreenCap_start(width, height, fps, audioIndex, quality, QFile::encodeName(path).constData());
 }
 
 void ControlCenter::screenCapStop()

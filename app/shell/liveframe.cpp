@@ -11,8 +11,7 @@ namespace liveframe {
 
 QImage halved(const QImage& frame)
 {
-    return frame.scaled(frame.width() / 2, frame.height() / 2, Qt::IgnoreAspectRatio,
-                        Qt::FastTransformation);
+    return frame.scaled(frame.width() / 2, frame.height() / 2, Qt::IgnoreAspectRatio, Qt::FastTransformation);
 }
 
 bool detectOutline(void* cropHandle, const QImage& frame, Corners& corners)
@@ -21,17 +20,15 @@ bool detectOutline(void* cropHandle, const QImage& frame, Corners& corners)
         return false;
     // Rows of a QImage are padded to 4 bytes: the layer is told the real
     // row length, not width * 3, so odd widths are read correctly.
-    const RectifyResult result = U2NetP_DetectVertices(cropHandle, frame.constBits(), frame.width(),
-                                                       frame.height(), 3, frame.bytesPerLine(), 1,
-                                                       corners.data());
+    const RectifyResult result = U2NetP_DetectVertices(cropHandle, frame.constBits(), frame.width(), frame.height(), 3,
+                                                       frame.bytesPerLine(), 1, corners.data());
     return result.found != 0;
 }
 
 void drawOutline(QImage& frame, const Corners& corners)
 {
     QPainter painter(&frame);
-    painter.setPen(QPen(QBrush(Qt::red, Qt::SolidPattern), 5.0, Qt::SolidLine, Qt::SquareCap,
-                        Qt::BevelJoin));
+    painter.setPen(QPen(QBrush(Qt::red, Qt::SolidPattern), 5.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
     for (int i = 0; i < 4; ++i) {
         const int j = (i + 1) % 4;
         painter.drawLine(corners[size_t(2 * i)], corners[size_t(2 * i + 1)], corners[size_t(2 * j)],
@@ -49,8 +46,7 @@ QImage turnedAndMirrored(const QImage& frame, int rotateAngle, bool mirrorHor, b
     return out;
 }
 
-void processFrame(const QImage& frame, const FrameView& view, void* cropHandle, QImage& display,
-                  QImage& raw)
+void processFrame(const QImage& frame, const FrameView& view, void* cropHandle, QImage& display, QImage& raw)
 {
     display = frame;
     raw = frame.copy();

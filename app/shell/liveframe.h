@@ -16,9 +16,9 @@ namespace liveframe {
 
 // How the latest frame is to be shown, as read for one frame.
 struct FrameView {
-    bool scanPage = false;     // the scan page is showing: the shown copy is halved
-    bool outline = false;      // draw the live document outline into the shown copy
-    int rotateAngle = 0;       // 0, 90, 180 or 270
+    bool scanPage = false;  // the scan page is showing: the shown copy is halved
+    bool outline = false;   // draw the live document outline into the shown copy
+    int rotateAngle = 0;    // 0, 90, 180 or 270
     bool mirrorHor = false;
     bool mirrorVer = false;
 };
@@ -43,8 +43,7 @@ QImage turnedAndMirrored(const QImage& frame, int rotateAngle, bool mirrorHor, b
 // the full frame; both are turned and mirrored alike, and the outline (when
 // asked for and found) is drawn into display before the turn, so it turns
 // with the picture.
-void processFrame(const QImage& frame, const FrameView& view, void* cropHandle, QImage& display,
-                  QImage& raw);
+void processFrame(const QImage& frame, const FrameView& view, void* cropHandle, QImage& display, QImage& raw);
 
 // Coalesces repaint requests from any thread into one queued update() of
 // the widget on its own thread; a request made while one is pending adds

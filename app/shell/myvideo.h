@@ -6,8 +6,7 @@
 #include <QLabel>
 #include <QRect>
 
-class MyVideo : public QLabel
-{
+class MyVideo : public QLabel {
     Q_OBJECT
 
 public:

@@ -27,8 +27,8 @@ Placement place(int titleHeight, int contentHeight, int width, int height)
     return {QRect(0, y, width, titleHeight), QRect(0, y + titleHeight + kGap, width, contentHeight)};
 }
 
-void show(QLabel* title, QLabel* content, const QString& titleText, const QString& contentText,
-          int width, int height, bool wrap)
+void show(QLabel* title, QLabel* content, const QString& titleText, const QString& contentText, int width, int height,
+          bool wrap)
 {
     const AppContext* ctx = AppContext::instance();
     prepare(title, ctx->fontBold48, titleText);

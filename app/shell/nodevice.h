@@ -21,7 +21,7 @@ Placement place(int titleHeight, int contentHeight, int width, int height);
 // Styles, fills, sizes and places the two labels across an area of width x
 // height (in their parent's coordinates) and shows them. With wrap, a
 // content line wider than the area wraps its words.
-void show(QLabel* title, QLabel* content, const QString& titleText, const QString& contentText,
-          int width, int height, bool wrap);
+void show(QLabel* title, QLabel* content, const QString& titleText, const QString& contentText, int width, int height,
+          bool wrap);
 
 }  // namespace nodevice

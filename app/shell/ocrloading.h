@@ -11,8 +11,7 @@ namespace Ui {
 class OCRLoading;
 }
 
-class OCRLoading : public QWidget
-{
+class OCRLoading : public QWidget {
     Q_OBJECT
 
 public:

@@ -177,8 +177,8 @@ QString AppContext::scanExportSavePath(int format)
         return countedPath(saveType, suffix);
     if (saveType != AskEveryTime)
         return QString();
-    const QString chosen = askSavePath(QStringLiteral("Save Image"),
-                                       QStringLiteral("*.jpg;;*.png;;*.tiff;;*.pdf;;*.docx;;*.xlsx;;*.txt"));
+    const QString chosen =
+        askSavePath(QStringLiteral("Save Image"), QStringLiteral("*.jpg;;*.png;;*.tiff;;*.pdf;;*.docx;;*.xlsx;;*.txt"));
     // A cancelled dialog does not cancel the scan.
     return chosen.isEmpty() ? timeStampedPath(saveDir, todayString, now(), suffix) : withSuffix(chosen, suffix);
 }
@@ -198,7 +198,8 @@ QString AppContext::videoSavePath()
         lastVideoPath = countedPath(saveType, suffix);
     } else if (saveType == AskEveryTime) {
         const QString chosen = askSavePath(QStringLiteral("Save Video"), QStringLiteral("Video files (*.mp4)"));
-        lastVideoPath = chosen.isEmpty() ? timeStampedPath(saveDir, todayString, now(), suffix) : withSuffix(chosen, suffix);
+        lastVideoPath =
+            chosen.isEmpty() ? timeStampedPath(saveDir, todayString, now(), suffix) : withSuffix(chosen, suffix);
     } else {
         lastVideoPath.clear();
     }

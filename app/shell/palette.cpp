@@ -17,7 +17,10 @@ const char* const SkinColours[kSkinCount] = {"309DBC", "99FF00", "FF33FF", "9900
 
 int textBaselineOffset(int fontSize, bool underline)
 {
-    static const struct { int below; int offset; } bands[] = {{20, 8}, {30, 12}, {40, 15}, {56, 20}, {74, 25}};
+    static const struct {
+        int below;
+        int offset;
+    } bands[] = {{20, 8}, {30, 12}, {40, 15}, {56, 20}, {74, 25}};
     int offset = 30;
     for (const auto& band : bands) {
         if (fontSize < band.below) {

@@ -14,7 +14,8 @@ bool isDotName(const QString& text)
 
 }  // namespace
 
-PrefixValidator::PrefixValidator(QObject* parent) : QValidator(parent) {}
+PrefixValidator::PrefixValidator(QObject* parent) : QValidator(parent)
+{}
 
 QValidator::State PrefixValidator::validate(QString& input, int&) const
 {

@@ -7,8 +7,7 @@
 #include <QString>
 #include <QValidator>
 
-class PrefixValidator : public QValidator
-{
+class PrefixValidator : public QValidator {
     Q_OBJECT
 
 public:

@@ -37,6 +37,7 @@ QMetaObject::Connection connectDpiRestart(LaunchStep launch)
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
         return {};
-    return QObject::connect(screen, &QScreen::logicalDotsPerInchChanged, screen,
-                            [launch](qreal) { restartApplication(launch); }, Qt::DirectConnection);
+    return QObject::connect(
+        screen, &QScreen::logicalDotsPerInchChanged, screen, [launch](qreal) { restartApplication(launch); },
+        Qt::DirectConnection);
 }

@@ -13,8 +13,8 @@ namespace {
 // last writer wins and every write is on disk when it returns.
 std::unique_ptr<QSettings> openStore()
 {
-    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-                                       QStringLiteral("pelmor"), QStringLiteral("tavrenix3400"));
+    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("pelmor"),
+                                       QStringLiteral("tavrenix3400"));
 }
 
 }  // namespace

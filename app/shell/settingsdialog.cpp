@@ -65,7 +65,8 @@ SettingsDialog::SettingsDialog(QWidget* parent, QList<QString> resolutions)
     ui->stackedWidget->setStyleSheet("background-color:#F0F0F0;border-bottom-right-radius:16px;");
     ui->stackedWidget->setCurrentIndex(0);
 
-    connect(ui->btn_close, &QPushButton::clicked, this, [this] { close(); }, Qt::DirectConnection);
+    connect(
+        ui->btn_close, &QPushButton::clicked, this, [this] { close(); }, Qt::DirectConnection);
     connect(ui->stackedWidget, &QStackedWidget::currentChanged, this, &SettingsDialog::stackedWidget_currentChange);
     const QList<QToolButton*> navigation = {ui->btn_general, ui->btn_file, ui->btn_preferences};
     for (int page = 0; page < navigation.size(); ++page)
@@ -86,8 +87,7 @@ void SettingsDialog::styleFrame()
         "background-color:#309DBC;color:#FFF;border-top-left-radius:16px;border-top-right-radius:16px;");
     ui->label_title->setAlignment(Qt::AlignCenter);
 
-    ui->btn_close->setStyleSheet(
-        "background-color:#309DBC;border:none;color:#FFF;border-top-right-radius:16px;");
+    ui->btn_close->setStyleSheet("background-color:#309DBC;border:none;color:#FFF;border-top-right-radius:16px;");
     ui->btn_close->setText(QString());
     ui->btn_close->setIcon(QIcon(":/static/top_bar/guanbi.png"));
     ui->btn_close->setIconSize(QSize(24, 24));
@@ -175,9 +175,8 @@ void SettingsDialog::initAudioDevices()
     const int shown = audioIndexToShow(stored, count);
     if (shown >= 0)
         ui->com_audio->setCurrentIndex(shown);
-    connect(ui->com_audio, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [](int index) {
-        AppContext::writeSetting(key(settingkeys::videoCapAudioIndex), QString::number(index));
-    });
+    connect(ui->com_audio, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            [](int index) { AppContext::writeSetting(key(settingkeys::videoCapAudioIndex), QString::number(index)); });
 }
 
 void SettingsDialog::onResolutionChosen(const QString& storedKey, int index)
@@ -185,8 +184,8 @@ void SettingsDialog::onResolutionChosen(const QString& storedKey, int index)
     AppContext::writeSetting(storedKey, QString::number(index));
     emit com_changeResolution(index);
     const bool fourThree = viewfit::isFourThree(viewfit::parseResolution(ui->com_resolution->currentText()));
-    const SettingKey& ratioKey = AppContext::instance()->pageMode != 0 ? settingkeys::resolutionScanRatio
-                                                                      : settingkeys::resolutionTeachingRatio;
+    const SettingKey& ratioKey =
+        AppContext::instance()->pageMode != 0 ? settingkeys::resolutionScanRatio : settingkeys::resolutionTeachingRatio;
     AppContext::writeSetting(key(ratioKey), fourThree ? QStringLiteral("0") : QStringLiteral("1"));
 }
 

@@ -22,8 +22,7 @@ class SettingsDialogClass;
 // list, else the first; -1 when there are no inputs.
 int audioIndexToShow(int storedIndex, int deviceCount);
 
-class SettingsDialog : public QDialog
-{
+class SettingsDialog : public QDialog {
     Q_OBJECT
 
 public:

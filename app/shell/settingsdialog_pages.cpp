@@ -206,9 +206,8 @@ void SettingsDialog::initPreferencesPage()
     ui->widget_scan_title2->setText(tr("Export Format"));
     styleComboBox(ui->widget_scan_combobox, 0);
     ui->widget_scan_combobox->setCurrentIndex(readIntSetting(settingkeys::scanType, 0, 2));
-    connect(ui->widget_scan_combobox, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [](int index) {
-        AppContext::writeSetting(key(settingkeys::scanType), QString::number(index));
-    });
+    connect(ui->widget_scan_combobox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            [](int index) { AppContext::writeSetting(key(settingkeys::scanType), QString::number(index)); });
 
     initRecordingGroup();
 }
@@ -253,9 +252,8 @@ void SettingsDialog::initRecordingGroup()
     qualities.at(readIntSetting(settingkeys::videoCapQuality, 0, 2))->setChecked(true);
     for (int quality = 0; quality < qualities.size(); ++quality) {
         qualities.at(quality)->setFont(ctx->fontMedium16);
-        connect(qualities.at(quality), &QRadioButton::clicked, this, [quality] {
-            AppContext::writeSetting(key(settingkeys::videoCapQuality), QString::number(quality));
-        });
+        connect(qualities.at(quality), &QRadioButton::clicked, this,
+                [quality] { AppContext::writeSetting(key(settingkeys::videoCapQuality), QString::number(quality)); });
     }
 }
 
@@ -282,14 +280,16 @@ void SettingsDialog::fitRecordingMessages()
 
 QString SettingsDialog::hideMenusText() const
 {
-    return tr("<style>ul{margin-left:-20px;padding-left:-20px}li{margin-left:0px;padding-left:0px;}</style><ul><li>"
-              "Only captures the selected video source and annotations, hiding all menus in the recording.</li><li>"
-              "You will still be able to see and interact with the menus during the recording.</li></ul>");
+    return tr(
+        "<style>ul{margin-left:-20px;padding-left:-20px}li{margin-left:0px;padding-left:0px;}</style><ul><li>"
+        "Only captures the selected video source and annotations, hiding all menus in the recording.</li><li>"
+        "You will still be able to see and interact with the menus during the recording.</li></ul>");
 }
 
 QString SettingsDialog::showMenusText() const
 {
-    return tr("<style>ul{margin-left:-20px;padding-left:-20px}li{margin-left:0px;padding-left:0px;}</style><ul><li>"
-              "Captures the entire screen, including all menus.</li><li>Using this option allows you to capture other "
-              "software as well.</li></ul>");
+    return tr(
+        "<style>ul{margin-left:-20px;padding-left:-20px}li{margin-left:0px;padding-left:0px;}</style><ul><li>"
+        "Captures the entire screen, including all menus.</li><li>Using this option allows you to capture other "
+        "software as well.</li></ul>");
 }

@@ -39,12 +39,12 @@ LockResult acquire(const QString& path)
         return LockResult::Acquired;
     }
     switch (lock->error()) {
-    case QLockFile::LockFailedError:
-    case QLockFile::PermissionError:
-        return LockResult::AlreadyRunning;
-    default:
-        LOGW("single-instance lock not taken: %s", qPrintable(path));
-        return LockResult::Unavailable;
+        case QLockFile::LockFailedError:
+        case QLockFile::PermissionError:
+            return LockResult::AlreadyRunning;
+        default:
+            LOGW("single-instance lock not taken: %s", qPrintable(path));
+            return LockResult::Unavailable;
     }
 }
 
@@ -55,8 +55,8 @@ void release()
 
 void showAlreadyRunningWarning()
 {
-    QMessageBox::warning(nullptr, QString::fromUtf8("警告"), QString::fromUtf8("程序已经在运行！"),
-                         QMessageBox::Ok, QMessageBox::NoButton);
+    QMessageBox::warning(nullptr, QString::fromUtf8("警告"), QString::fromUtf8("程序已经在运行！"), QMessageBox::Ok,
+                         QMessageBox::NoButton);
 }
 
 }  // namespace singleinstance

@@ -25,12 +25,12 @@ void leaveOpenGlOut()
 QString languageFileName(int language)
 {
     switch (language) {
-    case 0:
-        return QStringLiteral("language/en.qm");
-    case 1:
-        return QStringLiteral("language/cn.qm");
-    default:
-        return QString();
+        case 0:
+            return QStringLiteral("language/en.qm");
+        case 1:
+            return QStringLiteral("language/cn.qm");
+        default:
+            return QString();
     }
 }
 

@@ -19,8 +19,7 @@
 #include "myvideo.h"
 #include "pizhuwidget.h"
 
-class Ui_Tavrenix
-{
+class Ui_Tavrenix {
 public:
     QStackedWidget* stackedWidget;
     QWidget* page1;
@@ -222,7 +221,5 @@ private:
 };
 
 namespace Ui {
-class Tavrenix : public Ui_Tavrenix
-{
-};
+class Tavrenix : public Ui_Tavrenix {};
 }  // namespace Ui

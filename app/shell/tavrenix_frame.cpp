@@ -37,8 +37,7 @@ Tavrenix::Tavrenix(QWidget* parent) : QWidget(parent), ui(new Ui::Tavrenix)
     LOG_CONSTRUCTION("启动控制中心-begin");
     controlCenter = new ControlCenter();
     connect(controlCenter, &ControlCenter::sendHasDevice, this, &Tavrenix::setUIState);
-    connect(controlCenter, &ControlCenter::sendVideoFrame, this, &Tavrenix::f_getVideoFrame,
-            Qt::DirectConnection);
+    connect(controlCenter, &ControlCenter::sendVideoFrame, this, &Tavrenix::f_getVideoFrame, Qt::DirectConnection);
     const int cameraCount = controlCenter->init();
     LOG_CONSTRUCTION("启动控制中心-init-end");
 
@@ -58,8 +57,7 @@ Tavrenix::Tavrenix(QWidget* parent) : QWidget(parent), ui(new Ui::Tavrenix)
     fn_connectTopBar();
     ui->stackedWidget->setGeometry(0, 0, ctx->screenWidth, ctx->screenHeight);
     // The frame path reads the page on the camera thread, from this copy.
-    connect(ui->stackedWidget, &QStackedWidget::currentChanged, this,
-            [this](int index) { shownPageIndex = index; });
+    connect(ui->stackedWidget, &QStackedWidget::currentChanged, this, [this](int index) { shownPageIndex = index; });
     connect(ui->stackedWidget, &QStackedWidget::currentChanged, this, &Tavrenix::func_stacked_widget_change);
     connect(this, &Tavrenix::setDeviceExist_signals, this, &Tavrenix::setDeviceExist_slots);
     fn_initPresentPage();

@@ -35,12 +35,12 @@ bool isHiddenOrAbsent(const QWidget* widget)
 PizhuWidget* currentCanvas(Ui_Tavrenix* ui)
 {
     switch (ui->present_stacked->currentIndex()) {
-    case 0:
-        return ui->video_widget;
-    case 1:
-        return ui->baiban_widget;
-    default:
-        return ui->duibi_widget;
+        case 0:
+            return ui->video_widget;
+        case 1:
+            return ui->baiban_widget;
+        default:
+            return ui->duibi_widget;
     }
 }
 
@@ -49,17 +49,17 @@ PizhuWidget* currentCanvas(Ui_Tavrenix* ui)
 bool Tavrenix::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
-    case QEvent::Wheel:
-        return true;  // neither the bar buttons nor the scan sliders take the wheel
-    case QEvent::HoverLeave:
-        if (hoverTip)
-            hoverTip->hide();
-        break;
-    case QEvent::HoverEnter:
-        fn_showHoverTipFor(watched);
-        break;
-    default:
-        break;
+        case QEvent::Wheel:
+            return true;  // neither the bar buttons nor the scan sliders take the wheel
+        case QEvent::HoverLeave:
+            if (hoverTip)
+                hoverTip->hide();
+            break;
+        case QEvent::HoverEnter:
+            fn_showHoverTipFor(watched);
+            break;
+        default:
+            break;
     }
     return QWidget::eventFilter(watched, event);
 }

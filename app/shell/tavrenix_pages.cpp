@@ -35,8 +35,8 @@ void styleTopBarForPage(Ui_Tavrenix* ui, bool present, const QString& skin)
     ui->btn_present->setIcon(QIcon(present ? QStringLiteral(":/static/top_bar/present1.png")
                                            : QStringLiteral(":/static/top_bar/present2.png")));
     ui->btn_present->setStyleSheet(present ? current : other);
-    ui->btn_scan->setIcon(QIcon(present ? QStringLiteral(":/static/top_bar/scan2.png")
-                                        : QStringLiteral(":/static/top_bar/scan1.png")));
+    ui->btn_scan->setIcon(
+        QIcon(present ? QStringLiteral(":/static/top_bar/scan2.png") : QStringLiteral(":/static/top_bar/scan1.png")));
     ui->btn_scan->setStyleSheet(present ? other : current);
     ui->btn_yanjing->setVisible(present);
     ui->btn_update->setVisible(present);

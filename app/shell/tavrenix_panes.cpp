@@ -27,14 +27,14 @@ struct Pane {
 Pane paneAt(Ui_Tavrenix* ui, int pane)
 {
     switch (pane) {
-    case 0:
-        return {ui->btn_suofang, ui->side_left_bar_suofang};
-    case 1:
-        return {ui->btn_xuanzhuan, ui->side_left_bar_xuanzhuan};
-    case 2:
-        return {ui->btn_jingxiang, ui->side_left_bar_jingxiang};
-    default:
-        return {ui->btn_shuxing, nullptr};
+        case 0:
+            return {ui->btn_suofang, ui->side_left_bar_suofang};
+        case 1:
+            return {ui->btn_xuanzhuan, ui->side_left_bar_xuanzhuan};
+        case 2:
+            return {ui->btn_jingxiang, ui->side_left_bar_jingxiang};
+        default:
+            return {ui->btn_shuxing, nullptr};
     }
 }
 

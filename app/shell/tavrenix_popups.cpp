@@ -43,57 +43,57 @@ void Tavrenix::fn_releasePopup(Popup which, bool deferred)
         delete popup;
     }
     switch (which) {
-    case Popup::Attribute:
-        attributeDialog = nullptr;
-        break;
-    case Popup::SavedTip:
-        savedTip = nullptr;
-        break;
-    case Popup::RecordBar:
-        recordStartDialog = nullptr;
-        break;
-    case Popup::Wenzi:
-        wenziDialog = nullptr;
-        break;
-    case Popup::Chexiao:
-        chexiaoDialog = nullptr;
-        break;
-    case Popup::Huabi:
-        huabiDialog = nullptr;
-        break;
-    case Popup::MaskChooser:
-        maskChooser = nullptr;
-        break;
-    case Popup::Curtain:
-        curtainMask = nullptr;
-        break;
-    case Popup::Spotlight:
-        spotlightMask = nullptr;
-        break;
+        case Popup::Attribute:
+            attributeDialog = nullptr;
+            break;
+        case Popup::SavedTip:
+            savedTip = nullptr;
+            break;
+        case Popup::RecordBar:
+            recordStartDialog = nullptr;
+            break;
+        case Popup::Wenzi:
+            wenziDialog = nullptr;
+            break;
+        case Popup::Chexiao:
+            chexiaoDialog = nullptr;
+            break;
+        case Popup::Huabi:
+            huabiDialog = nullptr;
+            break;
+        case Popup::MaskChooser:
+            maskChooser = nullptr;
+            break;
+        case Popup::Curtain:
+            curtainMask = nullptr;
+            break;
+        case Popup::Spotlight:
+            spotlightMask = nullptr;
+            break;
     }
 }
 
 QWidget* Tavrenix::popupWidget(Popup which) const
 {
     switch (which) {
-    case Popup::Attribute:
-        return attributeDialog;
-    case Popup::SavedTip:
-        return savedTip;
-    case Popup::RecordBar:
-        return recordStartDialog;
-    case Popup::Wenzi:
-        return wenziDialog;
-    case Popup::Chexiao:
-        return chexiaoDialog;
-    case Popup::Huabi:
-        return huabiDialog;
-    case Popup::MaskChooser:
-        return maskChooser;
-    case Popup::Curtain:
-        return curtainMask;
-    case Popup::Spotlight:
-        return spotlightMask;
+        case Popup::Attribute:
+            return attributeDialog;
+        case Popup::SavedTip:
+            return savedTip;
+        case Popup::RecordBar:
+            return recordStartDialog;
+        case Popup::Wenzi:
+            return wenziDialog;
+        case Popup::Chexiao:
+            return chexiaoDialog;
+        case Popup::Huabi:
+            return huabiDialog;
+        case Popup::MaskChooser:
+            return maskChooser;
+        case Popup::Curtain:
+            return curtainMask;
+        case Popup::Spotlight:
+            return spotlightMask;
     }
     return nullptr;
 }

@@ -16,12 +16,11 @@
 void Tavrenix::checkCameraHotplug()
 {
     cameraInfos = camerapresence::deviceNames();
-    const camerapresence::Actions actions{
-        [this] {
-            controlCenter->closeCamera();
-            AppContext::instance()->cameraOpen = false;
-        },
-        [this](bool exist) { emit setDeviceExist_signals(exist); }};
+    const camerapresence::Actions actions{[this] {
+                                              controlCenter->closeCamera();
+                                              AppContext::instance()->cameraOpen = false;
+                                          },
+                                          [this](bool exist) { emit setDeviceExist_signals(exist); }};
     lastCameraCount = camerapresence::check(lastCameraCount, cameraInfos, actions);
 }
 
@@ -53,8 +52,8 @@ void Tavrenix::setDeviceExist_slots(bool exist)
 void Tavrenix::fn_showNoDevice(bool show)
 {
     if (!show) {
-        for (QLabel* label : {ui->present_notDevice_title, ui->present_notDevice_content,
-                              ui->scan_notDevice_title, ui->scan_notDevice_content})
+        for (QLabel* label : {ui->present_notDevice_title, ui->present_notDevice_content, ui->scan_notDevice_title,
+                              ui->scan_notDevice_content})
             label->hide();
         return;
     }
@@ -66,8 +65,8 @@ void Tavrenix::fn_showNoDevice(bool show)
     const AppContext* ctx = AppContext::instance();
     const QString title = tr("No Device Connected.");
     const QString content = tr("Please connect a <b>Quarn Device</b> to use the camera input.");
-    nodevice::show(ui->present_notDevice_title, ui->present_notDevice_content, title, content,
-                   ctx->screenWidth, ctx->screenHeight, false);
-    nodevice::show(ui->scan_notDevice_title, ui->scan_notDevice_content, title, content,
-                   ui->scan_view->width(), ui->scan_view->height(), true);
+    nodevice::show(ui->present_notDevice_title, ui->present_notDevice_content, title, content, ctx->screenWidth,
+                   ctx->screenHeight, false);
+    nodevice::show(ui->scan_notDevice_title, ui->scan_notDevice_content, title, content, ui->scan_view->width(),
+                   ui->scan_view->height(), true);
 }

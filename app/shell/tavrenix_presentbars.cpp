@@ -107,31 +107,31 @@ void Tavrenix::fn_connectDuibiTiles()
 {
     for (int k = 1; k <= kTileButtonCount; ++k) {
         for (int n = 1; n <= kTileCount; ++n) {
-            auto* button = tileWidgets.at(n - 1)->findChild<QAbstractButton*>(
-                QStringLiteral("duibi_w%1_t%2").arg(n).arg(k));
+            auto* button =
+                tileWidgets.at(n - 1)->findChild<QAbstractButton*>(QStringLiteral("duibi_w%1_t%2").arg(n).arg(k));
             if (!button)
                 continue;
             connect(button, &QAbstractButton::clicked, this, [this, n, k] {
                 switch (k) {
-                case 1:
-                    fn_duibi_importImage(n);
-                    break;
-                case 2:
-                    fn_duibi_takeSnapshot(n);
-                    break;
-                case 3:  // leaves the tools shown over the picture
-                    fn_duibi_setTileGeometry(n, false);
-                    fn_duibi_setTileState(3, tileWidgets.at(n - 1), n);
-                    break;
-                case 4:
-                    fn_duibi_removeImage(n);
-                    break;
-                case 5:  // leaves the live preview
-                    fn_duibi_loadTileImage(n);
-                    break;
-                default:
-                    fn_duibi_placeSnapshot(n);
-                    break;
+                    case 1:
+                        fn_duibi_importImage(n);
+                        break;
+                    case 2:
+                        fn_duibi_takeSnapshot(n);
+                        break;
+                    case 3:  // leaves the tools shown over the picture
+                        fn_duibi_setTileGeometry(n, false);
+                        fn_duibi_setTileState(3, tileWidgets.at(n - 1), n);
+                        break;
+                    case 4:
+                        fn_duibi_removeImage(n);
+                        break;
+                    case 5:  // leaves the live preview
+                        fn_duibi_loadTileImage(n);
+                        break;
+                    default:
+                        fn_duibi_placeSnapshot(n);
+                        break;
                 }
             });
         }

@@ -101,11 +101,11 @@ void Tavrenix::fn_styleSideLeftPanes()
 {
     const AppContext* ctx = AppContext::instance();
 
-    ui->side_left_bar_suofang->setStyleSheet(QStringLiteral(
-        "QWidget#side_left_bar_suofang{background-color:#BFFFFFFF;border:none;border-radius:8px;}"));
+    ui->side_left_bar_suofang->setStyleSheet(
+        QStringLiteral("QWidget#side_left_bar_suofang{background-color:#BFFFFFFF;border:none;border-radius:8px;}"));
     styleTitle(ui->label, tr("Zoom"));
-    ui->label_suofang->setStyleSheet(QStringLiteral(
-        "background-color:#FFFFFF;border:1px solid #ABABAB;border-radius:4px;font-weight:400"));
+    ui->label_suofang->setStyleSheet(
+        QStringLiteral("background-color:#FFFFFF;border:1px solid #ABABAB;border-radius:4px;font-weight:400"));
     ui->label_suofang->setAlignment(Qt::AlignCenter);
     ui->label_suofang->setFont(ctx->fontMedium16);
     // Back to the first zoom step, through the slider's queued signal.
@@ -113,15 +113,14 @@ void Tavrenix::fn_styleSideLeftPanes()
     QSlider* slider = ui->horizontalSlider;
     slider->setStyleSheet(slider->value() == slider->minimum() ? ctx->sliderStyleAtMin : ctx->sliderStyle);
 
-    const QString twinButtons = QStringLiteral(
-        "QPushButton{background-color:#FFFFFF;border:none;border-radius:4px;font-weight:400;}");
+    const QString twinButtons =
+        QStringLiteral("QPushButton{background-color:#FFFFFF;border:none;border-radius:4px;font-weight:400;}");
     ui->side_left_bar_xuanzhuan->setStyleSheet(
         QStringLiteral("QWidget#side_left_bar_xuanzhuan{background-color:#BFFFFFFF;border:none;border-radius:8px;}") +
         twinButtons);
     styleTitle(ui->label_3, tr("Rotate"));
     styleTwinButton(ui->btn_xuanzhuan_left, 16, ":/static/present_left/btn_xuanzhuang_left.png", tr("Turn Left"));
-    styleTwinButton(ui->btn_xuanzhuan_right, 164, ":/static/present_left/btn_xuanzhuang_right.png",
-                    tr("Turn Right"));
+    styleTwinButton(ui->btn_xuanzhuan_right, 164, ":/static/present_left/btn_xuanzhuang_right.png", tr("Turn Right"));
 
     ui->side_left_bar_jingxiang->setStyleSheet(
         QStringLiteral("QWidget#side_left_bar_jingxiang{background-color:#BFFFFFFF;border:none;border-radius:8px;}") +

@@ -111,8 +111,8 @@ void Tavrenix::fn_fitLiveView()
         QMutexLocker lock(&frameMutex);
         frame = displayFrame;
     }
-    const QSize picture = pagePictureSize(ui->stackedWidget->currentIndex() == 0, frame, controlCenter,
-                                          "root/resolution_teaching", "5");
+    const QSize picture =
+        pagePictureSize(ui->stackedWidget->currentIndex() == 0, frame, controlCenter, "root/resolution_teaching", "5");
     bool fourThree = false;
     if (picture.isValid()) {
         fourThree = viewfit::isFourThree(picture);
@@ -140,8 +140,8 @@ void Tavrenix::fn_fitScanView()
         pagePictureSize(ui->stackedWidget->currentIndex() == 1, frame, controlCenter, "root/resolution_scan", "1");
     const bool fourThree = !picture.isValid() || viewfit::isFourThree(picture);
     const QRect view = fn_ratioRect(fn_scanViewArea(), fourThree ? 4 : 16, fourThree ? 3 : 9);
-    ui->scan_view->setStyleSheet(QStringLiteral(
-        "QWidget#scan_view:enabled{border:none;}QWidget#scan_view:disabled{background-color:#E6E6E6;}"));
+    ui->scan_view->setStyleSheet(
+        QStringLiteral("QWidget#scan_view:enabled{border:none;}QWidget#scan_view:disabled{background-color:#E6E6E6;}"));
     ui->scan_view->setGeometry(view);
     ui->scan_video->setGeometry(0, 0, view.width(), view.height());
     ui->scan_video->setScaledContents(true);

@@ -133,8 +133,7 @@ void Tavrenix::fn_initScanLeftPane()
                  "QWidget#scan_left_widget_rotate{border:1px solid #E6E6E6;}QPushButton{background-color:#FFFFFF;"
                  "border:none;border-radius:4px;font-weight:400;}");
     styleSectionTitle(ui->rotate_label, 268, 22, kSectionTitleStyle);
-    styleCaptionButton(ui->rotate_btn_left, QRect(16, 58, 125, 48), ":/static/scan_left/zuozhuan.png",
-                       tr("Turn Left"));
+    styleCaptionButton(ui->rotate_btn_left, QRect(16, 58, 125, 48), ":/static/scan_left/zuozhuan.png", tr("Turn Left"));
     styleCaptionButton(ui->rotate_btn_right, QRect(159, 58, 125, 48), ":/static/scan_left/youzhuan.png",
                        tr("Turn Right"));
 
@@ -160,10 +159,10 @@ void Tavrenix::fn_initScanLeftPane()
         ui->baoguang_num->setValidator(new QRegularExpressionValidator(
             QRegularExpression(QStringLiteral("^ *$|^-*$|(^[+-]?[0-9]+$)")), ui->baoguang_num));
     }
-    ui->btn_baoguang->setStyleSheet(QStringLiteral(
-        "QPushButton{background-color:#FFF;border:1px solid #ABABAB;border-radius:4px;color:#231F20;}"
-        "QPushButton:disabled{background-color:#80FFFFFF;border:1px solid #80ABABAB;border-radius:4px;"
-        "color:#80231F20;}"));
+    ui->btn_baoguang->setStyleSheet(
+        QStringLiteral("QPushButton{background-color:#FFF;border:1px solid #ABABAB;border-radius:4px;color:#231F20;}"
+                       "QPushButton:disabled{background-color:#80FFFFFF;border:1px solid #80ABABAB;border-radius:4px;"
+                       "color:#80231F20;}"));
     ui->btn_baoguang->setFont(ctx->fontMedium16);
     ui->btn_baoguang->setText(fn_exposureAutoCaption());
     if (ctx->deviceKind != 0)

@@ -34,8 +34,8 @@ TishiDialog::~TishiDialog()
 void TishiDialog::buildWidgets()
 {
     const bool failed = kind == Kind::Failed;
-    ui->label1->setPixmap(QPixmap(failed ? QStringLiteral(":/static/tishi/fail.png")
-                                         : QStringLiteral(":/static/tishi/tubiao.png")));
+    ui->label1->setPixmap(
+        QPixmap(failed ? QStringLiteral(":/static/tishi/fail.png") : QStringLiteral(":/static/tishi/tubiao.png")));
     ui->label1->setScaledContents(true);
     ui->label1->setGeometry(16, 12, kIconSize, kIconSize);
 

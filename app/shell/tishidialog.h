@@ -11,8 +11,7 @@ namespace Ui {
 class TishiDialogClass;
 }
 
-class TishiDialog : public QDialog
-{
+class TishiDialog : public QDialog {
     Q_OBJECT
 
 public:

@@ -15,7 +15,5 @@ enum ToolModeValue : int {
 extern int toolMode;
 
 // How a tool bar button shows its tool open or closed.
-inline constexpr char kToolButtonOpenStyle[] =
-    "background-color:#0096D6;border:1px solid #0096D6;border-radius:8px";
-inline constexpr char kToolButtonClosedStyle[] =
-    "background-color:#231F20;border:1px solid #231F20;border-radius:8px";
+inline constexpr char kToolButtonOpenStyle[] = "background-color:#0096D6;border:1px solid #0096D6;border-radius:8px";
+inline constexpr char kToolButtonClosedStyle[] = "background-color:#231F20;border:1px solid #231F20;border-radius:8px";

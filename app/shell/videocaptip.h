@@ -9,8 +9,7 @@ namespace Ui {
 class VideoCapTip;
 }
 
-class VideoCapTip : public QWidget
-{
+class VideoCapTip : public QWidget {
     Q_OBJECT
 
 public:

@@ -45,8 +45,7 @@ QSize resolutionAt(const QStringList& list, int index)
     return parseResolution(list.at(clampedIndex(index, list.size())));
 }
 
-QSize pagePictureSize(bool pageShown, QSize frame, bool cameraOpen, const QStringList& resolutions,
-                      int storedIndex)
+QSize pagePictureSize(bool pageShown, QSize frame, bool cameraOpen, const QStringList& resolutions, int storedIndex)
 {
     if (pageShown && frame.isValid() && !frame.isEmpty())
         return frame;
@@ -59,15 +58,14 @@ QSize fittedViewSize(bool fourThree, int rotateAngle, int screenHeight)
 {
     const QSize ratio = ratioOf(fourThree);
     const bool lying = rotateAngle == 90 || rotateAngle == 270;
-    const int width = lying ? (screenHeight / ratio.width()) * ratio.height()
-                            : (screenHeight / ratio.height()) * ratio.width();
+    const int width =
+        lying ? (screenHeight / ratio.width()) * ratio.height() : (screenHeight / ratio.height()) * ratio.width();
     return QSize(width, screenHeight);
 }
 
 QRect centredOnScreen(QSize size, int screenWidth, int screenHeight)
 {
-    return QRect((screenWidth - size.width()) / 2, (screenHeight - size.height()) / 2, size.width(),
-                 size.height());
+    return QRect((screenWidth - size.width()) / 2, (screenHeight - size.height()) / 2, size.width(), size.height());
 }
 
 QRect liveViewRect(int screenWidth, int screenHeight, bool fourThree)

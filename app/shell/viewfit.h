@@ -32,8 +32,7 @@ QSize resolutionAt(const QStringList& list, int index);
 // The size of the picture a page shows: the frame being delivered while that
 // page is shown, else the mode the open camera streams for the page (its
 // stored index clamped to the list); invalid when neither is known.
-QSize pagePictureSize(bool pageShown, QSize frame, bool cameraOpen, const QStringList& resolutions,
-                      int storedIndex);
+QSize pagePictureSize(bool pageShown, QSize frame, bool cameraOpen, const QStringList& resolutions, int storedIndex);
 
 // The live view's unzoomed size: the full screen height, the width of the
 // shape, upright at 0 and 180 degrees, lying at 90 and 270.

@@ -53,31 +53,31 @@ TEST(AnnotationHistory, RulesFollowEachScript)
 {
     const Case cases[] = {
         // script        shown   history cleared undo   redo   clear
-        {"",             "",     "",     false,  false, false, false},
-        {"C",            "",     "",     false,  false, false, false},  // nothing to clear
-        {"ab",           "ab",   "ab",   false,  true,  false, true},
-        {"abC",          "",     "ab",   true,   true,  false, false},
-        {"abCU",         "ab",   "ab",   false,  true,  false, true},   // clearing undone
-        {"abCCU",        "ab",   "ab",   false,  true,  false, true},   // second clear is a no-op
-        {"abCR",         "",     "ab",   true,   true,  false, false},  // no redo while cleared
-        {"abCc",         "c",    "abc",  true,   true,  false, true},   // added after a clearing
-        {"abCcU",        "",     "c",    false,  false, true,  false},  // a and b are gone for good
-        {"abCcUR",       "c",    "c",    false,  true,  false, true},
-        {"abCcUUR",      "c",    "c",    false,  true,  false, true},
-        {"abCcCU",       "c",    "c",    false,  true,  false, true},
-        {"abU",          "a",    "ab",   false,  true,  true,  true},
-        {"abUR",         "ab",   "ab",   false,  true,  false, true},
-        {"abURR",        "ab",   "ab",   false,  true,  false, true},   // second redo does nothing
-        {"abcUUU",       "",     "abc",  false,  false, true,  false},
-        {"abcUUUU",      "",     "abc",  false,  false, true,  false},  // fourth undo does nothing
-        {"abcUUURRR",    "abc",  "abc",  false,  true,  false, true},   // back in their old order
-        {"abUC",         "",     "a",    true,   true,  false, false},  // clear drops the waiting redo
-        {"abUCU",        "a",    "a",    false,  true,  false, true},
+        {"", "", "", false, false, false, false},
+        {"C", "", "", false, false, false, false},  // nothing to clear
+        {"ab", "ab", "ab", false, true, false, true},
+        {"abC", "", "ab", true, true, false, false},
+        {"abCU", "ab", "ab", false, true, false, true},   // clearing undone
+        {"abCCU", "ab", "ab", false, true, false, true},  // second clear is a no-op
+        {"abCR", "", "ab", true, true, false, false},     // no redo while cleared
+        {"abCc", "c", "abc", true, true, false, true},    // added after a clearing
+        {"abCcU", "", "c", false, false, true, false},    // a and b are gone for good
+        {"abCcUR", "c", "c", false, true, false, true},
+        {"abCcUUR", "c", "c", false, true, false, true},
+        {"abCcCU", "c", "c", false, true, false, true},
+        {"abU", "a", "ab", false, true, true, true},
+        {"abUR", "ab", "ab", false, true, false, true},
+        {"abURR", "ab", "ab", false, true, false, true},  // second redo does nothing
+        {"abcUUU", "", "abc", false, false, true, false},
+        {"abcUUUU", "", "abc", false, false, true, false},      // fourth undo does nothing
+        {"abcUUURRR", "abc", "abc", false, true, false, true},  // back in their old order
+        {"abUC", "", "a", true, true, false, false},            // clear drops the waiting redo
+        {"abUCU", "a", "a", false, true, false, true},
         // A new entry after an undo ends the redo branch.
-        {"abcUUd",       "ad",   "ad",   false,  true,  false, true},
-        {"abcUUdR",      "ad",   "ad",   false,  true,  false, true},
-        {"abcUUdU",      "a",    "ad",   false,  true,  true,  true},
-        {"abcUUdUR",     "ad",   "ad",   false,  true,  false, true},
+        {"abcUUd", "ad", "ad", false, true, false, true},
+        {"abcUUdR", "ad", "ad", false, true, false, true},
+        {"abcUUdU", "a", "ad", false, true, true, true},
+        {"abcUUdUR", "ad", "ad", false, true, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);

@@ -76,7 +76,11 @@ TEST(AppContextStartup, FontsAndScreenSize)
     ctx->loadFonts();
     ctx->loadScreenGeometry();
 
-    const struct { const QFont* font; int px; bool bold; } fonts[] = {
+    const struct {
+        const QFont* font;
+        int px;
+        bool bold;
+    } fonts[] = {
         {&ctx->fontBold18, 18, true}, {&ctx->fontMedium16, 16, false}, {&ctx->fontBold16, 16, true},
         {&ctx->fontBold48, 48, true}, {&ctx->fontMedium24, 24, false},
     };

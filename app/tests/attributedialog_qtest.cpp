@@ -29,8 +29,7 @@ QStringList takeCameraCalls()
 
 }  // namespace
 
-class AttributeDialogTest : public QObject
-{
+class AttributeDialogTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -96,14 +95,22 @@ private slots:
         QTest::addColumn<int>("value");
         QTest::addColumn<QString>("call");
         QTest::addColumn<QString>("key");
-        QTest::newRow("exposure min") << "sider_baoguang" << -13 << "eSetCameraProp 0 -13 1 0" << "sx/baoguang";
-        QTest::newRow("exposure max") << "sider_baoguang" << -1 << "eSetCameraProp 0 -1 1 0" << "sx/baoguang";
-        QTest::newRow("brightness min") << "sider_liangdu" << -64 << "eSetVideoProcAmp 0 1 -64 0" << "sx/liangdu";
-        QTest::newRow("brightness max") << "sider_liangdu" << 64 << "eSetVideoProcAmp 0 1 64 0" << "sx/liangdu";
-        QTest::newRow("saturation min") << "sider_baohe" << 0 << "eSetVideoProcAmp 0 3 64 0" << "sx/baohe";
-        QTest::newRow("saturation max") << "sider_baohe" << 128 << "eSetVideoProcAmp 0 3 192 0" << "sx/baohe";
-        QTest::newRow("contrast min") << "sider_duibidu" << 0 << "eSetVideoProcAmp 0 2 32 0" << "sx/duibi";
-        QTest::newRow("contrast max") << "sider_duibidu" << 64 << "eSetVideoProcAmp 0 2 96 0" << "sx/duibi";
+        QTest::newRow("exposure min") << "sider_baoguang" << -13 << "eSetCameraProp 0 -13 1 0"
+                                      << "sx/baoguang";
+        QTest::newRow("exposure max") << "sider_baoguang" << -1 << "eSetCameraProp 0 -1 1 0"
+                                      << "sx/baoguang";
+        QTest::newRow("brightness min") << "sider_liangdu" << -64 << "eSetVideoProcAmp 0 1 -64 0"
+                                        << "sx/liangdu";
+        QTest::newRow("brightness max") << "sider_liangdu" << 64 << "eSetVideoProcAmp 0 1 64 0"
+                                        << "sx/liangdu";
+        QTest::newRow("saturation min") << "sider_baohe" << 0 << "eSetVideoProcAmp 0 3 64 0"
+                                        << "sx/baohe";
+        QTest::newRow("saturation max") << "sider_baohe" << 128 << "eSetVideoProcAmp 0 3 192 0"
+                                        << "sx/baohe";
+        QTest::newRow("contrast min") << "sider_duibidu" << 0 << "eSetVideoProcAmp 0 2 32 0"
+                                      << "sx/duibi";
+        QTest::newRow("contrast max") << "sider_duibidu" << 64 << "eSetVideoProcAmp 0 2 96 0"
+                                      << "sx/duibi";
     }
 
     void slidersSendAndStoreEachValue()
@@ -141,12 +148,30 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("lastCall");
-        QTest::newRow("exposure 9") << "label_baoguang_num" << "9" << "-1" << "eSetCameraProp 0 -1 1 0";
-        QTest::newRow("exposure -20") << "label_baoguang_num" << "-20" << "-13" << "eSetCameraProp 0 -13 1 0";
-        QTest::newRow("exposure -") << "label_baoguang_num" << "-" << "-" << "";
-        QTest::newRow("brightness 99") << "label_liangdu_num" << "99" << "64" << "eSetVideoProcAmp 0 1 64 0";
-        QTest::newRow("saturation 100") << "label_baohe" << "100" << "10" << "eSetVideoProcAmp 0 3 74 0";
-        QTest::newRow("contrast -5") << "label_duibidu" << "-5" << "0" << "eSetVideoProcAmp 0 2 32 0";
+        QTest::newRow("exposure 9") << "label_baoguang_num"
+                                    << "9"
+                                    << "-1"
+                                    << "eSetCameraProp 0 -1 1 0";
+        QTest::newRow("exposure -20") << "label_baoguang_num"
+                                      << "-20"
+                                      << "-13"
+                                      << "eSetCameraProp 0 -13 1 0";
+        QTest::newRow("exposure -") << "label_baoguang_num"
+                                    << "-"
+                                    << "-"
+                                    << "";
+        QTest::newRow("brightness 99") << "label_liangdu_num"
+                                       << "99"
+                                       << "64"
+                                       << "eSetVideoProcAmp 0 1 64 0";
+        QTest::newRow("saturation 100") << "label_baohe"
+                                        << "100"
+                                        << "10"
+                                        << "eSetVideoProcAmp 0 3 74 0";
+        QTest::newRow("contrast -5") << "label_duibidu"
+                                     << "-5"
+                                     << "0"
+                                     << "eSetVideoProcAmp 0 2 32 0";
     }
 
     void typedValuesArePulledIntoRange()

@@ -35,8 +35,7 @@ QImage iconPicture(const QIcon& icon, QIcon::Mode mode)
 
 }  // namespace
 
-class BarsTest : public QObject
-{
+class BarsTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<Tavrenix> window;
@@ -103,20 +102,31 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("english");
         QTest::addColumn<QString>("chinese");
-        QTest::newRow("page tab") << "btn_present" << " Present" << QString::fromUtf8(" 演示");
-        QTest::newRow("zoom pane title") << "label" << "Zoom" << QString::fromUtf8("缩放");
-        QTest::newRow("rotate pane button") << "btn_xuanzhuan_left" << " Turn Left" << QString::fromUtf8(" 向左旋转");
-        QTest::newRow("mirror pane button") << "btn_jingxiang_ver" << " Vertical" << QString::fromUtf8(" 垂直镜像");
-        QTest::newRow("scan focus") << "focus_btn" << " Auto Focus" << QString::fromUtf8(" 自动对焦");
-        QTest::newRow("scan exposure") << "baoguang_label" << "Exposure" << QString::fromUtf8("曝光");
-        QTest::newRow("code header") << "scan_right_btn_2" << " QR / Barcode"
-                                     << QString::fromUtf8(" 二维码 / 条形码");
-        QTest::newRow("orientation") << "scan_page2_label_3" << "Auto Orientation" << QString::fromUtf8("自动方向");
-        QTest::newRow("open folder") << "scan_tishi_openDir" << " Open Folder" << QString::fromUtf8(" 打开文件夹");
+        QTest::newRow("page tab") << "btn_present"
+                                  << " Present" << QString::fromUtf8(" 演示");
+        QTest::newRow("zoom pane title") << "label"
+                                         << "Zoom" << QString::fromUtf8("缩放");
+        QTest::newRow("rotate pane button") << "btn_xuanzhuan_left"
+                                            << " Turn Left" << QString::fromUtf8(" 向左旋转");
+        QTest::newRow("mirror pane button") << "btn_jingxiang_ver"
+                                            << " Vertical" << QString::fromUtf8(" 垂直镜像");
+        QTest::newRow("scan focus") << "focus_btn"
+                                    << " Auto Focus" << QString::fromUtf8(" 自动对焦");
+        QTest::newRow("scan exposure") << "baoguang_label"
+                                       << "Exposure" << QString::fromUtf8("曝光");
+        QTest::newRow("code header") << "scan_right_btn_2"
+                                     << " QR / Barcode" << QString::fromUtf8(" 二维码 / 条形码");
+        QTest::newRow("orientation") << "scan_page2_label_3"
+                                     << "Auto Orientation" << QString::fromUtf8("自动方向");
+        QTest::newRow("open folder") << "scan_tishi_openDir"
+                                     << " Open Folder" << QString::fromUtf8(" 打开文件夹");
         // Captions that follow the state: barcode mode and a running automatic scan.
-        QTest::newRow("code title") << "scan_page5_title" << "Barcode Info" << QString::fromUtf8("条码信息");
-        QTest::newRow("code scan") << "scan_page5_btn_scan" << " Scan Barcode" << QString::fromUtf8(" 扫描条形码");
-        QTest::newRow("doc scan") << "scan_page2_btn_scan" << " Stop Auto Scan" << QString::fromUtf8(" 停止自动扫描");
+        QTest::newRow("code title") << "scan_page5_title"
+                                    << "Barcode Info" << QString::fromUtf8("条码信息");
+        QTest::newRow("code scan") << "scan_page5_btn_scan"
+                                   << " Scan Barcode" << QString::fromUtf8(" 扫描条形码");
+        QTest::newRow("doc scan") << "scan_page2_btn_scan"
+                                  << " Stop Auto Scan" << QString::fromUtf8(" 停止自动扫描");
     }
 
     void captionsFollowTheLanguage()
@@ -181,13 +191,12 @@ private slots:
         auto none = [](Tavrenix*) {};
         QTest::newRow("snapshot") << "btn_paizhao" << std::function<void(Tavrenix*)>(none) << "Snapshot";
         QTest::newRow("zoom, pane closed") << "btn_suofang" << std::function<void(Tavrenix*)>(none) << "Zoom";
-        QTest::newRow("zoom, pane open")
-            << "btn_suofang" << std::function<void(Tavrenix*)>([](Tavrenix* w) { w->ui->side_left_bar_suofang->show(); })
-            << "";
-        QTest::newRow("freeze while frozen")
-            << "btn_dongjie"
-            << std::function<void(Tavrenix*)>([](Tavrenix*) { AppContext::instance()->liveFrozen = true; })
-            << "Unfreeze Image";
+        QTest::newRow("zoom, pane open") << "btn_suofang" << std::function<void(Tavrenix*)>([](Tavrenix* w) {
+            w->ui->side_left_bar_suofang->show();
+        }) << "";
+        QTest::newRow("freeze while frozen") << "btn_dongjie" << std::function<void(Tavrenix*)>([](Tavrenix*) {
+            AppContext::instance()->liveFrozen = true;
+        }) << "Unfreeze Image";
         QTest::newRow("compare") << "side_right_btn_duibi" << std::function<void(Tavrenix*)>(none) << "compare";
         QTest::newRow("eye, bars hidden")
             << "btn_yanjing" << std::function<void(Tavrenix*)>([](Tavrenix* w) { w->barsShown = false; })

@@ -61,8 +61,11 @@ TEST(CameraPresence, ChangesOfTheCount)
         {"plugged in", 0, {kMaker}, 1, {add, "exist"}},
         {"two to one reopens the other", 2, {kMaker2}, 1, {lose, "close", "exist"}},
         {"a second one arrives", 1, {kMaker, kMaker2}, 2, {}},
-        {"other makers and plain nodes", 0,
-         {"usb-046d-0825:/dev/video0", "platform:/dev/video1", "/dev/video3"}, 0, {}},
+        {"other makers and plain nodes",
+         0,
+         {"usb-046d-0825:/dev/video0", "platform:/dev/video1", "/dev/video3"},
+         0,
+         {}},
         {"vendor id in upper case", 0, {"usb-E3A9-A3C4:/dev/video2"}, 0, {}},
         {"library counted what the list names otherwise", 1, {"/dev/video2"}, 0, {lose, "close", "none"}},
     };

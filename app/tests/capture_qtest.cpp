@@ -48,8 +48,7 @@ double seconds(qint64 fromMs, qint64 toMs)
 
 }  // namespace
 
-class CaptureTest : public QObject
-{
+class CaptureTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir dir;

@@ -29,8 +29,7 @@ void drag(QWidget& w, QPoint from, QPoint to)
 
 }  // namespace
 
-class CloseDialogTest : public QObject
-{
+class CloseDialogTest : public QObject {
     Q_OBJECT
 
 private slots:

@@ -36,8 +36,7 @@ const Code kDataMatrix{Symbology::DataMatrixDmtx, "Worksheet 12, page 3"};
 
 }  // namespace
 
-class CodePaneTest : public QObject
-{
+class CodePaneTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir pictures;

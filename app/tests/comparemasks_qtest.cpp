@@ -58,8 +58,7 @@ QString writePicture(const QString& path, QColor colour, QSize size = QSize(400,
 
 }  // namespace
 
-class CompareMasksTest : public QObject
-{
+class CompareMasksTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<Tavrenix> window;
@@ -153,11 +152,10 @@ private slots:
         QTest::newRow("1") << 1 << QList<QRect>{{0, 0, 1920, 1080}};
         QTest::newRow("2") << 2 << QList<QRect>{{0, 0, 958, 1080}, {962, 0, 958, 1080}};
         QTest::newRow("4") << 4
-                           << QList<QRect>{{0, 0, 958, 538}, {962, 0, 958, 538}, {0, 542, 958, 538},
-                                           {962, 542, 958, 538}};
-        QTest::newRow("6") << 6
-                           << QList<QRect>{{0, 0, 638, 538},   {642, 0, 636, 538},   {1282, 0, 638, 538},
-                                           {0, 542, 638, 538}, {642, 542, 636, 538}, {1282, 542, 638, 538}};
+                           << QList<QRect>{
+                                  {0, 0, 958, 538}, {962, 0, 958, 538}, {0, 542, 958, 538}, {962, 542, 958, 538}};
+        QTest::newRow("6") << 6 << QList<QRect>{{0, 0, 638, 538},   {642, 0, 636, 538},   {1282, 0, 638, 538},
+                                                {0, 542, 638, 538}, {642, 542, 636, 538}, {1282, 542, 638, 538}};
     }
 
     void gridsLayTheirTilesOut()
@@ -343,8 +341,7 @@ private slots:
         clickOn(ui()->btn_mubu);
         QVERIFY(window->maskChooser);
         QCOMPARE(toolMode, int(ToolMaskChooser));
-        QCOMPARE(window->maskChooser->pos(),
-                 QPoint((1920 - 280) / 2, 1080 - ui()->tool_bar->height() - 56 - 32));
+        QCOMPARE(window->maskChooser->pos(), QPoint((1920 - 280) / 2, 1080 - ui()->tool_bar->height() - 56 - 32));
         QVERIFY(ui()->btn_mubu->styleSheet().contains("#0096D6"));
         QPointer<MubuAndGaoliangDialog> chooser = window->maskChooser;
         clickOn(ui()->btn_mubu);
@@ -467,8 +464,8 @@ private slots:
         for (int type : {0, 1}) {
             clickOn(ui()->btn_mubu);
             clickOn(type == 0 ? choice("btn_mask") : choice("btn_highlight"));
-            QPointer<QWidget> mask = type == 0 ? static_cast<QWidget*>(window->curtainMask)
-                                               : static_cast<QWidget*>(window->spotlightMask);
+            QPointer<QWidget> mask =
+                type == 0 ? static_cast<QWidget*>(window->curtainMask) : static_cast<QWidget*>(window->spotlightMask);
             QVERIFY(mask);
             QResizeEvent resize(window->size(), window->size());
             QApplication::sendEvent(window.get(), &resize);

@@ -153,7 +153,7 @@ TEST_F(ControlCenterTest, UprightImageTurnsOddWidthFramesOverExactly)
 {
     // 3 x 2, bottom row first: rows of exactly 9 bytes, which QImage pads.
     const unsigned char bgr[] = {
-        1, 2, 3, 4, 5, 6, 7, 8, 9,         // bottom row
+        1,  2,  3,  4,  5,  6,  7,  8,  9,  // bottom row
         10, 11, 12, 13, 14, 15, 16, 17, 18  // top row
     };
     const QImage image = ControlCenter::uprightImage(bgr, 3, 2);
@@ -197,10 +197,19 @@ TEST_F(ControlCenterTest, ResolutionListHoldsTheCameraModesInOrder)
 
 TEST_F(ControlCenterTest, ExtraEntryNeedsTheVendorAndOneOfFourProducts)
 {
-    const struct { const char* pid; const char* vid; const char* entry; } cases[] = {
-        {"e3a9", "a3c1", "4633 x 3475"}, {"e3a9", "a3c2", "4336 x 3252"},
-        {"e3a9", "a3c3", "5785 x 4339"}, {"E3A9", "A3C4", "6000 x 4500"},
-        {"e3a9", "a3c0", ""}, {"a3c4", "e3a9", ""}, {"046d", "a3c4", ""}, {"", "", ""},
+    const struct {
+        const char* pid;
+        const char* vid;
+        const char* entry;
+    } cases[] = {
+        {"e3a9", "a3c1", "4633 x 3475"},
+        {"e3a9", "a3c2", "4336 x 3252"},
+        {"e3a9", "a3c3", "5785 x 4339"},
+        {"E3A9", "A3C4", "6000 x 4500"},
+        {"e3a9", "a3c0", ""},
+        {"a3c4", "e3a9", ""},
+        {"046d", "a3c4", ""},
+        {"", "", ""},
     };
     for (const auto& c : cases) {
         center->pidText = QString::fromLatin1(c.pid);

@@ -165,13 +165,11 @@ TEST(SkewCorrection, CutMatchesTheTurnedCanvas)
         const int newW = int(std::fabs(1000 * c) + std::fabs(600 * s));
         const int newH = int(std::fabs(1000 * s) + std::fabs(600 * c));
         cv::Mat m;
-        cv::getRotationMatrix2D(cv::Point2f(500.5f, 300.5f), angle * 180.0f / 3.1415926f, 1.0)
-            .convertTo(m, CV_32F);
+        cv::getRotationMatrix2D(cv::Point2f(500.5f, 300.5f), angle * 180.0f / 3.1415926f, 1.0).convertTo(m, CV_32F);
         m.at<float>(0, 2) += float((newW - 1000) / 2);
         m.at<float>(1, 2) += float((newH - 600) / 2);
         cv::Mat canvas;
-        cv::warpAffine(src, canvas, m, cv::Size(newW, newH), cv::INTER_LINEAR, cv::BORDER_CONSTANT,
-                       cv::Scalar::all(0));
+        cv::warpAffine(src, canvas, m, cv::Size(newW, newH), cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar::all(0));
 
         const cv::Rect rect(newW / 5, newH / 6, newW / 2, newH / 2);
         cv::Mat dst;
@@ -233,8 +231,7 @@ TEST(SkewCorrection, ImageConversions)
         EXPECT_EQ(img.size(), QSize(7, 5));
         EXPECT_NE(img.constBits(), c.mat.data);  // its own pixels
     }
-    EXPECT_EQ(deskew::matToQImage(cv::Mat(5, 7, CV_8UC3, cv::Scalar(10, 20, 30))).pixel(3, 2),
-              qRgb(30, 20, 10));
+    EXPECT_EQ(deskew::matToQImage(cv::Mat(5, 7, CV_8UC3, cv::Scalar(10, 20, 30))).pixel(3, 2), qRgb(30, 20, 10));
 }
 
 }  // namespace

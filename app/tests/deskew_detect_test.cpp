@@ -54,8 +54,8 @@ TEST(SkewDetect, RejectsUnusableInputWithoutWritingResults)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Outputs out;
-        const int rc = c.corners ? out.detect(c.image)
-                                 : deskew::detectTextSkew(c.image, &out.angle, nullptr, &out.rect);
+        const int rc =
+            c.corners ? out.detect(c.image) : deskew::detectTextSkew(c.image, &out.angle, nullptr, &out.rect);
         EXPECT_EQ(rc, -1);
         EXPECT_TRUE(out.untouched());
     }
@@ -110,8 +110,7 @@ TEST(SkewDetect, WorkingScaleFollowsThePictureSize)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.canvas.width()) + "x" + std::to_string(c.canvas.height()));
         cv::Mat reduced;
-        EXPECT_EQ(deskew::makeWorkingCopy(cv::Mat::zeros(c.canvas.height(), c.canvas.width(), CV_8UC3),
-                                          reduced),
+        EXPECT_EQ(deskew::makeWorkingCopy(cv::Mat::zeros(c.canvas.height(), c.canvas.width(), CV_8UC3), reduced),
                   c.scale);
         EXPECT_EQ(reduced.cols, c.canvas.width() / c.scale);
 

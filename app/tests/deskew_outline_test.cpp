@@ -17,14 +17,13 @@ const SkewCorner kUntouched = {-7, -9};
 
 // Region mask (0 on the region, 1 elsewhere) of a w x h rectangle turned
 // clockwise on screen by degrees about (cx, cy); returns its true vertices.
-std::vector<cv::Point2d> drawTurnedRect(cv::Mat& mask, cv::Point2d centre, double w, double h,
-                                        double degrees)
+std::vector<cv::Point2d> drawTurnedRect(cv::Mat& mask, cv::Point2d centre, double w, double h, double degrees)
 {
     const double a = degrees * M_PI / 180.0;
     std::vector<cv::Point2d> vertices;
     std::vector<cv::Point> poly;
-    for (const auto& d : {cv::Point2d(-w / 2, -h / 2), cv::Point2d(w / 2, -h / 2),
-                          cv::Point2d(w / 2, h / 2), cv::Point2d(-w / 2, h / 2)}) {
+    for (const auto& d : {cv::Point2d(-w / 2, -h / 2), cv::Point2d(w / 2, -h / 2), cv::Point2d(w / 2, h / 2),
+                          cv::Point2d(-w / 2, h / 2)}) {
         const cv::Point2d p(centre.x + d.x * std::cos(a) - d.y * std::sin(a),
                             centre.y + d.x * std::sin(a) + d.y * std::cos(a));
         vertices.push_back(p);
@@ -105,7 +104,7 @@ TEST(RegionOutline, NoRegionLeavesCornersAndGivesLevel)
 TEST(RegionOutline, LargestBoundingBoxWinsOverLargestArea)
 {
     cv::Mat mask(400, 400, CV_8U, cv::Scalar(1));
-    cv::line(mask, {30, 370}, {370, 30}, cv::Scalar(0), 12);                  // thin, huge box
+    cv::line(mask, {30, 370}, {370, 30}, cv::Scalar(0), 12);                     // thin, huge box
     cv::rectangle(mask, cv::Rect(40, 40, 110, 110), cv::Scalar(0), cv::FILLED);  // solid, small box
     SkewCorner corners[4];
     float angle = 0;

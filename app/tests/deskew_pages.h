@@ -53,13 +53,12 @@ inline QString sampleText(bool chinese)
 
 // Breaks text into lines no wider than width, word by word (character by
 // character for Chinese).
-inline std::vector<QString> wrapText(const QString& text, const QFontMetrics& fm, int width,
-                                     bool chinese)
+inline std::vector<QString> wrapText(const QString& text, const QFontMetrics& fm, int width, bool chinese)
 {
     std::vector<QString> lines;
     QString line;
-    const QStringList tokens = chinese ? text.split(QString(), Qt::SkipEmptyParts)
-                                       : text.split(' ', Qt::SkipEmptyParts);
+    const QStringList tokens =
+        chinese ? text.split(QString(), Qt::SkipEmptyParts) : text.split(' ', Qt::SkipEmptyParts);
     const QString sep = chinese ? QString() : QStringLiteral(" ");
     for (const QString& t : tokens) {
         const QString next = line.isEmpty() ? t : line + sep + t;

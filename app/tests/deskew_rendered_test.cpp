@@ -19,18 +19,14 @@ namespace {
 constexpr double kToleranceDeg = 0.5;
 
 const PageStyle kStyles[] = {
-    {"Liberation Serif", 14, false, 1, true},
-    {"Liberation Sans", 18, false, 2, false},
-    {"Liberation Mono", 12, false, 1, false},
-    {"Noto Sans CJK SC", 16, true, 1, true},
-    {"Noto Serif CJK SC", 22, true, 2, false},
-    {"Liberation Sans", 11, false, 2, true},
+    {"Liberation Serif", 14, false, 1, true},  {"Liberation Sans", 18, false, 2, false},
+    {"Liberation Mono", 12, false, 1, false},  {"Noto Sans CJK SC", 16, true, 1, true},
+    {"Noto Serif CJK SC", 22, true, 2, false}, {"Liberation Sans", 11, false, 2, true},
 };
 constexpr int kStyleCount = int(sizeof(kStyles) / sizeof(kStyles[0]));
 
 // Desks darker than the paper and of little colour.
-const QColor kDesks[] = {QColor(70, 72, 75), QColor(130, 125, 120), QColor(45, 50, 60),
-                         QColor(190, 190, 190)};
+const QColor kDesks[] = {QColor(70, 72, 75), QColor(130, 125, 120), QColor(45, 50, 60), QColor(190, 190, 190)};
 constexpr int kDeskCount = int(sizeof(kDesks) / sizeof(kDesks[0]));
 
 struct Measure {
@@ -51,10 +47,10 @@ Measure measure(const QImage& scene)
 
 std::string describe(const PageStyle& style, QColor desk, double degrees, QSize canvas)
 {
-    return std::string(style.family) + " " + std::to_string(style.pixelSize) + "px " +
-           std::to_string(style.columns) + " col" + (style.picture ? " +picture" : "") +
-           " desk " + std::to_string(desk.red()) + " at " + std::to_string(degrees) + " deg on " +
-           std::to_string(canvas.width()) + "x" + std::to_string(canvas.height());
+    return std::string(style.family) + " " + std::to_string(style.pixelSize) + "px " + std::to_string(style.columns) +
+           " col" + (style.picture ? " +picture" : "") + " desk " + std::to_string(desk.red()) + " at " +
+           std::to_string(degrees) + " deg on " + std::to_string(canvas.width()) + "x" +
+           std::to_string(canvas.height());
 }
 
 // Largest errors seen, printed after each table (degrees).
@@ -63,16 +59,15 @@ struct Worst {
     int cases = 0;
     void print(const char* table) const
     {
-        std::printf("%s: %d pages, worst error %.3f deg measured, %.3f deg re-measured, %.1f deg text lines\n",
-                    table, cases, measured, after, textLines);
+        std::printf("%s: %d pages, worst error %.3f deg measured, %.3f deg re-measured, %.1f deg text lines\n", table,
+                    cases, measured, after, textLines);
     }
 };
 Worst worst;
 
 // Measures the scene, straightens it, and checks that the straightened page is
 // level both by the detector (laid back on the desk) and by its text lines.
-void checkScene(const QImage& paper, const PageStyle& style, QColor desk, double degrees,
-                QSize canvas)
+void checkScene(const QImage& paper, const PageStyle& style, QColor desk, double degrees, QSize canvas)
 {
     SCOPED_TRACE(describe(style, desk, degrees, canvas));
     QImage scene = placeOnDesk(paper, canvas, desk, degrees);
@@ -133,16 +128,13 @@ TEST(DeskewRendered, LargePagesMeasuredAtReducedScale)
     };
     const Case cases[] = {
         {{1600, 1200}, {640, 830}, 0, -23.5},  // half scale
-        {{1600, 1200}, {640, 830}, 3, 7.25},
-        {{1600, 1200}, {900, 700}, 4, -1.0},
+        {{1600, 1200}, {640, 830}, 3, 7.25},   {{1600, 1200}, {900, 700}, 4, -1.0},
         {{2400, 1800}, {960, 1240}, 1, 12.75},  // quarter scale
-        {{2400, 1800}, {960, 1240}, 5, -29.0},
-        {{2400, 1800}, {1300, 1000}, 2, 0.5},
+        {{2400, 1800}, {960, 1240}, 5, -29.0}, {{2400, 1800}, {1300, 1000}, 2, 0.5},
     };
     for (const Case& c : cases) {
         const PageStyle style = {kStyles[c.style].family, kStyles[c.style].pixelSize * c.paper.width() / 400,
-                                 kStyles[c.style].chinese, kStyles[c.style].columns,
-                                 kStyles[c.style].picture};
+                                 kStyles[c.style].chinese, kStyles[c.style].columns, kStyles[c.style].picture};
         checkScene(renderPaper(c.paper, style), style, kDesks[0], c.degrees, c.canvas);
     }
     worst.print("large pages");

@@ -357,28 +357,46 @@ struct FontRow {
 // The five fonts of the form and who gets them.
 const FontRow kFonts[] = {
     {"duibi_w1_t4", 9, 50},
-    {"label", 18, 75}, {"label_3", 18, 75}, {"label_4", 18, 75},
-    {"btn_xuanzhuan_left", 12, -1}, {"btn_xuanzhuan_right", 12, -1}, {"btn_jingxiang_hor", 12, -1},
-    {"btn_jingxiang_ver", 12, -1}, {"scan_page2_label_1", 12, -1}, {"scan_page2_label_2", 12, -1},
-    {"scan_page2_label_3", 12, -1}, {"scan_page2_label_4", 12, -1}, {"scan_page2_combobox_auto", 12, -1},
-    {"scan_page2_combobox_jpeg", 12, -1}, {"scan_page5_btn_qr", 12, -1}, {"scan_page5_btn_bar", 12, -1},
-    {"scan_page5_res", 12, -1}, {"scan_page5_btn_scan", 12, -1}, {"scan_page5_btn_openLink", 12, -1},
-    {"freeze_image_label", 12, 75}, {"focus_label", 12, 75}, {"zoom_label", 12, 75},
-    {"rotate_label", 12, 75}, {"mirror_label", 12, 75}, {"baoguang_label", 12, 75},
-    {"scan_right_btn_1", 12, 75}, {"scan_right_btn_2", 12, 75}, {"scan_page5_title", 12, 75},
-    {"btn_present", 16, 50}, {"btn_scan", 16, 50},
+    {"label", 18, 75},
+    {"label_3", 18, 75},
+    {"label_4", 18, 75},
+    {"btn_xuanzhuan_left", 12, -1},
+    {"btn_xuanzhuan_right", 12, -1},
+    {"btn_jingxiang_hor", 12, -1},
+    {"btn_jingxiang_ver", 12, -1},
+    {"scan_page2_label_1", 12, -1},
+    {"scan_page2_label_2", 12, -1},
+    {"scan_page2_label_3", 12, -1},
+    {"scan_page2_label_4", 12, -1},
+    {"scan_page2_combobox_auto", 12, -1},
+    {"scan_page2_combobox_jpeg", 12, -1},
+    {"scan_page5_btn_qr", 12, -1},
+    {"scan_page5_btn_bar", 12, -1},
+    {"scan_page5_res", 12, -1},
+    {"scan_page5_btn_scan", 12, -1},
+    {"scan_page5_btn_openLink", 12, -1},
+    {"freeze_image_label", 12, 75},
+    {"focus_label", 12, 75},
+    {"zoom_label", 12, 75},
+    {"rotate_label", 12, 75},
+    {"mirror_label", 12, 75},
+    {"baoguang_label", 12, 75},
+    {"scan_right_btn_1", 12, 75},
+    {"scan_right_btn_2", 12, 75},
+    {"scan_page5_title", 12, 75},
+    {"btn_present", 16, 50},
+    {"btn_scan", 16, 50},
 };
 
 const char* const kMouseTracking[] = {
-    "stackedWidget", "page1", "present_stacked", "present_page1", "present_page2", "present_page3",
-    "view_bar", "video_widget", "baiban_widget", "duibi_widget", "duibi_widget_draw",
-    "duibi_widget_1", "duibi_widget_2", "duibi_widget_3",
+    "stackedWidget",     "page1",          "present_stacked", "present_page1",  "present_page2",
+    "present_page3",     "view_bar",       "video_widget",    "baiban_widget",  "duibi_widget",
+    "duibi_widget_draw", "duibi_widget_1", "duibi_widget_2",  "duibi_widget_3",
 };
 
 }  // namespace
 
-class FormTest : public QObject
-{
+class FormTest : public QObject {
     Q_OBJECT
 
 private:
@@ -398,10 +416,7 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        ui.setupUi(&host);
-    }
+    void initTestCase() { ui.setupUi(&host); }
 
     void everyWidgetHasItsNameClassParentAndGeometry()
     {
@@ -501,8 +516,8 @@ private slots:
         QCOMPARE(ui.baoguang_slider->minimum(), plain.minimum());
         QCOMPARE(ui.baoguang_slider->maximum(), plain.maximum());
         QCOMPARE(ui.baoguang_slider->pageStep(), 1);
-        for (QToolButton* b : {ui.btn_dongjie, ui.btn_duijiao, ui.btn_suofang, ui.btn_xuanzhuan,
-                               ui.btn_jingxiang, ui.btn_shuxing})
+        for (QToolButton* b :
+             {ui.btn_dongjie, ui.btn_duijiao, ui.btn_suofang, ui.btn_xuanzhuan, ui.btn_jingxiang, ui.btn_shuxing})
             QCOMPARE(b->iconSize(), QSize(48, 48));
         QCOMPARE(ui.side_right_btn_baiban->iconSize(), QSize(24, 24));
         QCOMPARE(ui.side_right_btn_duibi->iconSize(), QSize(24, 24));

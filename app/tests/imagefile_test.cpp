@@ -36,7 +36,7 @@ TEST(ImageFile, WritesTheFormatTheSuffixNames)
         const char* name;
         const char* written;  // what a reader finds in the file
     } cases[] = {
-        {"a.jpg", "jpeg"},  {"b.JPEG", "jpeg"}, {"c.png", "png"},        {"d.PNG", "png"},
+        {"a.jpg", "jpeg"},  {"b.JPEG", "jpeg"}, {"c.png", "png"},      {"d.PNG", "png"},
         {"e.tiff", "tiff"}, {"f.tif", "tiff"},  {"g.unknown", "jpeg"},
     };
     for (const auto& c : cases) {

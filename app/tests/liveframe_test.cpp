@@ -98,16 +98,15 @@ TEST(LiveFrame, TurnAndMirrorMoveBothCopiesAlike)
         bool hor, ver;
         Corner red;
     } cases[] = {
-        {0, false, false, TopLeft},     {90, false, false, TopRight},
-        {180, false, false, BottomRight}, {270, false, false, BottomLeft},
-        {0, true, false, TopRight},     {0, false, true, BottomLeft},
-        {0, true, true, BottomRight},   {90, true, false, TopLeft},
+        {0, false, false, TopLeft},      {90, false, false, TopRight}, {180, false, false, BottomRight},
+        {270, false, false, BottomLeft}, {0, true, false, TopRight},   {0, false, true, BottomLeft},
+        {0, true, true, BottomRight},    {90, true, false, TopLeft},
     };
     for (bool scanPage : {false, true}) {
         for (const Case& c : cases) {
             QImage display, raw;
-            liveframe::processFrame(quadrantFrame(320, 240), {scanPage, false, c.angle, c.hor, c.ver},
-                                    nullptr, display, raw);
+            liveframe::processFrame(quadrantFrame(320, 240), {scanPage, false, c.angle, c.hor, c.ver}, nullptr, display,
+                                    raw);
             EXPECT_EQ(colourAt(display, c.red), QColor(Qt::red))
                 << "display, angle " << c.angle << " hor " << c.hor << " ver " << c.ver;
             EXPECT_EQ(colourAt(raw, c.red), QColor(Qt::red))
@@ -143,7 +142,8 @@ TEST_F(LiveOutline, FindsThePageInPaddedRows)
     for (const QPoint& truth : kPage) {
         double best = 1e9;
         for (int i = 0; i < 4; ++i)
-            best = std::min(best, std::hypot(corners[size_t(2 * i)] - truth.x(), corners[size_t(2 * i + 1)] - truth.y()));
+            best =
+                std::min(best, std::hypot(corners[size_t(2 * i)] - truth.x(), corners[size_t(2 * i + 1)] - truth.y()));
         EXPECT_LT(best, 8.0) << "corner " << truth.x() << "," << truth.y();
     }
 }

@@ -40,8 +40,7 @@ int countRed(const QImage& image)
 
 }  // namespace
 
-class LiveWindowTest : public QObject
-{
+class LiveWindowTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir dir;
@@ -56,8 +55,8 @@ class LiveWindowTest : public QObject
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(QByteArray::number(cameras));
         file.close();
-        QVERIFY(::rename(QFile::encodeName(presence + ".part").constData(),
-                         QFile::encodeName(presence).constData()) == 0);
+        QVERIFY(::rename(QFile::encodeName(presence + ".part").constData(), QFile::encodeName(presence).constData()) ==
+                0);
     }
 
     // Both copies under the frame lock, as every reader on the GUI thread takes them.
@@ -117,8 +116,8 @@ private slots:
     {
         QList<QLabel*> notice = {ui()->present_notDevice_title, ui()->present_notDevice_content,
                                  ui()->scan_notDevice_title, ui()->scan_notDevice_content};
-        QList<QWidget*> controls = {ui()->btn_settings, ui()->side_left_bar, ui()->scan_view,
-                                    ui()->scan_left_bar, ui()->scan_right_bar};
+        QList<QWidget*> controls = {ui()->btn_settings, ui()->side_left_bar, ui()->scan_view, ui()->scan_left_bar,
+                                    ui()->scan_right_bar};
         plug(0);
         QTRY_COMPARE_WITH_TIMEOUT(notice[0]->text(), QString("No Device Connected."), kPresenceTimeoutMs);
         for (QLabel* label : notice)

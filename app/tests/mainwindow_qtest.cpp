@@ -25,36 +25,96 @@ namespace {
 
 // Every slot in its binding order; signatures as the meta-object normalises them.
 const char* const kSlots[] = {
-    "setUIState(bool)", "f_getVideoFrame(QImage)", "setDeviceExist_slots(bool)",
-    "func_stacked_widget_change(int)", "func_topBar_settings()", "func_topBar_settings_changeResolution(int)",
-    "func_topBar_settings_changeLanguage()", "func_topBar_hideAndShowBar()", "func_topBar_zuidahua()",
-    "func_topBar_guanbi()", "func_topBar_guanbi_receive(bool)", "fn_topBar_update()",
-    "func_sideBarLeft_dongjie()", "func_sideBarLeft_duijiao()", "fn_sideLeftStatusChange_mutex(int)",
-    "func_sideBarLeft_suofang_QSlider(int)", "func_sideBarLeft_xuanzhuan_Left()",
-    "func_sideBarLeft_xuanzhuan_Right()", "func_sideBarLeft_jingxiang_Hor()", "func_sideBarLeft_jingxiang_Ver()",
-    "fn_changeToolBarStatus()", "func_toolBar_paizhao()", "func_toolBar_luxiang()",
-    "func_toolBar_luxiang_mute()", "func_toolBar_luxiang_unmute()", "func_toolBar_luxiang_pause()",
-    "func_toolBar_luxiang_resume()", "func_toolBar_luxiang_stop()", "fn_drawText()",
-    "fn_drawText_buildTextObj(WenziPizhuStruct&,bool)", "fn_drawText_changeText(QString)",
-    "fn_drawText_fontName()", "fn_drawText_fontSize()", "fn_drawText_weight(bool)", "fn_drawText_italic(bool)",
-    "fn_drawText_underline(bool)", "fn_drawText_color()", "fn_drawText_showColorDialog(int)",
-    "fn_drawText_undo()", "fn_drawText_redo()", "fn_drawText_clear()", "getDrawTextState()",
-    "fn_drawText_setStateChexiaoDialog()", "func_toolBar_huabipizhu()",
-    "func_toolBar_huabipizhu_setStateChexiaoDialog()", "func_toolBar_huabipizhu_setPen()",
-    "func_toolBar_huabipizhu_showYanseDialog(int)", "fn_DrawPen_setCursor(PmDrawType)",
-    "func_toolBar_huabipizhu_setType(PmDrawType)", "func_toolBar_huabipizhu_setWidth(int)",
-    "func_toolBar_huabipizhu_setColor(QColor)", "func_toolBar_huabipizhu_chexiao()",
-    "func_toolBar_huabipizhu_huifu()", "func_toolBar_huabipizhu_qingkong()", "fn_mask()", "fn_mask_create(int)",
-    "fn_mask_close(int)", "fn_tts()", "fn_tts_finish(QString)", "func_sideBarRight_changePage_ChexiaoDialog(int)",
-    "func_sideBarRight_changePage(int)", "fn_sideBarRight_baiban()", "fn_sideBarRight_duibi()",
-    "fn_whiteBoard_change(int)", "fn_imageTiles_change(int)", "scan_slots_dongjie()", "scan_slots_duijiao()",
-    "scan_slots_suofang(int)", "scan_slots_rotate_left()", "scan_slots_rotate_right()", "scan_slots_mirror_hor()",
-    "scan_slots_mirror_ver()", "fn_scan_baoguang()", "scan_slots_baoguang(int)", "scan_lineEdit_baoguang_return()",
-    "scan_mode_doc_combobox_setAutoScan(int)", "scan_mode_doc_manual()", "scan_mode_doc_manual_asQImage(QImage)",
-    "scan_mode_doc_orientation()", "scan_mode_doc_scan()", "scan_mode_doc_autoScan()",
-    "scan_ocr(QImage,QString)", "scan_ocr_finish(int,QString)", "scan_mode_code_qr()", "scan_mode_code_bar()",
-    "scan_mode_code_scan()", "fn_code_finish(bool,QString)", "fn_code_getManualImage(QImage)",
-    "scan_mode_code_open()", "scan_info_timer_slots()",
+    "setUIState(bool)",
+    "f_getVideoFrame(QImage)",
+    "setDeviceExist_slots(bool)",
+    "func_stacked_widget_change(int)",
+    "func_topBar_settings()",
+    "func_topBar_settings_changeResolution(int)",
+    "func_topBar_settings_changeLanguage()",
+    "func_topBar_hideAndShowBar()",
+    "func_topBar_zuidahua()",
+    "func_topBar_guanbi()",
+    "func_topBar_guanbi_receive(bool)",
+    "fn_topBar_update()",
+    "func_sideBarLeft_dongjie()",
+    "func_sideBarLeft_duijiao()",
+    "fn_sideLeftStatusChange_mutex(int)",
+    "func_sideBarLeft_suofang_QSlider(int)",
+    "func_sideBarLeft_xuanzhuan_Left()",
+    "func_sideBarLeft_xuanzhuan_Right()",
+    "func_sideBarLeft_jingxiang_Hor()",
+    "func_sideBarLeft_jingxiang_Ver()",
+    "fn_changeToolBarStatus()",
+    "func_toolBar_paizhao()",
+    "func_toolBar_luxiang()",
+    "func_toolBar_luxiang_mute()",
+    "func_toolBar_luxiang_unmute()",
+    "func_toolBar_luxiang_pause()",
+    "func_toolBar_luxiang_resume()",
+    "func_toolBar_luxiang_stop()",
+    "fn_drawText()",
+    "fn_drawText_buildTextObj(WenziPizhuStruct&,bool)",
+    "fn_drawText_changeText(QString)",
+    "fn_drawText_fontName()",
+    "fn_drawText_fontSize()",
+    "fn_drawText_weight(bool)",
+    "fn_drawText_italic(bool)",
+    "fn_drawText_underline(bool)",
+    "fn_drawText_color()",
+    "fn_drawText_showColorDialog(int)",
+    "fn_drawText_undo()",
+    "fn_drawText_redo()",
+    "fn_drawText_clear()",
+    "getDrawTextState()",
+    "fn_drawText_setStateChexiaoDialog()",
+    "func_toolBar_huabipizhu()",
+    "func_toolBar_huabipizhu_setStateChexiaoDialog()",
+    "func_toolBar_huabipizhu_setPen()",
+    "func_toolBar_huabipizhu_showYanseDialog(int)",
+    "fn_DrawPen_setCursor(PmDrawType)",
+    "func_toolBar_huabipizhu_setType(PmDrawType)",
+    "func_toolBar_huabipizhu_setWidth(int)",
+    "func_toolBar_huabipizhu_setColor(QColor)",
+    "func_toolBar_huabipizhu_chexiao()",
+    "func_toolBar_huabipizhu_huifu()",
+    "func_toolBar_huabipizhu_qingkong()",
+    "fn_mask()",
+    "fn_mask_create(int)",
+    "fn_mask_close(int)",
+    "fn_tts()",
+    "fn_tts_finish(QString)",
+    "func_sideBarRight_changePage_ChexiaoDialog(int)",
+    "func_sideBarRight_changePage(int)",
+    "fn_sideBarRight_baiban()",
+    "fn_sideBarRight_duibi()",
+    "fn_whiteBoard_change(int)",
+    "fn_imageTiles_change(int)",
+    "scan_slots_dongjie()",
+    "scan_slots_duijiao()",
+    "scan_slots_suofang(int)",
+    "scan_slots_rotate_left()",
+    "scan_slots_rotate_right()",
+    "scan_slots_mirror_hor()",
+    "scan_slots_mirror_ver()",
+    "fn_scan_baoguang()",
+    "scan_slots_baoguang(int)",
+    "scan_lineEdit_baoguang_return()",
+    "scan_mode_doc_combobox_setAutoScan(int)",
+    "scan_mode_doc_manual()",
+    "scan_mode_doc_manual_asQImage(QImage)",
+    "scan_mode_doc_orientation()",
+    "scan_mode_doc_scan()",
+    "scan_mode_doc_autoScan()",
+    "scan_ocr(QImage,QString)",
+    "scan_ocr_finish(int,QString)",
+    "scan_mode_code_qr()",
+    "scan_mode_code_bar()",
+    "scan_mode_code_scan()",
+    "fn_code_finish(bool,QString)",
+    "fn_code_getManualImage(QImage)",
+    "scan_mode_code_open()",
+    "scan_info_timer_slots()",
 };
 
 QStringList comboItems(const QComboBox* box)
@@ -67,8 +127,7 @@ QStringList comboItems(const QComboBox* box)
 
 }  // namespace
 
-class MainWindowTest : public QObject
-{
+class MainWindowTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<Tavrenix> window;
@@ -167,12 +226,11 @@ private slots:
     // Background jobs report back by name with a queued call.
     void jobsCanReportByName()
     {
-        QVERIFY(QMetaObject::invokeMethod(window.get(), "fn_code_finish", Qt::QueuedConnection,
-                                          Q_ARG(bool, true), Q_ARG(QString, "x")));
-        QVERIFY(QMetaObject::invokeMethod(window.get(), "scan_ocr_finish", Qt::QueuedConnection,
-                                          Q_ARG(int, 0), Q_ARG(QString, "/tmp/a.txt")));
-        QVERIFY(QMetaObject::invokeMethod(window.get(), "fn_tts_finish", Qt::QueuedConnection,
-                                          Q_ARG(QString, "text")));
+        QVERIFY(QMetaObject::invokeMethod(window.get(), "fn_code_finish", Qt::QueuedConnection, Q_ARG(bool, true),
+                                          Q_ARG(QString, "x")));
+        QVERIFY(QMetaObject::invokeMethod(window.get(), "scan_ocr_finish", Qt::QueuedConnection, Q_ARG(int, 0),
+                                          Q_ARG(QString, "/tmp/a.txt")));
+        QVERIFY(QMetaObject::invokeMethod(window.get(), "fn_tts_finish", Qt::QueuedConnection, Q_ARG(QString, "text")));
         QCoreApplication::processEvents();
     }
 
@@ -295,8 +353,8 @@ private slots:
         QCOMPARE(window->scanZoomPercent, percent);
         QCOMPARE(ui()->zoom_num->text(), QString::number(values.last()) + ".0X");
         const int w = int(400 * (percent / 100.0f));
-        QCOMPARE(ui()->scan_video->geometry(), QRect((400 - w) / 2, (300 - int(300 * (percent / 100.0f))) / 2, w,
-                                                     int(300 * (percent / 100.0f))));
+        QCOMPARE(ui()->scan_video->geometry(),
+                 QRect((400 - w) / 2, (300 - int(300 * (percent / 100.0f))) / 2, w, int(300 * (percent / 100.0f))));
     }
 
     void quarterTurnRefitsTheScanViewUpright()

@@ -68,8 +68,7 @@ QString curtainStyle(const HMask& curtain)
 
 }  // namespace
 
-class MaskToolsTest : public QObject
-{
+class MaskToolsTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -138,7 +137,7 @@ private slots:
     {
         const QSize page(kW, kH);
         QCOMPARE(tilegrid::gridRect(1, 1, page), std::optional<QRect>(QRect(0, 0, kW, kH)));
-        QVERIFY(!tilegrid::tileRect(1, 1, true, page));   // never moved by a state
+        QVERIFY(!tilegrid::tileRect(1, 1, true, page));  // never moved by a state
         QVERIFY(!tilegrid::tileRect(1, 1, false, page));
         for (int n = 2; n <= 6; ++n)
             QVERIFY(!tilegrid::gridRect(n, 1, page));
@@ -149,14 +148,13 @@ private slots:
 
     void buttonsStandCentredInTheTile()
     {
-        const tilegrid::ButtonPlaces p =
-            tilegrid::buttonPlaces(QSize(638, 538), QSize(160, 83), QSize(160, 83), QSize(160, 40), QSize(200, 48),
-                                   QSize(200, 48));
-        QCOMPARE(p.t1, QPoint(149, 197));   // (638 - 340) / 2, (538 - 143) / 2
+        const tilegrid::ButtonPlaces p = tilegrid::buttonPlaces(QSize(638, 538), QSize(160, 83), QSize(160, 83),
+                                                                QSize(160, 40), QSize(200, 48), QSize(200, 48));
+        QCOMPARE(p.t1, QPoint(149, 197));  // (638 - 340) / 2, (538 - 143) / 2
         QCOMPARE(p.t2, QPoint(329, 197));
         QCOMPARE(p.t3, QPoint(149, 300));
         QCOMPARE(p.t4, QPoint(329, 300));
-        QCOMPARE(p.t5, QPoint(109, 100));   // (638 - 420) / 2
+        QCOMPARE(p.t5, QPoint(109, 100));  // (638 - 420) / 2
         QCOMPARE(p.t6, QPoint(329, 100));
     }
 
@@ -355,8 +353,9 @@ private slots:
         QCOMPARE(spot.geometry(), QRect(0, 0, kW, kH));
         QCOMPARE(spot.windowRect(), QRect(660, 390, 600, 300));
         QWidget* s = &spot;
-        const QRect clear(QPoint(part(s, "label_left")->geometry().right() + 1, part(s, "label_top")->geometry().bottom() + 1),
-                          QPoint(part(s, "label_right")->x() - 1, part(s, "label_bottom")->y() - 1));
+        const QRect clear(
+            QPoint(part(s, "label_left")->geometry().right() + 1, part(s, "label_top")->geometry().bottom() + 1),
+            QPoint(part(s, "label_right")->x() - 1, part(s, "label_bottom")->y() - 1));
         QCOMPARE(clear, QRect(696, 426, 528, 228));
         QCOMPARE(part(s, "btn_close")->geometry(), QRect(696, 390, 36, 36));
         QCOMPARE(part(s, "widget_top")->geometry(), QRect(0, 0, kW, 390));
@@ -378,10 +377,12 @@ private slots:
             << kMove << QPoint(2000, 2000) << QRect(QPoint(kW - 600, kH - 300), QPoint(kW - 36, kH - 36));
         QTest::newRow("left edge to its minimum")
             << kLeft << QPoint(2000, 0) << QRect(QPoint(1132, 390), QPoint(1224, 654));
-        QTest::newRow("left edge past the window") << kLeft << QPoint(-2000, 0) << QRect(QPoint(0, 390), QPoint(1224, 654));
+        QTest::newRow("left edge past the window")
+            << kLeft << QPoint(-2000, 0) << QRect(QPoint(0, 390), QPoint(1224, 654));
         QTest::newRow("right edge to its minimum")
             << kRight << QPoint(-2000, 0) << QRect(QPoint(660, 390), QPoint(752, 654));
-        QTest::newRow("top edge to its minimum") << kTop << QPoint(0, 2000) << QRect(QPoint(660, 562), QPoint(1224, 654));
+        QTest::newRow("top edge to its minimum")
+            << kTop << QPoint(0, 2000) << QRect(QPoint(660, 562), QPoint(1224, 654));
         QTest::newRow("bottom-right past the window")
             << kBottomRight << QPoint(2000, 2000) << QRect(QPoint(660, 390), QPoint(kW - 36, kH - 36));
         QTest::newRow("top-right up and right")
@@ -395,8 +396,7 @@ private slots:
         QFETCH(int, zone);
         QFETCH(QPoint, delta);
         QFETCH(QRect, end);
-        const HMaskReverse::Corners result =
-            HMaskReverse::dragged({660, 390, 1224, 654}, zone, delta, QSize(kW, kH));
+        const HMaskReverse::Corners result = HMaskReverse::dragged({660, 390, 1224, 654}, zone, delta, QSize(kW, kH));
         QCOMPARE(QRect(QPoint(result.x1, result.y1), QPoint(result.x2, result.y2)), end);
     }
 

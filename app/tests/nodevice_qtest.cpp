@@ -20,10 +20,7 @@ class NoDeviceTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        AppContext::instance()->loadFonts();
-    }
+    void initTestCase() { AppContext::instance()->loadFonts(); }
 
     void placement_data()
     {
@@ -33,12 +30,10 @@ private slots:
         QTest::addColumn<int>("height");
         QTest::addColumn<QRect>("title");
         QTest::addColumn<QRect>("content");
-        QTest::newRow("screen") << 60 << 30 << 1920 << 1080 << QRect(0, 479, 1920, 60)
-                                << QRect(0, 571, 1920, 30);
-        QTest::newRow("odd rest truncates") << 61 << 30 << 800 << 600 << QRect(0, 238, 800, 61)
-                                            << QRect(0, 331, 800, 30);
-        QTest::newRow("area too low") << 60 << 30 << 300 << 100 << QRect(0, -11, 300, 60)
-                                      << QRect(0, 81, 300, 30);
+        QTest::newRow("screen") << 60 << 30 << 1920 << 1080 << QRect(0, 479, 1920, 60) << QRect(0, 571, 1920, 30);
+        QTest::newRow("odd rest truncates")
+            << 61 << 30 << 800 << 600 << QRect(0, 238, 800, 61) << QRect(0, 331, 800, 30);
+        QTest::newRow("area too low") << 60 << 30 << 300 << 100 << QRect(0, -11, 300, 60) << QRect(0, 81, 300, 30);
     }
 
     void placement()
@@ -62,8 +57,8 @@ private slots:
         title.hide();
         content.hide();
         parent.show();
-        nodevice::show(&title, &content, "No Device Connected.", "Please connect a <b>Quarn Device</b>", 1920,
-                       1080, false);
+        nodevice::show(&title, &content, "No Device Connected.", "Please connect a <b>Quarn Device</b>", 1920, 1080,
+                       false);
         QVERIFY(title.isVisible() && content.isVisible());
         QCOMPARE(title.text(), QString("No Device Connected."));
         QCOMPARE(title.font().pixelSize(), 48);
@@ -104,12 +99,17 @@ private slots:
         QTest::addColumn<QString>("buttonText");
         QTest::addColumn<bool>("autoSent");
         QTest::newRow("defaults") << QString() << QString() << -5 << "Manual" << false;
-        QTest::newRow("manual -9") << "-9" << "0" << -9 << "Manual" << false;
-        QTest::newRow("automatic") << "-7" << "1" << -7 << "1 Auto" << true;
-        QTest::newRow("at the minimum") << "-13" << "0" << -13 << "Manual" << false;
+        QTest::newRow("manual -9") << "-9"
+                                   << "0" << -9 << "Manual" << false;
+        QTest::newRow("automatic") << "-7"
+                                   << "1" << -7 << "1 Auto" << true;
+        QTest::newRow("at the minimum") << "-13"
+                                        << "0" << -13 << "Manual" << false;
         // A damaged file gives the defaults, never a value off the slider.
-        QTest::newRow("no number") << "abc" << "yes" << -5 << "Manual" << false;
-        QTest::newRow("above the range") << "4" << "2" << -5 << "Manual" << false;
+        QTest::newRow("no number") << "abc"
+                                   << "yes" << -5 << "Manual" << false;
+        QTest::newRow("above the range") << "4"
+                                         << "2" << -5 << "Manual" << false;
     }
 
     void exposureRestoredQuietly()

@@ -202,7 +202,10 @@ TEST(RecognitionLanguage, FollowsTheInterfaceLanguageSetting)
         const char* voice;
     };
     const Case cases[] = {
-        {"1", "chi_sim+eng", "cmn"}, {"0", "eng", "en"}, {"2", "eng", "en"}, {"x", "eng", "en"},
+        {"1", "chi_sim+eng", "cmn"},
+        {"0", "eng", "en"},
+        {"2", "eng", "en"},
+        {"x", "eng", "en"},
     };
     for (const Case& c : cases) {
         AppContext::writeSetting(QStringLiteral("root/language"), QString::fromLatin1(c.stored));

@@ -26,7 +26,7 @@ inline QStringList readWithPython(const QString& script, const QString& path)
     QProcess python;
     // Debian's interpreter, which has the readers, even when another comes first on PATH.
     const QString interpreter = QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
-                                                                                 : QStringLiteral("python3");
+                                                                                  : QStringLiteral("python3");
     python.start(interpreter, {QStringLiteral("-c"), script, path});
     if (!python.waitForFinished(60000) || python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0)
         return {QStringLiteral("<failed: %1>").arg(QString::fromUtf8(python.readAllStandardError()))};

@@ -65,11 +65,16 @@ QString build(Builder b, int format)
 {
     AppContext* ctx = AppContext::instance();
     switch (b) {
-    case Snapshot: return ctx->snapshotSavePath();
-    case ScanExport: return ctx->scanExportSavePath(format);
-    case AutoScan: return ctx->autoScanSavePath(format);
-    case Video: return ctx->videoSavePath();
-    case Tts: return ctx->ttsSavePath();
+        case Snapshot:
+            return ctx->snapshotSavePath();
+        case ScanExport:
+            return ctx->scanExportSavePath(format);
+        case AutoScan:
+            return ctx->autoScanSavePath(format);
+        case Video:
+            return ctx->videoSavePath();
+        case Tts:
+            return ctx->ttsSavePath();
     }
     return QString();
 }
@@ -78,7 +83,10 @@ QString build(Builder b, int format)
 
 TEST(NamingParts, CounterTextIsPaddedNeverCut)
 {
-    const struct { int n; const char* text; } cases[] = {
+    const struct {
+        int n;
+        const char* text;
+    } cases[] = {
         {0, "00000"}, {7, "00007"}, {42, "00042"}, {99999, "99999"}, {100000, "100000"}, {123456, "123456"},
     };
     for (const auto& c : cases)
@@ -92,16 +100,26 @@ TEST(NamingParts, Suffixes)
         EXPECT_EQ(scanFormatSuffix(f), QString::fromLatin1(scan[f]));
     EXPECT_EQ(scanFormatSuffix(7), QStringLiteral(".jpg"));
     EXPECT_EQ(scanFormatSuffix(-1), QStringLiteral(".jpg"));
-    const struct { int type; const char* suffix; } snaps[] = {{0, ".jpg"}, {1, ".png"}, {2, ".tiff"}, {3, ".jpg"}, {-1, ".jpg"}};
+    const struct {
+        int type;
+        const char* suffix;
+    } snaps[] = {{0, ".jpg"}, {1, ".png"}, {2, ".tiff"}, {3, ".jpg"}, {-1, ".jpg"}};
     for (const auto& s : snaps)
         EXPECT_EQ(snapshotSuffix(s.type), QString::fromLatin1(s.suffix));
 }
 
 TEST(NamingParts, PrefixNeverLeavesTheSaveFolder)
 {
-    const struct { const char* prefix; const char* clean; } cases[] = {
-        {"MyScan", "MyScan"}, {"../up", ".._up"}, {"a/b\\c", "a_b_c"}, {"tab\there", "tab_here"},
-        {"line\nbreak\r", "line_break_"}, {"", ""},
+    const struct {
+        const char* prefix;
+        const char* clean;
+    } cases[] = {
+        {"MyScan", "MyScan"},
+        {"../up", ".._up"},
+        {"a/b\\c", "a_b_c"},
+        {"tab\there", "tab_here"},
+        {"line\nbreak\r", "line_break_"},
+        {"", ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(sanitizePrefix(QString::fromLatin1(c.prefix)), QString::fromLatin1(c.clean)) << c.prefix;
@@ -124,7 +142,7 @@ TEST_F(Naming, EveryBuilderUnderEveryRule)
         const char* reply;  // dialog answer; nullptr = cancel
         const char* name;   // expected path inside the save folder, or absolute, or "" for none
         int counterAfter;
-        const char* dialog; // expected caption|filter, or nullptr when none is shown
+        const char* dialog;  // expected caption|filter, or nullptr when none is shown
     } cases[] = {
         // Rule 0: start-up date and counter.
         {0, Snapshot, 1, nullptr, "2025_03_07_00007.png", 8, nullptr},
@@ -174,8 +192,9 @@ TEST_F(Naming, EveryBuilderUnderEveryRule)
         EXPECT_EQ(saveNum, c.counterAfter);
         const bool counted = c.counterAfter != 7;
         EXPECT_EQ(storedCounter(), counted ? QString::number(c.counterAfter) : QStringLiteral("absent"));
-        EXPECT_EQ(asked.isEmpty() ? QString() : asked.section(QLatin1Char('|'), 0, 0) + QLatin1Char('|') +
-                                                    asked.section(QLatin1Char('|'), 2),
+        EXPECT_EQ(asked.isEmpty()
+                      ? QString()
+                      : asked.section(QLatin1Char('|'), 0, 0) + QLatin1Char('|') + asked.section(QLatin1Char('|'), 2),
                   c.dialog ? QString::fromLatin1(c.dialog) : QString());
         if (!asked.isEmpty()) {
             EXPECT_EQ(asked.section(QLatin1Char('|'), 1, 1), folder);  // the dialog starts in the save folder
@@ -192,7 +211,8 @@ TEST_F(Naming, CounterGrowsPastFiveDigits)
     saveNum = 99999;
     EXPECT_EQ(QFileInfo(AppContext::instance()->snapshotSavePath()).fileName(), QStringLiteral("2025_03_07_99999.jpg"));
     EXPECT_EQ(storedCounter(), QStringLiteral("100000"));
-    EXPECT_EQ(QFileInfo(AppContext::instance()->snapshotSavePath()).fileName(), QStringLiteral("2025_03_07_100000.jpg"));
+    EXPECT_EQ(QFileInfo(AppContext::instance()->snapshotSavePath()).fileName(),
+              QStringLiteral("2025_03_07_100000.jpg"));
     EXPECT_EQ(storedCounter(), QStringLiteral("100001"));
 }
 
@@ -230,15 +250,13 @@ TEST_F(Naming, LoadingKeepsTodaysCounterAndResetsOtherwise)
         const char* day;  // stored date; nullptr = absent
         const char* num;  // stored counter; nullptr = absent
         int saveNum;
-        bool rewritten;   // date and counter stored afresh as today / "0"
+        bool rewritten;  // date and counter stored afresh as today / "0"
     } cases[] = {
-        {nullptr, nullptr, 0, true},        // first start
-        {"2025_03_07", "3", 3, false},      // same day: carry on
-        {"2025_03_06", "3", 0, true},       // a later day: start again
-        {"2025_03_07", "0", 0, true},
-        {"2025_03_07", "many", 0, true},    // no number
-        {"2025_03_07", "-4", 0, true},
-        {"2025_03_07", nullptr, 0, true},
+        {nullptr, nullptr, 0, true},                                     // first start
+        {"2025_03_07", "3", 3, false},                                   // same day: carry on
+        {"2025_03_06", "3", 0, true},                                    // a later day: start again
+        {"2025_03_07", "0", 0, true},  {"2025_03_07", "many", 0, true},  // no number
+        {"2025_03_07", "-4", 0, true}, {"2025_03_07", nullptr, 0, true},
     };
     for (const auto& c : cases) {
         SetUp();
@@ -250,7 +268,8 @@ TEST_F(Naming, LoadingKeepsTodaysCounterAndResetsOtherwise)
         saveNum = 42;
         AppContext::instance()->loadSaveSettings();
         EXPECT_EQ(saveNum, c.saveNum);
-        const QString day = AppContext::readSetting(QStringLiteral("root/user_image_save_ymd"), QStringLiteral("absent"));
+        const QString day =
+            AppContext::readSetting(QStringLiteral("root/user_image_save_ymd"), QStringLiteral("absent"));
         if (c.rewritten) {
             EXPECT_EQ(day, QStringLiteral("2025_03_07"));
             EXPECT_EQ(storedCounter(), QStringLiteral("0"));
@@ -265,7 +284,10 @@ TEST_F(Naming, LoadingReadsTheFolderAndRule)
 {
     const QString stored = folder + QStringLiteral("/deeper/still/");
     AppContext::writeSetting(QStringLiteral("root/user_image_save_dir"), stored);
-    const struct { const char* stored; int rule; } rules[] = {
+    const struct {
+        const char* stored;
+        int rule;
+    } rules[] = {
         {nullptr, 0}, {"1", 1}, {"2", 2}, {"3", 0}, {"-1", 0}, {"ask", 0},
     };
     for (const auto& r : rules) {

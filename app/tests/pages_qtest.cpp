@@ -38,8 +38,7 @@ QByteArray reopenedAt(int mode)
 
 }  // namespace
 
-class PagesTest : public QObject
-{
+class PagesTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir dir;
@@ -48,7 +47,6 @@ class PagesTest : public QObject
 
     Ui_Tavrenix* ui() { return window->ui; }
     AppContext* ctx() { return AppContext::instance(); }
-
 
     QStringList openPanes()
     {

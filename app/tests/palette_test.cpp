@@ -50,9 +50,11 @@ TEST(Palette, EveryNameLooksBackUpToItsIndex)
 
 TEST(Palette, ReverseLookup)
 {
-    const struct { const char* colour; int index; } cases[] = {
-        {"TRANSPARENT", 0}, {"#000000", 0}, {"#231f20", 14}, {"#ff0000", 1},
-        {"#123456", -1}, {"#FFFFFE", -1},
+    const struct {
+        const char* colour;
+        int index;
+    } cases[] = {
+        {"TRANSPARENT", 0}, {"#000000", 0}, {"#231f20", 14}, {"#ff0000", 1}, {"#123456", -1}, {"#FFFFFE", -1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ctx().paletteIndexOf(QColor(QString::fromLatin1(c.colour))), c.index) << c.colour;
@@ -66,7 +68,10 @@ TEST(Palette, NamesAndPenColourByIndex)
     EXPECT_EQ(ctx().colorNameAt(15), QStringLiteral("TRANSPARENT"));
     EXPECT_EQ(ctx().colorNameAt(-1), QStringLiteral("TRANSPARENT"));
 
-    const struct { int index; const char* colour; } pens[] = {
+    const struct {
+        int index;
+        const char* colour;
+    } pens[] = {
         {0, nullptr}, {1, "#ff0000"}, {14, "#231f20"}, {15, nullptr}, {-3, nullptr},
     };
     for (const auto& p : pens) {
@@ -108,9 +113,12 @@ TEST(Palette, TextColourNamesFollowTheTextStyle)
 
 TEST(Skin, StoredIndexPicksColourAndBadValuesFallBack)
 {
-    const struct { const char* stored; const char* colour; } cases[] = {
-        {nullptr, "309DBC"}, {"0", "309DBC"}, {"1", "99FF00"}, {"4", "CC9900"},
-        {"5", "309DBC"}, {"-1", "309DBC"}, {"blue", "309DBC"}, {"", "309DBC"},
+    const struct {
+        const char* stored;
+        const char* colour;
+    } cases[] = {
+        {nullptr, "309DBC"}, {"0", "309DBC"},  {"1", "99FF00"},    {"4", "CC9900"},
+        {"5", "309DBC"},     {"-1", "309DBC"}, {"blue", "309DBC"}, {"", "309DBC"},
     };
     resetSettings();
     for (const auto& c : cases) {
@@ -135,9 +143,12 @@ TEST(TextObject, BoxBaselineAndUnderline)
 
 TEST(TextObject, BaselineOffsetBySizeBand)
 {
-    const struct { int size; int offset; } bands[] = {
-        {8, 8}, {19, 8}, {20, 12}, {29, 12}, {30, 15}, {39, 15}, {40, 20},
-        {55, 20}, {56, 25}, {73, 25}, {74, 30}, {200, 30},
+    const struct {
+        int size;
+        int offset;
+    } bands[] = {
+        {8, 8},   {19, 8},  {20, 12}, {29, 12}, {30, 15}, {39, 15},
+        {40, 20}, {55, 20}, {56, 25}, {73, 25}, {74, 30}, {200, 30},
     };
     for (const auto& b : bands) {
         EXPECT_EQ(textBaselineOffset(b.size, true), b.offset) << b.size;

@@ -43,9 +43,8 @@ inline PdfInfo pdfInfo(const QString& path)
 // The first page rendered at the resolution, through a PNG file beside stem.
 inline QImage renderFirstPage(const QString& path, const QString& stem, int dpi = 100)
 {
-    if (!runTool(QStringLiteral("pdftoppm"),
-                 {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"), QStringLiteral("-singlefile"),
-                  path, stem}))
+    if (!runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"),
+                                              QStringLiteral("-singlefile"), path, stem}))
         return QImage();
     return QImage(stem + QStringLiteral(".png"));
 }

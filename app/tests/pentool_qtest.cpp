@@ -24,8 +24,7 @@ QColor palette(int index)
 
 }  // namespace
 
-class PenToolTest : public QObject
-{
+class PenToolTest : public QObject {
     Q_OBJECT
 
     ToolWindow tw;
@@ -56,7 +55,9 @@ class PenToolTest : public QObject
     bool shows(const char* button, int on)
     {
         auto* b = window()->chexiaoDialog->findChild<QPushButton*>(button);
-        const QString file = QStringLiteral(":/static/chexiao/%1%2.png").arg(button == QString("qingkong") ? "clear" : button).arg(on ? 2 : 1);
+        const QString file = QStringLiteral(":/static/chexiao/%1%2.png")
+                                 .arg(button == QString("qingkong") ? "clear" : button)
+                                 .arg(on ? 2 : 1);
         return b->icon().pixmap(24, 24).toImage() == QIcon(file).pixmap(24, 24).toImage();
     }
 
@@ -68,10 +69,7 @@ class PenToolTest : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        tw.build();
-    }
+    void initTestCase() { tw.build(); }
 
     void init()
     {
@@ -92,10 +90,7 @@ private slots:
         }
     }
 
-    void cleanupTestCase()
-    {
-        tw.teardown();
-    }
+    void cleanupTestCase() { tw.teardown(); }
 
     void opensAboveTheToolBarAndClosesKeepingStrokes()
     {
@@ -153,9 +148,9 @@ private slots:
         QTest::newRow("solid rectangle") << "btn_shixinjuxing" << 1 << 2 << QPoint(300, 200) << QPoint(500, 400)
                                          << QList<QPoint>{{400, 300}, {300, 200}, {500, 400}}
                                          << QList<QPoint>{{299, 300}, {400, 401}};
-        QTest::newRow("hollow rectangle") << "btn_kongxinjuxing" << 5 << 13 << QPoint(300, 200) << QPoint(500, 400)
-                                          << QList<QPoint>{{300, 300}, {310, 300}, {290, 300}, {400, 400}}
-                                          << QList<QPoint>{{400, 300}, {312, 300}};
+        QTest::newRow("hollow rectangle")
+            << "btn_kongxinjuxing" << 5 << 13 << QPoint(300, 200) << QPoint(500, 400)
+            << QList<QPoint>{{300, 300}, {310, 300}, {290, 300}, {400, 400}} << QList<QPoint>{{400, 300}, {312, 300}};
         QTest::newRow("line") << "btn_zhixian" << 4 << 1 << QPoint(300, 200) << QPoint(500, 400)
                               << QList<QPoint>{{400, 300}, {300, 200}} << QList<QPoint>{{400, 320}};
     }
@@ -178,7 +173,8 @@ private slots:
         drag(from, to);
         const QImage image = tw.grab();
         for (const QPoint& p : inked)
-            QVERIFY2(pixelAt(image, p) == palette(colour), qPrintable(QStringLiteral("ink at %1,%2").arg(p.x()).arg(p.y())));
+            QVERIFY2(pixelAt(image, p) == palette(colour),
+                     qPrintable(QStringLiteral("ink at %1,%2").arg(p.x()).arg(p.y())));
         for (const QPoint& p : blank)
             QVERIFY2(pixelAt(image, p) == kWhite, qPrintable(QStringLiteral("blank at %1,%2").arg(p.x()).arg(p.y())));
         const HuabiPizhuStruct& stroke = tw.canvas(1)->strokes.last();
@@ -188,13 +184,13 @@ private slots:
 
     void rubberErasesEarlierStrokesOnlyAndUndoBringsThemBack()
     {
-        drag(QPoint(300, 300), QPoint(500, 300));                   // red across
+        drag(QPoint(300, 300), QPoint(500, 300));  // red across
         clickNamed(window()->huabiDialog, "btn_xiangpicha");
         clickNamed(window()->huabiDialog, "btn_bicu_5");
-        drag(QPoint(400, 200), QPoint(400, 400));                   // rub down through it
+        drag(QPoint(400, 200), QPoint(400, 400));  // rub down through it
         clickNamed(window()->huabiDialog, "btn_huabi");
         chooseColour(6);
-        drag(QPoint(380, 350), QPoint(420, 350));                   // blue after the rubber
+        drag(QPoint(380, 350), QPoint(420, 350));  // blue after the rubber
         QImage image = tw.grab();
         QCOMPARE(pixelAt(image, QPoint(400, 300)), kWhite);
         QCOMPARE(pixelAt(image, QPoint(350, 300)), QColor("#FF0000"));

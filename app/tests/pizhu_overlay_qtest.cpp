@@ -30,8 +30,7 @@ QImage paint(QWidget& w)
 
 }  // namespace
 
-class OverlayTest : public QObject
-{
+class OverlayTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -53,9 +52,9 @@ private slots:
         overlay.texts = {note(10, 10, "#0094FF"), note(100, 90, "#FF0000"), note(10, 90, "TRANSPARENT")};
         overlay.textEditIndex = 0;
         QImage image = paint(overlay);
-        QCOMPARE(qAlpha(image.pixel(12, 12)), 0);                  // being edited
-        QCOMPARE(image.pixelColor(102, 92), QColor("#FF0000"));    // shown with its box
-        QCOMPARE(qAlpha(image.pixel(12, 92)), 0);                  // no box colour
+        QCOMPARE(qAlpha(image.pixel(12, 12)), 0);                // being edited
+        QCOMPARE(image.pixelColor(102, 92), QColor("#FF0000"));  // shown with its box
+        QCOMPARE(qAlpha(image.pixel(12, 92)), 0);                // no box colour
 
         overlay.textEditIndex = -1;
         image = paint(overlay);

@@ -57,8 +57,7 @@ int colouredPixels(const QImage& image)
 
 }  // namespace
 
-class PizhuTest : public QObject
-{
+class PizhuTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<PizhuWidget> canvas;
@@ -72,10 +71,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(canvas.get()));
     }
 
-    void cleanup()
-    {
-        canvas.reset();
-    }
+    void cleanup() { canvas.reset(); }
 
     void startsEmptyAndTransparentForMouse()
     {
@@ -162,10 +158,10 @@ private slots:
         stroke(*canvas, {50, 0}, {50, 79});
 
         QImage image = paint(*canvas);
-        QVERIFY(clear(image, 30, 40));              // erased along the rubber's path
-        QVERIFY(isColour(image, 30, 20, kRed));      // rectangle away from the path
-        QVERIFY(isColour(image, 50, 40, kBlue));     // the later line is whole
-        QVERIFY(clear(image, 95, 40));               // the rubber leaves nothing of its own
+        QVERIFY(clear(image, 30, 40));            // erased along the rubber's path
+        QVERIFY(isColour(image, 30, 20, kRed));   // rectangle away from the path
+        QVERIFY(isColour(image, 50, 40, kBlue));  // the later line is whole
+        QVERIFY(clear(image, 95, 40));            // the rubber leaves nothing of its own
 
         canvas->chexiao();  // the line
         canvas->chexiao();  // the rubber
@@ -183,8 +179,8 @@ private slots:
         stroke(*canvas, {10, 50}, {90, 50});
         const QImage image = paint(*canvas);
         QVERIFY(isColour(image, 50, 10, kRed));
-        QVERIFY(clear(image, 50, 17));               // 9 px: no further than 4 px out
-        QVERIFY(isColour(image, 50, 58, kBlue));     // 21 px: 10 px out
+        QVERIFY(clear(image, 50, 17));            // 9 px: no further than 4 px out
+        QVERIFY(isColour(image, 50, 58, kBlue));  // 21 px: 10 px out
     }
 
     void undoRedoClearFollowTheHistory()

@@ -44,8 +44,7 @@ QStringList jobImagesLeft()
 
 }  // namespace
 
-class ReadAloudTest : public QObject
-{
+class ReadAloudTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<Tavrenix> window;

@@ -14,8 +14,7 @@ namespace {
 constexpr int kWait = 60000;  // bound only: every wait ends as soon as its condition holds
 }
 
-class RecordBarTest : public QObject
-{
+class RecordBarTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<RecordStartDialog> bar;

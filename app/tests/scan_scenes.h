@@ -62,7 +62,8 @@ inline QImage deskPicture(const QImage& sheet, int quarterTurns, bool perspectiv
     light.setColorAt(1, QColor(0, 0, 0, 40));
     p.fillRect(picture.rect(), light);
 
-    const double scale = 0.86 * std::min(double(canvas.width()) / turned.width(), double(canvas.height()) / turned.height());
+    const double scale =
+        0.86 * std::min(double(canvas.width()) / turned.width(), double(canvas.height()) / turned.height());
     const double w = turned.width() * scale, h = turned.height() * scale;
     const QPointF c(canvas.width() / 2.0, canvas.height() / 2.0);
     const double inset = perspective ? 0.07 * w : 0.0;
@@ -83,7 +84,8 @@ inline double meanGrey(const QImage& image, const QRectF& fraction)
 {
     const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
     const QRect r(int(fraction.x() * grey.width()), int(fraction.y() * grey.height()),
-                  std::max(1, int(fraction.width() * grey.width())), std::max(1, int(fraction.height() * grey.height())));
+                  std::max(1, int(fraction.width() * grey.width())),
+                  std::max(1, int(fraction.height() * grey.height())));
     double sum = 0;
     for (int y = r.top(); y <= r.bottom(); ++y)
         for (int x = r.left(); x <= r.right(); ++x)

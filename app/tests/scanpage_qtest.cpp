@@ -34,8 +34,7 @@ QStringList jobTempFiles()
 
 }  // namespace
 
-class ScanPageTest : public QObject
-{
+class ScanPageTest : public QObject {
     Q_OBJECT
 
     void* outline = nullptr;
@@ -56,13 +55,12 @@ private slots:
         QTest::addColumn<int>("viewWidth");
         QTest::addColumn<QRect>("expected");  // null: the page unchanged
         // One factor for both axes, whatever the view's height.
-        QTest::newRow("view half the frame") << QSize(1280, 720) << QRect(10, 20, 100, 50) << 640
-                                             << QRect(20, 40, 200, 100);
-        QTest::newRow("products truncated") << QSize(1280, 720) << QRect(3, 3, 10, 10) << 600
-                                            << QRect(6, 6, 21, 21);
+        QTest::newRow("view half the frame")
+            << QSize(1280, 720) << QRect(10, 20, 100, 50) << 640 << QRect(20, 40, 200, 100);
+        QTest::newRow("products truncated") << QSize(1280, 720) << QRect(3, 3, 10, 10) << 600 << QRect(6, 6, 21, 21);
         QTest::newRow("no rectangle") << QSize(1280, 720) << QRect() << 640 << QRect();
-        QTest::newRow("past the picture") << QSize(1280, 720) << QRect(600, 300, 100, 100) << 640
-                                          << QRect(1200, 600, 80, 120);
+        QTest::newRow("past the picture")
+            << QSize(1280, 720) << QRect(600, 300, 100, 100) << 640 << QRect(1200, 600, 80, 120);
         QTest::newRow("a line, no area") << QSize(1280, 720) << QRect(10, 10, 50, 0) << 640 << QRect();
         QTest::newRow("wholly outside") << QSize(1280, 720) << QRect(700, 10, 50, 50) << 640 << QRect();
     }

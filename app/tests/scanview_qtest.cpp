@@ -31,8 +31,7 @@ const Quarters kMirrored{TopRight, TopLeft, BottomRight, BottomLeft};
 
 Q_DECLARE_METATYPE(Quarters)
 
-class ScanViewTest : public QObject
-{
+class ScanViewTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir dir;
@@ -43,10 +42,7 @@ class ScanViewTest : public QObject
     AppContext* ctx() { return AppContext::instance(); }
 
     // What the scan view shows on screen now.
-    Quarters viewShows()
-    {
-        return quartersOf(window->grab(ui()->scan_view->geometry()).toImage());
-    }
+    Quarters viewShows() { return quartersOf(window->grab(ui()->scan_view->geometry()).toImage()); }
 
     // A halved frame of that size arrived and the view shows it.
     bool shows(QSize shownFrame, const Quarters& corners)

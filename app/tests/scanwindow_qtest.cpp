@@ -31,8 +31,7 @@ const char* const kSuffixes[] = {"jpg", "png", "tiff", "pdf"};
 const char* const kReadAs[] = {"jpeg", "png", "tiff"};
 }  // namespace
 
-class ScanWindowTest : public QObject
-{
+class ScanWindowTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir pictures;

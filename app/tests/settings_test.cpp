@@ -66,7 +66,10 @@ TEST_F(SettingsStore, TextWithSpacesAndNonAsciiRoundTrips)
 
 TEST_F(SettingsStore, IntegerReadsFallBackToTheDefaultWhenUnusable)
 {
-    const struct { const char* stored; int expected; } cases[] = {
+    const struct {
+        const char* stored;
+        int expected;
+    } cases[] = {
         {nullptr, 1}, {"0", 0}, {"1", 1}, {"2", 1}, {"-1", 1}, {"abc", 1}, {"", 1}, {"1.5", 1},
     };
     for (const auto& c : cases) {

@@ -53,8 +53,7 @@ void answerFolderChooser(const QString& folder)
 
 }  // namespace
 
-class SettingsDialogTest : public QObject
-{
+class SettingsDialogTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -91,21 +90,26 @@ private slots:
         QTest::addColumn<int>("format");
         QTest::addColumn<QString>("output");
         QTest::addColumn<QString>("quality");
-        QTest::newRow("defaults") << QByteArray() << 1 << 5 << 0 << "radio_filename1" << "YYYY_MM_DD_00001" << 0
-                                  << "videocap_radio_hide" << "videocap_zhong";
-        QTest::newRow("chosen") << QByteArray("[root]\nlanguage=0\nresolution_teaching=3\nsettings_videocap_audio_index=0\n"
-                                              "user_image_save_type=1\nuser_image_save_prefix=Lab\n"
-                                              "settings_scan_type=2\nsettings_videocap_type=1\n"
-                                              "settings_videocap_quality=0\n")
-                                << 0 << 3 << 0 << "radio_filename2" << "Lab_00001" << 2 << "videocap_radio_show"
+        QTest::newRow("defaults") << QByteArray() << 1 << 5 << 0 << "radio_filename1"
+                                  << "YYYY_MM_DD_00001" << 0 << "videocap_radio_hide"
+                                  << "videocap_zhong";
+        QTest::newRow("chosen") << QByteArray(
+                                       "[root]\nlanguage=0\nresolution_teaching=3\nsettings_videocap_audio_index=0\n"
+                                       "user_image_save_type=1\nuser_image_save_prefix=Lab\n"
+                                       "settings_scan_type=2\nsettings_videocap_type=1\n"
+                                       "settings_videocap_quality=0\n")
+                                << 0 << 3 << 0 << "radio_filename2"
+                                << "Lab_00001" << 2 << "videocap_radio_show"
                                 << "videocap_di";
         // A gone audio input shows the first and stays stored; a mode past
         // the list shows the last; damaged values show the defaults.
-        QTest::newRow("out of range") << QByteArray("[root]\nlanguage=abc\nresolution_teaching=11\n"
-                                                    "settings_videocap_audio_index=4\nuser_image_save_type=9\n"
-                                                    "settings_scan_type=-1\nsettings_videocap_quality=x\n")
-                                      << 1 << 7 << 0 << "radio_filename1" << "YYYY_MM_DD_00001" << 0
-                                      << "videocap_radio_hide" << "videocap_zhong";
+        QTest::newRow("out of range") << QByteArray(
+                                             "[root]\nlanguage=abc\nresolution_teaching=11\n"
+                                             "settings_videocap_audio_index=4\nuser_image_save_type=9\n"
+                                             "settings_scan_type=-1\nsettings_videocap_quality=x\n")
+                                      << 1 << 7 << 0 << "radio_filename1"
+                                      << "YYYY_MM_DD_00001" << 0 << "videocap_radio_hide"
+                                      << "videocap_zhong";
     }
 
     void openingShowsTheStoredChoicesAndChangesNothing()
@@ -178,9 +182,8 @@ private slots:
         AppContext::writeSetting(indexKey, "0");
         SettingsDialog dialog(nullptr, {"800 x 600", "320 x 200", entry});
         QStringList seen;
-        connect(&dialog, &SettingsDialog::com_changeResolution, &dialog, [&](int index) {
-            seen << QString::number(index) << stored(indexKey) << stored(flagKey);
-        });
+        connect(&dialog, &SettingsDialog::com_changeResolution, &dialog,
+                [&](int index) { seen << QString::number(index) << stored(indexKey) << stored(flagKey); });
         child<QComboBox>(dialog, "com_resolution")->setCurrentIndex(2);
         QCOMPARE(seen, QStringList({"2", "2", "<absent>"}));
         QCOMPARE(stored(flagKey), flag);
@@ -191,8 +194,7 @@ private slots:
     {
         SettingsDialog dialog(nullptr, kDemoModes);
         QString seen;
-        connect(&dialog, &SettingsDialog::com_changeSoftwareLanguage, &dialog,
-                [&] { seen = stored("root/language"); });
+        connect(&dialog, &SettingsDialog::com_changeSoftwareLanguage, &dialog, [&] { seen = stored("root/language"); });
         child<QComboBox>(dialog, "comboBox")->setCurrentIndex(0);
         QCOMPARE(seen, QString("0"));
     }
@@ -229,7 +231,9 @@ private slots:
 
     void audioIndexShownForTheStoredOne()
     {
-        const struct { int stored, count, shown; } cases[] = {
+        const struct {
+            int stored, count, shown;
+        } cases[] = {
             {0, 0, -1}, {3, 0, -1}, {2, 3, 2}, {0, 3, 0}, {3, 3, 0}, {-1, 3, 0},
         };
         for (const auto& c : cases)
@@ -303,10 +307,13 @@ private slots:
     {
         PrefixValidator validator;
         validator.setFallback("Lab");
-        const struct { const char* text; QValidator::State state; } cases[] = {
-            {"Lab 2", QValidator::Acceptable}, {"", QValidator::Acceptable}, {"..notes", QValidator::Acceptable},
-            {"a/b", QValidator::Invalid}, {"a\\b", QValidator::Invalid}, {"a\tb", QValidator::Invalid},
-            {"a\nb", QValidator::Invalid}, {".", QValidator::Intermediate}, {"..", QValidator::Intermediate},
+        const struct {
+            const char* text;
+            QValidator::State state;
+        } cases[] = {
+            {"Lab 2", QValidator::Acceptable}, {"", QValidator::Acceptable},    {"..notes", QValidator::Acceptable},
+            {"a/b", QValidator::Invalid},      {"a\\b", QValidator::Invalid},   {"a\tb", QValidator::Invalid},
+            {"a\nb", QValidator::Invalid},     {".", QValidator::Intermediate}, {"..", QValidator::Intermediate},
         };
         for (const auto& c : cases) {
             QString text = QString::fromUtf8(c.text);
@@ -371,7 +378,8 @@ private slots:
         QCOMPARE(child<QLabel>(dialog, "label_5")->text(), QString::fromUtf8("保存路径"));
         QCOMPARE(child<QLabel>(dialog, "label_2")->text(), QString::fromUtf8("界面语言"));
         QCOMPARE(child<QPushButton>(dialog, "btn_path")->text(), QString::fromUtf8(" 更改"));
-        QVERIFY(child<QLabel>(dialog, "videocap_radio_hide_msg")->text().contains(QString::fromUtf8("仅录制所选视频源")));
+        QVERIFY(
+            child<QLabel>(dialog, "videocap_radio_hide_msg")->text().contains(QString::fromUtf8("仅录制所选视频源")));
         QCoreApplication::removeTranslator(&cn);
         QCoreApplication::sendEvent(&dialog, &change);
         QCOMPARE(child<QLabel>(dialog, "label_5")->text(), QString("Save Path"));

@@ -69,7 +69,10 @@ bool loopEndedByQuit(QApplication& a)
     QTimer guard;
     guard.setSingleShot(true);
     bool timedOut = false;
-    QObject::connect(&guard, &QTimer::timeout, [&] { timedOut = true; a.quit(); });
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        timedOut = true;
+        a.quit();
+    });
     guard.start(30000);
     a.exec();
     return !timedOut;
@@ -94,9 +97,12 @@ bool eventually(Cond cond)
 TEST(Language, StoredValueChoosesTheFile)
 {
     app();
-    const struct { const char* stored; const char* file; } cases[] = {
-        {nullptr, "language/cn.qm"}, {"0", "language/en.qm"}, {"1", "language/cn.qm"},
-        {"2", "language/cn.qm"}, {"abc", "language/cn.qm"}, {"", "language/cn.qm"},
+    const struct {
+        const char* stored;
+        const char* file;
+    } cases[] = {
+        {nullptr, "language/cn.qm"}, {"0", "language/en.qm"},   {"1", "language/cn.qm"},
+        {"2", "language/cn.qm"},     {"abc", "language/cn.qm"}, {"", "language/cn.qm"},
     };
     for (const auto& c : cases) {
         resetSettings();
@@ -209,7 +215,11 @@ TEST(SingleInstance, LockOfADeadProcessIsTakenOver)
 
 TEST(Restart, CommandKeepsThePathWholeAndArgumentsOnce)
 {
-    const struct { QString path; QStringList full; QStringList args; } cases[] = {
+    const struct {
+        QString path;
+        QStringList full;
+        QStringList args;
+    } cases[] = {
         {"/opt/tavrenix/Tavrenix", {"/opt/tavrenix/Tavrenix"}, {}},
         {"/opt/My Apps/Tavrenix", {"/opt/My Apps/Tavrenix", "-x", "a b"}, {"-x", "a b"}},
         {"/opt/t/Tavrenix", {"Tavrenix", "--style", "fusion"}, {"--style", "fusion"}},
@@ -309,8 +319,7 @@ TEST(Program, CleanStartWritesOnlyTheCounter)
         tavrenix.setProcessChannelMode(QProcess::ForwardedChannels);
         tavrenix.start(program, QStringList());
         ASSERT_TRUE(tavrenix.waitForStarted());
-        EXPECT_TRUE(eventually([&] { return counterWritten(ini); }))
-            << "start " << start;
+        EXPECT_TRUE(eventually([&] { return counterWritten(ini); })) << "start " << start;
         EXPECT_EQ(tavrenix.state(), QProcess::Running);
         EXPECT_TRUE(QFile::exists(root + QStringLiteral("/runtime/tavrenix/myapp.lock")));
         EXPECT_TRUE(QFileInfo(root + QStringLiteral("/home/Documents/VozuraroVuredo")).isDir());

@@ -102,8 +102,7 @@ TEST(PrivateTemp, FallsBackToTempWithUid)
 {
     const std::string saved = std::getenv("XDG_RUNTIME_DIR");
     unsetenv("XDG_RUNTIME_DIR");
-    EXPECT_EQ(privatetemp::folder(),
-              std::string(std::getenv("TMPDIR")) + "/tavrenix-" + std::to_string(getuid()));
+    EXPECT_EQ(privatetemp::folder(), std::string(std::getenv("TMPDIR")) + "/tavrenix-" + std::to_string(getuid()));
     setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
 }
 
@@ -118,12 +117,28 @@ TEST(XmlText, KeepsWhatXmlHoldsAndEscapesMarkup)
         {"markup", "<w:t>a&b</w:t> \"q\" 'a'", "<w:t>a&b</w:t> \"q\" 'a'",
          "&lt;w:t&gt;a&amp;b&lt;/w:t&gt; &quot;q&quot; &apos;a&apos;"},
         {"tab and line ends kept", "a\tb\r\nc", "a\tb\r\nc", "a\tb\r\nc"},
-        {"controls dropped", "a\x01" "b\x1f" "c\x7f", "abc\x7f", "abc\x7f"},
-        {"non-characters dropped", "x\xef\xbf\xbe" "y\xef\xbf\xbf" "z", "xyz", "xyz"},
+        {"controls dropped",
+         "a\x01"
+         "b\x1f"
+         "c\x7f",
+         "abc\x7f", "abc\x7f"},
+        {"non-characters dropped",
+         "x\xef\xbf\xbe"
+         "y\xef\xbf\xbf"
+         "z",
+         "xyz", "xyz"},
         {"chinese kept", "\xe6\x96\x87\xe5\xad\x97", "\xe6\x96\x87\xe5\xad\x97", "\xe6\x96\x87\xe5\xad\x97"},
         {"emoji kept", "\xf0\x9f\x93\x84", "\xf0\x9f\x93\x84", "\xf0\x9f\x93\x84"},
-        {"broken bytes dropped", "a\xff" "b\xc3" "c\xe6\x96", "abc", "abc"},
-        {"surrogate and overlong dropped", "a\xed\xa0\x80" "b\xc0\xaf" "c", "abc", "abc"},
+        {"broken bytes dropped",
+         "a\xff"
+         "b\xc3"
+         "c\xe6\x96",
+         "abc", "abc"},
+        {"surrogate and overlong dropped",
+         "a\xed\xa0\x80"
+         "b\xc0\xaf"
+         "c",
+         "abc", "abc"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

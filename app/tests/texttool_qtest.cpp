@@ -18,12 +18,11 @@
 
 namespace {
 
-const QColor kBoxColour("#00FFE0");  // palette index 5
+const QColor kBoxColour("#00FFE0");   // palette index 5
 const QColor kTextColour("#231F20");  // palette index 14
 
 // Counts the window's paints, to see a repaint arrive without a camera.
-class PaintCounter : public QObject
-{
+class PaintCounter : public QObject {
 public:
     int paints = 0;
 
@@ -47,8 +46,7 @@ int countColour(const QImage& image, const QRect& area, const QColor& colour)
 
 }  // namespace
 
-class TextToolTest : public QObject
-{
+class TextToolTest : public QObject {
     Q_OBJECT
 
     ToolWindow tw;
@@ -58,16 +56,14 @@ class TextToolTest : public QObject
 
     QList<WenziPizhuStruct>& shown(int page)
     {
-        return page == 0 ? window()->liveTexts
-            : page == 1  ? window()->whiteboardTexts
-                         : ui()->duibi_widget_draw->texts;
+        return page == 0 ? window()->liveTexts : page == 1 ? window()->whiteboardTexts : ui()->duibi_widget_draw->texts;
     }
 
     QList<WenziPizhuStruct>& history(int page)
     {
-        return page == 0 ? window()->liveTextHistory
-            : page == 1  ? window()->whiteboardTextHistory
-                         : ui()->duibi_widget_draw->textHistory;
+        return page == 0   ? window()->liveTextHistory
+               : page == 1 ? window()->whiteboardTextHistory
+                           : ui()->duibi_widget_draw->textHistory;
     }
 
     void showPage(int page) { ui()->present_stacked->setCurrentIndex(page); }
@@ -76,14 +72,14 @@ class TextToolTest : public QObject
     void press(QPoint at)
     {
         switch (ui()->present_stacked->currentIndex()) {
-        case 0:
-            window()->fn_drawText_press_live(at.x(), at.y());
-            break;
-        case 1:
-            window()->fn_drawText_press_baiban(at.x(), at.y());
-            break;
-        default:
-            window()->fn_drawText_press_duibi(at.x(), at.y());
+            case 0:
+                window()->fn_drawText_press_live(at.x(), at.y());
+                break;
+            case 1:
+                window()->fn_drawText_press_baiban(at.x(), at.y());
+                break;
+            default:
+                window()->fn_drawText_press_duibi(at.x(), at.y());
         }
     }
 
@@ -107,10 +103,7 @@ class TextToolTest : public QObject
     std::tuple<bool, bool, bool> state() { return window()->getDrawTextState(); }
 
 private slots:
-    void initTestCase()
-    {
-        tw.build();
-    }
+    void initTestCase() { tw.build(); }
 
     void init()
     {
@@ -135,10 +128,7 @@ private slots:
         AppContext::instance()->scaleX = AppContext::instance()->scaleY = 1.0f;
     }
 
-    void cleanupTestCase()
-    {
-        tw.teardown();
-    }
+    void cleanupTestCase() { tw.teardown(); }
 
     void opensAboveTheToolBarAndCloses()
     {
@@ -174,8 +164,8 @@ private slots:
         QCOMPARE(box->contextMenuPolicy(), Qt::NoContextMenu);
         QTest::keyClicks(box, "Hello");
         const QFontMetrics metrics(box->font());
-        QCOMPARE(box->size(), QSize(metrics.horizontalAdvance("Hello") + 2 * metrics.horizontalAdvance("n"),
-                                    metrics.height()));
+        QCOMPARE(box->size(),
+                 QSize(metrics.horizontalAdvance("Hello") + 2 * metrics.horizontalAdvance("n"), metrics.height()));
         press(QPoint(700, 40));
         QVERIFY(!window()->textEditBox);
 
@@ -201,7 +191,7 @@ private slots:
     {
         place(QPoint(300, 200), "First");
         place(QPoint(280, 190), "Second");  // opened beside, reaching over the first
-        press(QPoint(330, 215));  // inside both: the later one is on top
+        press(QPoint(330, 215));            // inside both: the later one is on top
         QCOMPARE(window()->textEditIndex, 1);
         QLineEdit* box = window()->textEditBox;
         QCOMPARE(box->text(), QString("Second"));
@@ -246,8 +236,8 @@ private slots:
         QCOMPARE(rec.textColor, QString("#FF0000"));
         QCOMPARE(rec.backgroundColor, QString("TRANSPARENT"));
         // Italic adds the width of an "n", underline 5 px of height.
-        QCOMPARE(rec.rect.size(), QSize(metrics.horizontalAdvance("Second!") + metrics.horizontalAdvance("n"),
-                                        metrics.height() + 5));
+        QCOMPARE(rec.rect.size(),
+                 QSize(metrics.horizontalAdvance("Second!") + metrics.horizontalAdvance("n"), metrics.height() + 5));
         QCOMPARE(shown(0).at(0).text, QString("First"));
 
         // Reopening copies the annotation's style back into the style bar.

@@ -85,8 +85,7 @@ bool playedToTheEnd(const QSignalSpy& states)
 
 // Counts the times a widget was shown: the fail hint hides itself after a
 // few seconds, which a look now and then could miss on a busy machine.
-class ShowCounter : public QObject
-{
+class ShowCounter : public QObject {
 public:
     explicit ShowCounter(QWidget* widget) { widget->installEventFilter(this); }
     int shown = 0;
@@ -101,8 +100,7 @@ protected:
 
 }  // namespace
 
-class TextToSpeechTest : public QObject
-{
+class TextToSpeechTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir saveFolder;

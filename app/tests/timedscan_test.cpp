@@ -140,9 +140,9 @@ TEST(TimedScan, ThreeSecondsCountsDownAndCapturesOncePerPeriod)
     rig.clock->advanceTo(10000);
     EXPECT_EQ(rig.captureTimes, (std::vector<int>{3500, 6500, 9500}));
     EXPECT_EQ(rig.captureFormats, (std::vector<int>{3, 3, 3}));
-    const QStringList expected = {"1000 in 3",  "2000 in 2", "3000 in 1", "3500 capturing", "4000 in 3",
-                                  "5000 in 2",  "6000 in 1", "6500 capturing", "7000 in 3", "8000 in 2",
-                                  "9000 in 1",  "9500 capturing", "10000 in 3"};
+    const QStringList expected = {"1000 in 3", "2000 in 2",      "3000 in 1",      "3500 capturing", "4000 in 3",
+                                  "5000 in 2", "6000 in 1",      "6500 capturing", "7000 in 3",      "8000 in 2",
+                                  "9000 in 1", "9500 capturing", "10000 in 3"};
     EXPECT_EQ(rig.hints, expected);
     EXPECT_TRUE(rig.finished.empty());
 

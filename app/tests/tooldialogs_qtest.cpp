@@ -56,8 +56,7 @@ void verifyTipOver(const QLabel* tip, int anchorCentreX, int anchorTop, const QS
 
 }  // namespace
 
-class ToolDialogsTest : public QObject
-{
+class ToolDialogsTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -288,15 +287,33 @@ private slots:
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("centre");  // the tip's centre, from the control's left edge
-        QTest::newRow("undo") << "undo" << "chexiao" << "Undo" << 28;
-        QTest::newRow("redo") << "undo" << "huifu" << "Redo" << 28;
-        QTest::newRow("clear, over the wide button") << "undo" << "qingkong" << "Clear" << 62;
-        QTest::newRow("pen width") << "palette" << "btn_bicu_3" << "PenWidth 3" << 20;
-        QTest::newRow("pen shape") << "palette" << "btn_kongxinyuan" << "HollowCircle" << 20;
-        QTest::newRow("pen colour") << "palette" << "btn_yanse" << "Color" << 20;
-        QTest::newRow("bold") << "style" << "jiacu" << "Bold" << 20;
-        QTest::newRow("background") << "style" << "beijingse" << "BackgroundColor" << 20;
-        QTest::newRow("font, over the wide box") << "style" << "ziti" << "Font" << 80;
+        QTest::newRow("undo") << "undo"
+                              << "chexiao"
+                              << "Undo" << 28;
+        QTest::newRow("redo") << "undo"
+                              << "huifu"
+                              << "Redo" << 28;
+        QTest::newRow("clear, over the wide button") << "undo"
+                                                     << "qingkong"
+                                                     << "Clear" << 62;
+        QTest::newRow("pen width") << "palette"
+                                   << "btn_bicu_3"
+                                   << "PenWidth 3" << 20;
+        QTest::newRow("pen shape") << "palette"
+                                   << "btn_kongxinyuan"
+                                   << "HollowCircle" << 20;
+        QTest::newRow("pen colour") << "palette"
+                                    << "btn_yanse"
+                                    << "Color" << 20;
+        QTest::newRow("bold") << "style"
+                              << "jiacu"
+                              << "Bold" << 20;
+        QTest::newRow("background") << "style"
+                                    << "beijingse"
+                                    << "BackgroundColor" << 20;
+        QTest::newRow("font, over the wide box") << "style"
+                                                 << "ziti"
+                                                 << "Font" << 80;
     }
 
     void tipsStandCentredAboveTheirControls()

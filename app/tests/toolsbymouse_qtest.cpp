@@ -33,8 +33,7 @@ void clickNamedOn(QWidget* dialog, const char* name)
 
 }  // namespace
 
-class ToolsByMouseTest : public QObject
-{
+class ToolsByMouseTest : public QObject {
     Q_OBJECT
 
     ToolWindow tw;
@@ -84,10 +83,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(window()));
     }
 
-    void cleanupTestCase()
-    {
-        tw.teardown();
-    }
+    void cleanupTestCase() { tw.teardown(); }
 
     void penDrawsAndAResizeClearsUntilOneUndo()
     {

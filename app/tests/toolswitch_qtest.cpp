@@ -27,8 +27,7 @@ namespace {
 constexpr int kWait = 60000;  // bound only: every wait ends as soon as its condition holds
 
 // Receives the URLs the desktop would open.
-class UrlCatcher : public QObject
-{
+class UrlCatcher : public QObject {
     Q_OBJECT
 
 public:
@@ -40,8 +39,7 @@ public slots:
 
 }  // namespace
 
-class ToolSwitchTest : public QObject
-{
+class ToolSwitchTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<Tavrenix> window;

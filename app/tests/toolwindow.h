@@ -21,8 +21,7 @@
 #include "tavrenix.h"
 #include "tavrenix_form.h"
 
-class ToolWindow
-{
+class ToolWindow {
 public:
     std::unique_ptr<Tavrenix> window;
 
@@ -54,9 +53,9 @@ public:
         const QRect all(0, 0, ctx->screenWidth, ctx->screenHeight);
         ui()->stackedWidget->setCurrentIndex(0);
         ui()->present_stacked->setGeometry(all);
-        for (QWidget* layer : {static_cast<QWidget*>(ui()->video_widget), static_cast<QWidget*>(ui()->baiban_widget),
-                               static_cast<QWidget*>(ui()->duibi_widget),
-                               static_cast<QWidget*>(ui()->duibi_widget_draw)})
+        for (QWidget* layer :
+             {static_cast<QWidget*>(ui()->video_widget), static_cast<QWidget*>(ui()->baiban_widget),
+              static_cast<QWidget*>(ui()->duibi_widget), static_cast<QWidget*>(ui()->duibi_widget_draw)})
             layer->setGeometry(all);
     }
 

@@ -69,11 +69,11 @@ QList<QWidget*> allWidgets(QWidget* top)
     return widgets;
 }
 
-const char* const kContexts[] = {"Tavrenix",          "SettingsDialog",  "SettingsDialogClass", "AttributeDialog",
-                                 "AttributeDialogClass", "CloseDialog", "CloseDialogClass"};
+const char* const kContexts[] = {"Tavrenix",        "SettingsDialog",       "SettingsDialogClass",
+                                 "AttributeDialog", "AttributeDialogClass", "CloseDialog",
+                                 "CloseDialogClass"};
 
-class UrlCatcher : public QObject
-{
+class UrlCatcher : public QObject {
     Q_OBJECT
 
 public slots:
@@ -85,8 +85,7 @@ public:
 
 }  // namespace
 
-class TopBarTest : public QObject
-{
+class TopBarTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<Tavrenix> window;
@@ -212,8 +211,8 @@ private slots:
             chooseLanguage(language);
             QCoreApplication::processEvents();
             QStringList wrong;
-            for (QWidget* top : QList<QWidget*>{window.get(), window->settingsDialog, adjustments,
-                                                window->closeDialog, window->hoverTip}) {
+            for (QWidget* top : QList<QWidget*>{window.get(), window->settingsDialog, adjustments, window->closeDialog,
+                                                window->hoverTip}) {
                 for (QWidget* widget : allWidgets(top)) {
                     for (const QString& text : shownTexts(widget)) {
                         const QString plain = text.trimmed();
@@ -240,11 +239,14 @@ private slots:
     void screenForTheWindow()
     {
         const QList<QRect> screens = {QRect(0, 0, 1920, 1040), QRect(1920, 0, 1280, 1024)};
-        const struct { QPoint point; int screen; } cases[] = {
-            {{100, 100}, 0}, {{2000, 10}, 1}, {{1919, 1039}, 0},
-            {{1000, 1060}, 0},  // over the first screen's task bar
-            {{3300, 500}, 1},   // beyond the right edge
-            {{2500, 1100}, 1},  // under the second, nearer to it
+        const struct {
+            QPoint point;
+            int screen;
+        } cases[] = {
+            {{100, 100}, 0},   {{2000, 10}, 1},
+            {{1919, 1039}, 0}, {{1000, 1060}, 0},  // over the first screen's task bar
+            {{3300, 500}, 1},                      // beyond the right edge
+            {{2500, 1100}, 1},                     // under the second, nearer to it
         };
         for (const auto& c : cases)
             QCOMPARE(windowplace::screenAreaFor(c.point, screens), screens.at(c.screen));

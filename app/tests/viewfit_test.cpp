@@ -18,10 +18,16 @@ TEST(ViewFit, FourThreeInEitherOrientation)
         QSize picture;
         bool fourThree;
     } cases[] = {
-        {{1024, 768}, true},  {{2048, 1536}, true}, {{640, 480}, true},
+        {{1024, 768}, true},
+        {{2048, 1536}, true},
+        {{640, 480}, true},
         // A quarter-turned 4:3 frame is still 4:3; the relayout turns it back.
-        {{768, 1024}, true},  {{1280, 720}, false}, {{720, 1280}, false},
-        {{1920, 1080}, false}, {{1280, 1024}, false}, {{0, 0}, false},
+        {{768, 1024}, true},
+        {{1280, 720}, false},
+        {{720, 1280}, false},
+        {{1920, 1080}, false},
+        {{1280, 1024}, false},
+        {{0, 0}, false},
         // Halved on the scan page: 2592 x 1944 becomes 1296 x 972.
         {{1296, 972}, true},
     };
@@ -82,8 +88,8 @@ TEST(ViewFit, FittedSizesByAngle)
         int angle;
         QSize size;
     };
-    const Case cases[] = {{true, 0, {1440, 1080}},  {true, 180, {1440, 1080}},  {true, 90, {810, 1080}},
-                          {true, 270, {810, 1080}}, {false, 0, {1920, 1080}},   {false, 90, {603, 1080}}};
+    const Case cases[] = {{true, 0, {1440, 1080}},  {true, 180, {1440, 1080}}, {true, 90, {810, 1080}},
+                          {true, 270, {810, 1080}}, {false, 0, {1920, 1080}},  {false, 90, {603, 1080}}};
     for (const Case& c : cases)
         EXPECT_EQ(viewfit::fittedViewSize(c.fourThree, c.angle, 1080), c.size) << c.fourThree << " " << c.angle;
     EXPECT_EQ(viewfit::centredOnScreen(QSize(1440, 1080), 1920, 1080), QRect(240, 0, 1440, 1080));
@@ -94,8 +100,8 @@ TEST(ViewFit, FittedSizesByAngle)
 
 TEST(ZoomStepToPercent, RepeatedSinglePrecisionProducts)
 {
-    const std::pair<int, int> table[] = {{45, 78},   {49, 95},   {50, 100}, {51, 104}, {52, 110},
-                                         {55, 127},  {60, 162},  {65, 207}, {68, 240}, {70, 265}};
+    const std::pair<int, int> table[] = {{45, 78},  {49, 95},  {50, 100}, {51, 104}, {52, 110},
+                                         {55, 127}, {60, 162}, {65, 207}, {68, 240}, {70, 265}};
     for (const auto& [step, percent] : table)
         EXPECT_EQ(Tavrenix::zoomStepToPercent(step), percent) << "step " << step;
 }

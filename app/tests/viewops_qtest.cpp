@@ -30,8 +30,7 @@ constexpr int kWait = 60000;  // bound only: every wait ends as soon as its cond
 
 Q_DECLARE_METATYPE(Quarters)
 
-class ViewOpsTest : public QObject
-{
+class ViewOpsTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir dir;
@@ -48,7 +47,6 @@ class ViewOpsTest : public QObject
         const QImage frame = framesOf(*window).shown;
         return frame.size() == size && quartersOf(frame) == corners;
     }
-
 
     QRect fittedView() const
     {
@@ -278,8 +276,8 @@ private slots:
         window->func_sideBarLeft_dongjie();
         QVERIFY(ctx()->liveFrozen);
         QCOMPARE(QImage(file).size(), QSize(1024, 768));
-        for (QWidget* b : {ui()->btn_duijiao, ui()->btn_xuanzhuan, ui()->btn_suofang, ui()->btn_jingxiang,
-                           ui()->btn_shuxing})
+        for (QWidget* b :
+             {ui()->btn_duijiao, ui()->btn_xuanzhuan, ui()->btn_suofang, ui()->btn_jingxiang, ui()->btn_shuxing})
             QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
         QVERIFY(ui()->btn_dongjie->isEnabled());
         QVERIFY(ui()->btn_dongjie->styleSheet().contains("#0096D6"));
@@ -296,7 +294,8 @@ private slots:
         QVERIFY(window->liveFrozenFrame.isNull());
         QVERIFY(ui()->btn_duijiao->isEnabled() && ui()->btn_shuxing->isEnabled());
         QVERIFY(!ui()->btn_dongjie->styleSheet().contains("#0096D6"));
-        QCOMPARE(quartersOf(window->grab().toImage().copy(view)), (Quarters{TopRight, TopLeft, BottomRight, BottomLeft}));
+        QCOMPARE(quartersOf(window->grab().toImage().copy(view)),
+                 (Quarters{TopRight, TopLeft, BottomRight, BottomLeft}));
         window->func_sideBarLeft_jingxiang_Hor();
     }
 
@@ -319,7 +318,6 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(frameShows(QSize(1024, 768), kUpright), kWait);
     }
 };
-
 
 QTEST_MAIN(ViewOpsTest)
 #include "viewops_qtest.moc"

@@ -20,8 +20,8 @@ QIcon stateIcon(const char* name, bool on)
 
 QString clearStyle(bool on, bool normalWeight)
 {
-    return QLatin1String(kClearStyle) + (normalWeight ? "font-weight:400;" : "")
-        + (on ? "color:#FF3900;" : "color:#ABABAB;");
+    return QLatin1String(kClearStyle) + (normalWeight ? "font-weight:400;" : "") +
+           (on ? "color:#FF3900;" : "color:#ABABAB;");
 }
 
 }  // namespace

@@ -11,8 +11,7 @@ namespace Ui {
 class ChexiaoDialogClass;
 }
 
-class ChexiaoDialog : public QDialog
-{
+class ChexiaoDialog : public QDialog {
     Q_OBJECT
 
 public:

@@ -13,8 +13,7 @@ namespace Ui {
 class HMask;
 }
 
-class HMask : public QWidget
-{
+class HMask : public QWidget {
     Q_OBJECT
 
 public:

@@ -17,8 +17,7 @@ namespace Ui {
 class HMaskReverse;
 }
 
-class HMaskReverse : public QWidget
-{
+class HMaskReverse : public QWidget {
     Q_OBJECT
 
 public:

@@ -26,7 +26,7 @@ void highlightOne(const QList<QToolButton*>& buttons, int chosen)
 
 QString penShapeIconPath(int type)
 {
-    static const char* const names[] = {"bi", "xiangpicha", "shixinyuan", "kongxinyuan",
+    static const char* const names[] = {"bi",           "xiangpicha",    "shixinyuan", "kongxinyuan",
                                         "shixinjuxing", "kongxinjuxing", "xian"};
     if (type < DrawPen || type > DrawLine)
         return QString();
@@ -40,10 +40,11 @@ HuabiDialog::HuabiDialog(QWidget* parent) : QDialog(parent), ui(new Ui::HuabiDia
     setAttribute(Qt::WA_TranslucentBackground);
     resize(600, 56);
     ui->widget->setGeometry(0, 0, 600, 56);
-    ui->widget->setStyleSheet("QWidget#widget{background-color:#BFFFFFFF;border:1px solid gray;border-radius:8px;}"
-                              "QToolButton{border:none;}");
+    ui->widget->setStyleSheet(
+        "QWidget#widget{background-color:#BFFFFFFF;border:1px solid gray;border-radius:8px;}"
+        "QToolButton{border:none;}");
 
-    shapeButtons = {ui->btn_huabi, ui->btn_xiangpicha, ui->btn_shixinyuan, ui->btn_kongxinyuan,
+    shapeButtons = {ui->btn_huabi,        ui->btn_xiangpicha,    ui->btn_shixinyuan, ui->btn_kongxinyuan,
                     ui->btn_shixinjuxing, ui->btn_kongxinjuxing, ui->btn_zhixian};
     widthButtons = {ui->btn_bicu_1, ui->btn_bicu_2, ui->btn_bicu_3, ui->btn_bicu_4, ui->btn_bicu_5};
     for (int i = 0; i < shapeButtons.size(); ++i) {
@@ -127,10 +128,9 @@ void HuabiDialog::setButtonColor()
 
 QString HuabiDialog::tipText(QObject* button) const
 {
-    static const char* const shapeTips[] = {QT_TR_NOOP("Pen"),        QT_TR_NOOP("Rubber"),
-                                            QT_TR_NOOP("SolidCircle"), QT_TR_NOOP("HollowCircle"),
-                                            QT_TR_NOOP("SolidRect"),   QT_TR_NOOP("HollowRect"),
-                                            QT_TR_NOOP("Line")};
+    static const char* const shapeTips[] = {
+        QT_TR_NOOP("Pen"),       QT_TR_NOOP("Rubber"),     QT_TR_NOOP("SolidCircle"), QT_TR_NOOP("HollowCircle"),
+        QT_TR_NOOP("SolidRect"), QT_TR_NOOP("HollowRect"), QT_TR_NOOP("Line")};
     const int shape = shapeButtons.indexOf(static_cast<QToolButton*>(button));
     if (shape >= 0)
         return tr(shapeTips[shape]);

@@ -21,8 +21,7 @@ namespace Ui {
 class HuabiDialogClass;
 }
 
-class HuabiDialog : public QDialog
-{
+class HuabiDialog : public QDialog {
     Q_OBJECT
 
 public:

@@ -21,9 +21,9 @@ constexpr int kZoneCount = 9;
 
 inline Qt::CursorShape cursorShape(int zone)
 {
-    static const Qt::CursorShape shapes[kZoneCount] = {
-        Qt::SizeAllCursor,   Qt::SizeHorCursor,   Qt::SizeVerCursor,   Qt::SizeHorCursor,  Qt::SizeVerCursor,
-        Qt::SizeFDiagCursor, Qt::SizeBDiagCursor, Qt::SizeFDiagCursor, Qt::SizeBDiagCursor};
+    static const Qt::CursorShape shapes[kZoneCount] = {Qt::SizeAllCursor,   Qt::SizeHorCursor,   Qt::SizeVerCursor,
+                                                       Qt::SizeHorCursor,   Qt::SizeVerCursor,   Qt::SizeFDiagCursor,
+                                                       Qt::SizeBDiagCursor, Qt::SizeFDiagCursor, Qt::SizeBDiagCursor};
     return zone >= 0 && zone < kZoneCount ? shapes[zone] : Qt::SizeAllCursor;
 }
 

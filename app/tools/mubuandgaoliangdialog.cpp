@@ -20,8 +20,7 @@ const char kHighlightStyle[] =
 
 }  // namespace
 
-MubuAndGaoliangDialog::MubuAndGaoliangDialog(QWidget* parent)
-    : QDialog(parent), ui(new Ui::MubuAndGaoliangDialogClass)
+MubuAndGaoliangDialog::MubuAndGaoliangDialog(QWidget* parent) : QDialog(parent), ui(new Ui::MubuAndGaoliangDialogClass)
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);

@@ -9,8 +9,7 @@ namespace Ui {
 class MubuAndGaoliangDialogClass;
 }
 
-class MubuAndGaoliangDialog : public QDialog
-{
+class MubuAndGaoliangDialog : public QDialog {
     Q_OBJECT
 
 public:

@@ -8,8 +8,7 @@
 
 #include "annotationrecords.h"
 
-class MyDrawDuibiPizhu : public QWidget
-{
+class MyDrawDuibiPizhu : public QWidget {
     Q_OBJECT
 
 public:

@@ -27,21 +27,21 @@ void drawPolyline(QPainter& p, const QList<QPoint>& points)
 void drawCornerShape(QPainter& p, PmDrawType type, const HuabiPizhuStruct& s, const QColor& fill)
 {
     switch (type) {
-    case DrawSolidCircle:
-    case DrawHollowCircle:
-        p.drawEllipse(cornerRect(s));
-        break;
-    case DrawSolidRect:
-        p.fillRect(cornerRect(s), fill);
-        break;
-    case DrawHollowRect:
-        p.drawRect(cornerRect(s));
-        break;
-    case DrawLine:
-        p.drawLine(s.startPoint, s.endPoint);
-        break;
-    default:
-        break;
+        case DrawSolidCircle:
+        case DrawHollowCircle:
+            p.drawEllipse(cornerRect(s));
+            break;
+        case DrawSolidRect:
+            p.fillRect(cornerRect(s), fill);
+            break;
+        case DrawHollowRect:
+            p.drawRect(cornerRect(s));
+            break;
+        case DrawLine:
+            p.drawLine(s.startPoint, s.endPoint);
+            break;
+        default:
+            break;
     }
 }
 

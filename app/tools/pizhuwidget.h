@@ -12,8 +12,7 @@
 
 class QPainter;
 
-class PizhuWidget : public QWidget
-{
+class PizhuWidget : public QWidget {
     Q_OBJECT
 
 public:

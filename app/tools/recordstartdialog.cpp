@@ -72,9 +72,9 @@ void RecordStartDialog::styleWidgets()
     // Narrow side padding: icon and " End Recording" in bold 16 px need
     // about 160 of the 200 pixels and would be cut short by wider padding.
     ui->btn_tingzhi->setGeometry(411, 0, 200, 56);
-    ui->btn_tingzhi->setStyleSheet(QStringLiteral(
-        "background-color:#FFBD3B;color:#231F20;border:none;border-top-right-radius:8px;"
-        "border-bottom-right-radius:8px;padding:16px 12px;"));
+    ui->btn_tingzhi->setStyleSheet(
+        QStringLiteral("background-color:#FFBD3B;color:#231F20;border:none;border-top-right-radius:8px;"
+                       "border-bottom-right-radius:8px;padding:16px 12px;"));
     setButtonLook(ui->btn_tingzhi, ":/static/record/tingzhi.png", tr("End Recording"));
     ui->btn_tingzhi->setFont(ctx->fontBold16);
 

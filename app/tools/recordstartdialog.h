@@ -12,8 +12,7 @@ namespace Ui {
 class RecordStartDialogClass;
 }
 
-class RecordStartDialog : public QDialog
-{
+class RecordStartDialog : public QDialog {
     Q_OBJECT
 
 public:

@@ -17,14 +17,14 @@
 PizhuWidget* Tavrenix::fn_currentPenCanvas()
 {
     switch (ui->present_stacked->currentIndex()) {
-    case 0:
-        return ui->video_widget;
-    case 1:
-        return ui->baiban_widget;
-    case 2:
-        return ui->duibi_widget;
-    default:
-        return nullptr;
+        case 0:
+            return ui->video_widget;
+        case 1:
+            return ui->baiban_widget;
+        case 2:
+            return ui->duibi_widget;
+        default:
+            return nullptr;
     }
 }
 

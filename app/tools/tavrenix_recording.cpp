@@ -28,8 +28,7 @@ constexpr int kRecordingFps = 30;
 
 // One control of the running recording: the recorder's own call for the
 // camera, the controller's for the screen.
-void controlRecording(ControlCenter* center, void (*cameraCall)(), void (ControlCenter::*screenCall)(bool),
-                      bool on)
+void controlRecording(ControlCenter* center, void (*cameraCall)(), void (ControlCenter::*screenCall)(bool), bool on)
 {
     if (AppContext::instance()->recordingCamera)
         cameraCall();
@@ -104,19 +103,18 @@ int Tavrenix::fn_recording_start(bool camera, const QString& path)
     if (path.isEmpty())
         return MOVREL_BAD_ARGUMENT;  // no naming rule gave a name
     AppContext* ctx = AppContext::instance();
-    const int audioIndex =
-        readIntSetting(settingkeys::videoCapAudioIndex, -1, std::numeric_limits<int>::max());
+    const int audioIndex = readIntSetting(settingkeys::videoCapAudioIndex, -1, std::numeric_limits<int>::max());
     const int quality = readIntSetting(settingkeys::videoCapQuality, 0, 2);
     if (camera) {
         const QSize frame = controlCenter->lastFrameSize();
-        const int status = controlCenter->videoCapStart(frame.width(), frame.height(), kRecordingFps, audioIndex,
-                                                        quality, path);
+        const int status =
+            controlCenter->videoCapStart(frame.width(), frame.height(), kRecordingFps, audioIndex, quality, path);
         if (status == MOVREL_OK)
             ctx->recordingCamera = ctx->recordingAny = true;
         return status;
     }
-    const int status = controlCenter->screenCapStart(ctx->screenWidth, ctx->screenHeight, kRecordingFps,
-                                                     audioIndex, quality, path);
+    const int status =
+        controlCenter->screenCapStart(ctx->screenWidth, ctx->screenHeight, kRecordingFps, audioIndex, quality, path);
     if (status == MOVREL_OK)
         ctx->recordingAny = true;
     return status;

@@ -68,9 +68,15 @@ QImage Tavrenix::fn_snapshot_rawFrame()
 // window of the page and works on every platform.
 QImage Tavrenix::fn_snapshot_grabPage()
 {
-    QWidget* const overPage[] = {ui->side_left_bar_suofang, ui->side_left_bar_xuanzhuan, ui->side_left_bar_jingxiang,
-                                 ui->top_bar,               ui->side_left_bar,           ui->side_right_bar_new,
-                                 ui->tool_bar,              ui->side_baiban_widget,      ui->side_duibi_widget};
+    QWidget* const overPage[] = {ui->side_left_bar_suofang,
+                                 ui->side_left_bar_xuanzhuan,
+                                 ui->side_left_bar_jingxiang,
+                                 ui->top_bar,
+                                 ui->side_left_bar,
+                                 ui->side_right_bar_new,
+                                 ui->tool_bar,
+                                 ui->side_baiban_widget,
+                                 ui->side_duibi_widget};
     QList<QWidget*> hidden;
     for (QWidget* widget : overPage) {
         if (!widget->isHidden()) {

@@ -109,9 +109,9 @@ void Tavrenix::fn_duibi_styleTile(QWidget* tile, int n)
     p.t1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     p.t2->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     const QString space = QStringLiteral(" ");
-    fn_duibi_retranslateTile({tr("Import Image"), tr("Take Snapshot"), tr("Cancel"), tr("Remove Image"),
-                              space + tr("Place Snapshot")},
-                             tile, n);
+    fn_duibi_retranslateTile(
+        {tr("Import Image"), tr("Take Snapshot"), tr("Cancel"), tr("Remove Image"), space + tr("Place Snapshot")}, tile,
+        n);
 }
 
 // The form's text setter has just put its placeholder text into the label,
@@ -247,8 +247,9 @@ bool Tavrenix::fn_duibi_showPicture(int n, const QString& path)
     tilepicture::Refusal refusal = tilepicture::Refusal::None;
     const QImage picture = tilepicture::read(path, &refusal);
     if (picture.isNull()) {
-        fn_showFailedTip(refusal == tilepicture::Refusal::TooLarge ? tr("The picture is too large to show: %1").arg(path)
-                                                                   : tr("Could not open %1").arg(path));
+        fn_showFailedTip(refusal == tilepicture::Refusal::TooLarge
+                             ? tr("The picture is too large to show: %1").arg(path)
+                             : tr("Could not open %1").arg(path));
         return false;
     }
     fn_duibi_setTileImage(n, picture);
@@ -366,4 +367,5 @@ void Tavrenix::fn_duibi_refreshLiveTiles()
 
 // The tiles are child widgets fed from each new frame; the page itself has
 // nothing to paint.
-void Tavrenix::fn_paint_duibi(QPainter*) {}
+void Tavrenix::fn_paint_duibi(QPainter*)
+{}

@@ -10,14 +10,14 @@ constexpr int kLiveButtonsTop = 100;
 QSize cellSize(int count, int pageWidth, int pageHeight)
 {
     switch (count) {
-    case 1:
-        return {pageWidth, pageHeight};
-    case 2:
-        return {pageWidth / 2, pageHeight};
-    case 4:
-        return {pageWidth / 2, pageHeight / 2};
-    default:
-        return {pageWidth / 3, pageHeight / 2};
+        case 1:
+            return {pageWidth, pageHeight};
+        case 2:
+            return {pageWidth / 2, pageHeight};
+        case 4:
+            return {pageWidth / 2, pageHeight / 2};
+        default:
+            return {pageWidth / 3, pageHeight / 2};
     }
 }
 
@@ -28,36 +28,36 @@ std::optional<QRect> tileRect(int n, int count, bool framed, QSize cell)
     if (count == 1)
         return std::nullopt;
     switch (n) {
-    case 1:
-        if (!framed)
-            return QRect(0, 0, w, h);
-        return count == 2 ? QRect(0, 0, w - 2, h) : QRect(0, 0, w - 2, h - 2);
-    case 2:
-        if (!framed)
-            return QRect(w, 0, w, h);
-        if (count == 2)
-            return QRect(w + 2, 0, w - 2, h);
-        if (count == 4)
-            return QRect(w + 2, 0, w - 2, h - 2);
-        return QRect(w + 2, 0, w - 4, h - 2);
-    case 3:
-        if (count == 4)
-            return framed ? QRect(0, h + 2, w - 2, h - 2) : QRect(0, h, w, h);
-        if (count == 6)
-            return framed ? QRect(2 * w + 2, 0, w - 2, h - 2) : QRect(2 * w, 0, w, h);
-        return std::nullopt;
-    case 4:
-        if (count == 4)
-            return framed ? QRect(w + 2, h + 2, w - 2, h - 2) : QRect(w, h, w, h);
-        if (count == 6)
-            return framed ? QRect(0, h + 2, w - 2, h - 2) : QRect(0, h, w, h);
-        return std::nullopt;
-    case 5:
-        return framed ? QRect(w + 2, h + 2, w - 4, h - 2) : QRect(w, h, w, h);
-    case 6:
-        return framed ? QRect(2 * w + 2, h + 2, w - 2, h - 2) : QRect(2 * w, h, w, h);
-    default:
-        return std::nullopt;
+        case 1:
+            if (!framed)
+                return QRect(0, 0, w, h);
+            return count == 2 ? QRect(0, 0, w - 2, h) : QRect(0, 0, w - 2, h - 2);
+        case 2:
+            if (!framed)
+                return QRect(w, 0, w, h);
+            if (count == 2)
+                return QRect(w + 2, 0, w - 2, h);
+            if (count == 4)
+                return QRect(w + 2, 0, w - 2, h - 2);
+            return QRect(w + 2, 0, w - 4, h - 2);
+        case 3:
+            if (count == 4)
+                return framed ? QRect(0, h + 2, w - 2, h - 2) : QRect(0, h, w, h);
+            if (count == 6)
+                return framed ? QRect(2 * w + 2, 0, w - 2, h - 2) : QRect(2 * w, 0, w, h);
+            return std::nullopt;
+        case 4:
+            if (count == 4)
+                return framed ? QRect(w + 2, h + 2, w - 2, h - 2) : QRect(w, h, w, h);
+            if (count == 6)
+                return framed ? QRect(0, h + 2, w - 2, h - 2) : QRect(0, h, w, h);
+            return std::nullopt;
+        case 5:
+            return framed ? QRect(w + 2, h + 2, w - 4, h - 2) : QRect(w, h, w, h);
+        case 6:
+            return framed ? QRect(2 * w + 2, h + 2, w - 2, h - 2) : QRect(2 * w, h, w, h);
+        default:
+            return std::nullopt;
     }
 }
 

@@ -38,8 +38,7 @@ bool startsWithDigit(const QString& name)
     return !name.isEmpty() && name.at(0).isDigit();
 }
 
-void placeIconButton(QToolButton* button, const QRect& geometry, const char* icon, int iconSize,
-                     const QString& style)
+void placeIconButton(QToolButton* button, const QRect& geometry, const char* icon, int iconSize, const QString& style)
 {
     button->setGeometry(geometry);
     button->setStyleSheet(style);
@@ -62,8 +61,9 @@ WenziDialog::WenziDialog(QWidget* parent)
     : QDialog(parent),
       ui(new Ui::WenziDialogClass),
       toggleOffStyle("QToolButton{border:none}QToolButton::hover{border:2px solid #787878;border-radius:20px;}"),
-      toggleOnStyle("QToolButton{border:2px solid #231F20;border-radius:20px;}"
-                    "QToolButton::hover{border:2px solid #787878;border-radius:20px;}")
+      toggleOnStyle(
+          "QToolButton{border:2px solid #231F20;border-radius:20px;}"
+          "QToolButton::hover{border:2px solid #787878;border-radius:20px;}")
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);

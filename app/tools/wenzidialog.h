@@ -18,8 +18,7 @@ class WenziDialogClass;
 // in case-insensitive order.
 bool compareFontFamily(const QString& a, const QString& b);
 
-class WenziDialog : public QDialog
-{
+class WenziDialog : public QDialog {
     Q_OBJECT
 
 public:

@@ -14,13 +14,14 @@ YanseDialog::YanseDialog(QWidget* parent, int mode) : QDialog(parent), ui(new Ui
     // The narrow pop-up leaves the "no colour" swatch outside.
     setFixedWidth(mode == BackgroundColour ? 368 : 312);
     applyRoundedMask();
-    setStyleSheet("QDialog#YanseDialogClass{background-color:#EFEFEF;}"
-                  "QToolButton{border:2px solid #FFF;border-radius:20px;}");
+    setStyleSheet(
+        "QDialog#YanseDialogClass{background-color:#EFEFEF;}"
+        "QToolButton{border:2px solid #FFF;border-radius:20px;}");
     ui->color_0->setIcon(QIcon(":/static/wubeijing.png"));
     ui->color_0->setIconSize(QSize(32, 32));
 
-    swatches = {ui->color_0, ui->color_1, ui->color_2,  ui->color_3,  ui->color_4,
-                ui->color_5, ui->color_6, ui->color_7,  ui->color_8,  ui->color_9,
+    swatches = {ui->color_0,  ui->color_1,  ui->color_2,  ui->color_3,  ui->color_4,
+                ui->color_5,  ui->color_6,  ui->color_7,  ui->color_8,  ui->color_9,
                 ui->color_10, ui->color_11, ui->color_12, ui->color_13, ui->color_14};
     // The palette's names, except that "no colour" shows as a white swatch.
     swatchColors << "#FFFFFF";
@@ -57,14 +58,14 @@ int YanseDialog::storedIndex() const
 {
     const TextStyle& style = AppContext::instance()->textStyle;
     switch (mode) {
-    case TextColour:
-        return style.textColorIndex;
-    case BackgroundColour:
-        return style.backgroundColorIndex;
-    case PenColour:
-        return penColorIndex;
-    default:
-        return -1;
+        case TextColour:
+            return style.textColorIndex;
+        case BackgroundColour:
+            return style.backgroundColorIndex;
+        case PenColour:
+            return penColorIndex;
+        default:
+            return -1;
     }
 }
 

@@ -13,8 +13,7 @@ namespace Ui {
 class YanseDialogClass;
 }
 
-class YanseDialog : public QDialog
-{
+class YanseDialog : public QDialog {
     Q_OBJECT
 
 public:

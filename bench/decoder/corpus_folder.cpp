@@ -35,16 +35,23 @@ struct SymbologyInfo {
 };
 
 const SymbologyInfo kSymbologies[] = {
-    {"qr", BARVEX_TYPE_QR, "QRCode"},           {"microqr", BARVEX_TYPE_QR, "MicroQRCode"},
-    {"datamatrix", 11, "DataMatrix"},           {"code128", 0, "Code128"},
-    {"ean13", 2, "EAN-13"},                     {"ean8", 1, "EAN-8"},
-    {"upca", 4, "UPC-A"},                       {"upce", 3, "UPC-E"},
-    {"code39", 8, "Code39"},                    {"code93", 9, "Code93"},
-    {"codabar", 5, "Codabar"},                  {"itf", 6, "ITF"},
+    {"qr", BARVEX_TYPE_QR, "QRCode"},
+    {"microqr", BARVEX_TYPE_QR, "MicroQRCode"},
+    {"datamatrix", 11, "DataMatrix"},
+    {"code128", 0, "Code128"},
+    {"ean13", 2, "EAN-13"},
+    {"ean8", 1, "EAN-8"},
+    {"upca", 4, "UPC-A"},
+    {"upce", 3, "UPC-E"},
+    {"code39", 8, "Code39"},
+    {"code93", 9, "Code93"},
+    {"codabar", 5, "Codabar"},
+    {"itf", 6, "ITF"},
     {"ind2of5", 7, ""},
 };
 
-const SymbologyInfo* Find(const std::string& name) {
+const SymbologyInfo* Find(const std::string& name)
+{
     for (const SymbologyInfo& s : kSymbologies)
         if (name == s.name)
             return &s;
@@ -52,7 +59,8 @@ const SymbologyInfo* Find(const std::string& name) {
 }
 
 // The expected text in another encoding; empty when it has no such form.
-std::string Encoded(const std::string& utf8, const char* encoding) {
+std::string Encoded(const std::string& utf8, const char* encoding)
+{
     iconv_t cd = iconv_open(encoding, "UTF-8");
     if (cd == reinterpret_cast<iconv_t>(-1))
         return {};
@@ -68,14 +76,16 @@ std::string Encoded(const std::string& utf8, const char* encoding) {
     return out;
 }
 
-bool SameOrCut(const std::string& got, const std::string& expected) {
+bool SameOrCut(const std::string& got, const std::string& expected)
+{
     if (got == expected)
         return true;
     return got.size() == BARVEX_TEXT_SLOT && expected.size() > got.size() && expected.compare(0, got.size(), got) == 0;
 }
 
 // A picture as 8-bit grey: OpenCV first, then Qt for what OpenCV cannot read.
-bool LoadGrey(const std::string& path, GreyImage& image) {
+bool LoadGrey(const std::string& path, GreyImage& image)
+{
     const cv::Mat mat = cv::imread(path, cv::IMREAD_GRAYSCALE);
     if (!mat.empty() && mat.type() == CV_8UC1) {
         image.width = mat.cols;
@@ -92,7 +102,8 @@ bool LoadGrey(const std::string& path, GreyImage& image) {
     image.height = q.height();
     image.pixels.resize(static_cast<size_t>(q.width()) * q.height());
     for (int y = 0; y < q.height(); ++y)  // rows are bytesPerLine apart, not width
-        std::memcpy(&image.pixels[static_cast<size_t>(y) * q.width()], q.constScanLine(y), static_cast<size_t>(q.width()));
+        std::memcpy(&image.pixels[static_cast<size_t>(y) * q.width()], q.constScanLine(y),
+                    static_cast<size_t>(q.width()));
     return true;
 }
 
@@ -101,7 +112,8 @@ struct Outcome {
     double ms = 0;
 };
 
-Outcome ReadWithBarvex(const GreyImage& image, const CorpusEntry& e, const SymbologyInfo& s) {
+Outcome ReadWithBarvex(const GreyImage& image, const CorpusEntry& e, const SymbologyInfo& s)
+{
     DecodeResults results;
     Outcome o;
     const double start = CpuSeconds();
@@ -118,7 +130,8 @@ Outcome ReadWithBarvex(const GreyImage& image, const CorpusEntry& e, const Symbo
     return o;
 }
 
-Outcome ReadWithZxing(const GreyImage& image, const CorpusEntry& e, const SymbologyInfo& s) {
+Outcome ReadWithZxing(const GreyImage& image, const CorpusEntry& e, const SymbologyInfo& s)
+{
     Outcome o;
     const double start = CpuSeconds();
     const std::vector<barvex_test::PeerResult> found = barvex_test::ReadWithPeer(image);
@@ -137,7 +150,8 @@ struct Row {
     int pictures = 0, barvexRead = 0, zxingRead = 0, barvexWrong = 0, zxingWrong = 0;
     bool zxingReads = true;
     std::vector<double> barvexMs, zxingMs;
-    void add(const Outcome& b, const Outcome& z) {
+    void add(const Outcome& b, const Outcome& z)
+    {
         ++pictures;
         barvexRead += b.read;
         barvexWrong += b.wrong;
@@ -148,14 +162,16 @@ struct Row {
     }
 };
 
-double Median(std::vector<double> v) {
+double Median(std::vector<double> v)
+{
     if (v.empty())
         return 0;
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
 }
 
-void PrintRow(const std::string& symbology, const std::string& label, const Row& r) {
+void PrintRow(const std::string& symbology, const std::string& label, const Row& r)
+{
     char zRead[16] = "-", zWrong[16] = "-";
     if (r.zxingReads) {
         std::snprintf(zRead, sizeof zRead, "%d", r.zxingRead);
@@ -167,7 +183,8 @@ void PrintRow(const std::string& symbology, const std::string& label, const Row&
 
 }  // namespace
 
-const std::vector<std::string>& CorpusSymbologies() {
+const std::vector<std::string>& CorpusSymbologies()
+{
     static const std::vector<std::string> names = [] {
         std::vector<std::string> v;
         for (const SymbologyInfo& s : kSymbologies)
@@ -177,7 +194,8 @@ const std::vector<std::string>& CorpusSymbologies() {
     return names;
 }
 
-std::string ResolveInsideFolder(const std::string& folder, const std::string& file, std::string* why) {
+std::string ResolveInsideFolder(const std::string& folder, const std::string& file, std::string* why)
+{
     const fs::path relative(file);
     if (file.empty()) {
         *why = "empty file name";
@@ -216,8 +234,8 @@ std::string ResolveInsideFolder(const std::string& folder, const std::string& fi
     return full.string();
 }
 
-bool LoadCorpusIndex(const std::string& folder, std::vector<CorpusEntry>& entries,
-                     std::vector<std::string>& problems) {
+bool LoadCorpusIndex(const std::string& folder, std::vector<CorpusEntry>& entries, std::vector<std::string>& problems)
+{
     const std::string indexPath = (fs::path(folder) / "index.json").string();
     QFile file(QString::fromStdString(indexPath));
     if (!file.open(QIODevice::ReadOnly)) {
@@ -271,7 +289,8 @@ bool LoadCorpusIndex(const std::string& folder, std::vector<CorpusEntry>& entrie
     return true;
 }
 
-bool BarvexTextMatches(const std::string& got, const std::string& expected) {
+bool BarvexTextMatches(const std::string& got, const std::string& expected)
+{
     if (SameOrCut(got, expected))
         return true;
     for (const char* encoding : {"SHIFT_JIS", "CP932", "GB2312"}) {
@@ -282,9 +301,13 @@ bool BarvexTextMatches(const std::string& got, const std::string& expected) {
     return false;
 }
 
-bool ZxingTextMatches(const std::string& got, const std::string& expected) { return got == expected; }
+bool ZxingTextMatches(const std::string& got, const std::string& expected)
+{
+    return got == expected;
+}
 
-int RunCorpusFolder(const std::string& folder) {
+int RunCorpusFolder(const std::string& folder)
+{
     std::vector<CorpusEntry> entries;
     std::vector<std::string> problems;
     const bool indexRead = LoadCorpusIndex(folder, entries, problems);
@@ -320,7 +343,8 @@ int RunCorpusFolder(const std::string& folder) {
     return 0;
 }
 
-const char* CorpusHelp() {
+const char* CorpusHelp()
+{
     return R"(--corpus DIR reads DIR/index.json, a JSON list of objects
   {"file": "sub/pic.png", "symbology": "qr", "text": "expected", "distortion": "blur"}
   file        a picture inside DIR (any format OpenCV or Qt reads); absolute paths, ".."

@@ -18,8 +18,7 @@ struct CorpusEntry {
 
 // The valid entries of DIR/index.json. Problems go to `problems`, one line
 // each; returns false when the index itself cannot be read.
-bool LoadCorpusIndex(const std::string& folder, std::vector<CorpusEntry>& entries,
-                     std::vector<std::string>& problems);
+bool LoadCorpusIndex(const std::string& folder, std::vector<CorpusEntry>& entries, std::vector<std::string>& problems);
 
 // The path of `file` inside `folder` (canonical), or empty with the reason:
 // absolute paths, ".." and links that resolve outside the folder are refused.

@@ -4,7 +4,8 @@
 
 namespace barvex_bench {
 
-inline double CpuSeconds() {
+inline double CpuSeconds()
+{
     timespec t;
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return t.tv_sec + t.tv_nsec * 1e-9;

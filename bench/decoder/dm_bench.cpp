@@ -19,18 +19,21 @@ struct Tally {
     int read = 0, wrong = 0, n = 0;
     double seconds = 0;
     std::vector<double> times;  // per image, for the median
-    void time(double s) {
+    void time(double s)
+    {
         seconds += s;
         times.push_back(s);
     }
-    void add(const Tally& o) {
+    void add(const Tally& o)
+    {
         read += o.read;
         wrong += o.wrong;
         n += o.n;
         seconds += o.seconds;
         times.insert(times.end(), o.times.begin(), o.times.end());
     }
-    double medianMs() const {
+    double medianMs() const
+    {
         if (times.empty())
             return 0;
         std::vector<double> t = times;
@@ -41,13 +44,15 @@ struct Tally {
 
 // A text that matches the payload (cut to the result slot for Barvex) is a
 // read; any other text is a wrong text.
-void Count(Tally& t, bool found, bool matches) {
+void Count(Tally& t, bool found, bool matches)
+{
     ++t.n;
     t.read += found && matches;
     t.wrong += found && !matches;
 }
 
-void ReadWithBarvex(const DmSample& s, Tally& t) {
+void ReadWithBarvex(const DmSample& s, Tally& t)
+{
     DecodeResults results;
     const double start = CpuSeconds();
     const int status = decDecodeImage(s.image.width, s.image.height, s.image.pixels.data(), &results);
@@ -60,7 +65,8 @@ void ReadWithBarvex(const DmSample& s, Tally& t) {
     Count(t, status == 0, matches);
 }
 
-void ReadWithZxing(const DmSample& s, Tally& t) {
+void ReadWithZxing(const DmSample& s, Tally& t)
+{
     ZXing::DecodeHints hints;
     hints.setFormats(ZXing::BarcodeFormat::DataMatrix);
     hints.setTryHarder(true);
@@ -81,21 +87,24 @@ void ReadWithZxing(const DmSample& s, Tally& t) {
     Count(t, any, matches);
 }
 
-void Row(const char* sizeClass, const char* distortion, const Tally& b, const Tally& z) {
+void Row(const char* sizeClass, const char* distortion, const Tally& b, const Tally& z)
+{
     const double msB = b.n ? 1000 * b.seconds / b.n : 0, msZ = z.n ? 1000 * z.seconds / z.n : 0;
     const double medB = b.medianMs(), medZ = z.medianMs();
-    std::printf("%-15s %-16s %4d  %5d %5d %8.2f %8.2f   %5d %5d %8.2f %8.2f  %6.2f %6.2f\n", sizeClass, distortion,
-                b.n, b.read, b.wrong, msB, medB, z.read, z.wrong, msZ, medZ, msZ > 0 ? msB / msZ : 0.0,
+    std::printf("%-15s %-16s %4d  %5d %5d %8.2f %8.2f   %5d %5d %8.2f %8.2f  %6.2f %6.2f\n", sizeClass, distortion, b.n,
+                b.read, b.wrong, msB, medB, z.read, z.wrong, msZ, medZ, msZ > 0 ? msB / msZ : 0.0,
                 medZ > 0 ? medB / medZ : 0.0);
 }
 
 }  // namespace
 
-void DataMatrixTable(int perCell) {
+void DataMatrixTable(int perCell)
+{
     int block = 0;
     decConnect(&block);
     setParameter(2, 2, 101, 0, 0);  // the Data Matrix reader alone
-    std::printf("\nData Matrix (Barvex: Data Matrix reader only; zxing-cpp: DataMatrix only, CPU ms per image: mean and median; ratios Barvex / zxing-cpp)\n");
+    std::printf(
+        "\nData Matrix (Barvex: Data Matrix reader only; zxing-cpp: DataMatrix only, CPU ms per image: mean and median; ratios Barvex / zxing-cpp)\n");
     std::printf("%-15s %-16s %4s  %5s %5s %8s %8s   %5s %5s %8s %8s  %6s %6s\n", "size class", "distortion", "n",
                 "read", "wrong", "ms", "med ms", "zx rd", "zx wr", "zx ms", "zx med", "ratio", "med r");
     Tally allB, allZ;

@@ -29,10 +29,11 @@ const Scheme kSchemes[] = {
 };
 
 // Data codewords per libdmtx size index (squares 10x10..144x144, then the rectangles).
-const int kDataCodewords[30] = {3,   5,   8,   12,  18,  22,  30,  36,  44,  62,  86,  114, 144, 174, 204,
-                                280, 368, 456, 576, 696, 816, 1050, 1304, 1558, 5, 10, 16, 22, 32, 49};
+const int kDataCodewords[30] = {3,   5,   8,   12,  18,  22,  30,   36,   44,   62, 86, 114, 144, 174, 204,
+                                280, 368, 456, 576, 696, 816, 1050, 1304, 1558, 5,  10, 16,  22,  32,  49};
 
-std::string Payload(const char* alphabet, size_t length, unsigned seed) {
+std::string Payload(const char* alphabet, size_t length, unsigned seed)
+{
     const std::string a(alphabet);
     std::mt19937 rng(seed);
     std::string s;
@@ -42,7 +43,8 @@ std::string Payload(const char* alphabet, size_t length, unsigned seed) {
 }
 
 // The longest payload (up to the size's data codewords) that the encoder fits into the size.
-ModuleMatrix EncodeFilling(int size, int variant, unsigned seed, std::string* payload, std::string* encoder) {
+ModuleMatrix EncodeFilling(int size, int variant, unsigned seed, std::string* payload, std::string* encoder)
+{
     const int schemes = static_cast<int>(sizeof kSchemes / sizeof kSchemes[0]);
     const bool zint = variant % (schemes + 1) == schemes;
     const Scheme& scheme = kSchemes[variant % (schemes + 1) % schemes];
@@ -59,7 +61,8 @@ ModuleMatrix EncodeFilling(int size, int variant, unsigned seed, std::string* pa
     return ModuleMatrix{};
 }
 
-GreyImage OnCameraFrame(const GreyImage& symbol, unsigned seed) {
+GreyImage OnCameraFrame(const GreyImage& symbol, unsigned seed)
+{
     Distortion paper;
     paper.noise = 4;
     paper.seed = seed;
@@ -81,18 +84,18 @@ GreyImage OnCameraFrame(const GreyImage& symbol, unsigned seed) {
 
 }  // namespace
 
-const std::vector<DmSizeClass>& DmSizeClasses() {
+const std::vector<DmSizeClass>& DmSizeClasses()
+{
     static const std::vector<DmSizeClass> classes = {
-        {"square 10-26", {0, 1, 2, 3, 4, 5, 6, 7, 8}},
-        {"square 32-52", {9, 10, 11, 12, 13, 14}},
-        {"square 64-104", {15, 16, 17, 18, 19, 20}},
-        {"square 120-144", {21, 22, 23}},
+        {"square 10-26", {0, 1, 2, 3, 4, 5, 6, 7, 8}}, {"square 32-52", {9, 10, 11, 12, 13, 14}},
+        {"square 64-104", {15, 16, 17, 18, 19, 20}},   {"square 120-144", {21, 22, 23}},
         {"rectangle", {24, 25, 26, 27, 28, 29}},
     };
     return classes;
 }
 
-const std::vector<DmDistortion>& DmDistortions() {
+const std::vector<DmDistortion>& DmDistortions()
+{
     static const std::vector<DmDistortion> set = [] {
         std::vector<DmDistortion> v;
         Distortion clean;
@@ -124,7 +127,8 @@ const std::vector<DmDistortion>& DmDistortions() {
     return set;
 }
 
-std::vector<DmSample> MakeDmSamples(const DmSizeClass& sizeClass, const DmDistortion& distortion, int count) {
+std::vector<DmSample> MakeDmSamples(const DmSizeClass& sizeClass, const DmDistortion& distortion, int count)
+{
     std::vector<DmSample> samples;
     for (int i = 0; i < count; ++i) {
         const int size = sizeClass.sizes[static_cast<size_t>(i) % sizeClass.sizes.size()];

@@ -17,8 +17,8 @@ struct DmSizeClass {
 struct DmDistortion {
     std::string name;
     barvex_test::Distortion base;
-    bool cameraFrame = false;      // laid on a 1920x1080 page
-    bool anyAngle = false;         // a different turn for every sample
+    bool cameraFrame = false;         // laid on a 1920x1080 page
+    bool anyAngle = false;            // a different turn for every sample
     std::vector<double> moduleSizes;  // cycled over the samples
 };
 

@@ -13,7 +13,8 @@
 namespace barvex_test {
 namespace {
 
-double CpuSeconds() {
+double CpuSeconds()
+{
     timespec t;
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return t.tv_sec + t.tv_nsec * 1e-9;
@@ -22,7 +23,8 @@ double CpuSeconds() {
 struct Tally {
     int read = 0, wrong = 0, n = 0;
     double seconds = 0;
-    void Add(const Tally& o) {
+    void Add(const Tally& o)
+    {
         read += o.read;
         wrong += o.wrong;
         n += o.n;
@@ -31,7 +33,8 @@ struct Tally {
 };
 
 // A wrong text is any result of the sample's kind whose text differs from the symbol's.
-void ReadBarvex(const LinearSample& sample, Tally& t) {
+void ReadBarvex(const LinearSample& sample, Tally& t)
+{
     DecodeResults results;
     const double start = CpuSeconds();
     decDecodeImage(sample.image.width, sample.image.height, sample.image.pixels.data(), &results);
@@ -50,12 +53,14 @@ void ReadBarvex(const LinearSample& sample, Tally& t) {
     if ((!read || wrong) && std::getenv("BARVEX_BENCH_VERBOSE") != nullptr) {
         std::printf("  missed %s \"%s\":", Name(sample.symbology), sample.barvexText.c_str());
         for (int i = 0; i < results.count; ++i)
-            std::printf(" [%d %.*s]", results.type[i], results.length[i], reinterpret_cast<const char*>(results.text[i]));
+            std::printf(" [%d %.*s]", results.type[i], results.length[i],
+                        reinterpret_cast<const char*>(results.text[i]));
         std::printf("\n");
     }
 }
 
-void ReadZxing(const LinearSample& sample, Tally& t) {
+void ReadZxing(const LinearSample& sample, Tally& t)
+{
     const double start = CpuSeconds();
     const std::vector<PeerResult> found = ReadWithPeer(sample.image);
     t.seconds += CpuSeconds() - start;
@@ -71,22 +76,28 @@ void ReadZxing(const LinearSample& sample, Tally& t) {
     ++t.n;
 }
 
-std::string Rate(const Tally& t) {
+std::string Rate(const Tally& t)
+{
     char s[32];
     std::snprintf(s, sizeof s, "%3d/%-3d %2d bad", t.read, t.n, t.wrong);
     return s;
 }
 
-double Ms(const Tally& t) { return t.n ? 1000 * t.seconds / t.n : 0; }
+double Ms(const Tally& t)
+{
+    return t.n ? 1000 * t.seconds / t.n : 0;
+}
 
-void PrintRow(const char* symbology, const char* cell, const Tally& b, const Tally& z, bool peer) {
+void PrintRow(const char* symbology, const char* cell, const Tally& b, const Tally& z, bool peer)
+{
     std::printf("%-20s %-14s %-16s %-16s %9.2f %9.2f\n", symbology, cell, Rate(b).c_str(),
                 peer ? Rate(z).c_str() : "(no reader)", Ms(b), peer ? Ms(z) : 0.0);
 }
 
 }  // namespace
 
-int RunLinearBench(int perCell) {
+int RunLinearBench(int perCell)
+{
     std::printf("\nLinear symbologies (reads/images, wrong texts; CPU ms per image)\n");
     std::printf("%-20s %-14s %-16s %-16s %9s %9s\n", "symbology", "distortion", "Barvex", "zxing-cpp", "Barvex ms",
                 "zxing ms");

@@ -9,7 +9,8 @@
 namespace barvex_test {
 namespace {
 
-LinearCell Cell(const std::string& name, double module, int quietZone = 10) {
+LinearCell Cell(const std::string& name, double module, int quietZone = 10)
+{
     LinearCell c;
     c.name = name;
     c.distortion.name = name;
@@ -20,7 +21,8 @@ LinearCell Cell(const std::string& name, double module, int quietZone = 10) {
 
 // Digits whose last one is no modulo 10 check of the others, so that the
 // 2 of 5 readers count every digit as data.
-std::string DigitsWithoutCheck(std::string digits) {
+std::string DigitsWithoutCheck(std::string digits)
+{
     int sum = 0;
     for (size_t i = 0; i + 1 < digits.size(); ++i)
         sum += (digits[digits.size() - 2 - i] - '0') * (i % 2 == 0 ? 3 : 1);
@@ -30,23 +32,32 @@ std::string DigitsWithoutCheck(std::string digits) {
     return digits;
 }
 
-std::string Payload(Symbology s, int index) {
+std::string Payload(Symbology s, int index)
+{
     const bool longData = index % 2 == 1;
     const std::string n = std::to_string(1000000 + (index * 7919 + 13) % 9000000);  // seven digits
     switch (s) {
-    case Symbology::Code128: return longData ? "Tavrenix camera " + n + " page-" + n.substr(0, 4) : "AB" + n.substr(0, 2);
-    case Symbology::Code39: return longData ? "TAVRENIX-" + n + "-PAGE" + n.substr(0, 3) : "K" + n.substr(0, 5);
-    case Symbology::Code93: return longData ? "CODE93 " + n + " BARVEX/" + n.substr(0, 4) : "C9" + n.substr(0, 2);
-    case Symbology::Codabar: return longData ? "A" + n + n + n.substr(0, 4) + "B" : "C" + n.substr(0, 4) + "D";
-    case Symbology::Interleaved25: return DigitsWithoutCheck(longData ? n + n + n.substr(0, 6) : n.substr(0, 6));
-    case Symbology::Industrial25: return DigitsWithoutCheck(longData ? n + n.substr(0, 7) : n.substr(0, 5));
-    default: return SamplePayload(s, index);
+        case Symbology::Code128:
+            return longData ? "Tavrenix camera " + n + " page-" + n.substr(0, 4) : "AB" + n.substr(0, 2);
+        case Symbology::Code39:
+            return longData ? "TAVRENIX-" + n + "-PAGE" + n.substr(0, 3) : "K" + n.substr(0, 5);
+        case Symbology::Code93:
+            return longData ? "CODE93 " + n + " BARVEX/" + n.substr(0, 4) : "C9" + n.substr(0, 2);
+        case Symbology::Codabar:
+            return longData ? "A" + n + n + n.substr(0, 4) + "B" : "C" + n.substr(0, 4) + "D";
+        case Symbology::Interleaved25:
+            return DigitsWithoutCheck(longData ? n + n + n.substr(0, 6) : n.substr(0, 6));
+        case Symbology::Industrial25:
+            return DigitsWithoutCheck(longData ? n + n.substr(0, 7) : n.substr(0, 5));
+        default:
+            return SamplePayload(s, index);
     }
 }
 
 }  // namespace
 
-const std::vector<LinearCell>& LinearCells() {
+const std::vector<LinearCell>& LinearCells()
+{
     static const std::vector<LinearCell> cells = [] {
         std::vector<LinearCell> v;
         for (double module : {1.5, 2.0, 3.0, 4.0}) {
@@ -85,9 +96,13 @@ const std::vector<LinearCell>& LinearCells() {
     return cells;
 }
 
-GreyImage PlaceOnCameraFrame(const GreyImage& symbol, unsigned seed) { return OnCameraFrame(symbol, seed); }
+GreyImage PlaceOnCameraFrame(const GreyImage& symbol, unsigned seed)
+{
+    return OnCameraFrame(symbol, seed);
+}
 
-std::vector<LinearSample> MakeLinearSamples(Symbology s, const LinearCell& cell, int count) {
+std::vector<LinearSample> MakeLinearSamples(Symbology s, const LinearCell& cell, int count)
+{
     std::vector<LinearSample> samples;
     for (int i = 0; i < count; ++i) {
         Distortion d = cell.distortion;

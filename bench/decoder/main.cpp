@@ -41,11 +41,13 @@ struct Tally {
 
 // Linear symbols are compared with the text Barvex reports (start and stop
 // letters, UPC-E's number system), the rest with zxing-cpp's.
-std::string BarvexExpected(const Sample& sample) {
+std::string BarvexExpected(const Sample& sample)
+{
     return IsLinear(sample.symbology) ? BarvexText(sample.symbology, sample.payload) : sample.expected;
 }
 
-void ReadWithBarvex(const Sample& sample, Tally& tally) {
+void ReadWithBarvex(const Sample& sample, Tally& tally)
+{
     const std::string expected = BarvexExpected(sample);
     DecodeResults results;
     const double start = CpuSeconds();
@@ -65,7 +67,8 @@ void ReadWithBarvex(const Sample& sample, Tally& tally) {
     tally.misread += wrong && !read;
 }
 
-void ReadWithZxing(const Sample& sample, Tally& tally) {
+void ReadWithZxing(const Sample& sample, Tally& tally)
+{
     const double start = CpuSeconds();
     const std::vector<PeerResult> found = ReadWithPeer(sample.image);
     tally.seconds += CpuSeconds() - start;
@@ -82,7 +85,8 @@ void ReadWithZxing(const Sample& sample, Tally& tally) {
 
 std::string Rate(const Tally& t, int n);
 
-double Median(std::vector<double> v) {
+double Median(std::vector<double> v)
+{
     if (v.empty())
         return 0;
     std::sort(v.begin(), v.end());
@@ -90,10 +94,11 @@ double Median(std::vector<double> v) {
 }
 
 // QR codes on full camera frames: read rate and median time per frame.
-void QrOnCameraFrames(int perCell) {
+void QrOnCameraFrames(int perCell)
+{
     std::printf("\nQR Code on 1920x1080 frames (median CPU ms per frame)\n");
-    std::printf("%-14s %4s  %-14s %-14s %10s %10s %7s\n", "distortion", "n", "Barvex read", "zxing read",
-                "Barvex ms", "zxing ms", "ratio");
+    std::printf("%-14s %4s  %-14s %-14s %10s %10s %7s\n", "distortion", "n", "Barvex read", "zxing read", "Barvex ms",
+                "zxing ms", "ratio");
     std::vector<double> allB, allZ;
     for (const Distortion& d : StandardDistortions()) {
         Tally b, z;
@@ -113,11 +118,12 @@ void QrOnCameraFrames(int perCell) {
         std::printf("%-14s %4d  %-14s %-14s %10.2f %10.2f %7.2f\n", d.name.c_str(), n, Rate(b, n).c_str(),
                     Rate(z, n).c_str(), Median(msB), Median(msZ), Median(msZ) > 0 ? Median(msB) / Median(msZ) : 0.0);
     }
-    std::printf("%-14s %4zu  %-14s %-14s %10.2f %10.2f %7.2f\n", "all", allB.size(), "", "", Median(allB),
-                Median(allZ), Median(allZ) > 0 ? Median(allB) / Median(allZ) : 0.0);
+    std::printf("%-14s %4zu  %-14s %-14s %10.2f %10.2f %7.2f\n", "all", allB.size(), "", "", Median(allB), Median(allZ),
+                Median(allZ) > 0 ? Median(allB) / Median(allZ) : 0.0);
 }
 
-std::string Rate(const Tally& t, int n) {
+std::string Rate(const Tally& t, int n)
+{
     char s[32];
     std::snprintf(s, sizeof s, "%3d%% (%d bad)", n ? 100 * t.read / n : 0, t.misread);
     return s;
@@ -125,7 +131,8 @@ std::string Rate(const Tally& t, int n) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     const std::string first = argc > 1 ? argv[1] : "";
     if (first == "--help" || first == "-h") {
         std::printf("%s\n%s", kUsage, barvex_bench::CorpusHelp());

@@ -22,13 +22,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool WritePng(const GreyImage& image, const fs::path& path) {
+bool WritePng(const GreyImage& image, const fs::path& path)
+{
     fs::create_directories(path.parent_path());
     const cv::Mat mat(image.height, image.width, CV_8UC1, const_cast<uint8_t*>(image.pixels.data()));
     return cv::imwrite(path.string(), mat);
 }
 
-std::string ToShiftJis(const std::string& utf8) {
+std::string ToShiftJis(const std::string& utf8)
+{
     iconv_t cd = iconv_open("SHIFT_JIS", "UTF-8");
     std::string in = utf8, out(4 * utf8.size(), '\0');
     char *src = &in[0], *dst = &out[0];
@@ -39,11 +41,13 @@ std::string ToShiftJis(const std::string& utf8) {
     return out;
 }
 
-ModuleMatrix KanjiQr(const std::string& sjis) {
+ModuleMatrix KanjiQr(const std::string& sjis)
+{
     return FromQrCode(QRcode_encodeString(sjis.c_str(), 0, QR_ECLEVEL_M, QR_MODE_KANJI, 1));
 }
 
-const MicroQrKind& Kind(int version, char level) {
+const MicroQrKind& Kind(int version, char level)
+{
     for (const MicroQrKind& k : MicroQrKinds())
         if (k.version == version && k.level == level)
             return k;
@@ -52,7 +56,8 @@ const MicroQrKind& Kind(int version, char level) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc != 2) {
         std::fprintf(stderr, "usage: make_sample_corpus DIR\n");
         return 2;
@@ -84,15 +89,21 @@ int main(int argc, char** argv) {
     fs::create_symlink(fs::absolute(dir.parent_path() / "outside.png"), dir / "link.png");
     std::ofstream index(dir / "index.json");
     index << R"([
-  {"file": "qr/clean.png", "symbology": "qr", "text": ")" << url << R"(", "distortion": "clean"},
-  {"file": "qr/long.png", "symbology": "qr", "text": ")" << longText << R"(", "distortion": "long text"},
-  {"file": "qr/kanji.png", "symbology": "qr", "text": ")" << kanji << R"(", "distortion": "kanji"},
+  {"file": "qr/clean.png", "symbology": "qr", "text": ")"
+          << url << R"(", "distortion": "clean"},
+  {"file": "qr/long.png", "symbology": "qr", "text": ")"
+          << longText << R"(", "distortion": "long text"},
+  {"file": "qr/kanji.png", "symbology": "qr", "text": ")"
+          << kanji << R"(", "distortion": "kanji"},
   {"file": "micro qr/m2.png", "symbology": "microqr", "text": "12345", "distortion": "clean"},
   {"file": "./micro qr/m4.png", "symbology": "microqr", "text": "MICRO QR M4", "distortion": "turned 30"},
-  {"file": "ean13.png", "symbology": "ean13", "text": ")" << ExpectedText(Symbology::Ean13, ean) << R"(", "distortion": "clean"},
+  {"file": "ean13.png", "symbology": "ean13", "text": ")"
+          << ExpectedText(Symbology::Ean13, ean) << R"(", "distortion": "clean"},
   {"file": "../outside.png", "symbology": "qr", "text": "outside", "distortion": "refused"},
   {"file": "qr/../../outside.png", "symbology": "qr", "text": "outside", "distortion": "refused"},
-  {"file": ")" << fs::absolute(dir.parent_path() / "outside.png").string() << R"(", "symbology": "qr", "text": "outside", "distortion": "refused"},
+  {"file": ")"
+          << fs::absolute(dir.parent_path() / "outside.png").string()
+          << R"(", "symbology": "qr", "text": "outside", "distortion": "refused"},
   {"file": "link.png", "symbology": "qr", "text": "outside", "distortion": "refused"},
   {"file": "missing.png", "symbology": "qr", "text": "x", "distortion": "refused"},
   {"file": "qr/clean.png", "symbology": "pdf417", "text": "x", "distortion": "refused"},

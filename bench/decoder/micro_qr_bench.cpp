@@ -20,7 +20,8 @@ namespace {
 struct Cell {
     int n = 0, barvexRead = 0, zxingRead = 0, barvexWrong = 0, zxingWrong = 0;
     std::vector<double> barvexMs, zxingMs;
-    void add(const Cell& o) {
+    void add(const Cell& o)
+    {
         n += o.n;
         barvexRead += o.barvexRead;
         zxingRead += o.zxingRead;
@@ -31,7 +32,8 @@ struct Cell {
     }
 };
 
-double Median(std::vector<double> v) {
+double Median(std::vector<double> v)
+{
     if (v.empty())
         return 0;
     std::sort(v.begin(), v.end());
@@ -39,13 +41,15 @@ double Median(std::vector<double> v) {
 }
 
 // read: the expected text among the results; wrong: not read, but a text reported.
-void Count(const std::vector<std::string>& texts, const std::string& expected, int& read, int& wrong) {
+void Count(const std::vector<std::string>& texts, const std::string& expected, int& read, int& wrong)
+{
     const bool hit = std::find(texts.begin(), texts.end(), expected) != texts.end();
     read += hit;
     wrong += !hit && !texts.empty();
 }
 
-void ReadOne(const GreyImage& image, const std::string& expected, Cell& cell) {
+void ReadOne(const GreyImage& image, const std::string& expected, Cell& cell)
+{
     DecodeResults results;
     double start = CpuSeconds();
     const int status = decDecodeImage(image.width, image.height, image.pixels.data(), &results);
@@ -64,30 +68,35 @@ void ReadOne(const GreyImage& image, const std::string& expected, Cell& cell) {
     ++cell.n;
 }
 
-void PrintRow(const std::string& kind, const std::string& distortion, const Cell& c) {
+void PrintRow(const std::string& kind, const std::string& distortion, const Cell& c)
+{
     std::printf("%-6s %-15s %4d  %6d %6d  %6d %6d  %9.2f %9.2f\n", kind.c_str(), distortion.c_str(), c.n, c.barvexRead,
                 c.zxingRead, c.barvexWrong, c.zxingWrong, Median(c.barvexMs), Median(c.zxingMs));
 }
 
-void PrintHeader(const char* title) {
+void PrintHeader(const char* title)
+{
     std::printf("\n%s\n%-6s %-15s %4s  %6s %6s  %6s %6s  %9s %9s\n", title, "symbol", "distortion", "n", "B read",
                 "Z read", "B bad", "Z bad", "B ms", "Z ms");
 }
 
-std::string Symbol(const MicroQrKind& k) {
+std::string Symbol(const MicroQrKind& k)
+{
     return k.version == 1 ? "M1" : "M" + std::to_string(k.version) + "-" + std::string(1, k.level);
 }
 
 }  // namespace
 
-void ConnectEveryReader() {
+void ConnectEveryReader()
+{
     static int block = 0;
     decConnect(&block);
     setParameter(2, 6, 20, 0, 0);
     barvex::SetMicroQrEnabled(1);
 }
 
-void MicroQrTable(int perCell) {
+void MicroQrTable(int perCell)
+{
     ConnectEveryReader();
     // Cells by symbol (both encoders together) and distortion, in table order.
     std::map<std::string, std::map<std::string, Cell>> cells;

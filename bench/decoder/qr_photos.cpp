@@ -22,7 +22,8 @@ struct Outcome {
     double seconds = 0;
 };
 
-Outcome Judge(const std::vector<std::string>& texts, const std::string& expected, double seconds) {
+Outcome Judge(const std::vector<std::string>& texts, const std::string& expected, double seconds)
+{
     Outcome o;
     o.seconds = seconds;
     for (const std::string& t : texts)
@@ -31,7 +32,8 @@ Outcome Judge(const std::vector<std::string>& texts, const std::string& expected
     return o;
 }
 
-Outcome WithBarvex(const GreyImage& image, const std::string& expected) {
+Outcome WithBarvex(const GreyImage& image, const std::string& expected)
+{
     DecodeResults results;
     const double start = CpuSeconds();
     const int status = decDecodeImage(image.width, image.height, image.pixels.data(), &results);
@@ -42,7 +44,8 @@ Outcome WithBarvex(const GreyImage& image, const std::string& expected) {
     return Judge(texts, expected, seconds);
 }
 
-Outcome WithZxing(const GreyImage& image, const std::string& expected) {
+Outcome WithZxing(const GreyImage& image, const std::string& expected)
+{
     const double start = CpuSeconds();
     const std::vector<PeerResult> found = ReadWithPeer(image);
     const double seconds = CpuSeconds() - start;
@@ -60,7 +63,8 @@ struct Bucket {
 };
 
 // The module size as the picture shows it: the symbol's top side over its modules.
-double ModulePixels(const Sample& s) {
+double ModulePixels(const Sample& s)
+{
     const double* a = s.image.corners[0];
     const double* b = s.image.corners[1];
     return std::hypot(b[0] - a[0], b[1] - a[1]) / Encode(Symbology::Qr, s.payload).columns;
@@ -68,9 +72,10 @@ double ModulePixels(const Sample& s) {
 
 }  // namespace
 
-void QrOnPhotoLikePictures(int count) {
-    std::vector<Bucket> buckets = {{"< 2 px", 2.0}, {"2-2.5 px", 2.5}, {"2.5-3 px", 3.0}, {">= 3 px", 1e9},
-                                   {"all", 1e9}};
+void QrOnPhotoLikePictures(int count)
+{
+    std::vector<Bucket> buckets = {
+        {"< 2 px", 2.0}, {"2-2.5 px", 2.5}, {"2.5-3 px", 3.0}, {">= 3 px", 1e9}, {"all", 1e9}};
     for (const Sample& s : MakeQrPhotoSamples(count)) {
         const Outcome b = WithBarvex(s.image, s.expected), z = WithZxing(s.image, s.expected);
         const double module = ModulePixels(s);

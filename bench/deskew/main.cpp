@@ -27,8 +27,7 @@ double timeMs(const std::function<void()>& run, int repeats = 7)
     for (int i = 0; i < repeats; ++i) {
         const auto start = std::chrono::steady_clock::now();
         run();
-        times.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
@@ -58,22 +57,21 @@ void benchPage(const QString& name, const QImage& image)
 
     cv::Mat grey, binary;
     cv::cvtColor(deskew::qImageToMat(page888), grey, cv::COLOR_BGR2GRAY);
-    const double thresholdMs = timeMs([&] {
-        cv::adaptiveThreshold(grey, binary, 255, cv::ADAPTIVE_THRESH_MEAN_C, cv::THRESH_BINARY, 15, -3);
-    });
+    const double thresholdMs = timeMs(
+        [&] { cv::adaptiveThreshold(grey, binary, 255, cv::ADAPTIVE_THRESH_MEAN_C, cv::THRESH_BINARY, 15, -3); });
 
     std::printf("%s  %dx%d\n", qPrintable(name), image.width(), image.height());
     if (rc == 0)
-        std::printf("  skew %.4f rad (%.2f deg), page corners (%lld,%lld) (%lld,%lld) (%lld,%lld) (%lld,%lld), "
-                    "cut %d,%d %dx%d\n",
-                    double(angle), double(angle) * 180.0 / M_PI, (long long)corners[0].x,
-                    (long long)corners[0].y, (long long)corners[1].x, (long long)corners[1].y,
-                    (long long)corners[2].x, (long long)corners[2].y, (long long)corners[3].x,
-                    (long long)corners[3].y, rect.x, rect.y, rect.width, rect.height);
+        std::printf(
+            "  skew %.4f rad (%.2f deg), page corners (%lld,%lld) (%lld,%lld) (%lld,%lld) (%lld,%lld), "
+            "cut %d,%d %dx%d\n",
+            double(angle), double(angle) * 180.0 / M_PI, (long long)corners[0].x, (long long)corners[0].y,
+            (long long)corners[1].x, (long long)corners[1].y, (long long)corners[2].x, (long long)corners[2].y,
+            (long long)corners[3].x, (long long)corners[3].y, rect.x, rect.y, rect.width, rect.height);
     else
         std::printf("  no page region found: returned unturned\n");
-    std::printf("  deskewImage %.1f ms -> %dx%d; adaptive threshold %.1f ms; ratio %.1fx (goal <= 10x)\n",
-                deskewMs, straight.width(), straight.height(), thresholdMs, deskewMs / thresholdMs);
+    std::printf("  deskewImage %.1f ms -> %dx%d; adaptive threshold %.1f ms; ratio %.1fx (goal <= 10x)\n", deskewMs,
+                straight.width(), straight.height(), thresholdMs, deskewMs / thresholdMs);
 }
 
 }  // namespace

@@ -49,8 +49,7 @@ std::vector<unsigned char> makeFrame(int width, int height)
 QImage threeSteps(const unsigned char* bgr, int width, int height)
 {
     const QImage wrapped(bgr, width, height, width * 3, QImage::Format_RGB888);
-    return wrapped.rgbSwapped().mirrored(true, false).transformed(QTransform().rotate(180),
-                                                                  Qt::FastTransformation);
+    return wrapped.rgbSwapped().mirrored(true, false).transformed(QTransform().rotate(180), Qt::FastTransformation);
 }
 
 bool sameImage(const QImage& a, const QImage& b)
@@ -71,19 +70,18 @@ void run(int width, int height, int rounds)
     std::vector<double> copy, conversion, reference;
     QImage sink;
     for (int i = 0; i < rounds; ++i) {
-        copy.push_back(timeMs([&] {
-            sink = QImage(bgr, width, height, width * 3, QImage::Format_RGB888).copy();
-        }));
+        copy.push_back(timeMs([&] { sink = QImage(bgr, width, height, width * 3, QImage::Format_RGB888).copy(); }));
         conversion.push_back(timeMs([&] { sink = ControlCenter::uprightImage(bgr, width, height); }));
         if (i < rounds / 3)
             reference.push_back(timeMs([&] { sink = threeSteps(bgr, width, height); }));
     }
     const bool same = sameImage(ControlCenter::uprightImage(bgr, width, height), threeSteps(bgr, width, height));
     const double c = median(copy);
-    std::printf("%dx%d: copy %.2f ms | conversion %.2f ms = %.2fx copy (goal <= 3x) | "
-                "three-step reference %.2f ms = %.2fx copy | same picture: %s\n",
-                width, height, c, median(conversion), median(conversion) / c, median(reference),
-                median(reference) / c, same ? "yes" : "NO");
+    std::printf(
+        "%dx%d: copy %.2f ms | conversion %.2f ms = %.2fx copy (goal <= 3x) | "
+        "three-step reference %.2f ms = %.2fx copy | same picture: %s\n",
+        width, height, c, median(conversion), median(conversion) / c, median(reference), median(reference) / c,
+        same ? "yes" : "NO");
 }
 
 }  // namespace

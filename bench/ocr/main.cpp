@@ -96,11 +96,11 @@ void compare(const char* name, const ocrpages::Page& page, const QString& langua
     }
     const QString expected = page.lines.join('\n');
     const double oursMs = median(ours), cliMs = median(cli), cliOneMs = median(cliOne);
-    std::printf("%-8s %-12s export %6.0f ms (%5.1f%% right; first %5.0f ms with loading)  "
-                "tesseract %6.0f ms (%5.1f%% right), one thread %6.0f ms  ratio %.2f (one thread %.2f)\n",
-                name, qPrintable(languages), oursMs, 100 * ocrpages::shareRightInOrder(expected, ourText), firstMs,
-                cliMs, 100 * ocrpages::shareRightInOrder(expected, cliText), cliOneMs, oursMs / cliMs,
-                oursMs / cliOneMs);
+    std::printf(
+        "%-8s %-12s export %6.0f ms (%5.1f%% right; first %5.0f ms with loading)  "
+        "tesseract %6.0f ms (%5.1f%% right), one thread %6.0f ms  ratio %.2f (one thread %.2f)\n",
+        name, qPrintable(languages), oursMs, 100 * ocrpages::shareRightInOrder(expected, ourText), firstMs, cliMs,
+        100 * ocrpages::shareRightInOrder(expected, cliText), cliOneMs, oursMs / cliMs, oursMs / cliOneMs);
 }
 
 }  // namespace

@@ -17,8 +17,8 @@ cv::Mat scene()
     const std::vector<cv::Point> page = {{620, 140}, {1330, 200}, {1280, 1000}, {560, 930}};
     cv::fillConvexPoly(rgb, page, cv::Scalar(240, 240, 235), cv::LINE_AA);
     for (int line = 0; line < 16; ++line)
-        cv::putText(rgb, "Printed text on the page", {660 - line * 3, 260 + line * 44}, cv::FONT_HERSHEY_SIMPLEX,
-                    1.0, cv::Scalar(20, 20, 20), 2, cv::LINE_AA);
+        cv::putText(rgb, "Printed text on the page", {660 - line * 3, 260 + line * 44}, cv::FONT_HERSHEY_SIMPLEX, 1.0,
+                    cv::Scalar(20, 20, 20), 2, cv::LINE_AA);
     return rgb;
 }
 

@@ -151,10 +151,11 @@ void runQuality(int quality, const std::vector<std::vector<uint8_t>>& variants)
         std::fclose(f);
     }
     std::remove(path.c_str());
-    std::printf("quality %d: %4zu frames encoded, %zu dropped, %6.2f s (feeding %.2f s), %6.1f fps, "
-                "%5.2fx real time, %6.1f MB file, peak memory %ld MB\n",
-                quality, counters.framesEncoded, counters.framesDropped, elapsed, seconds(preparing), fps,
-                fps / kCameraFps, bytes / 1e6, peakMegabytes());
+    std::printf(
+        "quality %d: %4zu frames encoded, %zu dropped, %6.2f s (feeding %.2f s), %6.1f fps, "
+        "%5.2fx real time, %6.1f MB file, peak memory %ld MB\n",
+        quality, counters.framesEncoded, counters.framesDropped, elapsed, seconds(preparing), fps, fps / kCameraFps,
+        bytes / 1e6, peakMegabytes());
 }
 
 }  // namespace

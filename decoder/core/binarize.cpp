@@ -8,7 +8,8 @@ namespace barvex {
 namespace {
 
 // Threshold of one 3 x 3 block from the 7 x 7 window around it (clipped).
-int BlockThreshold(const ModuleGrid& grid, int blockRow, int blockColumn) {
+int BlockThreshold(const ModuleGrid& grid, int blockRow, int blockColumn)
+{
     const int r0 = std::max(blockRow - 2, 0), r1 = std::min(blockRow + 5, grid.rows);
     const int c0 = std::max(blockColumn - 2, 0), c1 = std::min(blockColumn + 5, grid.columns);
     int low = 255, high = 0;
@@ -24,7 +25,8 @@ int BlockThreshold(const ModuleGrid& grid, int blockRow, int blockColumn) {
 }
 
 // Outlier of one axis: +1 brighter than both neighbours, -1 darker, 0 neither.
-int Outlier(int grey, int before, int after, int margin) {
+int Outlier(int grey, int before, int after, int margin)
+{
     const int lo = std::max(grey - margin, 0), hi = std::min(grey + margin, 255);
     if (before < lo && after < lo)
         return 1;
@@ -33,13 +35,14 @@ int Outlier(int grey, int before, int after, int margin) {
     return 0;
 }
 
-int NeighbourVerdict(const ModuleGrid& grid, int r, int c) {
+int NeighbourVerdict(const ModuleGrid& grid, int r, int c)
+{
     const uint8_t* g = grid.grey;
     const int w = grid.columns;
     const int grey = g[r * w + c];
     const int h = (c >= 1 && c <= w - 2) ? Outlier(grey, g[r * w + c - 1], g[r * w + c + 1], grid.margin) : 0;
-    const int v = (r >= 1 && r <= grid.rows - 2) ? Outlier(grey, g[(r - 1) * w + c], g[(r + 1) * w + c], grid.margin)
-                                                 : 0;
+    const int v =
+        (r >= 1 && r <= grid.rows - 2) ? Outlier(grey, g[(r - 1) * w + c], g[(r + 1) * w + c], grid.margin) : 0;
     if (h == 0)
         return v;
     if (v == 0)
@@ -48,7 +51,8 @@ int NeighbourVerdict(const ModuleGrid& grid, int r, int c) {
 }
 
 // Integer square root approximation through the float's bit pattern.
-int32_t ApproxSqrt(int32_t v) {
+int32_t ApproxSqrt(int32_t v)
+{
     if (v == 0)
         return 0;
     float f = static_cast<float>(v);
@@ -61,7 +65,8 @@ int32_t ApproxSqrt(int32_t v) {
 }
 
 // First row and column of the 3 x 3 window that classes module (r, c).
-void AdaptiveWindow(int r, int c, int rows, int columns, int* row0, int* column0) {
+void AdaptiveWindow(int r, int c, int rows, int columns, int* row0, int* column0)
+{
     *row0 = r == 0 ? 0 : (r == rows - 1 ? rows - 3 : r - 1);
     if (r == 0 || r == rows - 1)
         *column0 = std::min(c, columns - 3);
@@ -71,7 +76,8 @@ void AdaptiveWindow(int r, int c, int rows, int columns, int* row0, int* column0
 
 }  // namespace
 
-int BinarizeModuleGrid(ModuleGrid& grid) {
+int BinarizeModuleGrid(ModuleGrid& grid)
+{
     if (grid.grey == nullptr || grid.bits == nullptr || grid.columns <= 0 || grid.rows <= 0)
         return 0;
     grid.invert = grid.invert > 0 ? 1 : 0;
@@ -96,7 +102,8 @@ int BinarizeModuleGrid(ModuleGrid& grid) {
     return 1;
 }
 
-void BinarizeModuleGridAdaptive(ModuleGrid& grid) {
+void BinarizeModuleGridAdaptive(ModuleGrid& grid)
+{
     if (grid.grey == nullptr || grid.bits == nullptr || grid.columns < 3 || grid.rows < 3)
         return;
     const int invert = grid.invert > 0 ? 1 : 0;
@@ -118,7 +125,8 @@ void BinarizeModuleGridAdaptive(ModuleGrid& grid) {
         }
 }
 
-int GridContrastScore(const uint8_t* grey, int n) {
+int GridContrastScore(const uint8_t* grey, int n)
+{
     if (grey == nullptr || n < 8)
         return 0;
     int contrast[2];
@@ -133,7 +141,8 @@ int GridContrastScore(const uint8_t* grey, int n) {
     return (contrast[0] + 2 * contrast[1]) / 3;
 }
 
-void RotateSquareGrid(uint8_t* grid, uint8_t* scratch, int n, int degrees) {
+void RotateSquareGrid(uint8_t* grid, uint8_t* scratch, int n, int degrees)
+{
     if (grid == nullptr || scratch == nullptr || n <= 0)
         return;
     int d = ((degrees % 360) + 360) % 360;

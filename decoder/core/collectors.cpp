@@ -10,7 +10,8 @@ namespace {
 // dropped; a text longer than the slot keeps its first 256 bytes and its
 // length says what was stored. Corners go in outline order p0, p1, p3, p2.
 bool AppendResult(DecodeResults& results, const uint8_t* text, int length, int textCapacity, int32_t type,
-                  const SymbolQuad& quad) {
+                  const SymbolQuad& quad)
+{
     if (results.count < 0 || results.count >= BARVEX_MAX_RESULTS)
         return false;
     const int slot = results.count;
@@ -28,8 +29,8 @@ bool AppendResult(DecodeResults& results, const uint8_t* text, int length, int t
     return true;
 }
 
-void CollectSymbols(int (*read)(SymbolArea&), SymbolArea& area, bool filled, int32_t type,
-                    DecodeResults& results) {
+void CollectSymbols(int (*read)(SymbolArea&), SymbolArea& area, bool filled, int32_t type, DecodeResults& results)
+{
     if (read == nullptr || read(area) != 0) {
         ClearFieldSelection();
         return;
@@ -47,7 +48,8 @@ void CollectSymbols(int (*read)(SymbolArea&), SymbolArea& area, bool filled, int
 
 }  // namespace
 
-void CollectLinearResults(LinearArea& area, DecodeResults& results) {
+void CollectLinearResults(LinearArea& area, DecodeResults& results)
+{
     const ReaderHooks& readers = Readers();
     if (readers.readLinear == nullptr || readers.readLinear(area) == 0) {
         ClearFieldSelection();
@@ -66,11 +68,13 @@ void CollectLinearResults(LinearArea& area, DecodeResults& results) {
     ClearFieldSelection();
 }
 
-void CollectQrResults(SymbolArea& area, DecodeResults& results) {
+void CollectQrResults(SymbolArea& area, DecodeResults& results)
+{
     CollectSymbols(Readers().readQr, area, false, BARVEX_TYPE_QR, results);
 }
 
-void CollectDataMatrixResults(SymbolArea& area, DecodeResults& results) {
+void CollectDataMatrixResults(SymbolArea& area, DecodeResults& results)
+{
     CollectSymbols(Readers().readDataMatrix, area, true, BARVEX_TYPE_DATAMATRIX, results);
 }
 

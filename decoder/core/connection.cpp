@@ -13,9 +13,13 @@ bool g_connected = false;
 
 }  // namespace
 
-bool IsConnected() { return g_connected; }
+bool IsConnected()
+{
+    return g_connected;
+}
 
-int Connect(const void* block) {
+int Connect(const void* block)
+{
     g_connected = true;
     WorkPoolReset();
     DecoderOptions* options = new (std::nothrow) DecoderOptions{};

@@ -10,7 +10,8 @@
 namespace barvex {
 namespace {
 
-bool UsableSize(int width, int height) {
+bool UsableSize(int width, int height)
+{
     return width > 0 && height > 0 && width <= BARVEX_MAX_IMAGE_SIDE && height <= BARVEX_MAX_IMAGE_SIDE;
 }
 
@@ -21,7 +22,8 @@ struct FreeDeleter {
 template <class T>
 using Owned = std::unique_ptr<T, FreeDeleter>;
 
-void RunLinear(DecodeResults& results) {
+void RunLinear(DecodeResults& results)
+{
     Owned<LinearArea> area(static_cast<LinearArea*>(std::calloc(1, sizeof(LinearArea))));
     if (!area)
         return;  // no reader runs without its area
@@ -30,11 +32,13 @@ void RunLinear(DecodeResults& results) {
     WriteStageLog("C1DDe1_After");
 }
 
-Owned<SymbolResult> NewSymbolRecords(int capacity) {
+Owned<SymbolResult> NewSymbolRecords(int capacity)
+{
     return Owned<SymbolResult>(static_cast<SymbolResult*>(std::calloc(capacity, sizeof(SymbolResult))));
 }
 
-void RunQr(DecodeResults& results) {
+void RunQr(DecodeResults& results)
+{
     Owned<SymbolResult> records = NewSymbolRecords(kQrAreaRecords);
     if (!records)
         return;
@@ -44,7 +48,8 @@ void RunQr(DecodeResults& results) {
     WriteStageLog("QR_After");
 }
 
-void RunDataMatrix(DecodeResults& results) {
+void RunDataMatrix(DecodeResults& results)
+{
     WriteStageLog("DM_Before");
     Owned<SymbolResult> records = NewSymbolRecords(kDataMatrixAreaRecords);
     if (records) {
@@ -54,7 +59,8 @@ void RunDataMatrix(DecodeResults& results) {
     WriteStageLog("DM_After");
 }
 
-void Smooth(WorkingImage& image) {
+void Smooth(WorkingImage& image)
+{
     if (Settings().smoothFlag != 0) {
         SmoothImage5x5(image.pixels, image.width, image.height);
     } else {
@@ -65,7 +71,8 @@ void Smooth(WorkingImage& image) {
 
 }  // namespace
 
-int DecodeImage(int width, int height, const unsigned char* gray, DecodeResults* results) {
+int DecodeImage(int width, int height, const unsigned char* gray, DecodeResults* results)
+{
     // An unusable size is treated like a missing image: results stay untouched.
     if (!IsConnected() || gray == nullptr || results == nullptr || !UsableSize(width, height))
         return BARVEX_DECODE_NO_IMAGE;

@@ -7,7 +7,8 @@ namespace barvex {
 namespace {
 
 // R(n) = floor(2^20 / n): turns the interior excess of a run into sixteenths.
-constexpr std::array<int32_t, 256> MakeReciprocals() {
+constexpr std::array<int32_t, 256> MakeReciprocals()
+{
     std::array<int32_t, 256> r{};
     for (int n = 1; n < 256; ++n)
         r[n] = (1 << 20) / n;
@@ -15,7 +16,8 @@ constexpr std::array<int32_t, 256> MakeReciprocals() {
 }
 constexpr std::array<int32_t, 256> kReciprocal = MakeReciprocals();
 
-bool Accepted(int step, int minStep, int relFactor, int brighter) {
+bool Accepted(int step, int minStep, int relFactor, int brighter)
+{
     return step >= minStep && int64_t{step} * 1024 >= int64_t{relFactor} * brighter;
 }
 
@@ -25,7 +27,8 @@ bool Accepted(int step, int minStep, int relFactor, int brighter) {
 // One instance per direction: rows of camera noise change direction every
 // pixel or two, so this walk is the row scans' inner loop.
 template <bool kFalling>
-inline int MonotoneRunEnd(const uint8_t* s, int length, int i, int maxFlat) {
+inline int MonotoneRunEnd(const uint8_t* s, int length, int i, int maxFlat)
+{
     int j = i + 1, plateau = j;
     while (j + 1 < length && (kFalling ? s[j + 1] <= s[j] : s[j + 1] >= s[j])) {
         if (s[j + 1] != s[j])
@@ -37,7 +40,8 @@ inline int MonotoneRunEnd(const uint8_t* s, int length, int i, int maxFlat) {
     return j;
 }
 
-inline int RunEnd(const uint8_t* s, int length, int i, bool falling, int maxFlat) {
+inline int RunEnd(const uint8_t* s, int length, int i, bool falling, int maxFlat)
+{
     return falling ? MonotoneRunEnd<true>(s, length, i, maxFlat) : MonotoneRunEnd<false>(s, length, i, maxFlat);
 }
 
@@ -50,7 +54,8 @@ inline int RunEnd(const uint8_t* s, int length, int i, bool falling, int maxFlat
 constexpr int kQuietWindow = 32;
 
 template <class Sample>
-int SampleSpan(Sample sample, int i) {
+int SampleSpan(Sample sample, int i)
+{
     int lo = sample(i), hi = lo;
     for (int k = 1; k <= kQuietWindow; ++k) {
         const int v = sample(i + k);
@@ -62,7 +67,8 @@ int SampleSpan(Sample sample, int i) {
 
 // The last turn in (i, i + kQuietWindow): a sample strictly above or below
 // both neighbours. Every monotone run ends at a turn; i when there is none.
-int LastTurn(const uint8_t* s, int i) {
+int LastTurn(const uint8_t* s, int i)
+{
     for (int p = i + kQuietWindow - 1; p > i; --p)
         if ((s[p - 1] < s[p] && s[p + 1] < s[p]) || (s[p - 1] > s[p] && s[p + 1] > s[p]))
             return p;
@@ -72,7 +78,8 @@ int LastTurn(const uint8_t* s, int i) {
 // The last sample in (i, i + kQuietWindow] that no strict run reaches from
 // its left neighbour; i when there is none.
 template <class Sample>
-int LastRunBreak(Sample sample, int i, bool rising) {
+int LastRunBreak(Sample sample, int i, bool rising)
+{
     for (int p = i + kQuietWindow; p > i; --p)
         if (rising ? sample(p) <= sample(p - 1) : sample(p) >= sample(p - 1))
             return p;
@@ -80,7 +87,8 @@ int LastRunBreak(Sample sample, int i, bool rising) {
 }
 
 template <class Sample>
-int StrictRuns(Sample sample, int n, int rel, int abs, int32_t* out, int max, bool rising) {
+int StrictRuns(Sample sample, int n, int rel, int abs, int32_t* out, int max, bool rising)
+{
     int count = 0;
     if (out == nullptr || max <= 0)
         return 0;
@@ -115,7 +123,8 @@ int StrictRuns(Sample sample, int n, int rel, int abs, int32_t* out, int max, bo
     return count;
 }
 
-void ExtractEdgesOfRuns(RowEdgeScan& scan, int maxFlat) {
+void ExtractEdgesOfRuns(RowEdgeScan& scan, int maxFlat)
+{
     scan.edges = scan.rising = scan.falling = 0;
     const uint8_t* s = scan.samples;
     if (s == nullptr || scan.length <= 1)
@@ -166,23 +175,32 @@ void ExtractEdgesOfRuns(RowEdgeScan& scan, int maxFlat) {
 
 }  // namespace
 
-void ExtractRowEdges(RowEdgeScan& scan) { ExtractEdgesOfRuns(scan, 0); }
+void ExtractRowEdges(RowEdgeScan& scan)
+{
+    ExtractEdgesOfRuns(scan, 0);
+}
 
-void ExtractRowEdgesSplitAtPlateaus(RowEdgeScan& scan, int maxFlat) { ExtractEdgesOfRuns(scan, maxFlat); }
+void ExtractRowEdgesSplitAtPlateaus(RowEdgeScan& scan, int maxFlat)
+{
+    ExtractEdgesOfRuns(scan, maxFlat);
+}
 
-int FindFallingEdges(const uint8_t* samples, int n, int rel, int abs, int32_t* out, int max) {
+int FindFallingEdges(const uint8_t* samples, int n, int rel, int abs, int32_t* out, int max)
+{
     if (samples == nullptr)
         return 0;
     return StrictRuns([samples](int k) { return int{samples[k]}; }, n, rel, abs, out, max, false);
 }
 
-int FindRisingEdges(const uint8_t* samples, int n, int rel, int abs, int32_t* out, int max) {
+int FindRisingEdges(const uint8_t* samples, int n, int rel, int abs, int32_t* out, int max)
+{
     if (samples == nullptr)
         return 0;
     return StrictRuns([samples](int k) { return int{samples[k]}; }, n, rel, abs, out, max, true);
 }
 
-int FindFallingEdgesDown(const uint8_t* column, int n, int rel, int abs, int32_t* out, int max) {
+int FindFallingEdgesDown(const uint8_t* column, int n, int rel, int abs, int32_t* out, int max)
+{
     const WorkingImage& image = CurrentImage();
     if (column == nullptr || image.pixels == nullptr || image.width <= 0)
         return 0;
@@ -198,7 +216,8 @@ int FindFallingEdgesDown(const uint8_t* column, int n, int rel, int abs, int32_t
     return StrictRuns([column, stride](int k) { return int{column[k * stride]}; }, n, rel, abs, out, max, false);
 }
 
-int EdgeCentroid(const uint8_t* samples, int start, int length) {
+int EdgeCentroid(const uint8_t* samples, int start, int length)
+{
     int64_t sum = 0;
     int64_t moment = 0;
     for (int b = 0; b < length; ++b) {
@@ -211,15 +230,15 @@ int EdgeCentroid(const uint8_t* samples, int start, int length) {
     return static_cast<int32_t>(moment * 16 / sum + int64_t{start} * 16 + 8);
 }
 
-void FindEdgesByCentroid(EdgeListScan& scan) {
+void FindEdgesByCentroid(EdgeListScan& scan)
+{
     scan.risingCount = scan.fallingCount = 0;
     const uint8_t* s = scan.samples;
     if (s == nullptr || scan.length <= 1)
         return;
     int i = 0;
     int a = s[0];
-    while (scan.risingCount < scan.risingCapacity && scan.fallingCount < scan.fallingCapacity &&
-           i < scan.length - 1) {
+    while (scan.risingCount < scan.risingCapacity && scan.fallingCount < scan.fallingCapacity && i < scan.length - 1) {
         int c = s[i + 1];
         if (c == a) {
             ++i;

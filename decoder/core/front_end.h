@@ -93,8 +93,8 @@ struct DecoderOptions {
 struct ReaderHooks {
     // decConnect: fill the defaults record and build the option table, reset rows.
     void (*connectLinear)(DecoderOptions& options);
-    void (*connectQr)();          // sets QrOptions
-    void (*connectDataMatrix)();  // sets DataMatrixOptions
+    void (*connectQr)();                      // sets QrOptions
+    void (*connectDataMatrix)();              // sets DataMatrixOptions
     int (*readLinear)(LinearArea& area);      // 1 when results were stored, 0 otherwise
     int (*readQr)(SymbolArea& area);          // 0 when symbols were stored, else a reader code
     int (*readDataMatrix)(SymbolArea& area);  // 0 when symbols were stored, else a reader code

@@ -25,7 +25,7 @@ void SmoothImage5x5(uint8_t* image, int width, int height);
 
 struct ImageSampler {
     const uint8_t* image;
-    int32_t width;   // a negative size is stored as 0
+    int32_t width;  // a negative size is stored as 0
     int32_t height;
     int32_t variant;  // 0 general, 1 fixed 640 x 480, 2 fixed 752 x 480
 };

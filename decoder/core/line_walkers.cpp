@@ -11,7 +11,8 @@ namespace {
 // every walker, so points on equal segments always agree.
 class Bresenham {
 public:
-    Bresenham(Point a, Point b) : p_(a) {
+    Bresenham(Point a, Point b) : p_(a)
+    {
         const int64_t dx = int64_t{b.x} - a.x, dy = int64_t{b.y} - a.y;
         sx_ = dx < 0 ? -1 : 1;
         sy_ = dy < 0 ? -1 : 1;
@@ -23,7 +24,8 @@ public:
     }
     int64_t span() const { return major_; }
     Point point() const { return p_; }
-    void step() {
+    void step()
+    {
         if (xMajor_)
             p_.x += sx_;
         else
@@ -45,19 +47,25 @@ private:
     int64_t major_, minor_, error_;
 };
 
-bool Inside(const WorkingImage& image, Point p) {
+bool Inside(const WorkingImage& image, Point p)
+{
     return image.pixels != nullptr && p.x >= 0 && p.y >= 0 && p.x < image.width && p.y < image.height;
 }
 
-int Pixel(const WorkingImage& image, Point p) {
+int Pixel(const WorkingImage& image, Point p)
+{
     return image.pixels[static_cast<int64_t>(p.y) * image.width + p.x];
 }
 
-int Limit(int64_t wanted, int64_t cap) { return static_cast<int>(std::max<int64_t>(0, std::min(wanted, cap))); }
+int Limit(int64_t wanted, int64_t cap)
+{
+    return static_cast<int>(std::max<int64_t>(0, std::min(wanted, cap)));
+}
 
 // Samples the interior points of a-b (the steps after a, before b); outside is 255.
 int InteriorSamples(const WorkingImage& image, Point a, Point b, uint8_t* out, int len, int invert, int32_t* xs,
-                    int32_t* ys) {
+                    int32_t* ys)
+{
     Bresenham walk(a, b);
     const int count = Limit(walk.span() - 1, len);
     for (int k = 0; k < count; ++k) {
@@ -76,7 +84,8 @@ int InteriorSamples(const WorkingImage& image, Point a, Point b, uint8_t* out, i
 }
 
 // Samples from a through b; outside is 128 for the first point, the previous sample later.
-int SampleSpan(const WorkingImage& image, Point a, Point b, uint8_t* out, int count) {
+int SampleSpan(const WorkingImage& image, Point a, Point b, uint8_t* out, int count)
+{
     Bresenham walk(a, b);
     int previous = 128;
     for (int k = 0; k < count; ++k) {
@@ -91,14 +100,16 @@ int SampleSpan(const WorkingImage& image, Point a, Point b, uint8_t* out, int co
 
 }  // namespace
 
-int SampleLine(const WorkingImage& image, Point a, Point b, uint8_t* out, int len) {
+int SampleLine(const WorkingImage& image, Point a, Point b, uint8_t* out, int len)
+{
     const int64_t span = Bresenham(a, b).span();
     if (out == nullptr || span < 2)
         return 0;
     return SampleSpan(image, a, b, out, Limit(span + 1, len));
 }
 
-int SampleLineAscending(const WorkingImage& image, Point a, Point b, uint8_t* out) {
+int SampleLineAscending(const WorkingImage& image, Point a, Point b, uint8_t* out)
+{
     if (out == nullptr)
         return 0;
     const bool xMajor = std::llabs(int64_t{b.x} - a.x) >= std::llabs(int64_t{b.y} - a.y);
@@ -108,19 +119,22 @@ int SampleLineAscending(const WorkingImage& image, Point a, Point b, uint8_t* ou
     return SampleSpan(image, from, to, out, Limit(span + 1, image.width));
 }
 
-int SampleLineWithPolarity(const WorkingImage& image, Point a, Point b, uint8_t* out, int len, int invert) {
+int SampleLineWithPolarity(const WorkingImage& image, Point a, Point b, uint8_t* out, int len, int invert)
+{
     if (out == nullptr)
         return 0;
     return InteriorSamples(image, a, b, out, len, invert, nullptr, nullptr);
 }
 
-int SampleLineWithCoords(const WorkingImage& image, Point a, Point b, uint8_t* out, int32_t* xs, int32_t* ys) {
+int SampleLineWithCoords(const WorkingImage& image, Point a, Point b, uint8_t* out, int32_t* xs, int32_t* ys)
+{
     if (out == nullptr || xs == nullptr || ys == nullptr)
         return 0;
     return InteriorSamples(image, a, b, out, kSampleLineWithCoordsMax, 0, xs, ys);
 }
 
-int TraceLinePoints(Point a, Point b, Point* points) {
+int TraceLinePoints(Point a, Point b, Point* points)
+{
     Bresenham walk(a, b);
     if (points == nullptr || walk.span() < 2)
         return 0;
@@ -133,7 +147,8 @@ int TraceLinePoints(Point a, Point b, Point* points) {
     return count;
 }
 
-int SamplePixelLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t* out, int len) {
+int SamplePixelLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t* out, int len)
+{
     const ImageSampler& s = CurrentSampler();
     const auto inside = [&s](int32_t x, int32_t y) { return x >= 0 && y >= 0 && x < s.width && y < s.height; };
     if (out == nullptr || s.image == nullptr || !inside(x0, y0) || !inside(x1, y1))
@@ -151,7 +166,8 @@ int SamplePixelLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t* out
     return count;
 }
 
-int SampleSubpixelLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t* out, int len) {
+int SampleSubpixelLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t* out, int len)
+{
     const ImageSampler& s = CurrentSampler();
     const int64_t limitX = int64_t{16} * s.width, limitY = int64_t{16} * s.height;
     const auto inside = [&](int64_t x, int64_t y) { return x >= 0 && y >= 0 && x < limitX && y < limitY; };

@@ -8,7 +8,8 @@ namespace barvex {
 namespace {
 
 // Truncates toward zero; false when the value is no usable int32 coordinate.
-bool ToCoordinate(double v, int32_t* out) {
+bool ToCoordinate(double v, int32_t* out)
+{
     if (!(std::fabs(v) < 2147483647.0))
         return false;
     *out = static_cast<int32_t>(v);
@@ -20,7 +21,8 @@ struct LineSums {
 };
 
 // Least squares of d over c; false when the determinant is within 0.0001 of zero.
-bool SolveLine(const LineSums& s, double* slope, double* intercept) {
+bool SolveLine(const LineSums& s, double* slope, double* intercept)
+{
     const double det = s.c * s.c - s.n * s.cc;
     if (std::fabs(det) <= 0.0001)
         return false;
@@ -29,7 +31,8 @@ bool SolveLine(const LineSums& s, double* slope, double* intercept) {
     return true;
 }
 
-void AddPoint(LineSums& s, Point p, int axis) {
+void AddPoint(LineSums& s, Point p, int axis)
+{
     // Squares and products in 64 bits (the same values for coordinates below 46341).
     const int64_t c = axis == 1 ? p.x : p.y, d = axis == 1 ? p.y : p.x;
     s.n += 1;
@@ -41,7 +44,8 @@ void AddPoint(LineSums& s, Point p, int axis) {
 
 // Moves end p towards other until it lies inside; each border once. False when
 // the segment has no extent along the clipped axis or p stays outside.
-bool ClipEnd(Point& p, Point other, int32_t width, int32_t height) {
+bool ClipEnd(Point& p, Point other, int32_t width, int32_t height)
+{
     bool usedLeft = false, usedRight = false, usedTop = false, usedBottom = false;
     const auto inside = [&](Point q) { return q.x >= 0 && q.y >= 0 && q.x < width && q.y < height; };
     while (!inside(p)) {
@@ -72,7 +76,8 @@ bool ClipEnd(Point& p, Point other, int32_t width, int32_t height) {
 
 }  // namespace
 
-int FitLine(const Point* points, int n, LineFit* out, int axis) {
+int FitLine(const Point* points, int n, LineFit* out, int axis)
+{
     if (points == nullptr || out == nullptr || n <= 1)
         return 0;
     LineSums sums;
@@ -85,7 +90,8 @@ int FitLine(const Point* points, int n, LineFit* out, int axis) {
     return 1;
 }
 
-void FitLineThroughPoints(Point p, Point q, LineFit* out) {
+void FitLineThroughPoints(Point p, Point q, LineFit* out)
+{
     if (out == nullptr)
         return;
     const int axis = std::llabs(int64_t{q.y} - p.y) >= std::llabs(int64_t{q.x} - p.x) ? 0 : 1;
@@ -96,7 +102,8 @@ void FitLineThroughPoints(Point p, Point q, LineFit* out) {
     SolveLine(sums, &out->slope, &out->intercept);
 }
 
-int IntersectLineFits(const LineFit& l1, const LineFit& l2, Point* out) {
+int IntersectLineFits(const LineFit& l1, const LineFit& l2, Point* out)
+{
     double x, y;
     if (l1.axis == l2.axis) {
         const double d = l1.slope - l2.slope;
@@ -131,7 +138,8 @@ int IntersectLineFits(const LineFit& l1, const LineFit& l2, Point* out) {
     return 1;
 }
 
-int IntersectSegments(Point p, Point q, Point r, Point s, Point* out) {
+int IntersectSegments(Point p, Point q, Point r, Point s, Point* out)
+{
     // 128-bit throughout: differences of int32 end points multiply past 64 bits.
     using Wide = __int128;
     const Wide d1x = Wide{q.x} - p.x, d1y = Wide{q.y} - p.y;
@@ -161,7 +169,8 @@ int IntersectSegments(Point p, Point q, Point r, Point s, Point* out) {
     return within(x, p.x, q.x) && within(x, r.x, s.x) && within(y, p.y, q.y) && within(y, r.y, s.y) ? 1 : 0;
 }
 
-void ClipSegmentToImage(Point* p, Point* q, int32_t width, int32_t height) {
+void ClipSegmentToImage(Point* p, Point* q, int32_t width, int32_t height)
+{
     if (p == nullptr || q == nullptr)
         return;
     Point a = *p, b = *q;
@@ -172,7 +181,8 @@ void ClipSegmentToImage(Point* p, Point* q, int32_t width, int32_t height) {
     *q = b;
 }
 
-int LinePoints(Point a, Point b, Point* out, int count) {
+int LinePoints(Point a, Point b, Point* out, int count)
+{
     const int64_t dx = int64_t{b.x} - a.x, dy = int64_t{b.y} - a.y;
     const int64_t sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
     const int64_t ax = std::llabs(dx), ay = std::llabs(dy);

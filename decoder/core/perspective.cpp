@@ -10,12 +10,14 @@ namespace {
 
 using Wide = __int128;  // garbage coefficients must not overflow into undefined behaviour
 
-bool FitsInt32(Wide v) {
+bool FitsInt32(Wide v)
+{
     return v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max();
 }
 
 // Rounded division (2N + D) / (2D), truncating; false when it leaves int32.
-bool RoundedQuotient(Wide n, Wide d, int32_t* out) {
+bool RoundedQuotient(Wide n, Wide d, int32_t* out)
+{
     const Wide q = (2 * n + d) / (2 * d);
     if (!FitsInt32(q))
         return false;
@@ -23,11 +25,15 @@ bool RoundedQuotient(Wide n, Wide d, int32_t* out) {
     return true;
 }
 
-int32_t Low32(Wide v) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v))); }
+int32_t Low32(Wide v)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v)));
+}
 
 // One interior coordinate from the 32-bit wrapped numerator and denominator,
 // a Newton-like step from the guess g. Divides in 64 bits so INT_MIN / -1 cannot trap.
-bool InteriorCoordinate(Wide numerator, Wide denominator, int32_t guess, int32_t* out) {
+bool InteriorCoordinate(Wide numerator, Wide denominator, int32_t guess, int32_t* out)
+{
     const int32_t n = Low32(numerator), d = Low32(denominator);
     if (d == 0)
         return false;
@@ -44,7 +50,8 @@ struct RowPoints {
 };
 
 // Maps grid row v to n + 1 image points; false ends the mapping.
-bool MapRow(const PerspectiveTransform& t, int32_t uLo, int32_t n, int32_t v, RowPoints& row) {
+bool MapRow(const PerspectiveTransform& t, int32_t uLo, int32_t n, int32_t v, RowPoints& row)
+{
     const Wide nx = Wide{t.a11} * uLo + Wide{t.a12} * v + t.a13;
     const Wide ny = Wide{t.a21} * uLo + Wide{t.a22} * v + t.a23;
     const Wide d = Wide{t.a31} * uLo + Wide{t.a32} * v + t.a33;
@@ -82,7 +89,8 @@ bool MapRow(const PerspectiveTransform& t, int32_t uLo, int32_t n, int32_t v, Ro
     return true;
 }
 
-int MapRows(const GridSampling& request, PointList* points) {
+int MapRows(const GridSampling& request, PointList* points)
+{
     const PerspectiveTransform& t = request.transform;
     if ((t.a11 == 0 && t.a12 == 0 && t.a13 == 0) || (t.a21 == 0 && t.a22 == 0 && t.a23 == 0))
         return 0;
@@ -109,7 +117,8 @@ int MapRows(const GridSampling& request, PointList* points) {
 // LDL^T solution of the 8 x 8 normal equations in single precision; false on
 // a pivot below 0.001. Textbook order: column by column, then forward and back
 // substitution.
-bool SolvePerspectiveSums(const double normal[8][8], const double rhs[8], float solution[8]) {
+bool SolvePerspectiveSums(const double normal[8][8], const double rhs[8], float solution[8])
+{
     float a[8][8], l[8][8] = {}, d[8];
     for (int i = 0; i < 8; ++i)
         for (int j = 0; j < 8; ++j)
@@ -153,7 +162,8 @@ bool SolvePerspectiveSums(const double normal[8][8], const double rhs[8], float 
 // Adds the normal equations of every point pair. The rows of the linearised
 // problem are (u, v, 1, 0, 0, 0, -u x, -v x | x) and (0, 0, 0, u, v, 1, -u y, -v y | y);
 // coordinate products are formed in 64-bit integers, then converted.
-void AccumulateSums(PerspectiveFit& fit) {
+void AccumulateSums(PerspectiveFit& fit)
+{
     for (int i = 0; i < fit.count; ++i) {
         const int64_t x = fit.imagePoints[2 * i], y = fit.imagePoints[2 * i + 1];
         const int64_t u = fit.gridPoints[2 * i], v = fit.gridPoints[2 * i + 1];
@@ -167,7 +177,8 @@ void AccumulateSums(PerspectiveFit& fit) {
     }
 }
 
-void PrepareFit(PerspectiveFit& fit, bool resetsResult) {
+void PrepareFit(PerspectiveFit& fit, bool resetsResult)
+{
     if (fit.reset == 1) {
         if (resetsResult && fit.result != nullptr) {
             *fit.result = PerspectiveTransform{};
@@ -182,7 +193,8 @@ void PrepareFit(PerspectiveFit& fit, bool resetsResult) {
 
 }  // namespace
 
-int MapGridPoint(const PerspectiveTransform* t, int32_t u, int32_t v, int32_t* x, int32_t* y) {
+int MapGridPoint(const PerspectiveTransform* t, int32_t u, int32_t v, int32_t* x, int32_t* y)
+{
     if (t == nullptr)
         return 0;
     const Wide d = Wide{t->a31} * u + Wide{t->a32} * v + t->a33;
@@ -200,11 +212,18 @@ int MapGridPoint(const PerspectiveTransform* t, int32_t u, int32_t v, int32_t* x
     return 1;
 }
 
-int SampleGridRows(const GridSampling& request) { return MapRows(request, nullptr); }
+int SampleGridRows(const GridSampling& request)
+{
+    return MapRows(request, nullptr);
+}
 
-int SampleGridRowsWithPoints(const GridSampling& request, PointList& points) { return MapRows(request, &points); }
+int SampleGridRowsWithPoints(const GridSampling& request, PointList& points)
+{
+    return MapRows(request, &points);
+}
 
-int FitPerspective(PerspectiveFit& fit, int solve) {
+int FitPerspective(PerspectiveFit& fit, int solve)
+{
     if (fit.result == nullptr)
         return 0;
     PrepareFit(fit, true);
@@ -227,7 +246,8 @@ int FitPerspective(PerspectiveFit& fit, int solve) {
     return 1;
 }
 
-int FitPerspectiveFloat(PerspectiveFit& fit, float out[9]) {
+int FitPerspectiveFloat(PerspectiveFit& fit, float out[9])
+{
     if (out == nullptr)
         return 0;
     PrepareFit(fit, false);

@@ -10,18 +10,21 @@ namespace {
 
 using Wide = __int128;  // the products of three coordinates need more than 64 bits
 
-bool FitsInt32(Wide v) {
+bool FitsInt32(Wide v)
+{
     return v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max();
 }
 
 // The sign of (to - from) x (p - from); 128-bit so far-apart points cannot overflow.
-int Cross(Point from, Point to, Point p) {
+int Cross(Point from, Point to, Point p)
+{
     const Wide c = (Wide{to.x} - from.x) * (Wide{p.y} - from.y) - (Wide{to.y} - from.y) * (Wide{p.x} - from.x);
     return c > 0 ? 1 : (c < 0 ? -1 : 0);
 }
 
 // Truncates toward zero and clamps into 0..limit - 1.
-int32_t ClampToImage(float v, int32_t limit) {
+int32_t ClampToImage(float v, int32_t limit)
+{
     const int32_t top = std::max(limit - 1, 0);
     if (!(v >= 0.0f))
         return 0;
@@ -32,7 +35,8 @@ int32_t ClampToImage(float v, int32_t limit) {
 
 }  // namespace
 
-int IntersectLines(Point p1, Point p2, Point p3, Point p4, Point* out) {
+int IntersectLines(Point p1, Point p2, Point p3, Point p4, Point* out)
+{
     const Wide a1 = Wide{p2.y} - p1.y, b1 = Wide{p1.x} - p2.x, c1 = p1.y * b1 + p1.x * a1;
     const Wide a2 = Wide{p4.y} - p3.y, b2 = Wide{p3.x} - p4.x, c2 = p3.y * b2 + p3.x * a2;
     const Wide det = a1 * b2 - a2 * b1;
@@ -47,7 +51,8 @@ int IntersectLines(Point p1, Point p2, Point p3, Point p4, Point* out) {
     return 1;
 }
 
-void MovePointTowards(Point a, Point b, Point* out, int distance) {
+void MovePointTowards(Point a, Point b, Point* out, int distance)
+{
     if (out == nullptr)
         return;
     if (a.x == b.x && a.y == b.y) {
@@ -66,7 +71,8 @@ void MovePointTowards(Point a, Point b, Point* out, int distance) {
     *out = Point{ClampToImage(along(dx, a.x), image.width), ClampToImage(along(dy, a.y), image.height)};
 }
 
-int IsPointInQuad(Point p, const SymbolQuad& quad) {
+int IsPointInQuad(Point p, const SymbolQuad& quad)
+{
     int32_t minX = quad.p[0].x, maxX = minX, minY = quad.p[0].y, maxY = minY;
     for (const Point& c : quad.p) {
         minX = std::min(minX, c.x);

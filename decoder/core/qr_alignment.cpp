@@ -105,9 +105,12 @@ bool finderCellPresent(QrReader& r, int which)  // 0 upper-left, 1 lower-left, 2
 {
     const int layout = r.geometry.layoutCode;
     switch (which) {
-    case 0: return layout == 1 || layout == 2 || layout == 3;
-    case 1: return layout == 1 || layout == 3 || layout == 4;
-    default: return layout == 1 || layout == 2 || layout == 4;
+        case 0:
+            return layout == 1 || layout == 2 || layout == 3;
+        case 1:
+            return layout == 1 || layout == 3 || layout == 4;
+        default:
+            return layout == 1 || layout == 2 || layout == 4;
     }
 }
 
@@ -258,8 +261,8 @@ bool nearPrediction(const PerspectiveTransform& search, const AlignmentCell& c, 
     int32_t x, y;
     if (!MapGridPoint(&search, c.u, c.v, &x, &y))
         return false;
-    const double module = std::hypot(double(window[2].x - window[0].x), double(window[2].y - window[0].y)) /
-                          (2.0 * halfWidth);  // pixels
+    const double module =
+        std::hypot(double(window[2].x - window[0].x), double(window[2].y - window[0].y)) / (2.0 * halfWidth);  // pixels
     const double off = std::hypot(double(found.x - x), double(found.y - y)) / 4.0;
     return off <= 2.5 * module;
 }
@@ -298,8 +301,8 @@ void locateAlignmentPatterns(QrReader& r, RingLists& rings)
                     break;
                 }
                 corners[q] = Point{x >> 2, y >> 2};
-                inside = corners[q].x >= 0 && corners[q].y >= 0 && corners[q].x < img.width &&
-                         corners[q].y < img.height;
+                inside =
+                    corners[q].x >= 0 && corners[q].y >= 0 && corners[q].x < img.width && corners[q].y < img.height;
             }
             if (!inside)
                 continue;
@@ -405,10 +408,14 @@ int fillMissingAlignment(QrReader& r, AlignmentTable& table)
         const int h = std::clamp(n - 4, 0, 4);
         auto inQuadrant = [&](int q, const AlignmentCell& c) {
             switch (q) {
-            case 0: return c.k < 4 && c.j < 4;
-            case 1: return c.k >= h && c.j < 4;
-            case 2: return c.k < 4 && c.j >= h;
-            default: return c.k >= h && c.j >= h;
+                case 0:
+                    return c.k < 4 && c.j < 4;
+                case 1:
+                    return c.k >= h && c.j < 4;
+                case 2:
+                    return c.k < 4 && c.j >= h;
+                default:
+                    return c.k >= h && c.j >= h;
             }
         };
         int missing[4] = {0, 0, 0, 0}, total = 0;
@@ -769,8 +776,8 @@ int SampleQrGrid(QrReader& r, const AlignmentTable& table)
                 AlignmentCell refs[5];
                 const FinderSlot& s = g.slots[cornerSlot];
                 for (int r = 0; r < 5; ++r)
-                    refs[r] = AlignmentCell{s.refModule[r].x, s.refModule[r].y, s.refImage[r].x, s.refImage[r].y,
-                                            0, 0, 0, 1};
+                    refs[r] =
+                        AlignmentCell{s.refModule[r].x, s.refModule[r].y, s.refImage[r].x, s.refImage[r].y, 0, 0, 0, 1};
                 addCellPairs(fit, refs, 5, false);
             }
             if (!solveFit(fit))

@@ -15,9 +15,9 @@ struct QrReader;
 constexpr int kMaxAlignmentPerSide = 7;
 
 struct AlignmentCell {
-    int32_t u, v;  // module coordinates of the pattern centre
-    int32_t x, y;  // image position, quarter pixels
-    int32_t k, j;  // column and row in the table
+    int32_t u, v;     // module coordinates of the pattern centre
+    int32_t x, y;     // image position, quarter pixels
+    int32_t k, j;     // column and row in the table
     int32_t nearest;  // slot of the nearest finder
     int32_t found;
 };

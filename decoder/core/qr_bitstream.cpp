@@ -11,11 +11,8 @@ enum Mode { kNumeric, kAlphanumeric, kByte, kKanji, kHanzi };
 
 // Character count indicator lengths: versions 1-9, 10-26, 27-40, M1..M4 (0: no such mode).
 constexpr int kCountBits[5][7] = {
-    {10, 12, 14, 3, 4, 5, 6},
-    {9, 11, 13, 0, 3, 4, 5},
-    {8, 16, 16, 0, 0, 4, 5},
-    {8, 10, 12, 0, 0, 3, 4},
-    {8, 10, 12, 0, 0, 0, 0},
+    {10, 12, 14, 3, 4, 5, 6}, {9, 11, 13, 0, 3, 4, 5}, {8, 16, 16, 0, 0, 4, 5},
+    {8, 10, 12, 0, 0, 3, 4},  {8, 10, 12, 0, 0, 0, 0},
 };
 
 constexpr char kAlphanumericSet[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ $%*+-./:";
@@ -124,7 +121,10 @@ int decodeNumeric(BitStream& s, int n, TextSink& out)
     return s.left();
 }
 
-int alphanumericChar(int v) { return v > 44 ? '-' : kAlphanumericSet[v]; }
+int alphanumericChar(int v)
+{
+    return v > 44 ? '-' : kAlphanumericSet[v];
+}
 
 int decodeAlphanumeric(BitStream& s, int n, TextSink& out, int fnc1Mode)
 {
@@ -234,11 +234,16 @@ int decodeSegment(BitStream& s, Mode mode, int versionIndex, TextSink& out, int 
     if (n < 0)
         return kEnded;
     switch (mode) {
-    case kNumeric: return decodeNumeric(s, n, out);
-    case kAlphanumeric: return decodeAlphanumeric(s, n, out, fnc1Mode);
-    case kByte: return decodeByte(s, n, out, fnc1Mode);
-    case kKanji: return decodeKanji(s, n, out);
-    case kHanzi: return decodeHanzi(s, n, out);
+        case kNumeric:
+            return decodeNumeric(s, n, out);
+        case kAlphanumeric:
+            return decodeAlphanumeric(s, n, out, fnc1Mode);
+        case kByte:
+            return decodeByte(s, n, out, fnc1Mode);
+        case kKanji:
+            return decodeKanji(s, n, out);
+        case kHanzi:
+            return decodeHanzi(s, n, out);
     }
     return kFailed;
 }
@@ -287,36 +292,51 @@ int DecodeBitStream(QrSymbolState& st, const uint8_t* codewords, int count, int 
         const int mode = s.read(4);
         int result;
         switch (mode) {
-        case 0x1: result = decodeSegment(s, kNumeric, versionIndex, out, st.fnc1Mode); break;
-        case 0x2: result = decodeSegment(s, kAlphanumeric, versionIndex, out, st.fnc1Mode); break;
-        case 0x4: result = decodeSegment(s, kByte, versionIndex, out, st.fnc1Mode); break;
-        case 0x8: result = decodeSegment(s, kKanji, versionIndex, out, st.fnc1Mode); break;
-        case 0xD: result = decodeSegment(s, kHanzi, versionIndex, out, st.fnc1Mode); break;
-        case 0x7: result = decodeEci(s, st); break;
-        case 0x5:
-            if (out.len != 0)
-                return -1;
-            st.fnc1Mode = 1;
-            result = s.left();
-            break;
-        case 0x9: {
-            if (out.len != 0)
-                return -1;
-            const int ai = s.read(8);
-            if (ai < 0 || !writeApplicationIndicator(ai, out))
-                return -1;
-            st.fnc1Mode = 2;
-            result = s.left();
-            break;
-        }
-        case 0x0: result = kEnded; s.pos = s.totalBits; break;
-        default:
-            if (s.left() + 4 < 17 || indicatorPeek == 0xEC) {
+            case 0x1:
+                result = decodeSegment(s, kNumeric, versionIndex, out, st.fnc1Mode);
+                break;
+            case 0x2:
+                result = decodeSegment(s, kAlphanumeric, versionIndex, out, st.fnc1Mode);
+                break;
+            case 0x4:
+                result = decodeSegment(s, kByte, versionIndex, out, st.fnc1Mode);
+                break;
+            case 0x8:
+                result = decodeSegment(s, kKanji, versionIndex, out, st.fnc1Mode);
+                break;
+            case 0xD:
+                result = decodeSegment(s, kHanzi, versionIndex, out, st.fnc1Mode);
+                break;
+            case 0x7:
+                result = decodeEci(s, st);
+                break;
+            case 0x5:
+                if (out.len != 0)
+                    return -1;
+                st.fnc1Mode = 1;
+                result = s.left();
+                break;
+            case 0x9: {
+                if (out.len != 0)
+                    return -1;
+                const int ai = s.read(8);
+                if (ai < 0 || !writeApplicationIndicator(ai, out))
+                    return -1;
+                st.fnc1Mode = 2;
+                result = s.left();
+                break;
+            }
+            case 0x0:
                 result = kEnded;
                 s.pos = s.totalBits;
                 break;
-            }
-            return -1;
+            default:
+                if (s.left() + 4 < 17 || indicatorPeek == 0xEC) {
+                    result = kEnded;
+                    s.pos = s.totalBits;
+                    break;
+                }
+                return -1;
         }
         if (result == kFailed)
             return -1;

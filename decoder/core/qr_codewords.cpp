@@ -15,7 +15,10 @@ namespace {
 
 constexpr int kMaxBlockLength = 256;
 
-int versionOfSize(int size) { return (size - 17) / 4; }
+int versionOfSize(int size)
+{
+    return (size - 17) / 4;
+}
 
 bool validModel2Size(int size)
 {
@@ -110,14 +113,22 @@ bool checkLevel(QrSymbolState& st, int versionIndex, int level)
 bool QrMaskCondition(int mask, int i, int j)
 {
     switch (mask) {
-    case 0: return (i + j) % 2 == 0;
-    case 1: return i % 2 == 0;
-    case 2: return j % 3 == 0;
-    case 3: return (i + j) % 3 == 0;
-    case 4: return (i / 2 + j / 3) % 2 == 0;
-    case 5: return (i * j) % 2 + (i * j) % 3 == 0;
-    case 6: return ((i * j) % 2 + (i * j) % 3) % 2 == 0;
-    case 7: return ((i + j) % 2 + (i * j) % 3) % 2 == 0;
+        case 0:
+            return (i + j) % 2 == 0;
+        case 1:
+            return i % 2 == 0;
+        case 2:
+            return j % 3 == 0;
+        case 3:
+            return (i + j) % 3 == 0;
+        case 4:
+            return (i / 2 + j / 3) % 2 == 0;
+        case 5:
+            return (i * j) % 2 + (i * j) % 3 == 0;
+        case 6:
+            return ((i * j) % 2 + (i * j) % 3) % 2 == 0;
+        case 7:
+            return ((i + j) % 2 + (i * j) % 3) % 2 == 0;
     }
     return false;
 }
@@ -126,11 +137,11 @@ void BuildFunctionMap(QrSymbolState& st, int size)
 {
     uint8_t* map = st.greyModules;
     std::memset(map, 0, size_t(size) * size);
-    markSquare(map, size, 0, 0, 9, 9);          // top-left finder, separator and format
-    markSquare(map, size, 0, size - 8, 9, 8);   // top-right finder, separator, row 8
-    markSquare(map, size, size - 8, 0, 8, 9);   // bottom-left finder, separator, column 8
-    markSquare(map, size, 6, 0, 1, size);       // timing row
-    markSquare(map, size, 0, 6, size, 1);       // timing column
+    markSquare(map, size, 0, 0, 9, 9);         // top-left finder, separator and format
+    markSquare(map, size, 0, size - 8, 9, 8);  // top-right finder, separator, row 8
+    markSquare(map, size, size - 8, 0, 8, 9);  // bottom-left finder, separator, column 8
+    markSquare(map, size, 6, 0, 1, size);      // timing row
+    markSquare(map, size, 0, 6, size, 1);      // timing column
     const int version = versionOfSize(size);
     if (version >= 7) {
         markSquare(map, size, 0, size - 11, 6, 3);
@@ -345,8 +356,8 @@ int ReadModel1Codewords(const uint8_t* grid, int size, int mask, uint8_t* out)
             out[n++] = uint8_t(w);
     };
 
-    out[n++] = uint8_t((bit(L - 1, L - 3) << 3) | (bit(L - 2, L - 3) << 2) | (bit(L - 1, L - 4) << 1) |
-                       bit(L - 2, L - 4));
+    out[n++] =
+        uint8_t((bit(L - 1, L - 3) << 3) | (bit(L - 2, L - 3) << 2) | (bit(L - 1, L - 4) << 1) | bit(L - 2, L - 4));
     for (int y = L - 8; y >= 8; y = (y == 13) ? 9 : y - 8)
         vertical(L - 2, y);
     for (int y = L - 4; y > 7; y -= 4)

@@ -14,9 +14,18 @@ namespace {
 // A run of the row scan ends before more than this many equal steps.
 constexpr int kRowPlateau = 3;
 
-bool isFalling(const RowEdge& e) { return (e.packed & kRowEdgeFalling) != 0; }
-uint16_t u16(int v) { return uint16_t(v); }
-int absDiff16(int a, int b) { return std::abs(int(int16_t(a - b))); }
+bool isFalling(const RowEdge& e)
+{
+    return (e.packed & kRowEdgeFalling) != 0;
+}
+uint16_t u16(int v)
+{
+    return uint16_t(v);
+}
+int absDiff16(int a, int b)
+{
+    return std::abs(int(int16_t(a - b)));
+}
 
 // ---- queue ----
 
@@ -87,9 +96,9 @@ bool passesRunTest(const uint32_t* e)
     } else if (5 * g3 < 4 * g1 || 5 * g2 < 4 * g1 || 5 * g3 < 4 * g4 || 5 * g2 < 4 * g4) {
         return false;
     }
-    const uint32_t S = uint32_t(absDiff16(int(g3), int(2 * g4)) + absDiff16(int(g2), int(2 * g1)) +
-                                2 * absDiff16(int(g1), int(g4)) + 2 * absDiff16(int(r1), int(r5)) +
-                                absDiff16(int(r4), int(r2)));
+    const uint32_t S =
+        uint32_t(absDiff16(int(g3), int(2 * g4)) + absDiff16(int(g2), int(2 * g1)) + 2 * absDiff16(int(g1), int(g4)) +
+                 2 * absDiff16(int(r1), int(r5)) + absDiff16(int(r4), int(r2)));
     return S <= W && S <= 400;
 }
 
@@ -119,7 +128,10 @@ int nearestEdge(const ScannedRow& above, int from, bool falling, uint32_t target
     return best;
 }
 
-void loseMatch(Match& m) { m = Match{-1, 0, 255}; }
+void loseMatch(Match& m)
+{
+    m = Match{-1, 0, 255};
+}
 
 // Finds the six window edges again in the row above.
 void matchRowAbove(const ScannedRow& above, int& cursor, const uint32_t* e, Match* m)
@@ -365,8 +377,7 @@ bool measureRay(FinderRay& ray, Measure measure)
     ray.d1 = uint16_t(dist1);
     ray.d2 = uint16_t(dist2);
     ray.d3 = uint16_t(dist3);
-    const int64_t mid = measure == Measure::Large ? (e2 + e3 + 2) >> 2
-                                                  : (8 * f2.last + 1 + ((e2 + e3 + 2) >> 2)) >> 1;
+    const int64_t mid = measure == Measure::Large ? (e2 + e3 + 2) >> 2 : (8 * f2.last + 1 + ((e2 + e3 + 2) >> 2)) >> 1;
     ray.ringMid = uint16_t(mid);
     return ray.ringMid != 0;
 }
@@ -510,8 +521,7 @@ bool setUpRays(FinderDetector& d, const FinderRowCandidate& c, const WorkingImag
     const int t = 3 * W / 56;
     auto px = [&](int xx, int yy) { return int(img.pixels[size_t(yy) * w + xx]); };
 
-    static const int kNeighbours[9][2] = {{0, 0},  {-1, -1}, {0, -1}, {1, -1}, {-1, 0},
-                                          {1, 0}, {-1, 1},  {0, 1},  {1, 1}};
+    static const int kNeighbours[9][2] = {{0, 0}, {-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
     int bestX = x, bestY = y, v = px(x, y);
     for (const auto& d : kNeighbours) {
         const int nx = x + d[0], ny = y + d[1];
@@ -666,8 +676,8 @@ void ResetQrFinderDetector(FinderDetector& d, int w, int rowStep)
     std::memset(d.rays, 0, sizeof(d.rays));
     // Clockwise from straight up: along an axis, at 26.6 degrees, along a diagonal.
     const int16_t a[8] = {int16_t(-w), int16_t(-w), int16_t(1 - w), 1, 1, 1, int16_t(w + 1), int16_t(w)};
-    const int16_t b[8] = {int16_t(-w), int16_t(1 - w), int16_t(1 - w), int16_t(1 - w), 1, int16_t(w + 1),
-                          int16_t(w + 1), int16_t(w + 1)};
+    const int16_t b[8] = {int16_t(-w), int16_t(1 - w), int16_t(1 - w), int16_t(1 - w),
+                          1,           int16_t(w + 1), int16_t(w + 1), int16_t(w + 1)};
     const uint16_t len[8] = {512, 572, 724, 572, 512, 572, 724, 572};
     for (int k = 0; k < 8; ++k) {
         d.rays[k].stepA = a[k];

@@ -40,9 +40,15 @@ FinderSummary SummarizeFinder(const FinderPattern& f)
 
 namespace {
 
-FinderSummary summaryOf(const FinderPattern& f) { return SummarizeFinder(f); }
+FinderSummary summaryOf(const FinderPattern& f)
+{
+    return SummarizeFinder(f);
+}
 
-Point quarter(Point p) { return Point{p.x >> 2, p.y >> 2}; }
+Point quarter(Point p)
+{
+    return Point{p.x >> 2, p.y >> 2};
+}
 
 // order: the corner for refImage 0..3 (c3-first or c2-first).
 void fillSlot(FinderSlot& slot, const FinderPattern& f, const int* order)
@@ -62,29 +68,32 @@ void SetUpFinderGeometry(QrReader& r, const FinderPattern* group, int count, int
 {
     QrGeometry& g = r.geometry;
     QrSymbolState& st = r.symbol;
-    g.layoutCode = kind == kFinderGroupThree ? 1 : kind == kFinderGroupAdjacent ? 3 : kind == kFinderGroupDiagonal ? 4 : 0;
+    g.layoutCode = kind == kFinderGroupThree      ? 1
+                   : kind == kFinderGroupAdjacent ? 3
+                   : kind == kFinderGroupDiagonal ? 4
+                                                  : 0;
     st.layoutCode = g.layoutCode;
     double moduleSum = 0;
     for (int i = 0; i < count; ++i)
         moduleSum += summaryOf(group[i]).moduleSize;
     g.groupModuleSize = moduleSum / 3;
     switch (g.layoutCode) {
-    case 1:
-        fillSlot(g.slots[0], group[1], kC3First);
-        fillSlot(g.slots[1], group[0], kC2First);
-        fillSlot(g.slots[2], group[2], kC3First);
-        break;
-    case 3:
-        fillSlot(g.slots[0], group[1], kC3First);
-        fillSlot(g.slots[1], group[0], kC2First);
-        break;
-    case 4:
-        fillSlot(g.slots[0], group[1], kC2First);
-        fillSlot(g.slots[1], group[0], kC2First);
-        break;
-    default:
-        fillSlot(g.slots[0], group[0], kC3First);
-        break;
+        case 1:
+            fillSlot(g.slots[0], group[1], kC3First);
+            fillSlot(g.slots[1], group[0], kC2First);
+            fillSlot(g.slots[2], group[2], kC3First);
+            break;
+        case 3:
+            fillSlot(g.slots[0], group[1], kC3First);
+            fillSlot(g.slots[1], group[0], kC2First);
+            break;
+        case 4:
+            fillSlot(g.slots[0], group[1], kC2First);
+            fillSlot(g.slots[1], group[0], kC2First);
+            break;
+        default:
+            fillSlot(g.slots[0], group[0], kC3First);
+            break;
     }
 }
 
@@ -174,8 +183,8 @@ int FitFinderEdge(Point from, Point to, int mode, LineFit* line)
         const double px = from.x + dx * t, py = from.y + dy * t;
         const Point a{int32_t((px - 6 * 16 * nx) / 16), int32_t((py - 6 * 16 * ny) / 16)};
         const Point b{int32_t((px + 6 * 16 * nx) / 16), int32_t((py + 6 * 16 * ny) / 16)};
-        if (a.x < 0 || a.y < 0 || b.x < 0 || b.y < 0 || a.x >= img.width || b.x >= img.width ||
-            a.y >= img.height || b.y >= img.height)
+        if (a.x < 0 || a.y < 0 || b.x < 0 || b.y < 0 || a.x >= img.width || b.x >= img.width || a.y >= img.height ||
+            b.y >= img.height)
             continue;
         uint8_t samples[16];
         const int n = SampleLineWithPolarity(img, a, b, samples, 12, 0);

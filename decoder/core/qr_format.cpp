@@ -53,8 +53,14 @@ int bitCount(int v)
     return n;
 }
 
-int rotateRight23(int w) { return ((w >> 1) | ((w & 1) << 22)) & 0x7FFFFF; }
-int rotateLeft23(int w) { return ((w << 1) | (w >> 22)) & 0x7FFFFF; }
+int rotateRight23(int w)
+{
+    return ((w >> 1) | ((w & 1) << 22)) & 0x7FFFFF;
+}
+int rotateLeft23(int w)
+{
+    return ((w << 1) | (w >> 22)) & 0x7FFFFF;
+}
 
 int decodeMaskedBch(int word, int mask)
 {
@@ -167,6 +173,9 @@ int DecodeQrFormatInfo(int word, int kind)
     return 0;
 }
 
-int DecodeMicroQrFormatInfo(int word) { return decodeMaskedBch(word, kMicroFormatMask); }
+int DecodeMicroQrFormatInfo(int word)
+{
+    return decodeMaskedBch(word, kMicroFormatMask);
+}
 
 }  // namespace barvex

@@ -40,13 +40,13 @@ struct QrGeometry {
     FinderSlot slots[3];  // 0 upper-left, 1 lower-left, 2 upper-right
     int32_t layoutCode;
     int32_t orientationSettled;
-    double pitch;  // pixels a module along the finder line
-    double sizeEstimate;    // modules across, as measured from the finder spacing
-    int32_t versionRead;    // 1 when the version information set the size
+    double pitch;         // pixels a module along the finder line
+    double sizeEstimate;  // modules across, as measured from the finder spacing
+    int32_t versionRead;  // 1 when the version information set the size
     double groupModuleSize;
     PerspectiveTransform global;  // module coordinates to quarter pixels
     int32_t globalValid;
-    Point lastAlignmentCentre;  // pixels
+    Point lastAlignmentCentre;                                      // pixels
     Point samplePoints[kMaxSamplePointGrid * kMaxSamplePointGrid];  // sixteenths of a pixel
     Point samplePointsCopy[kMaxSamplePointGrid * kMaxSamplePointGrid];
     int32_t samplePointsValid;
@@ -68,6 +68,9 @@ void SamplePointsIntoModules(const Point* points, int n, uint8_t* out);
 // sample-point grid.
 void ResetQrGeometry(QrGeometry& g);
 
-inline bool SlotPresent(const FinderSlot& s) { return s.summary.side != 0; }
+inline bool SlotPresent(const FinderSlot& s)
+{
+    return s.summary.side != 0;
+}
 
 }  // namespace barvex

@@ -16,7 +16,10 @@ struct FinderGroup {
     FinderPattern* p[3] = {nullptr, nullptr, nullptr};
 };
 
-int diff16(int a, int b) { return int16_t(a - b); }
+int diff16(int a, int b)
+{
+    return int16_t(a - b);
+}
 
 uint32_t centreDistance(const FinderPattern& a, const FinderPattern& b)
 {
@@ -24,7 +27,10 @@ uint32_t centreDistance(const FinderPattern& a, const FinderPattern& b)
     return uint32_t(dx * dx + dy * dy);
 }
 
-Point centreOf(const FinderPattern& f) { return Point{f.centreX, f.centreY}; }
+Point centreOf(const FinderPattern& f)
+{
+    return Point{f.centreX, f.centreY};
+}
 
 void rotateCornersToFirst(Point* c, int idx)
 {
@@ -47,13 +53,31 @@ FinderZoneLine makeLine(Point a, Point b, Point reference)
     return l;
 }
 
-bool onReferenceSide(const FinderZoneLine& l, Point p) { return (p.x * l.dy - p.y * l.dx > l.k) == l.referenceAbove; }
+bool onReferenceSide(const FinderZoneLine& l, Point p)
+{
+    return (p.x * l.dy - p.y * l.dx > l.k) == l.referenceAbove;
+}
 
-Point add(Point a, Point b) { return Point{a.x + b.x, a.y + b.y}; }
-Point sub(Point a, Point b) { return Point{a.x - b.x, a.y - b.y}; }
-Point eighth(Point d) { return Point{(d.x + 4) >> 3, (d.y + 4) >> 3}; }
-Point threeEighths(Point d) { return Point{(3 * d.x + 4) >> 3, (3 * d.y + 4) >> 3}; }
-Point midpoint(Point a, Point b) { return Point{(a.x + b.x + 1) >> 1, (a.y + b.y + 1) >> 1}; }
+Point add(Point a, Point b)
+{
+    return Point{a.x + b.x, a.y + b.y};
+}
+Point sub(Point a, Point b)
+{
+    return Point{a.x - b.x, a.y - b.y};
+}
+Point eighth(Point d)
+{
+    return Point{(d.x + 4) >> 3, (d.y + 4) >> 3};
+}
+Point threeEighths(Point d)
+{
+    return Point{(3 * d.x + 4) >> 3, (3 * d.y + 4) >> 3};
+}
+Point midpoint(Point a, Point b)
+{
+    return Point{(a.x + b.x + 1) >> 1, (a.y + b.y + 1) >> 1};
+}
 
 // ---- samples ----
 
@@ -174,7 +198,10 @@ void refineToEdgeCentre(const WorkingImage& img, Point& P, float sx, float sy)
 
 // ---- group checks ----
 
-Point halfPoint(Point c) { return Point{c.x >> 1, c.y >> 1}; }
+Point halfPoint(Point c)
+{
+    return Point{c.x >> 1, c.y >> 1};
+}
 
 bool intersectHalved(Point a1, Point a2, Point b1, Point b2, Point* out)
 {

@@ -102,7 +102,8 @@ bool sampleGridLine(const PerspectiveTransform& t, GridLine& line)
         const double fraction = ti * d0 / denominator;
         if (!(fraction > -0.5 && fraction < 1.5))  // also NaN: a degenerate transform
             return;
-        line.edgeImage[line.edgeCount] = Point{a.x + int32_t(std::lround(ti * dx)), a.y + int32_t(std::lround(ti * dy))};
+        line.edgeImage[line.edgeCount] =
+            Point{a.x + int32_t(std::lround(ti * dx)), a.y + int32_t(std::lround(ti * dy))};
         line.edgeGrid[line.edgeCount] = fraction;
         line.edgeBrightens[line.edgeCount] = brightens;
         ++line.edgeCount;
@@ -223,7 +224,10 @@ PerspectiveTransform moduleTransform(const PerspectiveTransform& t)
 }
 
 // Allowed timing mismatches per line by size 11, 13, 15, 17.
-int allowedTimingMismatches(int size) { return size == 11 ? 0 : size == 17 ? 2 : 1; }
+int allowedTimingMismatches(int size)
+{
+    return size == 11 ? 0 : size == 17 ? 2 : 1;
+}
 
 bool timingHolds(const uint8_t* bits, int size)
 {

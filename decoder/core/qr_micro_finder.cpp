@@ -18,8 +18,8 @@ namespace {
 constexpr int kRayCount = 36;
 constexpr int kRaySamples = 512;
 constexpr int kMaxRuns = 35;
-constexpr int kRunContinues = 840;   // 1024 cos^2: about 25 degrees off straight
-constexpr int kRunsAgree = 955;      // about 15 degrees
+constexpr int kRunContinues = 840;  // 1024 cos^2: about 25 degrees off straight
+constexpr int kRunsAgree = 955;     // about 15 degrees
 constexpr int kDiagonalStraight = 903;
 constexpr double kPi = 3.14159265358979323846;
 

@@ -27,7 +27,10 @@ constexpr int kTextStoreLimit = 7279;
 // Up to about 1280 x 1024 the second pass scans every third row.
 constexpr int64_t kSmallPicturePixels = 1300000;
 
-Point finderCentrePixels(const FinderPattern& f) { return Point{f.centreX / 16, f.centreY / 16}; }
+Point finderCentrePixels(const FinderPattern& f)
+{
+    return Point{f.centreX / 16, f.centreY / 16};
+}
 
 bool alreadyRead(QrReader& r, const FinderPattern* group, int count)
 {
@@ -83,7 +86,6 @@ bool storeSymbol(QrReader& r)
     }
     return true;
 }
-
 
 // Version 1: the grid through a re-estimated fourth corner, blended rows
 // first with the adaptive binarizer, then the plain points; 0 when decoded.
@@ -337,10 +339,19 @@ QrReader& libraryReader()
 
 }  // namespace
 
-void ConnectQrReader() { libraryReader().connect(); }
+void ConnectQrReader()
+{
+    libraryReader().connect();
+}
 
-void SetMicroQrEnabled(int on) { libraryReader().options.microQrEnabled = on ? 1 : 0; }
+void SetMicroQrEnabled(int on)
+{
+    libraryReader().options.microQrEnabled = on ? 1 : 0;
+}
 
-int ReadQrSymbols(SymbolArea& area) { return ReadQrSymbols(libraryReader(), area); }
+int ReadQrSymbols(SymbolArea& area)
+{
+    return ReadQrSymbols(libraryReader(), area);
+}
 
 }  // namespace barvex

@@ -29,7 +29,7 @@ enum : int { kQrModel1 = 100, kQrModel2 = 101, kQrMicro = 102 };
 struct QrSymbolState {
     int size = 0;
     int version = 0;
-    int alignmentPerSide = 0;  // n: 2 to 7, 0 when none apply
+    int alignmentPerSide = 0;            // n: 2 to 7, 0 when none apply
     uint8_t greyModules[kQrMaxModules];  // sampled grey values; also the function-module map
     uint8_t bitGrid[kQrMaxModules];      // 1 = dark module
     int polarity = 0;

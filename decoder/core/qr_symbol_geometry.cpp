@@ -109,7 +109,10 @@ bool edgesAtFinder(QrReader& r, const FinderSummary& f, int n, ProfileEdges* tow
     return false;
 }
 
-double distance16(Point a, Point b) { return std::hypot(double(a.x - b.x), double(a.y - b.y)); }
+double distance16(Point a, Point b)
+{
+    return std::hypot(double(a.x - b.x), double(a.y - b.y));
+}
 
 // ---- frames and information bits ----
 
@@ -340,52 +343,52 @@ int ReadFormatInformation(QrReader& r, int* orientation, int* model1Format)
     int copy1[15], copy2[15], part[8];
     auto attempt = [&](const int* bits) { return DecodeInfoBits(bits, InfoKind::Format, model1Format); };
     switch (g.layoutCode) {
-    case 1: {
-        finderReadBits(r, 0, kFC1, 15, copy1);
-        finderReadBits(r, 2, kFR8, 8, copy2);
-        finderReadBits(r, 1, kFB7, 7, copy2 + 8);
-        if (attempt(copy1) || attempt(copy2))
-            return 1;
-        for (int i = 8; i < 15; ++i)
-            std::swap(copy1[i], copy2[i]);
-        return attempt(copy1) || attempt(copy2);
-    }
-    case 3:
-        if (input != 1) {
+        case 1: {
             finderReadBits(r, 0, kFC1, 15, copy1);
-            finderReadBits(r, 1, kFB7, 7, part);
-            if (attempt(copy1))
+            finderReadBits(r, 2, kFR8, 8, copy2);
+            finderReadBits(r, 1, kFB7, 7, copy2 + 8);
+            if (attempt(copy1) || attempt(copy2))
                 return 1;
-            std::memcpy(copy1 + 8, part, 7 * sizeof(int));
-            if (attempt(copy1))
+            for (int i = 8; i < 15; ++i)
+                std::swap(copy1[i], copy2[i]);
+            return attempt(copy1) || attempt(copy2);
+        }
+        case 3:
+            if (input != 1) {
+                finderReadBits(r, 0, kFC1, 15, copy1);
+                finderReadBits(r, 1, kFB7, 7, part);
+                if (attempt(copy1))
+                    return 1;
+                std::memcpy(copy1 + 8, part, 7 * sizeof(int));
+                if (attempt(copy1))
+                    return 1;
+            }
+            finderReadBits(r, 1, kFC1p, 15, copy1);
+            finderReadBits(r, 0, kFR8, 8, part);
+            if (attempt(copy1)) {
+                *orientation = 1;
                 return 1;
-        }
-        finderReadBits(r, 1, kFC1p, 15, copy1);
-        finderReadBits(r, 0, kFR8, 8, part);
-        if (attempt(copy1)) {
-            *orientation = 1;
-            return 1;
-        }
-        std::memcpy(copy1, part, 8 * sizeof(int));
-        if (attempt(copy1)) {
-            *orientation = 1;
-            return 1;
-        }
-        return 0;
-    case 4:
-        if (input != 1) {
-            finderReadBits(r, 0, kFR8p, 8, copy1);
-            finderReadBits(r, 1, kFB7, 7, copy1 + 8);
-            if (attempt(copy1))
+            }
+            std::memcpy(copy1, part, 8 * sizeof(int));
+            if (attempt(copy1)) {
+                *orientation = 1;
                 return 1;
-        }
-        finderReadBits(r, 1, kFR8p, 8, copy1);
-        finderReadBits(r, 0, kFB7, 7, copy1 + 8);
-        if (attempt(copy1)) {
-            *orientation = 1;
-            return 1;
-        }
-        return 0;
+            }
+            return 0;
+        case 4:
+            if (input != 1) {
+                finderReadBits(r, 0, kFR8p, 8, copy1);
+                finderReadBits(r, 1, kFB7, 7, copy1 + 8);
+                if (attempt(copy1))
+                    return 1;
+            }
+            finderReadBits(r, 1, kFR8p, 8, copy1);
+            finderReadBits(r, 0, kFB7, 7, copy1 + 8);
+            if (attempt(copy1)) {
+                *orientation = 1;
+                return 1;
+            }
+            return 0;
     }
     return 0;
 }
@@ -407,13 +410,13 @@ int ReadVersionInformation(QrReader& r, int* orientation, int* version)
         return false;
     };
     switch (g.layoutCode) {
-    case 1:
-        return tryList(2, kVersionLists.vr, 0) || tryList(1, kVersionLists.vb, 0);
-    case 3:
-        return (input != 1 && tryList(1, kVersionLists.vb, 0)) || tryList(0, kVersionLists.vr, 1);
-    case 4:
-        return (input != 1 && tryList(1, kVersionLists.vb, 0)) || tryList(0, kVersionLists.vb, 1) ||
-               (input != 1 && tryList(0, kVersionLists.vrp, 0)) || tryList(1, kVersionLists.vrp, 1);
+        case 1:
+            return tryList(2, kVersionLists.vr, 0) || tryList(1, kVersionLists.vb, 0);
+        case 3:
+            return (input != 1 && tryList(1, kVersionLists.vb, 0)) || tryList(0, kVersionLists.vr, 1);
+        case 4:
+            return (input != 1 && tryList(1, kVersionLists.vb, 0)) || tryList(0, kVersionLists.vb, 1) ||
+                   (input != 1 && tryList(0, kVersionLists.vrp, 0)) || tryList(1, kVersionLists.vrp, 1);
     }
     return 0;
 }
@@ -429,37 +432,37 @@ void SetUpReferencePoints(QrReader& r, int orientation)
     const Point upperRightL4[5] = {{N - 7, 6}, {N - 7, 0}, {N - 1, 0}, {N - 1, 6}, {N - 4, 3}};
     static const int kC0First[5] = {2, 3, 0, 1, 4};
     switch (g.layoutCode) {
-    case 1:
-        setModules(g.slots[0], upperLeftC3);
-        setModules(g.slots[1], lowerLeft);
-        setModules(g.slots[2], upperRight);
-        g.orientationSettled = 1;
-        break;
-    case 3:
-        if (orientation == 0) {
+        case 1:
             setModules(g.slots[0], upperLeftC3);
             setModules(g.slots[1], lowerLeft);
-        } else {
-            g.slots[2] = g.slots[0];
-            g.slots[0] = g.slots[1];
-            reorderImagePoints(g.slots[0], kC0First);
-            std::memset(&g.slots[1], 0, sizeof g.slots[1]);
-            setModules(g.slots[0], upperLeftC0);
             setModules(g.slots[2], upperRight);
-            g.layoutCode = 2;
-        }
-        break;
-    case 4:
-        if (orientation == 0) {
-            g.slots[2] = g.slots[0];
-        } else {
-            g.slots[2] = g.slots[1];
-            g.slots[1] = g.slots[0];
-        }
-        std::memset(&g.slots[0], 0, sizeof g.slots[0]);
-        setModules(g.slots[1], lowerLeft);
-        setModules(g.slots[2], upperRightL4);
-        break;
+            g.orientationSettled = 1;
+            break;
+        case 3:
+            if (orientation == 0) {
+                setModules(g.slots[0], upperLeftC3);
+                setModules(g.slots[1], lowerLeft);
+            } else {
+                g.slots[2] = g.slots[0];
+                g.slots[0] = g.slots[1];
+                reorderImagePoints(g.slots[0], kC0First);
+                std::memset(&g.slots[1], 0, sizeof g.slots[1]);
+                setModules(g.slots[0], upperLeftC0);
+                setModules(g.slots[2], upperRight);
+                g.layoutCode = 2;
+            }
+            break;
+        case 4:
+            if (orientation == 0) {
+                g.slots[2] = g.slots[0];
+            } else {
+                g.slots[2] = g.slots[1];
+                g.slots[1] = g.slots[0];
+            }
+            std::memset(&g.slots[0], 0, sizeof g.slots[0]);
+            setModules(g.slots[1], lowerLeft);
+            setModules(g.slots[2], upperRightL4);
+            break;
     }
 }
 

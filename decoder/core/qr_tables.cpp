@@ -49,10 +49,9 @@ const QrBlockSpec kModel2Blocks[40][4] = {
     {{19, 148, 118, 6, 149, 119}, {18, 75, 47, 31, 76, 48}, {34, 54, 24, 34, 55, 25}, {20, 45, 15, 61, 46, 16}},
 };
 
-const int kModel2Totals[40] = {26,   44,   70,   100,  134,  172,  196,  242,  292,  346,
-                               404,  466,  532,  581,  655,  733,  815,  901,  991,  1085,
-                               1156, 1258, 1364, 1474, 1588, 1706, 1828, 1921, 2051, 2185,
-                               2323, 2465, 2611, 2761, 2876, 3034, 3196, 3362, 3532, 3706};
+const int kModel2Totals[40] = {26,   44,   70,   100,  134,  172,  196,  242,  292,  346,  404,  466,  532,  581,
+                               655,  733,  815,  901,  991,  1085, 1156, 1258, 1364, 1474, 1588, 1706, 1828, 1921,
+                               2051, 2185, 2323, 2465, 2611, 2761, 2876, 3034, 3196, 3362, 3532, 3706};
 
 // Row and column centres of the alignment patterns, ISO/IEC 18004 Annex E.
 const int kAlignment[40][8] = {
@@ -116,15 +115,21 @@ const QrModel1BlockSpec kModel1Blocks[14][4] = {
 };
 
 const MicroQrSpec kMicroQr[kMicroQrSymbolCount] = {
-    {-1, 0, 3, 20, 5, 11},   {-2, 1, 5, 40, 10, 13},  {-2, 1, 4, 32, 10, 13},  {-3, 2, 11, 84, 17, 15},
-    {-3, 2, 9, 68, 17, 15},  {-4, 3, 16, 128, 24, 17}, {-4, 3, 14, 112, 24, 17}, {-4, 3, 10, 80, 24, 17},
+    {-1, 0, 3, 20, 5, 11},  {-2, 1, 5, 40, 10, 13},   {-2, 1, 4, 32, 10, 13},   {-3, 2, 11, 84, 17, 15},
+    {-3, 2, 9, 68, 17, 15}, {-4, 3, 16, 128, 24, 17}, {-4, 3, 14, 112, 24, 17}, {-4, 3, 10, 80, 24, 17},
 };
 
 }  // namespace
 
-const QrBlockSpec& QrModel2Blocks(int versionIndex, int level) { return kModel2Blocks[versionIndex][level]; }
+const QrBlockSpec& QrModel2Blocks(int versionIndex, int level)
+{
+    return kModel2Blocks[versionIndex][level];
+}
 
-int QrModel2TotalCodewords(int versionIndex) { return kModel2Totals[versionIndex]; }
+int QrModel2TotalCodewords(int versionIndex)
+{
+    return kModel2Totals[versionIndex];
+}
 
 int QrAlignmentCentres(int version, int* centres)
 {
@@ -136,8 +141,14 @@ int QrAlignmentCentres(int version, int* centres)
     return row[0];
 }
 
-const QrModel1BlockSpec& QrModel1Blocks(int versionIndex, int level) { return kModel1Blocks[versionIndex][level]; }
+const QrModel1BlockSpec& QrModel1Blocks(int versionIndex, int level)
+{
+    return kModel1Blocks[versionIndex][level];
+}
 
-const MicroQrSpec& MicroQrSymbol(int symbolNumber) { return kMicroQr[symbolNumber]; }
+const MicroQrSpec& MicroQrSymbol(int symbolNumber)
+{
+    return kMicroQr[symbolNumber];
+}
 
 }  // namespace barvex

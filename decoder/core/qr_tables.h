@@ -25,8 +25,8 @@ const QrModel1BlockSpec& QrModel1Blocks(int versionIndex, int level);
 
 // Micro QR symbols M1, M2-L, M2-M, M3-L, M3-M, M4-L, M4-M, M4-Q.
 struct MicroQrSpec {
-    int versionCode;      // -1 .. -4
-    int modeBits;         // bits of the mode indicator
+    int versionCode;  // -1 .. -4
+    int modeBits;     // bits of the mode indicator
     int dataCodewords;
     int dataBits;
     int totalCodewords;

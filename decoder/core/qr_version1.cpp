@@ -11,7 +11,10 @@ namespace barvex {
 
 namespace {
 
-int profilesOffset(int P) { return ((P * P) & ~3) + 4; }
+int profilesOffset(int P)
+{
+    return ((P * P) & ~3) + 4;
+}
 
 }  // namespace
 

@@ -26,9 +26,13 @@ ReaderHooks g_readers{
 
 }  // namespace
 
-ReaderHooks& Readers() { return g_readers; }
+ReaderHooks& Readers()
+{
+    return g_readers;
+}
 
-void ClearFieldSelection() {
+void ClearFieldSelection()
+{
     if (g_readers.clearFieldSelection != nullptr)
         g_readers.clearFieldSelection();
 }

@@ -122,7 +122,10 @@ int ReedSolomonDecoder::mul(int a, int b) const
     return antilog[e];
 }
 
-int ReedSolomonDecoder::inverse(int a) const { return antilog[sizeMinus1 - log[a]]; }
+int ReedSolomonDecoder::inverse(int a) const
+{
+    return antilog[sizeMinus1 - log[a]];
+}
 
 // a^power for any integer power.
 int ReedSolomonDecoder::alphaPow(int power) const
@@ -297,14 +300,29 @@ int SelectGaloisField(int variant, int polynomial)
     return 1;
 }
 
-void ClearGaloisField() { decoder().clearSelection(); }
+void ClearGaloisField()
+{
+    decoder().clearSelection();
+}
 
-void SetReedSolomonZeroBlockTest(int value) { decoder().zeroBlockTest = value; }
+void SetReedSolomonZeroBlockTest(int value)
+{
+    decoder().zeroBlockTest = value;
+}
 
-int GaloisMultiply(int a, int b) { return decoder().log ? decoder().mul(a, b) : 0; }
+int GaloisMultiply(int a, int b)
+{
+    return decoder().log ? decoder().mul(a, b) : 0;
+}
 
-int GaloisExp(int power) { return decoder().log ? decoder().alphaPow(power) : 0; }
+int GaloisExp(int power)
+{
+    return decoder().log ? decoder().alphaPow(power) : 0;
+}
 
-int CorrectReedSolomonBlock(int32_t* values, int length, int nEcc) { return decoder().correct(values, length, nEcc); }
+int CorrectReedSolomonBlock(int32_t* values, int length, int nEcc)
+{
+    return decoder().correct(values, length, nEcc);
+}
 
 }  // namespace barvex

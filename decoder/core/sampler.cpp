@@ -7,8 +7,9 @@ ImageSampler g_sampler{};
 
 // Bilinear value with weights in 1/256; the stride and bounds are template
 // constants for the two camera sizes and the stored size otherwise.
-inline int Bilinear(const uint8_t* image, int32_t stride, int32_t limitX16, int32_t limitY16, int32_t x16,
-                    int32_t y16, int defaultValue) {
+inline int Bilinear(const uint8_t* image, int32_t stride, int32_t limitX16, int32_t limitY16, int32_t x16, int32_t y16,
+                    int defaultValue)
+{
     if (x16 < 0 || y16 < 0 || x16 >= limitX16 || y16 >= limitY16)
         return defaultValue;
     const int32_t fx = x16 & 15;
@@ -22,7 +23,8 @@ inline int Bilinear(const uint8_t* image, int32_t stride, int32_t limitX16, int3
 }
 
 inline int Mean(const uint8_t* image, int32_t stride, int32_t limitX16, int32_t limitY16, int32_t x16, int32_t y16,
-                int defaultValue) {
+                int defaultValue)
+{
     if (x16 < 0 || y16 < 0 || x16 >= limitX16 || y16 >= limitY16)
         return defaultValue;
     const uint8_t* p = image + static_cast<int64_t>(y16 >> 4) * stride + (x16 >> 4);
@@ -43,25 +45,27 @@ struct StoredSize {
 };
 
 template <class Size>
-int PointOf(int32_t x16, int32_t y16, int defaultValue) {
+int PointOf(int32_t x16, int32_t y16, int defaultValue)
+{
     if (g_sampler.image == nullptr)
         return defaultValue;
     return Bilinear(g_sampler.image, Size::stride(), Size::limitX(), Size::limitY(), x16, y16, defaultValue);
 }
 
 template <class Size>
-void PointList(const int32_t* xs, const int32_t* ys, int n, int defaultValue, uint8_t* out) {
+void PointList(const int32_t* xs, const int32_t* ys, int n, int defaultValue, uint8_t* out)
+{
     for (int i = 0; i < n; ++i)
         out[i] = static_cast<uint8_t>(PointOf<Size>(xs[i], ys[i], defaultValue));
 }
 
 template <class Size>
-void MeanList(const int32_t* xs, const int32_t* ys, int n, int defaultValue, uint8_t* out) {
+void MeanList(const int32_t* xs, const int32_t* ys, int n, int defaultValue, uint8_t* out)
+{
     for (int i = 0; i < n; ++i) {
-        const int v = g_sampler.image == nullptr
-                          ? defaultValue
-                          : Mean(g_sampler.image, Size::stride(), Size::limitX(), Size::limitY(), xs[i], ys[i],
-                                 defaultValue);
+        const int v = g_sampler.image == nullptr ? defaultValue
+                                                 : Mean(g_sampler.image, Size::stride(), Size::limitX(), Size::limitY(),
+                                                        xs[i], ys[i], defaultValue);
         out[i] = static_cast<uint8_t>(v);
     }
 }
@@ -71,7 +75,8 @@ using Size752 = FixedSize<752, 480>;
 
 }  // namespace
 
-void SelectImageSampler(const uint8_t* image, int width, int height) {
+void SelectImageSampler(const uint8_t* image, int width, int height)
+{
     g_sampler.image = image;
     g_sampler.width = width < 0 ? 0 : width;
     g_sampler.height = height < 0 ? 0 : height;
@@ -83,33 +88,55 @@ void SelectImageSampler(const uint8_t* image, int width, int height) {
         g_sampler.variant = 0;
 }
 
-const ImageSampler& CurrentSampler() { return g_sampler; }
+const ImageSampler& CurrentSampler()
+{
+    return g_sampler;
+}
 
-int SamplePoint(int32_t x16, int32_t y16, int defaultValue) {
+int SamplePoint(int32_t x16, int32_t y16, int defaultValue)
+{
     switch (g_sampler.variant) {
-    case 1: return PointOf<Size640>(x16, y16, defaultValue);
-    case 2: return PointOf<Size752>(x16, y16, defaultValue);
-    default: return PointOf<StoredSize>(x16, y16, defaultValue);
+        case 1:
+            return PointOf<Size640>(x16, y16, defaultValue);
+        case 2:
+            return PointOf<Size752>(x16, y16, defaultValue);
+        default:
+            return PointOf<StoredSize>(x16, y16, defaultValue);
     }
 }
 
-void SamplePointList(const int32_t* xs, const int32_t* ys, int n, int defaultValue, uint8_t* out) {
+void SamplePointList(const int32_t* xs, const int32_t* ys, int n, int defaultValue, uint8_t* out)
+{
     switch (g_sampler.variant) {
-    case 1: PointList<Size640>(xs, ys, n, defaultValue, out); break;
-    case 2: PointList<Size752>(xs, ys, n, defaultValue, out); break;
-    default: PointList<StoredSize>(xs, ys, n, defaultValue, out); break;
+        case 1:
+            PointList<Size640>(xs, ys, n, defaultValue, out);
+            break;
+        case 2:
+            PointList<Size752>(xs, ys, n, defaultValue, out);
+            break;
+        default:
+            PointList<StoredSize>(xs, ys, n, defaultValue, out);
+            break;
     }
 }
 
-void SampleMeanList(const int32_t* xs, const int32_t* ys, int n, int defaultValue, uint8_t* out) {
+void SampleMeanList(const int32_t* xs, const int32_t* ys, int n, int defaultValue, uint8_t* out)
+{
     switch (g_sampler.variant) {
-    case 1: MeanList<Size640>(xs, ys, n, defaultValue, out); break;
-    case 2: MeanList<Size752>(xs, ys, n, defaultValue, out); break;
-    default: MeanList<StoredSize>(xs, ys, n, defaultValue, out); break;
+        case 1:
+            MeanList<Size640>(xs, ys, n, defaultValue, out);
+            break;
+        case 2:
+            MeanList<Size752>(xs, ys, n, defaultValue, out);
+            break;
+        default:
+            MeanList<StoredSize>(xs, ys, n, defaultValue, out);
+            break;
     }
 }
 
-void SamplePointsToModules(const int32_t* points, int n, uint8_t* out) {
+void SamplePointsToModules(const int32_t* points, int n, uint8_t* out)
+{
     for (int i = 0; i < n; ++i)
         out[i] = static_cast<uint8_t>(PointOf<StoredSize>(points[2 * i], points[2 * i + 1], 128));
 }

@@ -13,18 +13,25 @@ DecoderSettings g_settings = kInitialSettings;
 // setC1DDecType mask bits 0x1..0x200 in order: Code 128 (all four of its
 // forms: with FNC3, plain, GS1-128, FNC1 in second position), EAN-8, EAN-13,
 // UPC-E, UPC-A, Codabar, Interleaved 2 of 5, Industrial 2 of 5, Code 39, Code 93.
-constexpr int kMaskWords[10][4] = {{0, 1, 2, 3}, {5, -1}, {6, -1}, {9, -1}, {10, -1},
-                                   {22, -1}, {11, -1}, {18, -1}, {20, -1}, {23, -1}};
+constexpr int kMaskWords[10][4] = {{0, 1, 2, 3}, {5, -1},  {6, -1},  {9, -1},  {10, -1},
+                                   {22, -1},     {11, -1}, {18, -1}, {20, -1}, {23, -1}};
 
 constexpr int32_t kReaderMasks[7] = {1, 2, 4, 3, 5, 6, 7};
 
 }  // namespace
 
-DecoderSettings& Settings() { return g_settings; }
+DecoderSettings& Settings()
+{
+    return g_settings;
+}
 
-void ResetSettings() { g_settings = kInitialSettings; }
+void ResetSettings()
+{
+    g_settings = kInitialSettings;
+}
 
-void SetParameters(int mode, int readerSet, int level, char smooth, char log) {
+void SetParameters(int mode, int readerSet, int level, char smooth, char log)
+{
     if (mode >= 0 && mode <= 2)
         g_settings.linearScanMode = mode + 1;
     if (readerSet >= 0 && readerSet <= 6)
@@ -39,7 +46,8 @@ void SetParameters(int mode, int readerSet, int level, char smooth, char log) {
     g_settings.logFlag = static_cast<uint8_t>(log);
 }
 
-void SetLinearTypeMask(int mask) {
+void SetLinearTypeMask(int mask)
+{
     SymbologyOptionTable& table = *g_settings.symbologyOptions;
     for (int bit = 0; bit < 10; ++bit)
         for (int index : kMaskWords[bit]) {

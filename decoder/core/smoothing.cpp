@@ -14,19 +14,20 @@ constexpr int kSmoothBlock = 32;
 
 // One chunk of a row into separate storage, in blocks of a fixed count so
 // the compiler turns them into vector code.
-void SmoothChunk(const uint8_t* __restrict row, const uint8_t* __restrict below, uint8_t* __restrict out, int n) {
+void SmoothChunk(const uint8_t* __restrict row, const uint8_t* __restrict below, uint8_t* __restrict out, int n)
+{
     int x = 0;
     for (; x + kSmoothBlock <= n; x += kSmoothBlock)
         for (int i = 0; i < kSmoothBlock; ++i)
-            out[x + i] = static_cast<uint8_t>(
-                (static_cast<uint16_t>(row[x + i]) + row[x + i + 1] + below[x + i]) / 3);
+            out[x + i] = static_cast<uint8_t>((static_cast<uint16_t>(row[x + i]) + row[x + i + 1] + below[x + i]) / 3);
     for (; x < n; ++x)
         out[x] = static_cast<uint8_t>((static_cast<unsigned>(row[x]) + row[x + 1] + below[x]) / 3);
 }
 
 }  // namespace
 
-void SmoothImage3Point(uint8_t* image, int width, int height) {
+void SmoothImage3Point(uint8_t* image, int width, int height)
+{
     if (image == nullptr || width < 2 || height < 2)
         return;
     // Row by row, left to right: the right neighbour and the row below are
@@ -44,7 +45,8 @@ void SmoothImage3Point(uint8_t* image, int width, int height) {
     }
 }
 
-void SmoothImage5x5(uint8_t* image, int width, int height) {
+void SmoothImage5x5(uint8_t* image, int width, int height)
+{
     if (image == nullptr || width <= 0 || height <= 0)
         return;
     const size_t size = static_cast<size_t>(width) * height;

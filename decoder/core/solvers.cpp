@@ -8,7 +8,8 @@ namespace barvex {
 
 constexpr int kMaxSystemSize = 20;
 
-int SolveLinearSystem(double* a, double* b, int n) {
+int SolveLinearSystem(double* a, double* b, int n)
+{
     if (a == nullptr || b == nullptr || n < 1 || n > kMaxSystemSize)
         return 0;
     int column[kMaxSystemSize];
@@ -60,7 +61,8 @@ int SolveLinearSystem(double* a, double* b, int n) {
     return 1;
 }
 
-int FitParabola(ParabolaFit& fit) {
+int FitParabola(ParabolaFit& fit)
+{
     if (fit.reset == 1) {
         fit.sumX4 = fit.sumX3 = fit.sumX2 = fit.sumX = fit.n = 0.0;
         fit.sumX2Y = fit.sumXY = fit.sumY = 0.0;

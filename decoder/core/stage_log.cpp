@@ -14,7 +14,8 @@ namespace {
 
 // Opens the day's file for appending. A planted symbolic link, a FIFO or a
 // hard link to some other file is refused rather than written through.
-int OpenLogFile(const char* name) {
+int OpenLogFile(const char* name)
+{
     const int fd = ::open(name, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
     if (fd < 0)
         return -1;
@@ -28,7 +29,8 @@ int OpenLogFile(const char* name) {
 
 }  // namespace
 
-void WriteStageLogAt(const char* marker, std::time_t now) {
+void WriteStageLogAt(const char* marker, std::time_t now)
+{
     std::tm local{};
     localtime_r(&now, &local);
     char name[64];
@@ -52,7 +54,8 @@ void WriteStageLogAt(const char* marker, std::time_t now) {
     ::close(fd);
 }
 
-void WriteStageLog(const char* marker) {
+void WriteStageLog(const char* marker)
+{
     if (Settings().logFlag == 0)
         return;
     WriteStageLogAt(marker, std::time(nullptr));

@@ -10,7 +10,8 @@ WorkPool g_pool{};
 
 }  // namespace
 
-void WorkPoolReset() {
+void WorkPoolReset()
+{
     g_pool.used = 0;
     g_pool.capacity = kWorkPoolCapacity;
     g_pool.base = g_arena;
@@ -20,7 +21,8 @@ void WorkPoolReset() {
     g_pool.free = kWorkPoolCapacity;
 }
 
-void* WorkPoolAlloc(int length) {
+void* WorkPoolAlloc(int length)
+{
     if (length <= 0 || g_pool.base == nullptr || g_pool.free <= 0 || g_pool.count >= kWorkPoolMaxBlocks)
         return nullptr;
     // 64-bit so a length near INT_MAX cannot wrap into a small block.
@@ -35,7 +37,8 @@ void* WorkPoolAlloc(int length) {
     return block;
 }
 
-void WorkPoolFree(void** pointers, int n) {
+void WorkPoolFree(void** pointers, int n)
+{
     if (pointers == nullptr)
         return;
     for (int i = n - 1; i >= 0; --i) {
@@ -54,6 +57,9 @@ void WorkPoolFree(void** pointers, int n) {
     }
 }
 
-const WorkPool& WorkPoolState() { return g_pool; }
+const WorkPool& WorkPoolState()
+{
+    return g_pool;
+}
 
 }  // namespace barvex

@@ -21,33 +21,51 @@ constexpr int kProbeOffset = 7;
 constexpr int kProbeHalfRun = 14;
 constexpr int kProbeEdges = 10;
 
-int64_t Square(int64_t v) { return v * v; }
-double Distance(Point a, Point b) { return std::sqrt(double(Square(int64_t{a.x} - b.x) + Square(int64_t{a.y} - b.y))); }
-int RoundedDistance(Point a, Point b) { return static_cast<int>(Distance(a, b) + 0.5); }
+int64_t Square(int64_t v)
+{
+    return v * v;
+}
+double Distance(Point a, Point b)
+{
+    return std::sqrt(double(Square(int64_t{a.x} - b.x) + Square(int64_t{a.y} - b.y)));
+}
+int RoundedDistance(Point a, Point b)
+{
+    return static_cast<int>(Distance(a, b) + 0.5);
+}
 
-bool FewMisses(const EdgeTrack& t) { return t.length > 0 && int64_t{t.misses} * 100 / t.length <= 7; }
+bool FewMisses(const EdgeTrack& t)
+{
+    return t.length > 0 && int64_t{t.misses} * 100 / t.length <= 7;
+}
 
 // A track's ends in pixels, on its fitted line.
 // An across position v (1/16 px) lies at v / 16 in pixel-centre units (the
 // transition between pixels k and k + 1 is 16k + 8): the nearest pixel.
-Point HeadPixel(const EdgeTrack& t) {
+Point HeadPixel(const EdgeTrack& t)
+{
     const int across = static_cast<int>(std::lround(FittedAcross(t, t.headAlong) / 16.0));
     return t.vertical ? Point{across, t.headAlong} : Point{t.headAlong, across};
 }
-Point TailPixel(const EdgeTrack& t) {
+Point TailPixel(const EdgeTrack& t)
+{
     const int across = static_cast<int>(std::lround(FittedAcross(t, t.tailAlong) / 16.0));
     return t.vertical ? Point{across, t.tailAlong} : Point{t.tailAlong, across};
 }
 
 // The point an eighth of the way from a to b.
-Point Trimmed(Point a, Point b) { return Point{a.x + (b.x - a.x) / 8, a.y + (b.y - a.y) / 8}; }
+Point Trimmed(Point a, Point b)
+{
+    return Point{a.x + (b.x - a.x) / 8, a.y + (b.y - a.y) / 8};
+}
 
 // A track's line is tested 2.5 px beside the edge, on the bar's side and on
 // the quiet zone's (either must be solid): along the edge itself a slanted
 // line steps across the blurred edge and shows transitions that are not
 // there. An eighth is left out at each end, where on a turned symbol the
 // track bends into the neighbouring side.
-bool SolidTrack(const WorkingImage& image, const EdgeTrack& t, int threshold, bool orEqual) {
+bool SolidTrack(const WorkingImage& image, const EdgeTrack& t, int threshold, bool orEqual)
+{
     const int a0 = t.headAlong + t.length / 8, a1 = t.tailAlong - t.length / 8;
     const double c0 = FittedAcross(t, a0) / 16.0, c1 = FittedAcross(t, a1) / 16.0;
     // Points as (x, y): across and along exchange for a horizontal track.
@@ -62,9 +80,9 @@ bool SolidTrack(const WorkingImage& image, const EdgeTrack& t, int threshold, bo
     const int length = std::max(std::abs(a1 - a0), 1);
     for (int side = -1; side <= 1; side += 2) {
         const double sx = side * 2.5 * -dy / len, sy = side * 2.5 * dx / len;
-        const int transitions =
-            CountLineTransitions(image, static_cast<int>(std::lround(x0 + sx)), static_cast<int>(std::lround(y0 + sy)),
-                                 static_cast<int>(std::lround(x1 + sx)), static_cast<int>(std::lround(y1 + sy)), threshold);
+        const int transitions = CountLineTransitions(
+            image, static_cast<int>(std::lround(x0 + sx)), static_cast<int>(std::lround(y0 + sy)),
+            static_cast<int>(std::lround(x1 + sx)), static_cast<int>(std::lround(y1 + sy)), threshold);
         if (PassesSolidLineTest(transitions, length, image.width, orEqual))
             return true;
     }
@@ -87,7 +105,8 @@ struct Search {
     int refine();
 };
 
-void Search::startTracks(const RunEdge* edges, int n, int polarity, int y) {
+void Search::startTracks(const RunEdge* edges, int n, int polarity, int y)
+{
     bool claimed[kRowEdgesMax] = {};
     for (int t = 0; t < trackCount; ++t) {
         const EdgeTrack& tr = tracks[t];
@@ -115,7 +134,8 @@ void Search::startTracks(const RunEdge* edges, int n, int polarity, int y) {
     }
 }
 
-void Search::collectFinished() {
+void Search::collectFinished()
+{
     int kept = 0, legs = 0;
     for (int t = 0; t < trackCount; ++t) {
         EdgeTrack tr = tracks[t];
@@ -143,7 +163,8 @@ void Search::collectFinished() {
     trackCount = kept;
 }
 
-void Search::buildCandidates(EdgeTrack& leg) {
+void Search::buildCandidates(EdgeTrack& leg)
+{
     const Point T = HeadPixel(leg), B = TailPixel(leg);
     const int dx = B.x - T.x, dy = B.y - T.y;
     const int f = std::max(std::abs(dx), std::abs(dy));
@@ -167,7 +188,8 @@ void Search::buildCandidates(EdgeTrack& leg) {
     }
 }
 
-void Search::probe(const EdgeTrack& leg, Point at, bool leftProbe, bool topProbe) {
+void Search::probe(const EdgeTrack& leg, Point at, bool leftProbe, bool topProbe)
+{
     // Which edge kind a probe looks for and whether it finds a dark finder.
     const bool pol1 = leg.polarity == 1;
     bool rising, dark;
@@ -197,8 +219,8 @@ void Search::probe(const EdgeTrack& leg, Point at, bool leftProbe, bool topProbe
     const Point T = HeadPixel(leg), B = TailPixel(leg);
     int bestDistance = -1;
     for (int i = 0; i < n && !full(); ++i) {
-        EdgeTrack h = NewTrack(false, rising ? 1 : 0, at.x, 16 * y0 + edges[i].position, edges[i].level, edges[i].run,
-                               fixed);
+        EdgeTrack h =
+            NewTrack(false, rising ? 1 : 0, at.x, 16 * y0 + edges[i].position, edges[i].level, edges[i].run, fixed);
         const bool measured = options.measuredContrast != 0;
         if (leftProbe) {
             ExtendTrackBackward(image, h, 0, measured);
@@ -267,14 +289,18 @@ void Search::probe(const EdgeTrack& leg, Point at, bool leftProbe, bool topProbe
     }
 }
 
-int LargerDifference(Point a, Point b) { return std::max(std::abs(a.x - b.x), std::abs(a.y - b.y)); }
+int LargerDifference(Point a, Point b)
+{
+    return std::max(std::abs(a.x - b.x), std::abs(a.y - b.y));
+}
 
 // The leg a-b shifted about 2 px along `away` must be quiet (no finder beside it).
 // The leg a-b shifted about 2 px along `away` (or 3 px, when the blur of the
 // edge still reaches 2 px) must be quiet: no finder beside it. The test
 // leaves out an eighth at each end, where on a turned symbol a leg's ends
 // bend into the neighbouring side.
-bool QuietBeside(const WorkingImage& image, Point a, Point b, Point away, int m) {
+bool QuietBeside(const WorkingImage& image, Point a, Point b, Point away, int m)
+{
     if (m == 0)
         return false;
     const Point ta = Trimmed(a, b), tb = Trimmed(b, a);
@@ -288,7 +314,8 @@ bool QuietBeside(const WorkingImage& image, Point a, Point b, Point away, int m)
     return false;
 }
 
-int Search::refine() {
+int Search::refine()
+{
     int kept = 0;
     for (int i = 0; i < count; ++i) {
         FinderCandidate c = list[i];
@@ -320,7 +347,8 @@ int Search::refine() {
 
 }  // namespace
 
-int FindDataMatrixCandidates(FinderCandidate* list, int findDarkOnLight, int findLightOnDark) {
+int FindDataMatrixCandidates(FinderCandidate* list, int findDarkOnLight, int findLightOnDark)
+{
     const WorkingImage& image = CurrentImage();
     if (list == nullptr || image.pixels == nullptr || image.height <= kBandRows || image.width < 16)
         return 0;

@@ -18,7 +18,8 @@ constexpr int kDumpLimit = 3096;
 class CodewordReader {
 public:
     CodewordReader(const int32_t* codewords, int dataCount)
-        : cw_(codewords), D_(dataCount), st_(DmState()), text_(DmState().text) {}
+        : cw_(codewords), D_(dataCount), st_(DmState()), text_(DmState().text)
+    {}
 
     int run();
 
@@ -31,14 +32,16 @@ private:
     bool overflow_ = false;
     int32_t c40Values_[kC40Values];
 
-    void append(int byte) {
+    void append(int byte)
+    {
         if (text_.length < 0 || text_.length >= kDmTextCapacity) {
             overflow_ = true;
             return;
         }
         text_.bytes[text_.length++] = static_cast<uint8_t>(byte);
     }
-    void appendText(const char* s) {
+    void appendText(const char* s)
+    {
         while (*s)
             append(static_cast<uint8_t>(*s++));
     }
@@ -56,16 +59,21 @@ private:
     void dump();
 };
 
-void SplitBase40(int c1, int c2, int out[3]) {
+void SplitBase40(int c1, int c2, int out[3])
+{
     const int v = 256 * c1 + c2 - 1;
     out[0] = v / 1600;
     out[1] = (v / 40) % 40;
     out[2] = v % 40;
 }
 
-int SetValue(const uint8_t* set, int value) { return value >= 0 && value < 40 ? set[value] : 255; }
+int SetValue(const uint8_t* set, int value)
+{
+    return value >= 0 && value < 40 ? set[value] : 255;
+}
 
-int CodewordReader::header(bool* trailer) {
+int CodewordReader::header(bool* trailer)
+{
     const int c = at(pos_);
     if (c == 236 || c == 237 || c == 234) {
         if (pos_ + 1 != 1)
@@ -89,7 +97,8 @@ int CodewordReader::header(bool* trailer) {
     return 0;
 }
 
-void CodewordReader::ascii() {
+void CodewordReader::ascii()
+{
     while (pos_ < D_) {
         const int c = cw_[pos_];
         if (c >= 1 && c <= 128) {
@@ -109,7 +118,8 @@ void CodewordReader::ascii() {
     }
 }
 
-int CodewordReader::c40() {
+int CodewordReader::c40()
+{
     ++pos_;
     int n = 0, pairs = 0;
     while (pos_ + 1 < D_ && cw_[pos_] != 254) {
@@ -147,7 +157,8 @@ int CodewordReader::c40() {
     return 0;
 }
 
-int CodewordReader::text() {
+int CodewordReader::text()
+{
     ++pos_;
     int upper = 0, shift = 0;
     while (pos_ + 1 < D_ && cw_[pos_] != 254) {
@@ -166,10 +177,18 @@ int CodewordReader::text() {
             }
             int ch;
             switch (shift) {
-            case 0: ch = SetValue(kTextBasic, v); break;
-            case 1: ch = v < 32 ? v : 255; break;
-            case 2: ch = SetValue(kShift2Set, v); break;
-            default: ch = SetValue(kTextShift3, v); break;
+                case 0:
+                    ch = SetValue(kTextBasic, v);
+                    break;
+                case 1:
+                    ch = v < 32 ? v : 255;
+                    break;
+                case 2:
+                    ch = SetValue(kShift2Set, v);
+                    break;
+                default:
+                    ch = SetValue(kTextShift3, v);
+                    break;
             }
             append((ch + upper) & 255);
             upper = 0;
@@ -179,7 +198,8 @@ int CodewordReader::text() {
     return 0;
 }
 
-void CodewordReader::x12() {
+void CodewordReader::x12()
+{
     ++pos_;
     while (pos_ + 1 < D_ && cw_[pos_] != 254) {
         int digits[3];
@@ -190,7 +210,8 @@ void CodewordReader::x12() {
     }
 }
 
-void CodewordReader::edifact() {
+void CodewordReader::edifact()
+{
     ++pos_;
     while (pos_ + 2 < D_) {
         const int bits = (cw_[pos_] << 16) | (cw_[pos_ + 1] << 8) | cw_[pos_ + 2];
@@ -206,12 +227,14 @@ void CodewordReader::edifact() {
     }
 }
 
-int Unrandomise255(int value, int position) {
+int Unrandomise255(int value, int position)
+{
     const int r = value - ((149 * position) % 255 + 1);
     return r < 0 ? r + 256 : r;
 }
 
-void CodewordReader::base256() {
+void CodewordReader::base256()
+{
     ++pos_;
     if (pos_ >= D_)
         return;
@@ -231,7 +254,8 @@ void CodewordReader::base256() {
         append(Unrandomise255(cw_[pos_], pos_ + 1));
 }
 
-void CodewordReader::eci() {
+void CodewordReader::eci()
+{
     ++pos_;
     const int c1 = at(pos_);
     long number = 0;
@@ -253,7 +277,8 @@ void CodewordReader::eci() {
     appendText(digits);
 }
 
-void CodewordReader::fnc1() {
+void CodewordReader::fnc1()
+{
     const int was = pos_;
     ++pos_;
     if (was != 0) {
@@ -267,7 +292,8 @@ void CodewordReader::fnc1() {
         ++pos_;
 }
 
-void CodewordReader::dump() {
+void CodewordReader::dump()
+{
     for (int k = 0; k < D_ && text_.length < kDumpLimit; ++k) {
         char s[16];
         std::snprintf(s, sizeof s, " %d", cw_[k]);
@@ -275,7 +301,8 @@ void CodewordReader::dump() {
     }
 }
 
-int CodewordReader::run() {
+int CodewordReader::run()
+{
     if (at(0) == 129) {
         if (!st_.options.acceptLeadingPad)
             return kDmBadCodeword;
@@ -328,7 +355,8 @@ int CodewordReader::run() {
 
 }  // namespace
 
-int DecodeEcc200Codewords(const int32_t* codewords, int dataCount) {
+int DecodeEcc200Codewords(const int32_t* codewords, int dataCount)
+{
     CodewordReader r(codewords, dataCount);
     return r.run();
 }

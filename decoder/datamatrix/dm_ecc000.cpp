@@ -15,16 +15,24 @@ constexpr int kHeaderBits = 19;
 constexpr int kEcc000HeaderBits = 7;
 constexpr int32_t kEmptyPath = -(1 << 30);
 
-int Bit(const uint8_t* packed, int i) { return (packed[i >> 3] >> (7 - (i & 7))) & 1; }
-void SetBit(uint8_t* packed, int i, int v) {
+int Bit(const uint8_t* packed, int i)
+{
+    return (packed[i >> 3] >> (7 - (i & 7))) & 1;
+}
+void SetBit(uint8_t* packed, int i, int v)
+{
     const uint8_t mask = static_cast<uint8_t>(1u << (7 - (i & 7)));
     packed[i >> 3] = static_cast<uint8_t>(v ? packed[i >> 3] | mask : packed[i >> 3] & ~mask);
 }
 
-int Parity(uint64_t v) { return __builtin_parityll(v); }
+int Parity(uint64_t v)
+{
+    return __builtin_parityll(v);
+}
 
 // The register of a path before its next step: its last memory bits, newest last.
-uint64_t Register(const SequentialPath& p, int memory) {
+uint64_t Register(const SequentialPath& p, int memory)
+{
     uint64_t r = 0;
     for (int i = p.length - memory; i < p.length; ++i)
         r = (r << 1) | static_cast<uint64_t>(i >= 0 ? Bit(p.bits, i) : 0);
@@ -32,7 +40,8 @@ uint64_t Register(const SequentialPath& p, int memory) {
 }
 
 // Metric gain of extending by `info` (infoBits bits, first bit highest).
-int BranchGain(const ConvolutionalCode& code, uint64_t reg, uint64_t info, const uint8_t* received, int at) {
+int BranchGain(const ConvolutionalCode& code, uint64_t reg, uint64_t info, const uint8_t* received, int at)
+{
     const uint64_t window = (reg << code.infoBits) | info;
     int gain = 0;
     for (int j = 0; j < code.outputBits; ++j) {
@@ -42,7 +51,8 @@ int BranchGain(const ConvolutionalCode& code, uint64_t reg, uint64_t info, const
     return gain;
 }
 
-void Extend(SequentialPath& p, uint64_t info, int infoBits, int metric) {
+void Extend(SequentialPath& p, uint64_t info, int infoBits, int metric)
+{
     for (int b = infoBits - 1; b >= 0; --b) {
         if (p.length < kEcc000PathBytes * 8)
             SetBit(p.bits, p.length, static_cast<int>((info >> b) & 1));
@@ -51,7 +61,8 @@ void Extend(SequentialPath& p, uint64_t info, int infoBits, int metric) {
     p.metric = metric;
 }
 
-int ExtremeSlot(const SequentialPath* paths, bool largest) {
+int ExtremeSlot(const SequentialPath* paths, bool largest)
+{
     int best = 0;
     for (int i = 1; i < kEcc000Paths; ++i)
         if (largest ? paths[i].metric > paths[best].metric : paths[i].metric < paths[best].metric)
@@ -61,9 +72,13 @@ int ExtremeSlot(const SequentialPath* paths, bool largest) {
 
 }  // namespace
 
-uint8_t* Ecc000Bits() { return DmState().ecc000Bits; }
+uint8_t* Ecc000Bits()
+{
+    return DmState().ecc000Bits;
+}
 
-int SequentialDecode(const ConvolutionalCode& code, uint8_t* received, int count) {
+int SequentialDecode(const ConvolutionalCode& code, uint8_t* received, int count)
+{
     SequentialPath* paths = DmState().paths;
     const int k = code.infoBits, n = code.outputBits, M = code.memory;
     const int info = count / n * k;
@@ -126,7 +141,8 @@ int SequentialDecode(const ConvolutionalCode& code, uint8_t* received, int count
     return decoded;
 }
 
-void ComputeCrc16Bits(const uint8_t* bits, int count, uint8_t out[16]) {
+void ComputeCrc16Bits(const uint8_t* bits, int count, uint8_t out[16])
+{
     uint32_t reg = 0;
     for (int i = 0; i < count; ++i) {
         const uint32_t feedback = ((reg >> 15) & 1) ^ (bits[i] & 1);
@@ -138,7 +154,8 @@ void ComputeCrc16Bits(const uint8_t* bits, int count, uint8_t out[16]) {
         out[i] = static_cast<uint8_t>((reg >> i) & 1);
 }
 
-int CollectEcc000Bits(const uint8_t* matrix, int rows, int columns) {
+int CollectEcc000Bits(const uint8_t* matrix, int rows, int columns)
+{
     const int n = rows;
     if (n < 7 || n > 47 || (n & 1) == 0 || columns != n)
         return kDmNoSize;
@@ -160,7 +177,8 @@ int CollectEcc000Bits(const uint8_t* matrix, int rows, int columns) {
     return 0;
 }
 
-int DecodeEcc000Header(int bitCount, int* dataStart) {
+int DecodeEcc000Header(int bitCount, int* dataStart)
+{
     uint8_t* bits = Ecc000Bits();
     static const uint8_t kEcc000Pattern[kEcc000HeaderBits] = {0, 1, 1, 1, 1, 1, 1};
     if (bitCount >= kEcc000HeaderBits && std::equal(kEcc000Pattern, kEcc000Pattern + kEcc000HeaderBits, bits)) {
@@ -196,14 +214,16 @@ int DecodeEcc000Header(int bitCount, int* dataStart) {
 
 namespace {
 
-int ReadNumber(const uint8_t* bits, int from, int count) {
+int ReadNumber(const uint8_t* bits, int from, int count)
+{
     int v = 0;
     for (int i = 0; i < count; ++i)
         v |= (bits[from + i] & 1) << i;
     return v;
 }
 
-bool AppendText(uint8_t byte) {
+bool AppendText(uint8_t byte)
+{
     DataMatrixText& text = DmState().text;
     if (text.length >= kDmTextCapacity)
         return false;
@@ -213,7 +233,8 @@ bool AppendText(uint8_t byte) {
 
 }  // namespace
 
-int DecodeEcc000Data(int bitCount, int dataStart, int* formatId) {
+int DecodeEcc000Data(int bitCount, int dataStart, int* formatId)
+{
     const uint8_t* bits = Ecc000Bits();
     const int d = dataStart;
     if (bitCount < d + 30)
@@ -264,7 +285,8 @@ int DecodeEcc000Data(int bitCount, int dataStart, int* formatId) {
     return 0;
 }
 
-int CheckEcc000Crc(int dataStart, int formatId) {
+int CheckEcc000Crc(int dataStart, int formatId)
+{
     const uint8_t* bits = Ecc000Bits();
     const DataMatrixText& text = DmState().text;
     static uint8_t sequence[16 + 8 * kDmTextCapacity];
@@ -284,7 +306,8 @@ int CheckEcc000Crc(int dataStart, int formatId) {
     return 0;
 }
 
-int DecodeEcc000(const uint8_t* matrix, int rows, int columns) {
+int DecodeEcc000(const uint8_t* matrix, int rows, int columns)
+{
     int code = CollectEcc000Bits(matrix, rows, columns);
     if (code != 0)
         return code;

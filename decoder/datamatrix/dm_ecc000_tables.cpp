@@ -30,7 +30,10 @@ const Ecc000Format kEcc000Formats[4] = {
 
 // Only the opening of the 7 x 7 table (2, 45, 10, 38, 24, 21, 1, 12, 40) and
 // of the master stream are known here; no placement table is complete.
-const int32_t* Ecc000Placement(int) { return nullptr; }
+const int32_t* Ecc000Placement(int)
+{
+    return nullptr;
+}
 
 const uint8_t kEcc000MasterStream[] = {0x05, 0xFF, 0xC7, 0x31, 0x88, 0xA8, 0x83, 0x9C};
 const int kEcc000MasterStreamKnown = 8;

@@ -18,7 +18,8 @@ struct Placement {
     int32_t* map;
     int rows, columns;
 
-    void module(int row, int col, int codeword, int bit) {
+    void module(int row, int col, int codeword, int bit)
+    {
         if (row < 0) {
             row += rows;
             col += 4 - ((rows + 4) % 8);
@@ -31,7 +32,8 @@ struct Placement {
             return;
         map[row * columns + col] = 10 * codeword + bit;
     }
-    void utah(int row, int col, int cw) {
+    void utah(int row, int col, int cw)
+    {
         module(row - 2, col - 2, cw, 1);
         module(row - 2, col - 1, cw, 2);
         module(row - 1, col - 2, cw, 3);
@@ -41,13 +43,15 @@ struct Placement {
         module(row, col - 1, cw, 7);
         module(row, col, cw, 8);
     }
-    void corner(const int (*cells)[2], int cw) {
+    void corner(const int (*cells)[2], int cw)
+    {
         for (int bit = 0; bit < 8; ++bit)
             module(cells[bit][0], cells[bit][1], cw, bit + 1);
     }
     bool free(int row, int col) const { return map[row * columns + col] == 0; }
 
-    void run() {
+    void run()
+    {
         const int R = rows, C = columns;
         const int c1[8][2] = {{R - 1, 0}, {R - 1, 1}, {R - 1, 2}, {0, C - 2},
                               {0, C - 1}, {1, C - 1}, {2, C - 1}, {3, C - 1}};
@@ -100,7 +104,8 @@ struct BlockShape {
     int ecc[kDmMaxBlocks];
 };
 
-BlockShape ShapeOf(int sizeIndex) {
+BlockShape ShapeOf(int sizeIndex)
+{
     const DataMatrixSize& s = kDataMatrixSizes[sizeIndex];
     BlockShape shape{};
     if (sizeIndex == kDmSize144) {
@@ -120,7 +125,8 @@ BlockShape ShapeOf(int sizeIndex) {
     return shape;
 }
 
-void Deinterleave(Ecc200State& st, const BlockShape& shape, bool uniform) {
+void Deinterleave(Ecc200State& st, const BlockShape& shape, bool uniform)
+{
     const DataMatrixSize& s = kDataMatrixSizes[st.sizeIndex];
     const int B = shape.count, D = s.dataCodewords, E = s.eccCodewords;
     std::memset(st.blocks, 0, sizeof st.blocks);
@@ -140,7 +146,8 @@ void Deinterleave(Ecc200State& st, const BlockShape& shape, bool uniform) {
 }
 
 // 0 when no block failed, 1 when all failed, 2 when some failed.
-int CorrectBlockList(Ecc200State& st, const BlockShape& shape, int32_t* good) {
+int CorrectBlockList(Ecc200State& st, const BlockShape& shape, int32_t* good)
+{
     int failed = 0;
     for (int k = 0; k < shape.count; ++k) {
         SetReedSolomonZeroBlockTest(2);
@@ -153,7 +160,8 @@ int CorrectBlockList(Ecc200State& st, const BlockShape& shape, int32_t* good) {
     return failed == shape.count ? 1 : 2;
 }
 
-void StoreCorrectedBlocks(const Ecc200State& st, const BlockShape& shape) {
+void StoreCorrectedBlocks(const Ecc200State& st, const BlockShape& shape)
+{
     BlockStore& store = DmState().blockStore;
     std::memset(store.blocks, 0, sizeof store.blocks);
     std::memset(store.stored, 0, sizeof store.stored);
@@ -166,7 +174,8 @@ void StoreCorrectedBlocks(const Ecc200State& st, const BlockShape& shape) {
     }
 }
 
-bool SameBlock(const int32_t* a, const int32_t* b, int length) {
+bool SameBlock(const int32_t* a, const int32_t* b, int length)
+{
     return std::equal(a, a + length, b);
 }
 
@@ -174,7 +183,8 @@ bool SameBlock(const int32_t* a, const int32_t* b, int length) {
 // is good both now and in the store agrees in full (data and check
 // codewords); otherwise the good blocks of this read replace the store.
 // 1 when every block is now covered.
-int CombineWithStoredBlocks(Ecc200State& st, const BlockShape& shape) {
+int CombineWithStoredBlocks(Ecc200State& st, const BlockShape& shape)
+{
     if (shape.count <= 3)
         return 0;
     BlockStore& store = DmState().blockStore;
@@ -215,7 +225,8 @@ int CombineWithStoredBlocks(Ecc200State& st, const BlockShape& shape) {
 }
 
 // 0 corrected, -10 nothing correctable, 30 partly correctable.
-int CorrectEcc200Blocks(Ecc200State& st) {
+int CorrectEcc200Blocks(Ecc200State& st)
+{
     const BlockShape shape = ShapeOf(st.sizeIndex);
     int32_t* good = DmState().blockStore.latestGood;
     Deinterleave(st, shape, false);
@@ -235,14 +246,16 @@ int CorrectEcc200Blocks(Ecc200State& st) {
     return kDmOk;
 }
 
-int FindSize(int rows, int columns) {
+int FindSize(int rows, int columns)
+{
     for (int i = 0; i < kDmSizeCount; ++i)
         if (kDataMatrixSizes[i].dataRows == rows && kDataMatrixSizes[i].dataCols == columns && rows > 0)
             return i;
     return -1;
 }
 
-int PlaceAndCorrect(Ecc200State& st, const uint8_t* matrix, int rows, int columns) {
+int PlaceAndCorrect(Ecc200State& st, const uint8_t* matrix, int rows, int columns)
+{
     std::memset(st.codewords, 0, sizeof st.codewords);
     const int placed = PlaceEcc200Codewords(matrix, rows, columns);
     if (placed != 0)
@@ -252,13 +265,15 @@ int PlaceAndCorrect(Ecc200State& st, const uint8_t* matrix, int rows, int column
 
 }  // namespace
 
-void MirrorModuleMatrix(uint8_t* matrix, int rows, int columns) {
+void MirrorModuleMatrix(uint8_t* matrix, int rows, int columns)
+{
     for (int i = 0; i <= columns - 2; ++i)
         for (int j = 0; j <= rows - 2 - i; ++j)
             std::swap(matrix[j * columns + i], matrix[(rows - 1 - i) * columns + (columns - 1 - j)]);
 }
 
-int PlaceEcc200Codewords(const uint8_t* matrix, int rows, int columns) {
+int PlaceEcc200Codewords(const uint8_t* matrix, int rows, int columns)
+{
     Ecc200State& st = DmState().ecc200;
     if (st.sizeIndex < 0 || st.sizeIndex > 30 || rows < 6 || columns > 132 || rows > 132)
         return kDmNoSize;
@@ -277,7 +292,8 @@ int PlaceEcc200Codewords(const uint8_t* matrix, int rows, int columns) {
     return kDmOk;
 }
 
-int DecodeDataMatrix(uint8_t* matrix, int rows, int columns) {
+int DecodeDataMatrix(uint8_t* matrix, int rows, int columns)
+{
     if ((columns & 1) || (rows & 1))
         return DecodeEcc000(matrix, rows, columns);
     DataMatrixState& dm = DmState();

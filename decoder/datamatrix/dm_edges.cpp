@@ -24,7 +24,8 @@ struct RunPixels {
 // rising); returns its end l. One step against the direction is bridged when
 // the pixel after next continues it.
 template <int Dir, class Pixels>
-int ExtendRun(const Pixels& at, int n, int i) {
+int ExtendRun(const Pixels& at, int n, int i)
+{
     int l = i + 1;
     for (;;) {
         if (l + 1 < n && (at(l + 1) - at(l)) * Dir > 0)
@@ -38,14 +39,16 @@ int ExtendRun(const Pixels& at, int n, int i) {
 }
 
 template <class Pixels>
-int Centroid(const Pixels& at, int i, int l, int contrast) {
+int Centroid(const Pixels& at, int i, int l, int contrast)
+{
     int64_t sum = 0;
     for (int k = i; k < l; ++k)
         sum += static_cast<int64_t>(std::abs(at(k) - at(k + 1))) * k;
     return contrast > 0 ? static_cast<int>(16 * sum / contrast) + 8 : 16 * i + 8;
 }
 
-int WindowThreshold(int t, int level) {
+int WindowThreshold(int t, int level)
+{
     if (t > 0 && t < 256)
         return t;
     if (t >= 256)
@@ -55,7 +58,8 @@ int WindowThreshold(int t, int level) {
 
 // The window finders: run lengths counted as l - i + 2.
 template <int Dir, class Pixels>
-int WindowEdges(const Pixels& at, int n, int maxLevel, int t, RunEdge* out, int max) {
+int WindowEdges(const Pixels& at, int n, int maxLevel, int t, RunEdge* out, int max)
+{
     int count = 0;
     int i = 0;
     while (i < n - 1 && count < max) {
@@ -83,7 +87,8 @@ int WindowEdges(const Pixels& at, int n, int maxLevel, int t, RunEdge* out, int 
 }
 
 template <int Dir>
-int WindowEdgesAlong(const uint8_t* run, int n, int step, int maxLevel, int t, RunEdge* out, int max) {
+int WindowEdgesAlong(const uint8_t* run, int n, int step, int maxLevel, int t, RunEdge* out, int max)
+{
     if (step == 1)
         return WindowEdges<Dir>(RunPixels<1>{run, 1}, n, maxLevel, t, out, max);
     return WindowEdges<Dir>(RunPixels<0>{run, step}, n, maxLevel, t, out, max);
@@ -91,15 +96,18 @@ int WindowEdgesAlong(const uint8_t* run, int n, int step, int maxLevel, int t, R
 
 }  // namespace
 
-int WindowEdgesFalling(const uint8_t* run, int n, int step, int maxLevel, int t, RunEdge* out, int max) {
+int WindowEdgesFalling(const uint8_t* run, int n, int step, int maxLevel, int t, RunEdge* out, int max)
+{
     return WindowEdgesAlong<-1>(run, n, step, maxLevel, t, out, max);
 }
 
-int WindowEdgesRising(const uint8_t* run, int n, int step, int maxLevel, int t, RunEdge* out, int max) {
+int WindowEdgesRising(const uint8_t* run, int n, int step, int maxLevel, int t, RunEdge* out, int max)
+{
     return WindowEdgesAlong<+1>(run, n, step, maxLevel, t, out, max);
 }
 
-void ScanRowEdges(const WorkingImage& image, int row, RowEdges& out) {
+void ScanRowEdges(const WorkingImage& image, int row, RowEdges& out)
+{
     out.fallingCount = out.risingCount = 0;
     const uint8_t* v = image.pixels + static_cast<int64_t>(row) * image.width;
     const RunPixels<1> at{v, 1};
@@ -127,7 +135,8 @@ void ScanRowEdges(const WorkingImage& image, int row, RowEdges& out) {
     }
 }
 
-int CountLineTransitions(const WorkingImage& image, int x0, int y0, int x1, int y1, int t) {
+int CountLineTransitions(const WorkingImage& image, int x0, int y0, int x1, int y1, int t)
+{
     const int64_t dx = int64_t{x1} - x0, dy = int64_t{y1} - y0;
     const int64_t m = std::max(std::llabs(dx), std::llabs(dy));
     const int64_t stepX = m ? dx * 1024 / m : 0, stepY = m ? dy * 1024 / m : 0;
@@ -160,7 +169,8 @@ int CountLineTransitions(const WorkingImage& image, int x0, int y0, int x1, int 
     return transitions;
 }
 
-bool PassesSolidLineTest(int transitions, int length, int imageWidth, bool orEqual) {
+bool PassesSolidLineTest(int transitions, int length, int imageWidth, bool orEqual)
+{
     // The allowance shrinks with the image width's correction; an image narrower
     // than the smallest camera frame is taken as one, or a long leg in a small
     // picture would be allowed no transition at all.
@@ -172,7 +182,8 @@ bool PassesSolidLineTest(int transitions, int length, int imageWidth, bool orEqu
     return orEqual ? product <= allowance : product < allowance;
 }
 
-int MeasureColumnContrast(const WorkingImage& image, int x, int y0, int y1) {
+int MeasureColumnContrast(const WorkingImage& image, int x, int y0, int y1)
+{
     int lo = 255, hi = 0;
     for (int y = std::max(0, y0); y <= std::min(y1, image.height - 1); ++y) {
         const int v = image.pixels[static_cast<int64_t>(y) * image.width + x];
@@ -184,7 +195,8 @@ int MeasureColumnContrast(const WorkingImage& image, int x, int y0, int y1) {
     return (hi - lo) * 2 > 32 ? (hi - lo) * 2 / 3 : 10;
 }
 
-int IntersectTrackLines(Point p, Point q, Point r, Point s, int width, int height, Point* out) {
+int IntersectTrackLines(Point p, Point q, Point r, Point s, int width, int height, Point* out)
+{
     const int64_t h = (int64_t{q.y} - p.y) * (int64_t{s.x} - r.x);
     const int64_t g = (int64_t{q.x} - p.x) * (int64_t{s.y} - r.y);
     if (h == g)

@@ -25,12 +25,14 @@ struct Vec2 {
     double x, y;
 };
 
-Point Lerp(Point a, Point b, double t) {
+Point Lerp(Point a, Point b, double t)
+{
     return Point{static_cast<int32_t>(std::floor(a.x + (b.x - a.x) * t + 0.5)),
                  static_cast<int32_t>(std::floor(a.y + (b.y - a.y) * t + 0.5))};
 }
 
-Vec2 Turn(Vec2 d, double degrees) {
+Vec2 Turn(Vec2 d, double degrees)
+{
     const double r = degrees * M_PI / 180, c = std::cos(r), s = std::sin(r);
     return Vec2{d.x * c - d.y * s, d.x * s + d.y * c};
 }
@@ -43,7 +45,8 @@ struct Sweep {
 
 // The largest relative drop of the scores from a local maximum down its
 // falling stretch, and the middle of that stretch.
-int BestDrop(const int* scores, int n, int* middle) {
+int BestDrop(const int* scores, int n, int* middle)
+{
     int best = -1;
     for (int i = 0; i + 1 < n; ++i) {
         if (scores[i + 1] >= scores[i] || (i > 0 && scores[i - 1] > scores[i]))
@@ -63,7 +66,8 @@ int BestDrop(const int* scores, int n, int* middle) {
 
 // Sweeps lines of the moving direction along the path from a to b, each cut
 // at the guide; 0 and the best line, or -100.
-int SweepBoundaryLine(Point a, Point b, const DmLine& guide, Vec2 moving, int weight, Sweep* best) {
+int SweepBoundaryLine(Point a, Point b, const DmLine& guide, Vec2 moving, int weight, Sweep* best)
+{
     const WorkingImage& image = CurrentImage();
     const int span = std::max(std::abs(b.x - a.x), std::abs(b.y - a.y));
     if (span < 2 || 2 * span >= image.width - 1 || span + 1 > kMaxSweepPath)
@@ -86,8 +90,8 @@ int SweepBoundaryLine(Point a, Point b, const DmLine& guide, Vec2 moving, int we
             Point p = path[i];
             ClipSegmentToImage(&p, &cut, image.width, image.height);
             const int length = std::max(std::abs(cut.x - p.x), std::abs(cut.y - p.y));
-            scores[i] = length >= 11 ? static_cast<int>(int64_t{LineEdgeEnergy(p, cut, floor)} * weight / (length - 1))
-                                     : 1000;
+            scores[i] =
+                length >= 11 ? static_cast<int>(int64_t{LineEdgeEnergy(p, cut, floor)} * weight / (length - 1)) : 1000;
         }
         int middle = 0;
         const int drop = BestDrop(scores, n, &middle);
@@ -120,26 +124,45 @@ int SweepBoundaryLine(Point a, Point b, const DmLine& guide, Vec2 moving, int we
     return best->score >= 0 ? 0 : kDmRejected;
 }
 
-Vec2 Direction(Point from, Point to) { return Vec2{double(to.x) - from.x, double(to.y) - from.y}; }
+Vec2 Direction(Point from, Point to)
+{
+    return Vec2{double(to.x) - from.x, double(to.y) - from.y};
+}
 
-DmLine LineAlong(Point p, Vec2 d) { return DmLine{double(p.x), double(p.y), d.x, d.y}; }
+DmLine LineAlong(Point p, Vec2 d)
+{
+    return DmLine{double(p.x), double(p.y), d.x, d.y};
+}
 
 // The path fractions of a size class along a leg (from P1).
-void PathFractions(int sizeClass, double* from, double* to) {
+void PathFractions(int sizeClass, double* from, double* to)
+{
     switch (sizeClass) {
-    case 2: *from = 0.43, *to = 0.57; break;
-    case 4: *from = 0.2, *to = 0.3; break;
-    case 6: *from = 0.12, *to = 0.2; break;
-    default: *from = 7.0 / 8, *to = 9.0 / 8; break;
+        case 2:
+            *from = 0.43, *to = 0.57;
+            break;
+        case 4:
+            *from = 0.2, *to = 0.3;
+            break;
+        case 6:
+            *from = 0.12, *to = 0.2;
+            break;
+        default:
+            *from = 7.0 / 8, *to = 9.0 / 8;
+            break;
     }
 }
 
-Point Mid(Point a, Point b) { return Point{(a.x + b.x) / 2, (a.y + b.y) / 2}; }
+Point Mid(Point a, Point b)
+{
+    return Point{(a.x + b.x) / 2, (a.y + b.y) / 2};
+}
 
 // A point on the side where the boundary's rising edge (dark to light for a
 // dark finder) is found from: inside for the symbol's outer sides, the
 // solid-bordered region for inner boundaries.
-Point VoteSide(Point onLine, Point towardCorner, bool outer) {
+Point VoteSide(Point onLine, Point towardCorner, bool outer)
+{
     const Point d{towardCorner.x - onLine.x, towardCorner.y - onLine.y};
     return outer ? Point{onLine.x + d.x, onLine.y + d.y} : Point{onLine.x - d.x, onLine.y - d.y};
 }
@@ -148,7 +171,8 @@ struct LargeLines {
     DmLine diagonal, first, second;
 };
 
-int LocateLargeCornerRegion(const FinderAttempt& at, DataMatrixGeometry& g, const LargeLines& lines) {
+int LocateLargeCornerRegion(const FinderAttempt& at, DataMatrixGeometry& g, const LargeLines& lines)
+{
     InitialLayout(g);
     DataMatrixState& st = DmState();
     st.edgeFloor = std::max(st.edgeFloor, at.threshold / 2);
@@ -166,7 +190,8 @@ int LocateLargeCornerRegion(const FinderAttempt& at, DataMatrixGeometry& g, cons
         g0 = 0.43, g1 = 0.57;
     else if (g.sizeClass >= 2)
         PathFractions(g.sizeClass, &g0, &g1);
-    if (SweepBoundaryLine(Lerp(P1, P2, g0), Lerp(P1, P2, g1), lines.diagonal, Direction(P1, P0), at.longLeg, &right) != 0)
+    if (SweepBoundaryLine(Lerp(P1, P2, g0), Lerp(P1, P2, g1), lines.diagonal, Direction(P1, P0), at.longLeg, &right) !=
+        0)
         return kDmRejected;
     if (right.score < kMinSweepScore || top.score + right.score < 300)
         return kDmLargeFailed;
@@ -177,7 +202,8 @@ int LocateLargeCornerRegion(const FinderAttempt& at, DataMatrixGeometry& g, cons
     IntersectDmLines(rightLine, lines.second, &br);
     IntersectDmLines(topLine, rightLine, &tr);
     DmLine first, second;
-    if (!RefineLineByVotes(tl, tr, std::max(1, 2 * g.regionCols / 3), VoteSide(tl, P1, D == 1), at.polarity, &topLine) ||
+    if (!RefineLineByVotes(tl, tr, std::max(1, 2 * g.regionCols / 3), VoteSide(tl, P1, D == 1), at.polarity,
+                           &topLine) ||
         !RefineLineByVotes(br, tr, std::max(1, 2 * g.regionRows / 3), VoteSide(br, P1, A == 1), at.polarity,
                            &rightLine) ||
         !RefineLineByVotes(tl, P1, std::max(1, g.regionRows), Mid(tl, br), at.polarity, &first) ||
@@ -195,8 +221,14 @@ int LocateLargeCornerRegion(const FinderAttempt& at, DataMatrixGeometry& g, cons
     return code == -3 ? kDmRejected : code;
 }
 
-Point Add(Point a, Point b) { return Point{a.x + b.x, a.y + b.y}; }
-Point Sub(Point a, Point b) { return Point{a.x - b.x, a.y - b.y}; }
+Point Add(Point a, Point b)
+{
+    return Point{a.x + b.x, a.y + b.y};
+}
+Point Sub(Point a, Point b)
+{
+    return Point{a.x - b.x, a.y - b.y};
+}
 
 // The next region boundary along a leg: from the boundary `current`, the
 // leg's end `end` still `shares` boundaries away, a region's extent `span`
@@ -213,7 +245,8 @@ struct Boundary {
     Point corner;
 };
 
-int SweepNextBoundary(const FinderAttempt& at, const Boundary& b, DmLine* line, Point* onLeg) {
+int SweepNextBoundary(const FinderAttempt& at, const Boundary& b, DmLine* line, Point* onLeg)
+{
     const Point next{((b.shares - 1) * b.current.x + b.end.x) / b.shares,
                      ((b.shares - 1) * b.current.y + b.end.y) / b.shares};
     const Point h{(next.x - b.current.x) / 8, (next.y - b.current.y) / 8};
@@ -234,7 +267,8 @@ int SweepNextBoundary(const FinderAttempt& at, const Boundary& b, DmLine* line, 
 }
 
 // A line's direction, pointing the way of ref.
-Vec2 Aligned(const DmLine& line, Vec2 ref) {
+Vec2 Aligned(const DmLine& line, Vec2 ref)
+{
     const Vec2 d{line.dx, line.dy};
     return d.x * ref.x + d.y * ref.y < 0 ? Vec2{-d.x, -d.y} : d;
 }
@@ -242,16 +276,19 @@ Vec2 Aligned(const DmLine& line, Vec2 ref) {
 // The direction after `current` when boundaries turn by the same angle from
 // one to the next, as they do seen from the side (first guess for a sweep).
 // A turn within what two measured lines differ by anyway keeps `plain`.
-Vec2 Continued(Vec2 previous, Vec2 current, Vec2 plain) {
-    const double turn = std::atan2(previous.x * current.y - previous.y * current.x,
-                                   previous.x * current.x + previous.y * current.y) * 180 / M_PI;
+Vec2 Continued(Vec2 previous, Vec2 current, Vec2 plain)
+{
+    const double turn =
+        std::atan2(previous.x * current.y - previous.y * current.x, previous.x * current.x + previous.y * current.y) *
+        180 / M_PI;
     return std::fabs(turn) < kNoiseTurn ? plain : Turn(current, turn);
 }
 
 // Region rows up the first leg and columns along the second, each boundary
 // swept near its even share of the remaining leg, then every lattice point
 // as the crossing of its row and column boundary lines.
-int BuildLargeLattice(const FinderAttempt& at, DataMatrixGeometry& g) {
+int BuildLargeLattice(const FinderAttempt& at, DataMatrixGeometry& g)
+{
     const int D = g.regionsDown, A = g.regionsAcross;
     const Point P0 = at.legEnd0, P2 = at.legEnd2;
     DmLine rows[kDmMaxLattice], cols[kDmMaxLattice];
@@ -301,7 +338,8 @@ int BuildLargeLattice(const FinderAttempt& at, DataMatrixGeometry& g) {
 
 }  // namespace
 
-int LocateLargeSymbol(const FinderAttempt& at, DataMatrixGeometry& g) {
+int LocateLargeSymbol(const FinderAttempt& at, DataMatrixGeometry& g)
+{
     const Point P0 = at.legEnd0, P1 = at.corner, P2 = at.legEnd2, P3 = at.fourth;
     LargeLines lines;
     lines.diagonal = g.sizeClass == -1 ? LineThrough(P1, Mid(P0, P3)) : LineThrough(P1, P3);

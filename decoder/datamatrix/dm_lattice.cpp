@@ -14,7 +14,8 @@ constexpr int kMaxFitPairs = 40;
 constexpr int64_t kMapScale = 8192;
 
 // Symmetric 8 x 8 system by LDL^T without pivoting; tiny diagonals are not divided by.
-bool SolveLdl8(double a[8][8], const double b[8], double x[8]) {
+bool SolveLdl8(double a[8][8], const double b[8], double x[8])
+{
     double L[8][8] = {}, d[8] = {};
     for (int j = 0; j < 8; ++j) {
         double s = a[j][j];
@@ -52,7 +53,8 @@ struct ProjectiveMap {
     int64_t c[8];  // x = (c0 i + c1 j + c2) / (c6 i + c7 j + S), y = (c3 i + c4 j + c5) / (...)
 };
 
-bool FitProjectiveMap(const Point* points, const int* is, const int* js, int n, ProjectiveMap* map) {
+bool FitProjectiveMap(const Point* points, const int* is, const int* js, int n, ProjectiveMap* map)
+{
     n = std::min(n, kMaxFitPairs);
     if (n < 4)
         return false;
@@ -79,7 +81,8 @@ bool FitProjectiveMap(const Point* points, const int* is, const int* js, int n, 
     return true;
 }
 
-bool Apply(const ProjectiveMap& m, int i, int j, Point* out) {
+bool Apply(const ProjectiveMap& m, int i, int j, Point* out)
+{
     const int64_t den = m.c[6] * i + m.c[7] * j + kMapScale;
     if (den == 0)
         return false;
@@ -93,7 +96,8 @@ bool Apply(const ProjectiveMap& m, int i, int j, Point* out) {
 
 }  // namespace
 
-void SmoothLattice(DataMatrixGeometry& g) {
+void SmoothLattice(DataMatrixGeometry& g)
+{
     if (g.regionsAcross < 2)
         return;
     const int D = g.regionsDown, A = g.regionsAcross;

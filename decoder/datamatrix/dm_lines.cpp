@@ -9,9 +9,13 @@
 
 namespace barvex {
 
-DmLine LineThrough(Point a, Point b) { return DmLine{double(a.x), double(a.y), double(b.x) - a.x, double(b.y) - a.y}; }
+DmLine LineThrough(Point a, Point b)
+{
+    return DmLine{double(a.x), double(a.y), double(b.x) - a.x, double(b.y) - a.y};
+}
 
-bool IntersectDmLines(const DmLine& l1, const DmLine& l2, Point* out) {
+bool IntersectDmLines(const DmLine& l1, const DmLine& l2, Point* out)
+{
     const double n1 = std::hypot(l1.dx, l1.dy), n2 = std::hypot(l2.dx, l2.dy);
     if (n1 == 0 || n2 == 0)
         return false;
@@ -26,7 +30,8 @@ bool IntersectDmLines(const DmLine& l1, const DmLine& l2, Point* out) {
     return true;
 }
 
-Point ProjectOnLine(const DmLine& line, Point p) {
+Point ProjectOnLine(const DmLine& line, Point p)
+{
     const double n2 = line.dx * line.dx + line.dy * line.dy;
     if (n2 == 0)
         return p;
@@ -35,7 +40,8 @@ Point ProjectOnLine(const DmLine& line, Point p) {
                  static_cast<int32_t>(std::floor(line.py + t * line.dy + 0.5))};
 }
 
-Point MoveAlong(Point from, Point to, double distance) {
+Point MoveAlong(Point from, Point to, double distance)
+{
     const double dx = double(to.x) - from.x, dy = double(to.y) - from.y, len = std::hypot(dx, dy);
     if (len == 0)
         return from;
@@ -43,7 +49,8 @@ Point MoveAlong(Point from, Point to, double distance) {
                  static_cast<int32_t>(std::floor(from.y + dy * distance / len + 0.5))};
 }
 
-int SampleLineLimited(int x0, int y0, int x1, int y1, uint8_t* out) {
+int SampleLineLimited(int x0, int y0, int x1, int y1, uint8_t* out)
+{
     const WorkingImage& image = CurrentImage();
     const int64_t dx = int64_t{x1} - x0, dy = int64_t{y1} - y0;
     const int64_t ax = std::llabs(dx), ay = std::llabs(dy);
@@ -77,7 +84,8 @@ namespace {
 
 // Monotone runs of a profile (equal neighbours skipped): the step of each run.
 template <class F>
-void ForEachRun(const uint8_t* s, int n, F&& visit) {
+void ForEachRun(const uint8_t* s, int n, F&& visit)
+{
     int i = 0;
     while (i < n - 1) {
         if (s[i + 1] == s[i]) {
@@ -107,7 +115,8 @@ struct RunEnergy {
 
     // Written with conditional moves: on noisy lines the direction turns at
     // random and branches on it would mostly be mispredicted.
-    void add(int v) {
+    void add(int v)
+    {
         if (start < 0) {
             start = current = v;
             return;
@@ -120,7 +129,8 @@ struct RunEnergy {
         direction = d != 0 ? d : direction;
         current = v;
     }
-    void close() {
+    void close()
+    {
         const int step = current > start ? current - start : start - current;
         if (direction != 0 && step >= t)
             energy += step;
@@ -129,7 +139,8 @@ struct RunEnergy {
 
 }  // namespace
 
-int LineEdgeEnergy(Point p, Point q, int t) {
+int LineEdgeEnergy(Point p, Point q, int t)
+{
     const WorkingImage& image = CurrentImage();
     const int64_t dx = int64_t{q.x} - p.x, dy = int64_t{q.y} - p.y;
     const int64_t ax = std::llabs(dx), ay = std::llabs(dy);
@@ -168,7 +179,8 @@ int LineEdgeEnergy(Point p, Point q, int t) {
     return runs.energy;
 }
 
-int CountProfileTransitions(const uint8_t* s, int n, int t) {
+int CountProfileTransitions(const uint8_t* s, int n, int t)
+{
     int count = 0, i = 0;
     while (i < n - 1) {
         if (s[i + 1] == s[i]) {

@@ -19,12 +19,25 @@ constexpr int kCornerRounds = 4;
 // A far corner that moves by no more than this (pixels) needs no further round.
 constexpr int kSettled = 2;
 
-Point Add(Point a, Point b) { return Point{a.x + b.x, a.y + b.y}; }
-Point Sub(Point a, Point b) { return Point{a.x - b.x, a.y - b.y}; }
-Point Extrapolate(Point from, Point previous) { return Add(from, Sub(from, previous)); }
-Point Centre(Point a, Point b) { return Point{(a.x + b.x) / 2, (a.y + b.y) / 2}; }
+Point Add(Point a, Point b)
+{
+    return Point{a.x + b.x, a.y + b.y};
+}
+Point Sub(Point a, Point b)
+{
+    return Point{a.x - b.x, a.y - b.y};
+}
+Point Extrapolate(Point from, Point previous)
+{
+    return Add(from, Sub(from, previous));
+}
+Point Centre(Point a, Point b)
+{
+    return Point{(a.x + b.x) / 2, (a.y + b.y) / 2};
+}
 
-int HalfThreshold(const uint8_t* s, int from, int to) {
+int HalfThreshold(const uint8_t* s, int from, int to)
+{
     if (to <= from)
         return 5;
     int lo = 255, hi = 0;
@@ -36,57 +49,75 @@ int HalfThreshold(const uint8_t* s, int from, int to) {
     return range < 34 ? 5 : (range - 10) / 4;
 }
 
-int DiagonalTransitions(Point a, Point b) {
+int DiagonalTransitions(Point a, Point b)
+{
     DataMatrixState& st = DmState();
     const int n = SampleLineAscending(CurrentImage(), a, b, st.profile);
-    const int t = std::max({std::min(HalfThreshold(st.profile, 3, n / 2), HalfThreshold(st.profile, n / 2, n - 3)),
-                            st.edgeFloor});
+    const int t = std::max(
+        {std::min(HalfThreshold(st.profile, 3, n / 2), HalfThreshold(st.profile, n / 2, n - 3)), st.edgeFloor});
     return CountProfileTransitions(st.profile, n, t);
 }
 
-int DivisorOf(int sizeClass) {
+int DivisorOf(int sizeClass)
+{
     switch (sizeClass) {
-    case 1: return 7;
-    case 2: return 8;
-    case 4: return 16;
-    case 6: return 24;
-    default: return 6;
+        case 1:
+            return 7;
+        case 2:
+            return 8;
+        case 4:
+            return 16;
+        case 6:
+            return 24;
+        default:
+            return 6;
     }
 }
 
-int SideLength(Point a, Point b) { return std::max(std::abs(a.x - b.x), std::abs(a.y - b.y)); }
+int SideLength(Point a, Point b)
+{
+    return std::max(std::abs(a.x - b.x), std::abs(a.y - b.y));
+}
 
 // The point 1/shares of the way from `from` to `end`.
-Point EvenShare(Point from, Point end, int shares) {
+Point EvenShare(Point from, Point end, int shares)
+{
     return Point{from.x + (end.x - from.x) / std::max(1, shares), from.y + (end.y - from.y) / std::max(1, shares)};
 }
 
 // |a - b| / |b - c|: how the step from c to b changes into the step to a.
-double Ratio(Point a, Point b, Point c) {
+double Ratio(Point a, Point b, Point c)
+{
     const double next = std::hypot(double(a.x) - b.x, double(a.y) - b.y);
     const double previous = std::hypot(double(b.x) - c.x, double(b.y) - c.y);
     return previous > 0 ? next / previous : 1.0;
 }
 
 // from continued by the step previous -> from, scaled.
-Point ScaledStep(Point from, Point previous, double scale) {
+Point ScaledStep(Point from, Point previous, double scale)
+{
     return Point{static_cast<int32_t>(std::lround(from.x + (from.x - previous.x) * scale)),
                  static_cast<int32_t>(std::lround(from.y + (from.y - previous.y) * scale))};
 }
 
 // The interior side of the region (k, m): its centre.
-Point RegionCentre(const DataMatrixGeometry& g, int k, int m) {
+Point RegionCentre(const DataMatrixGeometry& g, int k, int m)
+{
     const Point a = g.lattice[k][m], b = g.lattice[k + 1][m + 1];
     return Centre(a, b);
 }
 
-double Distance(Point a, Point b) { return std::hypot(double(a.x) - b.x, double(a.y) - b.y); }
+double Distance(Point a, Point b)
+{
+    return std::hypot(double(a.x) - b.x, double(a.y) - b.y);
+}
 
 // How many regions of the corner region's size a leg holds when n regions
 // stand along it: under perspective each further region shrinks, and the
 // corner region's far side against its near side (q) tells by how much
 // (the inverse scale grows evenly region by region, so the shares telescope).
-double ExpectedLegShare(int n, double q) {
+double ExpectedLegShare(int n, double q)
+{
     if (q <= 0)
         return n;
     const double step = 1 / q - 1;
@@ -96,7 +127,8 @@ double ExpectedLegShare(int n, double q) {
 
 // The corner region's sides are measured to a pixel or two, so the
 // perspective share only widens the range around n (by 15 % either way).
-bool LegHolds(double regions, int n, double share) {
+bool LegHolds(double regions, int n, double share)
+{
     const double lo = std::min<double>(n, share), hi = std::max<double>(n, share);
     return regions > 0.85 * lo && regions < 1.15 * hi;
 }
@@ -104,7 +136,8 @@ bool LegHolds(double regions, int n, double share) {
 // A multi-region class whose corner region, as measured, does not divide the
 // legs into its number of regions is the wrong class (a 4 x 4 symbol's
 // regions can have the size of a 6 x 6 symbol's).
-bool RegionsFitLegs(const FinderAttempt& at, const DataMatrixGeometry& g) {
+bool RegionsFitLegs(const FinderAttempt& at, const DataMatrixGeometry& g)
+{
     if (g.sizeClass < 2)
         return true;
     const int D = g.regionsDown, A = g.regionsAcross;
@@ -122,18 +155,32 @@ bool RegionsFitLegs(const FinderAttempt& at, const DataMatrixGeometry& g) {
 
 }  // namespace
 
-void InitialLayout(DataMatrixGeometry& g) {
+void InitialLayout(DataMatrixGeometry& g)
+{
     switch (g.sizeClass) {
-    case -1: g.regionsDown = 1, g.regionsAcross = 2, g.regionRows = 10, g.regionCols = 16; break;
-    case 0: g.regionsDown = 1, g.regionsAcross = 1, g.regionRows = 8, g.regionCols = 20; break;
-    case 1: g.regionsDown = 1, g.regionsAcross = 1, g.regionRows = 16, g.regionCols = 16; break;
-    case 2: g.regionsDown = 2, g.regionsAcross = 2, g.regionRows = 19, g.regionCols = 19; break;
-    case 4: g.regionsDown = 4, g.regionsAcross = 4, g.regionRows = 19, g.regionCols = 19; break;
-    default: g.regionsDown = 6, g.regionsAcross = 6, g.regionRows = 20, g.regionCols = 20; break;
+        case -1:
+            g.regionsDown = 1, g.regionsAcross = 2, g.regionRows = 10, g.regionCols = 16;
+            break;
+        case 0:
+            g.regionsDown = 1, g.regionsAcross = 1, g.regionRows = 8, g.regionCols = 20;
+            break;
+        case 1:
+            g.regionsDown = 1, g.regionsAcross = 1, g.regionRows = 16, g.regionCols = 16;
+            break;
+        case 2:
+            g.regionsDown = 2, g.regionsAcross = 2, g.regionRows = 19, g.regionCols = 19;
+            break;
+        case 4:
+            g.regionsDown = 4, g.regionsAcross = 4, g.regionRows = 19, g.regionCols = 19;
+            break;
+        default:
+            g.regionsDown = 6, g.regionsAcross = 6, g.regionRows = 20, g.regionCols = 20;
+            break;
     }
 }
 
-int EstimateSizeClass(Point p0, Point p1, Point p2) {
+int EstimateSizeClass(Point p0, Point p1, Point p2)
+{
     const Point p3 = Sub(Add(p0, p2), p1);
     const int n = DiagonalTransitions(p0, p2) + DiagonalTransitions(p1, p3);
     int cls = n < 5 ? -1 : n < 35 ? 1 : n < 60 ? 2 : n < 120 ? 4 : 6;
@@ -149,7 +196,8 @@ int EstimateSizeClass(Point p0, Point p1, Point p2) {
     return cls;
 }
 
-int LocateCornerRegion(const FinderAttempt& at, DataMatrixGeometry& g) {
+int LocateCornerRegion(const FinderAttempt& at, DataMatrixGeometry& g)
+{
     InitialLayout(g);
     const int D = g.regionsDown, A = g.regionsAcross;
     const Point P1 = at.corner;
@@ -183,7 +231,8 @@ int LocateCornerRegion(const FinderAttempt& at, DataMatrixGeometry& g) {
         right = LineThrough(b, tr2);
         Point corner = g.lattice[D - 1][1];
         IntersectDmLines(top, right, &corner);
-        const bool settled = std::abs(corner.x - g.lattice[D - 1][1].x) <= kSettled && std::abs(corner.y - g.lattice[D - 1][1].y) <= kSettled;
+        const bool settled = std::abs(corner.x - g.lattice[D - 1][1].x) <= kSettled &&
+                             std::abs(corner.y - g.lattice[D - 1][1].y) <= kSettled;
         g.lattice[D - 1][0] = tl;
         g.lattice[D][1] = br;
         g.lattice[D - 1][1] = corner;
@@ -208,7 +257,8 @@ int LocateCornerRegion(const FinderAttempt& at, DataMatrixGeometry& g) {
 namespace {
 
 // Refines the edge a-b of a region (inner: a point of the region) and gives its line.
-bool RefinedEdge(Point a, Point b, Point inner, int range, DmLine* line) {
+bool RefinedEdge(Point a, Point b, Point inner, int range, DmLine* line)
+{
     const int score = RefineLegEdge(&a, &b, inner, range);
     if (score < kMinLatticeScore)
         return false;
@@ -218,7 +268,8 @@ bool RefinedEdge(Point a, Point b, Point inner, int range, DmLine* line) {
 
 }  // namespace
 
-int ExtendRegionLattice(const FinderAttempt& at, DataMatrixGeometry& g) {
+int ExtendRegionLattice(const FinderAttempt& at, DataMatrixGeometry& g)
+{
     const int D = g.regionsDown, A = g.regionsAcross;
     if (g.regionRows <= 0 || g.regionCols <= 0)
         return kDmRejected;
@@ -284,7 +335,8 @@ int ExtendRegionLattice(const FinderAttempt& at, DataMatrixGeometry& g) {
     return kDmOk;
 }
 
-int LocateDataMatrix(const FinderAttempt& at, DataMatrixGeometry& g, int firstClass) {
+int LocateDataMatrix(const FinderAttempt& at, DataMatrixGeometry& g, int firstClass)
+{
     DataMatrixState& st = DmState();
     const DataMatrixOptions& o = st.options;
     st.edgeFloor = 40;

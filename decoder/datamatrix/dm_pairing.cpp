@@ -17,12 +17,19 @@ struct Vec {
     int64_t x, y;
 };
 
-Vec Sub(Point a, Point b) { return Vec{int64_t{a.x} - b.x, int64_t{a.y} - b.y}; }
+Vec Sub(Point a, Point b)
+{
+    return Vec{int64_t{a.x} - b.x, int64_t{a.y} - b.y};
+}
 
-int Length(Vec v) { return static_cast<int>(std::sqrt(double(v.x * v.x + v.y * v.y))); }
+int Length(Vec v)
+{
+    return static_cast<int>(std::sqrt(double(v.x * v.x + v.y * v.y)));
+}
 
 // cos(u, v) x 1000 by the law of cosines in integers; 0 when a length is 0.
-int64_t Cosine1000(Vec u, Vec v) {
+int64_t Cosine1000(Vec u, Vec v)
+{
     const int64_t lu = Length(u), lv = Length(v);
     if (lu == 0 || lv == 0)
         return 0;
@@ -31,7 +38,10 @@ int64_t Cosine1000(Vec u, Vec v) {
     return (u2 + v2 - (dx * dx + dy * dy)) * 1000 / (2 * lu * lv);
 }
 
-bool Ambiguous(int64_t c) { return std::llabs(c) >= 260 && std::llabs(c) < 966; }
+bool Ambiguous(int64_t c)
+{
+    return std::llabs(c) >= 260 && std::llabs(c) < 966;
+}
 
 struct Pair {
     int32_t first, second;
@@ -40,7 +50,8 @@ struct Pair {
 
 }  // namespace
 
-int PairDataMatrixCandidates(FinderCandidate* list, int n, int32_t* pairs, int capacity) {
+int PairDataMatrixCandidates(FinderCandidate* list, int n, int32_t* pairs, int capacity)
+{
     if (list == nullptr || pairs == nullptr || n <= 1)
         return 0;
     for (int e = 0; e < n; ++e) {

@@ -28,7 +28,8 @@ struct Stage {
     int previousClass = -2;
     bool stop = false;
 
-    void applyBest(int code) {
+    void applyBest(int code)
+    {
         int& b = DmState().bestCode;
         if (code <= 0 && b < code)
             b = code;
@@ -40,7 +41,8 @@ struct Stage {
     void record(const DataMatrixGeometry& g, int c);
 };
 
-bool Stage::attempt(int c) {
+bool Stage::attempt(int c)
+{
     FinderAttempt at;
     MakeFinderAttempt(at, candidates[c]);
     marks[c] = std::max<uint8_t>(marks[c], kTried);
@@ -67,7 +69,8 @@ bool Stage::attempt(int c) {
     return !stop;
 }
 
-void Stage::record(const DataMatrixGeometry& g, int c) {
+void Stage::record(const DataMatrixGeometry& g, int c)
+{
     DataMatrixState& st = DmState();
     marks[c] = kDecoded;
     decoded[decodedCount++] = st.locatedQuad;
@@ -84,7 +87,8 @@ void Stage::record(const DataMatrixGeometry& g, int c) {
 }
 
 // Walk from slot i of the pair list (the driver's rule for even and odd starts).
-void Walk(Stage& s, const int32_t* pairs, int pairCount, int i) {
+void Walk(Stage& s, const int32_t* pairs, int pairCount, int i)
+{
     int j = i;
     // Each step records a symbol or ends the walk; the cap guards the chain.
     for (int steps = 0; steps < 2 * pairCount + kDmMaxSymbols && !s.stop; ++steps) {
@@ -113,7 +117,8 @@ void Walk(Stage& s, const int32_t* pairs, int pairCount, int i) {
 
 }  // namespace
 
-void MakeFinderAttempt(FinderAttempt& at, FinderCandidate& c) {
+void MakeFinderAttempt(FinderAttempt& at, FinderCandidate& c)
+{
     at = FinderAttempt{};
     at.ok = 1;
     at.polarity = c.polarity;
@@ -130,7 +135,8 @@ void MakeFinderAttempt(FinderAttempt& at, FinderCandidate& c) {
         at.ok = 0;
 }
 
-void StripRegionBorders(const uint8_t* binary, DataMatrixGeometry& g) {
+void StripRegionBorders(const uint8_t* binary, DataMatrixGeometry& g)
+{
     const int m = g.regionRows, n = g.regionCols, v = g.regionsDown, h = g.regionsAcross;
     if (m < 3 || n < 3)
         return;
@@ -149,7 +155,8 @@ void StripRegionBorders(const uint8_t* binary, DataMatrixGeometry& g) {
 namespace {
 
 // Sampling, binarisation, border removal and decoding at the geometry's region size.
-int SampleAndDecode(DataMatrixGeometry& g) {
+int SampleAndDecode(DataMatrixGeometry& g)
+{
     DataMatrixState& st = DmState();
     const WorkingImage& image = CurrentImage();
     g.moduleMatrix = st.samplePlane;
@@ -177,7 +184,8 @@ int SampleAndDecode(DataMatrixGeometry& g) {
 
 namespace {
 
-int LocateAndDecode(FinderAttempt& at, DataMatrixGeometry& g, int firstClass) {
+int LocateAndDecode(FinderAttempt& at, DataMatrixGeometry& g, int firstClass)
+{
     DataMatrixState& st = DmState();
     int code = LocateDataMatrix(at, g, firstClass);
     if (code == 0 && st.options.squareOnly && g.regionRows * g.regionsDown != g.regionCols * g.regionsAcross)
@@ -203,23 +211,31 @@ int LocateAndDecode(FinderAttempt& at, DataMatrixGeometry& g, int firstClass) {
 }  // namespace
 
 // The next smaller reading of a located symbol's class, or kAnyClass for none.
-int SmallerClass(int sizeClass) {
+int SmallerClass(int sizeClass)
+{
     switch (sizeClass) {
-    case -1: return 0;  // a one-region rectangle can pass for half of a two-region one
-    case 6: return 4;   // regions of equal size, fewer of them
-    case 4: return 2;
-    case 2: return 1;
-    default: return kAnyClass;
+        case -1:
+            return 0;  // a one-region rectangle can pass for half of a two-region one
+        case 6:
+            return 4;  // regions of equal size, fewer of them
+        case 4:
+            return 2;
+        case 2:
+            return 1;
+        default:
+            return kAnyClass;
     }
 }
 
 // A code from sampling or decoding, after a localisation that succeeded.
-bool LocatedButNotDecoded(int code) {
+bool LocatedButNotDecoded(int code)
+{
     return code == kDmUncorrectable || code == kDmPartlyCorrected || code == kDmBadCodeword || code == kDmNoSize ||
            code == kDmSamplingFailed;
 }
 
-int DecodeDataMatrixCandidate(FinderAttempt& at, DataMatrixGeometry& g) {
+int DecodeDataMatrixCandidate(FinderAttempt& at, DataMatrixGeometry& g)
+{
     int code = LocateAndDecode(at, g, kAnyClass);
     // A symbol located under a class whose reading does not decode is read
     // again as the next smaller class (and so on down) where that locates.
@@ -238,7 +254,8 @@ int DecodeDataMatrixCandidate(FinderAttempt& at, DataMatrixGeometry& g) {
     return code;
 }
 
-int ReadDataMatrixSymbols(SymbolArea& area) {
+int ReadDataMatrixSymbols(SymbolArea& area)
+{
     DataMatrixState& st = DmState();
     const int listBytes = static_cast<int>(sizeof(FinderCandidate) * kDmMaxCandidates);
     void* blocks[3] = {WorkPoolAlloc(listBytes), nullptr, nullptr};

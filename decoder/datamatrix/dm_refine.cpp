@@ -23,7 +23,8 @@ struct Unit {
 };
 
 // Unit normal of a-b pointing away from inner.
-Unit OutwardNormal(Point a, Point b, Point inner) {
+Unit OutwardNormal(Point a, Point b, Point inner)
+{
     const double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
     const double len = std::hypot(dx, dy);
     if (len == 0)
@@ -35,8 +36,10 @@ Unit OutwardNormal(Point a, Point b, Point inner) {
     return n;
 }
 
-Point Offset(Point p, Unit n, double d) {
-    return Point{static_cast<int32_t>(std::floor(p.x + n.x * d + 0.5)), static_cast<int32_t>(std::floor(p.y + n.y * d + 0.5))};
+Point Offset(Point p, Unit n, double d)
+{
+    return Point{static_cast<int32_t>(std::floor(p.x + n.x * d + 0.5)),
+                 static_cast<int32_t>(std::floor(p.y + n.y * d + 0.5))};
 }
 
 struct EnergySearch {
@@ -48,7 +51,8 @@ struct EnergySearch {
     int reach = 0;  // the largest tilt: crossB extends this far beyond crossA at each side
     int t = 0;
 
-    int energy(int k, int tilt) const {
+    int energy(int k, int tilt) const
+    {
         Point p = crossA[k + e], q = crossB[k + e + reach + tilt];
         const WorkingImage& image = CurrentImage();
         ClipSegmentToImage(&p, &q, image.width, image.height);
@@ -57,7 +61,8 @@ struct EnergySearch {
 
     // Best drop for one tilt among the lines first .. last: its score and
     // position. The profile is cut after four lines of zero energy.
-    int bestDrop(int tilt, int first, int last, int* position) const {
+    int bestDrop(int tilt, int first, int last, int* position) const
+    {
         int energies[2 * kMaxRange + 2];
         first = std::max(first, 0);
         last = std::min(last, lines - 1);
@@ -85,7 +90,8 @@ struct EnergySearch {
 // number of cells with the most votes (above kMinVotes), and the sums of
 // their angle indices and bins.
 int VoteCells(const double* xs, const double* ys, int n, double rx, double ry, int first, double* angleSum,
-              double* binSum) {
+              double* binSum)
+{
     uint16_t votes[9][kBins] = {};
     double cosines[9], sines[9];
     for (int j = 0; j < 9; ++j) {
@@ -122,7 +128,8 @@ int VoteCells(const double* xs, const double* ys, int n, double rx, double ry, i
 
 }  // namespace
 
-int RefineLegEdge(Point* a, Point* b, Point inner, int range, int reach) {
+int RefineLegEdge(Point* a, Point* b, Point inner, int range, int reach)
+{
     const int r = std::min(range, kMaxRange);
     if (r <= 0)
         return 0;
@@ -171,7 +178,8 @@ int RefineLegEdge(Point* a, Point* b, Point inner, int range, int reach) {
     return bestScore;
 }
 
-int RefineLineByVotes(Point a, Point b, int divisor, Point inner, int polarity, DmLine* line) {
+int RefineLineByVotes(Point a, Point b, int divisor, Point inner, int polarity, DmLine* line)
+{
     *line = LineThrough(a, b);
     const int64_t span = std::max(std::llabs(int64_t{b.x} - a.x), std::llabs(int64_t{b.y} - a.y));
     if (span < 2)

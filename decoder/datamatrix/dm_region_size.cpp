@@ -16,28 +16,35 @@ namespace {
 constexpr int kVoteBins = 100;
 constexpr int kMaxRunEdges = 150;
 
-int MinimumVotes(int sizeClass) {
+int MinimumVotes(int sizeClass)
+{
     switch (sizeClass) {
-    case -1: return 8;
-    case 0: return 9;
-    case 1: return 10;
-    case 6: return 20;
-    default: return 16;
+        case -1:
+            return 8;
+        case 0:
+            return 9;
+        case 1:
+            return 10;
+        case 6:
+            return 20;
+        default:
+            return 16;
     }
 }
 
 // Lines 0, 1 and 2 px inside the border, summed and scaled to 0..255. Where
 // the expected module is under 2.5 px the third line would lie in the next
 // row of modules, and only the first two are taken.
-int SampleBorderProfile(Point a, Point b, Point innerA, Point innerB, int expectedModules, uint8_t* profile) {
+int SampleBorderProfile(Point a, Point b, Point innerA, Point innerB, int expectedModules, uint8_t* profile)
+{
     DataMatrixState& st = DmState();
     const WorkingImage& image = CurrentImage();
     const int span = std::max(std::abs(b.x - a.x), std::abs(b.y - a.y));
     const int lines = expectedModules > 0 && 2 * span < 5 * expectedModules ? 2 : 3;
     int n = 0;
     for (int k = 0; k < lines; ++k) {
-        const int count = SampleLineAscending(image, MoveAlong(a, innerA, k), MoveAlong(b, innerB, k),
-                                              st.profileLines[k]);
+        const int count =
+            SampleLineAscending(image, MoveAlong(a, innerA, k), MoveAlong(b, innerB, k), st.profileLines[k]);
         n = k == 0 ? count : std::min(n, count);
     }
     if (n <= 0)
@@ -57,7 +64,8 @@ int SampleBorderProfile(Point a, Point b, Point innerA, Point innerB, int expect
 }
 
 // Positions (tenths of a sample) of strictly monotone runs that change by at least t.
-int RunEdgePositions(const uint8_t* p, int n, int32_t* positions, int t, bool rising) {
+int RunEdgePositions(const uint8_t* p, int n, int32_t* positions, int t, bool rising)
+{
     int count = 0, i = 0;
     while (i < n - 1 && count < kMaxRunEdges) {
         const bool moves = rising ? p[i + 1] > p[i] : p[i + 1] < p[i];
@@ -80,7 +88,8 @@ int RunEdgePositions(const uint8_t* p, int n, int32_t* positions, int t, bool ri
     return count;
 }
 
-void VoteModuleCounts(const int32_t* p, int count, int n, int32_t* votes) {
+void VoteModuleCounts(const int32_t* p, int count, int n, int32_t* votes)
+{
     for (int g = 1; g <= 5; ++g)
         for (int j = g; j < count; ++j) {
             const int64_t d = int64_t{p[j]} - p[j - g];
@@ -92,7 +101,8 @@ void VoteModuleCounts(const int32_t* p, int count, int n, int32_t* votes) {
         }
 }
 
-int CountWithThreshold(const uint8_t* profile, int n, int t, int* count) {
+int CountWithThreshold(const uint8_t* profile, int n, int t, int* count)
+{
     DataMatrixState& st = DmState();
     int32_t votes[kVoteBins] = {};
     int32_t* positions = st.edges;
@@ -117,7 +127,8 @@ int CountWithThreshold(const uint8_t* profile, int n, int t, int* count) {
 
 }  // namespace
 
-int CountBorderModules(const uint8_t* profile, int n, int* count) {
+int CountBorderModules(const uint8_t* profile, int n, int* count)
+{
     // The fourth largest monotone run sets the edge threshold.
     int largest[4] = {0, 0, 0, 0};
     int i = 0;
@@ -147,7 +158,8 @@ int CountBorderModules(const uint8_t* profile, int n, int* count) {
     return votes;
 }
 
-int DecideRegionSize(int vr, int vc, int r, int c, int sizeClass, int minimum, int* rows, int* cols) {
+int DecideRegionSize(int vr, int vc, int r, int c, int sizeClass, int minimum, int* rows, int* cols)
+{
     *rows = *cols = vr & 255;
     if (2 * vr < minimum || vc + vr + 10 < 2 * std::min(r, c))
         return 0;
@@ -172,10 +184,14 @@ int DecideRegionSize(int vr, int vc, int r, int c, int sizeClass, int minimum, i
 
 namespace {
 
-bool Near(int v, int target, int within) { return std::abs(v - target) <= within; }
+bool Near(int v, int target, int within)
+{
+    return std::abs(v - target) <= within;
+}
 
 // Square classes: both sides to one value. 0, or -2 when it fits no symbol.
-int SnapSquare(int& r, int& c, int k) {
+int SnapSquare(int& r, int& c, int k)
+{
     if (std::abs(r - c) == 3 && k > 0)
         r = c = std::max(r, c);
     if (k > 1) {
@@ -203,7 +219,8 @@ int SnapSquare(int& r, int& c, int k) {
 
 }  // namespace
 
-int SnapRegionSize(DataMatrixGeometry& g) {
+int SnapRegionSize(DataMatrixGeometry& g)
+{
     int r = g.regionRows - 2, c = g.regionCols - 2;
     int k = g.sizeClass;
     if (std::abs(r - c) < 4 && k > 0) {
@@ -271,7 +288,8 @@ int SnapRegionSize(DataMatrixGeometry& g) {
     return 0;
 }
 
-int DetectRegionSize(DataMatrixGeometry& g) {
+int DetectRegionSize(DataMatrixGeometry& g)
+{
     DataMatrixState& st = DmState();
     const int D = g.regionsDown;
     const Point TL = g.lattice[D - 1][0], TR = g.lattice[D - 1][1], BL = g.lattice[D][0], BR = g.lattice[D][1];

@@ -21,14 +21,18 @@ struct SidePoints {
     int modules;
     int samples;  // the profile's last position: centres are fractions of it
     bool valid;
-    int32_t centres[kMaxSideModules];  // 1/16 sample from start
+    int32_t centres[kMaxSideModules];                // 1/16 sample from start
     int32_t x[kMaxSideModules], y[kMaxSideModules];  // 1/16 px
 };
 
-int LargerDifference(Point a, Point b) { return std::max(std::abs(a.x - b.x), std::abs(a.y - b.y)); }
+int LargerDifference(Point a, Point b)
+{
+    return std::max(std::abs(a.x - b.x), std::abs(a.y - b.y));
+}
 
 // Strongest monotone run of the kind inside [from, to]: its middle in 1/16 sample, or -1.
-int StrongestEdgeInWindow(const uint8_t* p, int from, int to, bool rising) {
+int StrongestEdgeInWindow(const uint8_t* p, int from, int to, bool rising)
+{
     int best = 3, position = -1;
     int i = from;
     while (i < to) {
@@ -50,7 +54,8 @@ int StrongestEdgeInWindow(const uint8_t* p, int from, int to, bool rising) {
     return position;
 }
 
-bool LocateModuleCentres(const uint8_t* profile, int n, int m, int polarity, SidePoints& side) {
+bool LocateModuleCentres(const uint8_t* profile, int n, int m, int polarity, SidePoints& side)
+{
     if (m <= 0 || m >= 50) {
         CountBorderModules(profile, n, &m);
         if (m < 7 || m > 55)
@@ -99,7 +104,8 @@ bool LocateModuleCentres(const uint8_t* profile, int n, int m, int polarity, Sid
     return true;
 }
 
-void ProjectCentres(SidePoints& side) {
+void ProjectCentres(SidePoints& side)
+{
     const int64_t len = std::max(side.samples, 1);
     for (int k = 0; k < side.modules; ++k) {
         const int64_t c = side.centres[k];
@@ -111,7 +117,8 @@ void ProjectCentres(SidePoints& side) {
 // Samples from a to b at half-pixel steps along the longer axis, bilinear:
 // a whole-pixel walk gives a turned symbol of 3 px modules barely two
 // samples per module, too few to place its timing edges.
-int SampleSideLine(Point a, Point b, uint8_t* out, int cap) {
+int SampleSideLine(Point a, Point b, uint8_t* out, int cap)
+{
     const int span = LargerDifference(a, b);
     const int count = std::min(2 * span + 1, cap);
     if (span < 1)
@@ -128,7 +135,8 @@ int SampleSideLine(Point a, Point b, uint8_t* out, int cap) {
 }
 
 bool MeasureSideTiming(Point start, Point end, Point innerStart, Point innerEnd, int modules, bool forward,
-                       int polarity, SidePoints& side) {
+                       int polarity, SidePoints& side)
+{
     DataMatrixState& st = DmState();
     int lines = 3;
     const int span = LargerDifference(start, end);
@@ -172,7 +180,8 @@ bool MeasureSideTiming(Point start, Point end, Point innerStart, Point innerEnd,
 }
 
 // The centres keep their fractions of the side, now of the other side.
-void TransferCentres(const SidePoints& from, Point start, Point end, SidePoints& to) {
+void TransferCentres(const SidePoints& from, Point start, Point end, SidePoints& to)
+{
     to.start = start;
     to.end = end;
     to.modules = from.modules;
@@ -184,7 +193,8 @@ void TransferCentres(const SidePoints& from, Point start, Point end, SidePoints&
 }
 
 // Linearised fit v = p i + q - r i v by Gaussian elimination with complete pivoting.
-bool Solve3x3(double a[3][3], double b[3], double x[3]) {
+bool Solve3x3(double a[3][3], double b[3], double x[3])
+{
     int columns[3] = {0, 1, 2};
     for (int c = 0; c < 3; ++c) {
         int pr = c, pc = c;
@@ -219,7 +229,8 @@ bool Solve3x3(double a[3][3], double b[3], double x[3]) {
     return true;
 }
 
-void SmoothCoordinate(int32_t* v, int n) {
+void SmoothCoordinate(int32_t* v, int n)
+{
     double a[3][3] = {}, b[3] = {};
     for (int i = 0; i < n; ++i) {
         const double row[3] = {double(i), 1.0, -double(i) * v[i]};
@@ -239,27 +250,32 @@ void SmoothCoordinate(int32_t* v, int n) {
     }
 }
 
-void SmoothPointList(SidePoints& side) {
+void SmoothPointList(SidePoints& side)
+{
     SmoothCoordinate(side.x, side.modules);
     SmoothCoordinate(side.y, side.modules);
 }
 
-void Reverse(SidePoints& side) {
+void Reverse(SidePoints& side)
+{
     std::reverse(side.x, side.x + side.modules);
     std::reverse(side.y, side.y + side.modules);
 }
 
-int Bilinear(const WorkingImage& image, int64_t X, int64_t Y) {
+int Bilinear(const WorkingImage& image, int64_t X, int64_t Y)
+{
     if (X <= 0 || Y <= 0 || X >= 16 * int64_t{image.width - 1} || Y >= 16 * int64_t{image.height - 1})
         return 128;
     const int64_t x = X / 16, y = Y / 16, fx = X % 16, fy = Y % 16;
     const uint8_t* p = image.pixels + y * image.width + x;
     const int64_t w = image.width;
-    return static_cast<int>((fx * (p[1] * (16 - fy) + p[w + 1] * fy) + (16 - fx) * (p[0] * (16 - fy) + p[w] * fy)) / 256);
+    return static_cast<int>((fx * (p[1] * (16 - fy) + p[w + 1] * fy) + (16 - fx) * (p[0] * (16 - fy) + p[w] * fy)) /
+                            256);
 }
 
 bool SampleRegionModules(SidePoints top, SidePoints left, SidePoints bottom, SidePoints right, int rows, int cols,
-                         uint8_t* out) {
+                         uint8_t* out)
+{
     if (top.modules != bottom.modules || left.modules != right.modules || (!top.valid && !bottom.valid) ||
         (!left.valid && !right.valid) || top.modules != cols || left.modules != rows)
         return false;
@@ -314,7 +330,8 @@ bool SampleRegionModules(SidePoints top, SidePoints left, SidePoints bottom, Sid
 
 }  // namespace
 
-int SampleDataMatrixGrid(DataMatrixGeometry& g) {
+int SampleDataMatrixGrid(DataMatrixGeometry& g)
+{
     DataMatrixState& st = DmState();
     const int D = g.regionsDown, A = g.regionsAcross, R = g.regionRows, C = g.regionCols;
     if (D < 1 || A < 1 || D >= kDmMaxLattice || A >= kDmMaxLattice || R < 3 || C < 3 || R >= kMaxSideModules - 2 ||
@@ -332,10 +349,10 @@ int SampleDataMatrixGrid(DataMatrixGeometry& g) {
         bool haveLeft = false;
         for (int c = 0; c < A; ++c) {
             SidePoints top{}, right{}, bottom{}, left{};
-            const bool topOk = MeasureSideTiming(L[r][c], L[r][c + 1], L[r + 1][c], L[r + 1][c + 1], C, true,
-                                                 g.polarity, top);
-            const bool rightOk = MeasureSideTiming(L[r][c + 1], L[r + 1][c + 1], L[r][c], L[r + 1][c], R, false,
-                                                   g.polarity, right);
+            const bool topOk =
+                MeasureSideTiming(L[r][c], L[r][c + 1], L[r + 1][c], L[r + 1][c + 1], C, true, g.polarity, top);
+            const bool rightOk =
+                MeasureSideTiming(L[r][c + 1], L[r + 1][c + 1], L[r][c], L[r + 1][c], R, false, g.polarity, right);
             if ((!topOk || !rightOk) && g.sizeClass == 1)
                 return -1;
             if (haveBelow[c])

@@ -44,7 +44,10 @@ int MeasureColumnContrast(const WorkingImage& image, int x, int y0, int y1);
 int IntersectTrackLines(Point p, Point q, Point r, Point s, int width, int height, Point* out);
 
 // Threshold of a track or finder from its bright level.
-inline int LevelThreshold(int level) { return level < 74 ? 10 : (level - 30) / 4; }
+inline int LevelThreshold(int level)
+{
+    return level < 74 ? 10 : (level - 30) / 4;
+}
 
 int FindDataMatrixCandidates(FinderCandidate* list, int findDarkOnLight, int findLightOnDark);
 int PairDataMatrixCandidates(FinderCandidate* list, int n, int32_t* pairs, int capacity);

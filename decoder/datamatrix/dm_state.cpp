@@ -15,9 +15,13 @@ DataMatrixState g_dm = [] {
 
 }  // namespace
 
-DataMatrixState& DmState() { return g_dm; }
+DataMatrixState& DmState()
+{
+    return g_dm;
+}
 
-void SetDataMatrixOptions(int32_t flags) {
+void SetDataMatrixOptions(int32_t flags)
+{
     DataMatrixOptions& o = g_dm.options;
     o.acceptLeadingPad = flags & 1;
     o.measuredContrast = (flags >> 1) & 1;
@@ -30,12 +34,14 @@ void SetDataMatrixOptions(int32_t flags) {
     o.findLightOnDark = 0;
 }
 
-void ConnectDataMatrixReader() {
+void ConnectDataMatrixReader()
+{
     SetDataMatrixOptions(0);
     g_dm.options = DataMatrixOptions{0, 0, 2, 1, 0, 0, 0, 1, 0, 1};
 }
 
-void ClearBlockStore() {
+void ClearBlockStore()
+{
     BlockStore& b = g_dm.blockStore;
     b.sizeIndex = -1;
     std::memset(b.blocks, 0, sizeof b.blocks);

@@ -21,12 +21,19 @@ struct Hit {
     RunEdge edge{};
 };
 
-int SideLength(const WorkingImage& image, const EdgeTrack& t) { return t.vertical ? image.height : image.width; }
-int AcrossLength(const WorkingImage& image, const EdgeTrack& t) { return t.vertical ? image.width : image.height; }
+int SideLength(const WorkingImage& image, const EdgeTrack& t)
+{
+    return t.vertical ? image.height : image.width;
+}
+int AcrossLength(const WorkingImage& image, const EdgeTrack& t)
+{
+    return t.vertical ? image.width : image.height;
+}
 
 // The edges of the track's polarity in the window around an across pixel.
 int WindowSearch(const WorkingImage& image, const EdgeTrack& t, int along, int centre, int threshold, int level,
-                 RunEdge* edges, int* lo) {
+                 RunEdge* edges, int* lo)
+{
     const int w = std::max<int>(t.window, 2);
     const int a = std::max(0, centre - w), b = std::min(AcrossLength(image, t) - 1, centre + w);
     *lo = a;
@@ -47,7 +54,8 @@ int WindowSearch(const WorkingImage& image, const EdgeTrack& t, int along, int c
 }
 
 // Nearest edge to the prediction within the single-row tolerance; of equal distances the later one.
-Hit NearestEdge(const WorkingImage& image, const EdgeTrack& t, int along, int predicted, int threshold, int level) {
+Hit NearestEdge(const WorkingImage& image, const EdgeTrack& t, int along, int predicted, int threshold, int level)
+{
     RunEdge edges[kTrackEdgesMax];
     int lo;
     const int n = WindowSearch(image, t, along, predicted >> 4, threshold, level, edges, &lo);
@@ -64,11 +72,15 @@ Hit NearestEdge(const WorkingImage& image, const EdgeTrack& t, int along, int pr
     return hit;
 }
 
-int Tolerance(int step, int d) { return step * d < 40 ? 9 : step * d / 4; }
+int Tolerance(int step, int d)
+{
+    return step * d < 40 ? 9 : step * d / 4;
+}
 
 // The step phase's choice: the first edge within tau(36), then each later one within tau(d).
 Hit SteppedEdge(const WorkingImage& image, const EdgeTrack& t, int along, int predicted, int step, int threshold,
-                int level) {
+                int level)
+{
     RunEdge edges[kTrackEdgesMax];
     int lo;
     const int n = WindowSearch(image, t, along, predicted >> 4, threshold, level, edges, &lo);
@@ -88,23 +100,29 @@ Hit SteppedEdge(const WorkingImage& image, const EdgeTrack& t, int along, int pr
     return hit;
 }
 
-int StartThreshold(const EdgeTrack& t, int level, bool measured) {
+int StartThreshold(const EdgeTrack& t, int level, bool measured)
+{
     if (measured)
         return t.fixedThreshold;
     return level < 84 ? 10 : (level - 40) / 4;
 }
 
-int LevelFloor(int level) { return std::max(10, (level - 40) / 4); }
+int LevelFloor(int level)
+{
+    return std::max(10, (level - 40) / 4);
+}
 
 struct End {
     int across, along, level;
 };
 
-End EndOf(const EdgeTrack& t, int dir) {
+End EndOf(const EdgeTrack& t, int dir)
+{
     return dir > 0 ? End{t.tailAcross, t.tailAlong, t.tailLevel} : End{t.headAcross, t.headAlong, t.headLevel};
 }
 
-void AddFitPoint(EdgeTrack& t, int along, int across) {
+void AddFitPoint(EdgeTrack& t, int along, int across)
+{
     t.fitN += 1;
     t.fitA += along;
     t.fitC += across;
@@ -112,7 +130,8 @@ void AddFitPoint(EdgeTrack& t, int along, int across) {
     t.fitAC += double(along) * across;
 }
 
-void MoveEnd(EdgeTrack& t, int dir, const Hit& hit, int along, int rows) {
+void MoveEnd(EdgeTrack& t, int dir, const Hit& hit, int along, int rows)
+{
     AddFitPoint(t, along, hit.across);
     if (dir > 0) {
         t.tailAcross = hit.across;
@@ -131,16 +150,21 @@ void MoveEnd(EdgeTrack& t, int dir, const Hit& hit, int along, int rows) {
 }
 
 // Predicted across position k rows from the end in direction dir.
-int Predict(const EdgeTrack& t, const End& e, int dir, int k) {
+int Predict(const EdgeTrack& t, const End& e, int dir, int k)
+{
     if (t.length <= 0)
         return e.across;
     return e.across + static_cast<int>(int64_t{dir} * k * t.drift / t.length);
 }
 
-bool Beyond(int along, int dir, int limit) { return dir > 0 ? along > limit : along < limit; }
+bool Beyond(int along, int dir, int limit)
+{
+    return dir > 0 ? along > limit : along < limit;
+}
 
 // Single rows while the track is shorter than 5; false when an edge was missed.
-bool SingleRows(const WorkingImage& image, EdgeTrack& t, int dir, int limit, int& c) {
+bool SingleRows(const WorkingImage& image, EdgeTrack& t, int dir, int limit, int& c)
+{
     while (t.length < 5) {
         const End e = EndOf(t, dir);
         const int along = e.along + dir;
@@ -156,7 +180,8 @@ bool SingleRows(const WorkingImage& image, EdgeTrack& t, int dir, int limit, int
 }
 
 // Steps of 4 or 2 rows with the gap search after a miss; true when the limit was reached.
-bool Steps(const WorkingImage& image, EdgeTrack& t, int dir, int limit, int& c) {
+bool Steps(const WorkingImage& image, EdgeTrack& t, int dir, int limit, int& c)
+{
     for (;;) {
         const End e = EndOf(t, dir);
         const int left = std::abs(limit - e.along);
@@ -193,7 +218,8 @@ bool Steps(const WorkingImage& image, EdgeTrack& t, int dir, int limit, int& c) 
     }
 }
 
-void Extend(const WorkingImage& image, EdgeTrack& t, int dir, int limit, bool measured) {
+void Extend(const WorkingImage& image, EdgeTrack& t, int dir, int limit, bool measured)
+{
     if (t.state == 0)
         return;
     limit = std::clamp(limit, 0, SideLength(image, t) - 1);
@@ -225,7 +251,8 @@ void Extend(const WorkingImage& image, EdgeTrack& t, int dir, int limit, bool me
 
 }  // namespace
 
-EdgeTrack NewTrack(bool vertical, int polarity, int along, int across, int level, int run, int fixedThreshold) {
+EdgeTrack NewTrack(bool vertical, int polarity, int along, int across, int level, int run, int fixedThreshold)
+{
     EdgeTrack t{};
     t.state = 1;
     t.polarity = polarity;
@@ -242,7 +269,8 @@ EdgeTrack NewTrack(bool vertical, int polarity, int along, int across, int level
     return t;
 }
 
-int32_t FittedAcross(const EdgeTrack& t, int along) {
+int32_t FittedAcross(const EdgeTrack& t, int along)
+{
     const double det = t.fitN * t.fitAA - t.fitA * t.fitA;
     if (t.fitN < 2 || det == 0)
         return along <= t.headAlong ? t.headAcross : t.tailAcross;
@@ -251,11 +279,13 @@ int32_t FittedAcross(const EdgeTrack& t, int along) {
     return static_cast<int32_t>(std::lround(intercept + slope * along));
 }
 
-void ExtendTrackForward(const WorkingImage& image, EdgeTrack& track, int limit, bool measuredContrast) {
+void ExtendTrackForward(const WorkingImage& image, EdgeTrack& track, int limit, bool measuredContrast)
+{
     Extend(image, track, +1, limit, measuredContrast);
 }
 
-void ExtendTrackBackward(const WorkingImage& image, EdgeTrack& track, int limit, bool measuredContrast) {
+void ExtendTrackBackward(const WorkingImage& image, EdgeTrack& track, int limit, bool measuredContrast)
+{
     Extend(image, track, -1, limit, measuredContrast);
 }
 

@@ -74,7 +74,8 @@ struct DataMatrixGeometry {
 // The work pool hands out 4-byte aligned blocks: records with 8-byte members
 // take a block 8 bytes longer and start at the next 8-byte boundary in it.
 template <class T>
-T* AlignedIn(void* block) {
+T* AlignedIn(void* block)
+{
     const auto address = reinterpret_cast<uintptr_t>(block);
     return block == nullptr ? nullptr : reinterpret_cast<T*>((address + 7) & ~uintptr_t{7});
 }

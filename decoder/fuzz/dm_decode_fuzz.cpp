@@ -11,7 +11,8 @@
 
 using namespace barvex;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
     static bool connected = false;
     if (!connected) {
         ConnectDataMatrixReader();

@@ -11,7 +11,8 @@
 
 namespace {
 
-void RowsOnWidths(const uint8_t* data, size_t size) {
+void RowsOnWidths(const uint8_t* data, size_t size)
+{
     std::vector<int32_t> widths;
     for (size_t i = 0; i < size && widths.size() < barvex::kMaxLineElements; ++i)
         widths.push_back(16 * (1 + data[i] % 24) + (data[i] >> 5));
@@ -27,7 +28,8 @@ void RowsOnWidths(const uint8_t* data, size_t size) {
         __builtin_trap();
 }
 
-void ReaderOnBars(const uint8_t* data, size_t size) {
+void ReaderOnBars(const uint8_t* data, size_t size)
+{
     const int width = 640, height = 200;
     std::vector<uint8_t> image(static_cast<size_t>(width) * height, 230);
     int x = 40 + data[0] % 20;
@@ -51,7 +53,8 @@ void ReaderOnBars(const uint8_t* data, size_t size) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
     static bool connected = false;
     if (!connected) {
         decConnect(&connected);

@@ -19,7 +19,8 @@ class Input {
 public:
     Input(const uint8_t* data, size_t size) : data_(data), size_(size) {}
     uint8_t byte() { return pos_ < size_ ? data_[pos_++] : 0; }
-    int32_t i32() {
+    int32_t i32()
+    {
         uint32_t v = 0;
         for (int k = 0; k < 4; ++k)
             v = (v << 8) | byte();
@@ -34,11 +35,13 @@ private:
     size_t pos_ = 0;
 };
 
-void NoSample(const int32_t*, const int32_t*, int, int, uint8_t*) {}
+void NoSample(const int32_t*, const int32_t*, int, int, uint8_t*)
+{}
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
     Input in(data, size);
     const int width = 1 + in.byte() % 64, height = 1 + in.byte() % 64;
     std::vector<uint8_t> pixels(static_cast<size_t>(width) * height);
@@ -87,14 +90,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     MovePointTowards(Point{in.i32(), in.i32()}, Point{in.i32(), in.i32()}, &p, in.i32());
     SymbolQuad quad{{in.point(), in.point(), in.point(), in.point()}};
     IsPointInQuad(in.point(), quad);
-    SymbolQuad wide{{Point{in.i32(), in.i32()}, Point{in.i32(), in.i32()}, Point{in.i32(), in.i32()},
-                     Point{in.i32(), in.i32()}}};
+    SymbolQuad wide{
+        {Point{in.i32(), in.i32()}, Point{in.i32(), in.i32()}, Point{in.i32(), in.i32()}, Point{in.i32(), in.i32()}}};
     IsPointInQuad(Point{in.i32(), in.i32()}, wide);
 
     PerspectiveTransform t{};
     int64_t* c = &t.a11;
     for (int k = 0; k < 9; ++k)
-        c[k] = static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(in.i32())) << 32) ^ static_cast<uint32_t>(in.i32()));
+        c[k] = static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(in.i32())) << 32) ^
+                                    static_cast<uint32_t>(in.i32()));
     int32_t x, y;
     MapGridPoint(&t, in.small(), in.small(), &x, &y);
     GridSampling request{t, in.small(), in.small(), in.small(), in.small(), 0, nullptr, 0, 128, 0, NoSample};

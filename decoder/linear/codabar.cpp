@@ -21,14 +21,18 @@ struct CodabarState {
 
 CodabarState g_state;
 
-void ResetCodabar() { ClearRemembered(g_state.remembered); }
+void ResetCodabar()
+{
+    ClearRemembered(g_state.remembered);
+}
 
 constexpr WidePatternTable kTable{kCodabarPatterns, kCodabarValues, 7, true};
 constexpr WidePatternTable kStartStopTable{kCodabarPatterns + kFirstStartStop, 4, 7, true};
 constexpr NofKLimits kLimits{18, 30, 6, 20, 5, 50};
 
 // A start or stop character: one of A-D, its wide elements at least 5/4 of its narrow ones.
-bool StartStopTest(const ElementView& e, StartStopCursor& c) {
+bool StartStopTest(const ElementView& e, StartStopCursor& c)
+{
     int32_t w[7];
     int32_t lo = INT32_MAX, hi = 0;
     for (int k = 0; k < 7; ++k) {
@@ -61,9 +65,13 @@ bool StartStopTest(const ElementView& e, StartStopCursor& c) {
 
 constexpr StartStopParams kSearch{23, 23, 7, 7, 7, 8, 8, 14, 3, StartStopTest, StartStopTest};
 
-int FindCodabar(StartStopCursor& c) { return FindStartStopSeparated(c, kSearch); }
+int FindCodabar(StartStopCursor& c)
+{
+    return FindStartStopSeparated(c, kSearch);
+}
 
-int DecodeCodabar(LineDecodeRecord& r) {
+int DecodeCodabar(LineDecodeRecord& r)
+{
     if (r.elementCount < 23 || (r.elementCount + 1) % 8 != 0)
         return 0;
     const int n = (r.elementCount + 1) / 8;
@@ -95,7 +103,8 @@ int DecodeCodabar(LineDecodeRecord& r) {
     return ConfirmUnclean(g_state.remembered, r.text, n, 4) ? n : 0;
 }
 
-int ValidateCodabar(LineDecodeRecord& r) {
+int ValidateCodabar(LineDecodeRecord& r)
+{
     const uint32_t word = OptionWordOf(kWordCodabar);
     if (r.length < 2)
         return 0;
@@ -131,11 +140,14 @@ int ValidateCodabar(LineDecodeRecord& r) {
     return 1;
 }
 
-bool CodabarOff() { return !WordEnabled(kWordCodabar); }
+bool CodabarOff()
+{
+    return !WordEnabled(kWordCodabar);
+}
 
 }  // namespace
 
-const SymbologyRow kCodabarRow{"Codabar", ResetCodabar, Bit(21), CodabarOff, FindCodabar, DecodeCodabar,
-                               ValidateCodabar};
+const SymbologyRow kCodabarRow{"Codabar",   ResetCodabar,  Bit(21),        CodabarOff,
+                               FindCodabar, DecodeCodabar, ValidateCodabar};
 
 }  // namespace barvex

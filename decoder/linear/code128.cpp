@@ -33,16 +33,26 @@ struct Code128State {
 
 Code128State g_state;
 
-void ResetCode128() { std::memset(&g_state, 0, sizeof g_state); }
+void ResetCode128()
+{
+    std::memset(&g_state, 0, sizeof g_state);
+}
 
 constexpr EdgePatternTable kTable{kCode128Patterns, kCode128Values, 6};
 constexpr EdgeMatchLimits kLimits{500, 650, 50, 120, 120};
 
-double Modules(int64_t width, double perModule) { return static_cast<double>(width) * perModule; }
+double Modules(int64_t width, double perModule)
+{
+    return static_cast<double>(width) * perModule;
+}
 
-bool Within(double v, double lo, double hi) { return v >= lo && v < hi; }
+bool Within(double v, double lo, double hi)
+{
+    return v >= lo && v < hi;
+}
 
-bool StartTest(const ElementView& e, StartStopCursor& cursor) {
+bool StartTest(const ElementView& e, StartStopCursor& cursor)
+{
     const int32_t b1 = e[0], s1 = e[1], b2 = e[2], s2 = e[3], b3 = e[4], s3 = e[5];
     const bool ordered = b2 < b1 && ((b1 >= b3 && ((s1 < s3 && s3 < s2) || (s1 < s2 && s2 < s3))) ||
                                      (b1 < b3 && b2 < b3 && s1 < s2 && s1 < s3));
@@ -65,7 +75,8 @@ bool StartTest(const ElementView& e, StartStopCursor& cursor) {
     return true;
 }
 
-bool StopTest(const ElementView& e, StartStopCursor&) {
+bool StopTest(const ElementView& e, StartStopCursor&)
+{
     const int32_t b1 = e[0], s1 = e[1], b2 = e[2], s2 = e[3], b3 = e[4], s3 = e[5], b4 = e[6];
     if (!(b3 < b1 && b3 < b2 && b1 < b2 && b4 < b2 + b3 && s2 < s1 && s3 < s1))
         return false;
@@ -75,9 +86,13 @@ bool StopTest(const ElementView& e, StartStopCursor&) {
            Within(Modules(b3 + s3, m), 1.203, 2.805) && Within(Modules(b4 + s3, m), 1.203, 4.805);
 }
 
-int FindCode128(StartStopCursor& cursor) { return FindStartStopJoined(cursor, StartTest, StopTest, 26, 7); }
+int FindCode128(StartStopCursor& cursor)
+{
+    return FindStartStopJoined(cursor, StartTest, StopTest, 26, 7);
+}
 
-bool CheckHolds(const uint8_t* values, int n) {
+bool CheckHolds(const uint8_t* values, int n)
+{
     // values[0] start, 1..n-2 data, n-1 check.
     int sum = values[0];
     for (int i = 1; i < n - 1; ++i)
@@ -85,7 +100,8 @@ bool CheckHolds(const uint8_t* values, int n) {
     return sum % 103 == values[n - 1];
 }
 
-void AddVote(Vote& v, int value, bool marginal) {
+void AddVote(Vote& v, int value, bool marginal)
+{
     if (v.bestCount == 0) {
         v = Vote{static_cast<uint8_t>(value), 0, 1, 0, static_cast<uint8_t>(marginal), 0};
     } else if (v.best == value) {
@@ -110,7 +126,8 @@ void AddVote(Vote& v, int value, bool marginal) {
 
 // The symbol from the votes, once every position has a best value that is
 // not a lone marginal one and the check holds.
-bool AssembleFromVotes(int n, uint8_t* values) {
+bool AssembleFromVotes(int n, uint8_t* values)
+{
     for (int i = 0; i < n; ++i) {
         const Vote& v = g_state.votes[i];
         if (v.bestCount == 0 || (v.bestMarginal && v.bestCount < 4))
@@ -120,7 +137,8 @@ bool AssembleFromVotes(int n, uint8_t* values) {
     return CheckHolds(values, n);
 }
 
-int DecodeCode128(LineDecodeRecord& r) {
+int DecodeCode128(LineDecodeRecord& r)
+{
     if ((r.elementCount - 7) % 6 != 0 || r.elementCount < 25)
         return 0;
     const int n = (r.elementCount - 7) / 6;  // start, data and check
@@ -171,7 +189,8 @@ struct Analysis {
     bool special;  // Start A followed by a switch that plain Code 128 would not begin with
 };
 
-Analysis Analyse(const uint8_t* v, int n) {
+Analysis Analyse(const uint8_t* v, int n)
+{
     Analysis a{Variant::Plain, false};
     const int start = v[0];
     // FNC3 is value 96 only in code sets A and B (in C it is the pair "96").
@@ -208,26 +227,37 @@ Analysis Analyse(const uint8_t* v, int n) {
     return a;
 }
 
-int WordOfVariant(Variant v) {
+int WordOfVariant(Variant v)
+{
     switch (v) {
-    case Variant::Gs1: return kWordGs1128;
-    case Variant::Fnc1Second: return kWordCode128Fnc1Second;
-    case Variant::Fnc3: return kWordCode128Fnc3;
-    default: return kWordCode128;
+        case Variant::Gs1:
+            return kWordGs1128;
+        case Variant::Fnc1Second:
+            return kWordCode128Fnc1Second;
+        case Variant::Fnc3:
+            return kWordCode128Fnc3;
+        default:
+            return kWordCode128;
     }
 }
 
-int IdOfVariant(Variant v) {
+int IdOfVariant(Variant v)
+{
     switch (v) {
-    case Variant::Gs1: return 2;
-    case Variant::Fnc1Second: return 3;
-    case Variant::Fnc3: return 0;
-    default: return 1;
+        case Variant::Gs1:
+            return 2;
+        case Variant::Fnc1Second:
+            return 3;
+        case Variant::Fnc3:
+            return 0;
+        default:
+            return 1;
     }
 }
 
 // Expands the values into bytes; -1 when they do not fit or break the code sets.
-int Expand(const uint8_t* v, int n, uint32_t word, Variant variant, uint8_t* out, int capacity) {
+int Expand(const uint8_t* v, int n, uint32_t word, Variant variant, uint8_t* out, int capacity)
+{
     enum Set { A, B, C };
     Set set = v[0] == kStartA ? A : v[0] == kStartB ? B : C;
     int length = 0;
@@ -298,7 +328,8 @@ int Expand(const uint8_t* v, int n, uint32_t word, Variant variant, uint8_t* out
     return length;
 }
 
-int ValidateCode128(LineDecodeRecord& r) {
+int ValidateCode128(LineDecodeRecord& r)
+{
     const int n = r.length;
     if (n < 2)
         return 0;
@@ -333,11 +364,14 @@ int ValidateCode128(LineDecodeRecord& r) {
     return 1;
 }
 
-bool Code128Off() { return false; }
+bool Code128Off()
+{
+    return false;
+}
 
 }  // namespace
 
-const SymbologyRow kCode128Row{"Code 128", ResetCode128, 0xFFFFFFFFu, Code128Off, FindCode128, DecodeCode128,
-                               ValidateCode128};
+const SymbologyRow kCode128Row{"Code 128",  ResetCode128,  0xFFFFFFFFu,    Code128Off,
+                               FindCode128, DecodeCode128, ValidateCode128};
 
 }  // namespace barvex

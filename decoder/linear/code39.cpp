@@ -18,10 +18,12 @@ constexpr WidePatternTable kTable{kCode39Patterns, kCode39Values, 9, true};
 constexpr NofKLimits kLimits{20, 35, 7, 24, 6, 55};
 
 // Code 39 keeps no repeat count: its row has no state.
-void ResetCode39() {}
+void ResetCode39()
+{}
 
 // "*": the second, fifth and seventh elements wide, each wider than every narrow one.
-bool StarTest(const ElementView& e, StartStopCursor&) {
+bool StarTest(const ElementView& e, StartStopCursor&)
+{
     int32_t minWide = INT32_MAX, maxNarrow = 0;
     for (int k = 0; k < 9; ++k) {
         const bool wide = k == 1 || k == 4 || k == 6;
@@ -35,9 +37,13 @@ bool StarTest(const ElementView& e, StartStopCursor&) {
 
 constexpr StartStopParams kSearch{29, 29, 9, 9, 9, 10, 8, 12, 2, StarTest, StarTest};
 
-int FindCode39(StartStopCursor& c) { return FindStartStopSeparated(c, kSearch); }
+int FindCode39(StartStopCursor& c)
+{
+    return FindStartStopSeparated(c, kSearch);
+}
 
-int DecodeCode39(LineDecodeRecord& r) {
+int DecodeCode39(LineDecodeRecord& r)
+{
     if (r.elementCount < 29 || (r.elementCount + 1) % 10 != 0)
         return 0;
     const int n = (r.elementCount + 1) / 10;
@@ -64,7 +70,8 @@ int DecodeCode39(LineDecodeRecord& r) {
     return n;  // unclean reads are taken at once
 }
 
-bool Mod43Holds(const uint8_t* data, int n) {
+bool Mod43Holds(const uint8_t* data, int n)
+{
     if (n < 2)
         return false;
     int sum = 0;
@@ -75,7 +82,8 @@ bool Mod43Holds(const uint8_t* data, int n) {
 
 // Code 32: eight values, the six middle ones base-32 digits of a number whose
 // nine decimal digits end in their modulo 10 check.
-int ValidateCode32(LineDecodeRecord& r, uint32_t word) {
+int ValidateCode32(LineDecodeRecord& r, uint32_t word)
+{
     static const char kAlphabet[] = "0123456789BCDFGHJKLMNPQRSTUVWXYZ";
     if (r.length != 8)
         return 0;
@@ -116,7 +124,8 @@ int ValidateCode32(LineDecodeRecord& r, uint32_t word) {
     return 1;
 }
 
-int ValidateCode39(LineDecodeRecord& r) {
+int ValidateCode39(LineDecodeRecord& r)
+{
     if (r.length < 3)
         return 0;
     const uint32_t word = OptionWordOf(kWordCode39);
@@ -160,7 +169,8 @@ int ValidateCode39(LineDecodeRecord& r) {
     return 1;
 }
 
-bool Code39Off() {
+bool Code39Off()
+{
     const uint32_t word = OptionWordOf(kWordCode39);
     return !(word & kSymbologyEnableBit) && !(word & Bit(27));
 }

@@ -18,30 +18,42 @@ struct Code93State {
 
 Code93State g_state;
 
-void ResetCode93() { ClearRemembered(g_state.remembered); }
+void ResetCode93()
+{
+    ClearRemembered(g_state.remembered);
+}
 
 constexpr EdgePatternTable kTable{kCode93Patterns, kCode93Values, 6};
 constexpr EdgeMatchLimits kWithCheck{450, 550, 50, 120, 100};
 constexpr EdgeMatchLimits kWithoutCheck{300, 350, 80, 160, 85};
 
-bool Verified() { return (OptionWordOf(kWordCode93) & kVerifyCheckBit) != 0; }
+bool Verified()
+{
+    return (OptionWordOf(kWordCode93) & kVerifyCheckBit) != 0;
+}
 
 // The start 1 1 1 1 4 1 normalised to 9 modules: elements 1+2 below 4,
 // 2+3 and 3+4 two modules, 4+5 and 5+6 at least 4.
-bool StartTest(const ElementView& e, StartStopCursor&) {
+bool StartTest(const ElementView& e, StartStopCursor&)
+{
     const double m = 9.0 / static_cast<double>(e.Sum(0, 6));
     const auto pair = [&](int k) { return static_cast<int>(std::floor((e[k] + e[k + 1]) * m + 0.5)); };
     return pair(0) < 4 && pair(1) == 2 && pair(2) == 2 && pair(3) >= 4 && pair(4) >= 4;
 }
 
 // The stop is the start followed by the one-module termination bar.
-bool StopTest(const ElementView& e, StartStopCursor& c) {
+bool StopTest(const ElementView& e, StartStopCursor& c)
+{
     return StartTest(e, c) && 9 * 2 * int64_t{e[6]} <= 3 * e.Sum(0, 6);
 }
 
-int FindCode93(StartStopCursor& c) { return FindStartStopJoined(c, StartTest, StopTest, 32, 7); }
+int FindCode93(StartStopCursor& c)
+{
+    return FindStartStopJoined(c, StartTest, StopTest, 32, 7);
+}
 
-bool ChecksHold(const uint8_t* v, int n) {
+bool ChecksHold(const uint8_t* v, int n)
+{
     const auto weighted = [&](int count, int maxWeight) {
         int sum = 0;
         for (int i = 0; i < count; ++i)
@@ -54,7 +66,8 @@ bool ChecksHold(const uint8_t* v, int n) {
     return n >= 3 && weighted(n - 2, 20) == v[n - 2] && weighted(n - 1, 15) == v[n - 1];
 }
 
-int DecodeCode93(LineDecodeRecord& r) {
+int DecodeCode93(LineDecodeRecord& r)
+{
     if (r.elementCount < 31 || (r.elementCount - 13) % 6 != 0)
         return 0;
     const int n = (r.elementCount - 13) / 6;  // data and the two checks
@@ -82,7 +95,8 @@ int DecodeCode93(LineDecodeRecord& r) {
     return ConfirmUnclean(g_state.remembered, r.text, n, Verified() ? 4 : 2) ? n : 0;
 }
 
-int ValidateCode93(LineDecodeRecord& r) {
+int ValidateCode93(LineDecodeRecord& r)
+{
     const uint32_t word = OptionWordOf(kWordCode93);
     if (!(word & kSymbologyEnableBit)) {
         r.failure = kFailureDisabled;
@@ -125,7 +139,10 @@ int ValidateCode93(LineDecodeRecord& r) {
     return 1;
 }
 
-bool Code93Off() { return !WordEnabled(kWordCode93); }
+bool Code93Off()
+{
+    return !WordEnabled(kWordCode93);
+}
 
 }  // namespace
 

@@ -10,21 +10,24 @@
 
 namespace barvex {
 
-int CheckMod10(const uint8_t* digits, int count) {
+int CheckMod10(const uint8_t* digits, int count)
+{
     int sum = 0;
     for (int i = 0; i < count; ++i)
         sum += digits[count - 1 - i] * ((i % 2 == 0) ? 3 : 1);
     return (10 - sum % 10) % 10;
 }
 
-int CheckWeights49(const uint8_t* digits, int count) {
+int CheckWeights49(const uint8_t* digits, int count)
+{
     int sum = 0;
     for (int i = 0; i < count; ++i)
         sum += digits[count - 1 - i] * ((i % 2 == 0) ? 9 : 4);
     return (10 - sum % 10) % 10;
 }
 
-int QuantiseModules(int d, bool ean, int candidates[2]) {
+int QuantiseModules(int d, bool ean, int candidates[2])
+{
     struct Band {
         int upTo;  // inclusive upper end of the band
         int a, b;  // candidates (b 0: one)
@@ -53,7 +56,8 @@ int QuantiseModules(int d, bool ean, int candidates[2]) {
 
 namespace {
 
-int PatternModules(const char* pattern, int elements, int k, bool reversed) {
+int PatternModules(const char* pattern, int elements, int k, bool reversed)
+{
     return pattern[reversed ? elements - 1 - k : k] - '0';
 }
 
@@ -65,10 +69,12 @@ int PatternModules(const char* pattern, int elements, int k, bool reversed) {
 // patterns that differ only by a whole module per element, EAN's 1 and 7,
 // stay apart). A 1-module element measured short or a 4-module one measured
 // long counts a third.
-int ScorePattern(const double* modules, int elements, const char* pattern, bool reversed) {
+int ScorePattern(const double* modules, int elements, const char* pattern, bool reversed)
+{
     double score = 0;
     for (int k = 0; k + 1 < elements; ++k) {
-        const int n = PatternModules(pattern, elements, k, reversed) + PatternModules(pattern, elements, k + 1, reversed);
+        const int n =
+            PatternModules(pattern, elements, k, reversed) + PatternModules(pattern, elements, k + 1, reversed);
         const double measured = 100 * (modules[k] + modules[k + 1]);
         double term = std::abs(measured - 100 * n);
         if (n == 2 && measured < 200)
@@ -94,9 +100,11 @@ int ScorePattern(const double* modules, int elements, const char* pattern, bool 
     return static_cast<int>(std::min(score, 65535.0));
 }
 
-bool PatternFitsCandidates(const int* sums, int pairs, const char* pattern, int elements, bool reversed, bool ean) {
+bool PatternFitsCandidates(const int* sums, int pairs, const char* pattern, int elements, bool reversed, bool ean)
+{
     for (int k = 0; k < pairs; ++k) {
-        const int n = PatternModules(pattern, elements, k, reversed) + PatternModules(pattern, elements, k + 1, reversed);
+        const int n =
+            PatternModules(pattern, elements, k, reversed) + PatternModules(pattern, elements, k + 1, reversed);
         int c[2] = {0, 0};
         const int m = QuantiseModules(sums[k], ean, c);
         const bool fits = c[0] == n || (m == 2 && c[1] == n) || (ean && n > 5 && c[0] == 5);
@@ -109,7 +117,8 @@ bool PatternFitsCandidates(const int* sums, int pairs, const char* pattern, int 
 }  // namespace
 
 EdgeScores ScoreEdgeDistance(const int32_t* widths, int64_t unit, const EdgePatternTable& table, bool reversed,
-                             bool ean, int immediate) {
+                             bool ean, int immediate)
+{
     EdgeScores r{-1, 65535, 65535, false};
     if (unit <= 0)
         return r;
@@ -140,8 +149,10 @@ EdgeScores ScoreEdgeDistance(const int32_t* widths, int64_t unit, const EdgePatt
 }
 
 EdgeMatch MatchEdgeDistance(const int32_t* widths, int64_t unit, const EdgePatternTable& table,
-                            const EdgeMatchLimits& limits, bool reversed, bool ean) {
-    const EdgeScores s = ScoreEdgeDistance(widths, unit, table, reversed, ean, std::min(limits.immediate, limits.bestStrict - 1));
+                            const EdgeMatchLimits& limits, bool reversed, bool ean)
+{
+    const EdgeScores s =
+        ScoreEdgeDistance(widths, unit, table, reversed, ean, std::min(limits.immediate, limits.bestStrict - 1));
     const EdgeMatch rejected{-1, false, 65535};
     if (s.value < 0)
         return rejected;
@@ -170,7 +181,8 @@ namespace {
 // spaces alike (half the difference of the narrow bars and narrow spaces).
 // -1 when the assignment is impossible; -2 - score when a wide element is
 // narrower than a narrow one.
-int ScoreAssignment(const int32_t* widths, const char* pattern, int n, bool alternating) {
+int ScoreAssignment(const int32_t* widths, const char* pattern, int n, bool alternating)
+{
     double narrowBar = 0, narrowSpace = 0;
     int nb = 0, ns = 0;
     for (int k = 0; k < n; ++k)
@@ -217,7 +229,8 @@ int ScoreAssignment(const int32_t* widths, const char* pattern, int n, bool alte
 
 namespace {
 
-int PatternBits(const char* pattern, int n) {
+int PatternBits(const char* pattern, int n)
+{
     int bits = 0;
     for (int k = 0; k < n; ++k)
         bits |= (pattern[k] == '1') << k;
@@ -228,7 +241,8 @@ int PatternBits(const char* pattern, int n) {
 // knows, the widest ones wide, and the variants that exchange a wide element
 // near the border with a narrow one near it (the only ones a reasonable print
 // can be confused with). Returns how many candidate bit sets were written.
-int CandidateAssignments(const int32_t* widths, const WidePatternTable& table, int* candidates) {
+int CandidateAssignments(const int32_t* widths, const WidePatternTable& table, int* candidates)
+{
     const int n = table.elements;
     int order[16];
     for (int k = 0; k < n; ++k)
@@ -259,7 +273,8 @@ int CandidateAssignments(const int32_t* widths, const WidePatternTable& table, i
 
 }  // namespace
 
-NofKMatch DecodeNofK(const int32_t* widths, const WidePatternTable& table, const NofKLimits& limits) {
+NofKMatch DecodeNofK(const int32_t* widths, const WidePatternTable& table, const NofKLimits& limits)
+{
     const NofKMatch rejected{-1, false};
     const int n = table.elements;
     for (int k = 0; k < n; ++k)
@@ -305,7 +320,8 @@ NofKMatch DecodeNofK(const int32_t* widths, const WidePatternTable& table, const
 }
 
 bool WideNarrowConsistent(const int32_t* widths, const char* const* patterns, int chars, int elements, int step,
-                          int stride) {
+                          int stride)
+{
     const auto width = [&](int c, int k) { return static_cast<double>(widths[c * step + k * stride]); };
     for (int c = 0; c < chars; ++c) {
         // Means of narrow and wide elements, bars (even) and spaces (odd) apart.
@@ -335,9 +351,13 @@ bool WideNarrowConsistent(const int32_t* widths, const char* const* patterns, in
     return true;
 }
 
-void ClearRemembered(RememberedRead& read) { std::memset(&read, 0, sizeof read); }
+void ClearRemembered(RememberedRead& read)
+{
+    std::memset(&read, 0, sizeof read);
+}
 
-bool ConfirmUnclean(RememberedRead& read, const uint8_t* values, int length, int needed) {
+bool ConfirmUnclean(RememberedRead& read, const uint8_t* values, int length, int needed)
+{
     const int n = std::min(length, static_cast<int>(sizeof read.text));
     const bool same = read.stored && read.length == n && std::memcmp(read.text, values, static_cast<size_t>(n)) == 0;
     if (!same) {
@@ -355,34 +375,39 @@ bool ConfirmUnclean(RememberedRead& read, const uint8_t* values, int length, int
     return false;
 }
 
-int FullAsciiPair(char shift, char letter) {
+int FullAsciiPair(char shift, char letter)
+{
     if (letter < 'A' || letter > 'Z')
         return -1;
     const int k = letter - 'A';
     switch (shift) {
-    case '$': return 1 + k;
-    case '+': return 'a' + k;
-    case '/':
-        if (k <= 14)
-            return '!' + k;
-        return letter == 'Z' ? ':' : -1;
-    case '%': {
-        static const char kPercent[] = "\x1B\x1C\x1D\x1E\x1F;<=>?[\\]^_{|}~\x7F";
-        if (k < 20)
-            return static_cast<unsigned char>(kPercent[k]);
-        if (letter == 'U')
-            return 0;
-        if (letter == 'V')
-            return '@';
-        if (letter == 'W')
-            return '`';
-        return 0x7F;
-    }
-    default: return -1;
+        case '$':
+            return 1 + k;
+        case '+':
+            return 'a' + k;
+        case '/':
+            if (k <= 14)
+                return '!' + k;
+            return letter == 'Z' ? ':' : -1;
+        case '%': {
+            static const char kPercent[] = "\x1B\x1C\x1D\x1E\x1F;<=>?[\\]^_{|}~\x7F";
+            if (k < 20)
+                return static_cast<unsigned char>(kPercent[k]);
+            if (letter == 'U')
+                return 0;
+            if (letter == 'V')
+                return '@';
+            if (letter == 'W')
+                return '`';
+            return 0x7F;
+        }
+        default:
+            return -1;
     }
 }
 
-int OptionalCheckRule(uint32_t word, int values, bool checkValid, bool allowed, int* failure) {
+int OptionalCheckRule(uint32_t word, int values, bool checkValid, bool allowed, int* failure)
+{
     const int length = values - (checkValid ? 1 : 0);
     if (length < 1 || !allowed || !LengthAllowed(word, length)) {
         *failure = kFailureLength;
@@ -399,14 +424,16 @@ int OptionalCheckRule(uint32_t word, int values, bool checkValid, bool allowed, 
     return values;
 }
 
-int64_t SumWidths(const int32_t* widths, int n) {
+int64_t SumWidths(const int32_t* widths, int n)
+{
     int64_t s = 0;
     for (int k = 0; k < n; ++k)
         s += widths[k];
     return s;
 }
 
-bool WidthsAgree(int64_t d, int64_t f, int loTenths, int hiTenths) {
+bool WidthsAgree(int64_t d, int64_t f, int loTenths, int hiTenths)
+{
     return loTenths * d <= 10 * f && 10 * f <= hiTenths * d;
 }
 

@@ -61,10 +61,10 @@ struct WidePatternTable {
 };
 
 struct NofKLimits {
-    int strict, loose;       // score limits S and L
-    int gapStrict, gapLoose; // G and H
-    int immediate;           // I
-    int ceiling;             // C
+    int strict, loose;        // score limits S and L
+    int gapStrict, gapLoose;  // G and H
+    int immediate;            // I
+    int ceiling;              // C
 };
 
 struct NofKMatch {

@@ -19,7 +19,8 @@ constexpr EdgePatternTable kDigitTable{kEanDigitPatterns, 20, 4};
 
 // A guard of n one-module elements beside a character of 7 modules: the
 // character 1.75 to 3 guard widths for three elements, and every guard element narrow.
-bool GuardBeside(const int32_t* guard, int n, int64_t character) {
+bool GuardBeside(const int32_t* guard, int n, int64_t character)
+{
     const int64_t g = SumWidths(guard, n);
     if (n == 3 && !(4 * character >= 7 * g && 3 * g >= character))
         return false;
@@ -32,7 +33,8 @@ bool GuardBeside(const int32_t* guard, int n, int64_t character) {
 }
 
 // Each character within a fifth of the one before.
-bool EvenCharacters(const int32_t* w, int first, int count) {
+bool EvenCharacters(const int32_t* w, int first, int count)
+{
     int64_t previous = SumWidths(w + first, 4);
     for (int d = 1; d < count; ++d) {
         const int64_t width = SumWidths(w + first + 4 * d, 4);
@@ -43,7 +45,8 @@ bool EvenCharacters(const int32_t* w, int first, int count) {
     return true;
 }
 
-int64_t LightBeside(const StartStopCursor& c, int index) {
+int64_t LightBeside(const StartStopCursor& c, int index)
+{
     if (index < 0)
         return c.leadQuiet;
     if (index >= c.elementCount)
@@ -52,7 +55,8 @@ int64_t LightBeside(const StartStopCursor& c, int index) {
 }
 
 // The layout read forwards from element i of the line, or backwards from i + total - 1.
-bool LayoutFits(const int32_t* w, const EanLayout& L) {
+bool LayoutFits(const int32_t* w, const EanLayout& L)
+{
     const int64_t first = SumWidths(w + 3, 4);
     if (!GuardBeside(w, 3, first))
         return false;
@@ -76,7 +80,8 @@ bool LayoutFits(const int32_t* w, const EanLayout& L) {
 
 }  // namespace
 
-int FindEanGuards(StartStopCursor& c, const EanLayout& L) {
+int FindEanGuards(StartStopCursor& c, const EanLayout& L)
+{
     int32_t reversed[64];
     for (int i = c.position; i + L.total <= c.elementCount; i += 2) {
         const int j = i + L.total - 1;
@@ -112,7 +117,8 @@ namespace {
 
 // The digit matcher's acceptance: immediate at 60; with a best below 200 a
 // gap of 40 is clean and 15 unclean; otherwise 250/100 clean and 400/30 unclean.
-int AcceptDigit(const EdgeScores& s, bool* clean) {
+int AcceptDigit(const EdgeScores& s, bool* clean)
+{
     if (s.value < 0)
         return -1;
     if (s.immediate)
@@ -138,7 +144,8 @@ int AcceptDigit(const EdgeScores& s, bool* clean) {
 
 }  // namespace
 
-bool DecodeEanDigits(const int32_t* w, int first, int count, uint8_t* values, bool* clean) {
+bool DecodeEanDigits(const int32_t* w, int first, int count, uint8_t* values, bool* clean)
+{
     for (int d = 0; d < count; ++d) {
         const int at = first + 4 * d;
         // The first digit of a half has no digit before it: it is its own neighbour.
@@ -152,7 +159,8 @@ bool DecodeEanDigits(const int32_t* w, int first, int count, uint8_t* values, bo
     return true;
 }
 
-void ExpandUpcE(const uint8_t systemAndDigits[7], uint8_t out[11]) {
+void ExpandUpcE(const uint8_t systemAndDigits[7], uint8_t out[11])
+{
     const uint8_t* e = systemAndDigits + 1;
     // Where the six digits go among the ten, by the last one; -1 a zero.
     static constexpr int kPlaces[4][10] = {
@@ -167,7 +175,8 @@ void ExpandUpcE(const uint8_t systemAndDigits[7], uint8_t out[11]) {
         out[1 + k] = kPlaces[form][k] < 0 ? 0 : e[kPlaces[form][k]];
 }
 
-int ReadAddOn(const int32_t* w, int count, uint8_t* digits, bool* guardSeen) {
+int ReadAddOn(const int32_t* w, int count, uint8_t* digits, bool* guardSeen)
+{
     *guardSeen = false;
     if (count < 16)
         return 0;

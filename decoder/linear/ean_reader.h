@@ -9,12 +9,12 @@
 namespace barvex {
 
 struct EanLayout {
-    int total;        // elements from the first guard bar to the last
-    int digits;       // data digits in the symbol (without UPC-E's number system)
-    int leftDigits;   // digits before the centre guard (all of them for UPC-E)
-    int centre;       // element index of the centre guard, -1 for UPC-E
-    int rightStart;   // element index of the first right digit
-    int endGuard;     // element index of the end guard
+    int total;       // elements from the first guard bar to the last
+    int digits;      // data digits in the symbol (without UPC-E's number system)
+    int leftDigits;  // digits before the centre guard (all of them for UPC-E)
+    int centre;      // element index of the centre guard, -1 for UPC-E
+    int rightStart;  // element index of the first right digit
+    int endGuard;    // element index of the end guard
     int endGuardElements;
     int quietNum, quietDen;  // light on one side at least this fraction of a character
 };

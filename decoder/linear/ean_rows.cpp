@@ -19,19 +19,33 @@ struct EanRowState {
 
 EanRowState g_ean13, g_ean8, g_upcE;
 
-void ResetEan13() { std::memset(&g_ean13, 0, sizeof g_ean13); }
-void ResetEan8() { std::memset(&g_ean8, 0, sizeof g_ean8); }
-void ResetUpcE() { std::memset(&g_upcE, 0, sizeof g_upcE); }
+void ResetEan13()
+{
+    std::memset(&g_ean13, 0, sizeof g_ean13);
+}
+void ResetEan8()
+{
+    std::memset(&g_ean8, 0, sizeof g_ean8);
+}
+void ResetUpcE()
+{
+    std::memset(&g_upcE, 0, sizeof g_upcE);
+}
 
-void Reverse(const int32_t* w, int n, int32_t* out) {
+void Reverse(const int32_t* w, int n, int32_t* out)
+{
     for (int k = 0; k < n; ++k)
         out[k] = w[n - 1 - k];
 }
 
-bool CheckDigitHolds(const uint8_t* digits, int n) { return CheckMod10(digits, n - 1) == digits[n - 1]; }
+bool CheckDigitHolds(const uint8_t* digits, int n)
+{
+    return CheckMod10(digits, n - 1) == digits[n - 1];
+}
 
 // EAN-13 digits from a forward reading of the 59 elements.
-bool ReadEan13(const int32_t* w, uint8_t* digits, bool* clean) {
+bool ReadEan13(const int32_t* w, uint8_t* digits, bool* clean)
+{
     uint8_t left[6], right[6];
     if (!DecodeEanDigits(w, 3, 6, left, clean) || !DecodeEanDigits(w, 32, 6, right, clean))
         return false;
@@ -55,7 +69,8 @@ bool ReadEan13(const int32_t* w, uint8_t* digits, bool* clean) {
     return CheckDigitHolds(digits, 13);
 }
 
-bool ReadEan8(const int32_t* w, uint8_t* digits, bool* clean) {
+bool ReadEan8(const int32_t* w, uint8_t* digits, bool* clean)
+{
     uint8_t left[4], right[4];
     if (!DecodeEanDigits(w, 3, 4, left, clean) || !DecodeEanDigits(w, 24, 4, right, clean))
         return false;
@@ -68,7 +83,8 @@ bool ReadEan8(const int32_t* w, uint8_t* digits, bool* clean) {
     return CheckDigitHolds(digits, 8);
 }
 
-bool ReadUpcE(const int32_t* w, uint8_t* digits, bool* clean) {
+bool ReadUpcE(const int32_t* w, uint8_t* digits, bool* clean)
+{
     uint8_t values[6];
     if (!DecodeEanDigits(w, 3, 6, values, clean))
         return false;
@@ -99,7 +115,8 @@ bool ReadUpcE(const int32_t* w, uint8_t* digits, bool* clean) {
 using ReadFn = bool (*)(const int32_t*, uint8_t*, bool*);
 
 // Forward, then backwards once. *forward tells which one read.
-bool ReadEitherWay(const LineDecodeRecord& r, int total, ReadFn read, uint8_t* digits, bool* clean, bool* forward) {
+bool ReadEitherWay(const LineDecodeRecord& r, int total, ReadFn read, uint8_t* digits, bool* clean, bool* forward)
+{
     if (r.elementCount != total)
         return false;
     *clean = true;
@@ -115,7 +132,8 @@ bool ReadEitherWay(const LineDecodeRecord& r, int total, ReadFn read, uint8_t* d
 
 // Appends an add-on read after a forward symbol; false when the word wants
 // add-ons, their guard was seen and none was read (a later line may read it).
-bool AppendAddOn(LineDecodeRecord& r, int mainDigits, bool forward, uint32_t word, EanRowState& state) {
+bool AppendAddOn(LineDecodeRecord& r, int mainDigits, bool forward, uint32_t word, EanRowState& state)
+{
     r.addOnKind = 0;
     if (!forward)
         return true;
@@ -131,7 +149,8 @@ bool AppendAddOn(LineDecodeRecord& r, int mainDigits, bool forward, uint32_t wor
     return !(guardSeen && (word & (Bit(26) | Bit(27))));
 }
 
-int DecodeEan13(LineDecodeRecord& r) {
+int DecodeEan13(LineDecodeRecord& r)
+{
     uint8_t digits[13];
     bool clean, forward;
     if (!ReadEitherWay(r, kEan13Layout.total, ReadEan13, digits, &clean, &forward))
@@ -143,7 +162,8 @@ int DecodeEan13(LineDecodeRecord& r) {
 }
 
 // EAN-8 and UPC-E confirm an unclean read by four identical ones.
-int Confirmed(LineDecodeRecord& r, int n, bool clean, EanRowState& state) {
+int Confirmed(LineDecodeRecord& r, int n, bool clean, EanRowState& state)
+{
     if (clean) {
         ClearRemembered(state.remembered);
         return n;
@@ -151,7 +171,8 @@ int Confirmed(LineDecodeRecord& r, int n, bool clean, EanRowState& state) {
     return ConfirmUnclean(state.remembered, r.text, n, 4) ? n : 0;
 }
 
-int DecodeEan8(LineDecodeRecord& r) {
+int DecodeEan8(LineDecodeRecord& r)
+{
     uint8_t digits[8];
     bool clean, forward;
     if (!ReadEitherWay(r, kEan8Layout.total, ReadEan8, digits, &clean, &forward))
@@ -162,7 +183,8 @@ int DecodeEan8(LineDecodeRecord& r) {
     return Confirmed(r, 8 + r.addOnKind, clean, g_ean8);
 }
 
-int DecodeUpcE(LineDecodeRecord& r) {
+int DecodeUpcE(LineDecodeRecord& r)
+{
     uint8_t digits[8];
     bool clean = true;
     if (r.elementCount != kUpcELayout.total || !ReadUpcE(r.widths, digits, &clean))
@@ -173,15 +195,31 @@ int DecodeUpcE(LineDecodeRecord& r) {
     return Confirmed(r, 8 + r.addOnKind, clean, g_upcE);
 }
 
-int FindEan13(StartStopCursor& c) { return FindEanGuards(c, kEan13Layout); }
-int FindEan8(StartStopCursor& c) { return FindEanGuards(c, kEan8Layout); }
-int FindUpcE(StartStopCursor& c) { return FindEanGuards(c, kUpcELayout); }
+int FindEan13(StartStopCursor& c)
+{
+    return FindEanGuards(c, kEan13Layout);
+}
+int FindEan8(StartStopCursor& c)
+{
+    return FindEanGuards(c, kEan8Layout);
+}
+int FindUpcE(StartStopCursor& c)
+{
+    return FindEanGuards(c, kUpcELayout);
+}
 
-bool Ean13RowOff() {
+bool Ean13RowOff()
+{
     return !WordEnabled(kWordEan13) && !WordEnabled(kWordUpcA) && !WordEnabled(kWordIssn) && !WordEnabled(kWordIsbn);
 }
-bool Ean8RowOff() { return !WordEnabled(kWordEan8); }
-bool UpcERowOff() { return !WordEnabled(kWordUpcE) && !WordEnabled(kWordUpcA); }
+bool Ean8RowOff()
+{
+    return !WordEnabled(kWordEan8);
+}
+bool UpcERowOff()
+{
+    return !WordEnabled(kWordUpcE) && !WordEnabled(kWordUpcA);
+}
 
 }  // namespace
 

@@ -15,7 +15,8 @@ struct Digits {
     int addOn;  // add-on digits after them
 };
 
-Digits Take(const LineDecodeRecord& r) {
+Digits Take(const LineDecodeRecord& r)
+{
     Digits g{};
     g.addOn = r.addOnKind;
     g.main = r.length - r.addOnKind;
@@ -24,7 +25,8 @@ Digits Take(const LineDecodeRecord& r) {
 }
 
 // The add-on rules of a word; false when a required add-on is missing.
-bool ApplyAddOnRules(uint32_t word, Digits& g) {
+bool ApplyAddOnRules(uint32_t word, Digits& g)
+{
     const bool require = (word & Bit(25)) != 0, requireFive = (word & Bit(24)) != 0;
     if (require) {
         if (!(g.addOn == 2 || (requireFive && g.addOn == 5)))
@@ -38,12 +40,14 @@ bool ApplyAddOnRules(uint32_t word, Digits& g) {
     return true;
 }
 
-void RemoveAt(Digits& g, int index) {
+void RemoveAt(Digits& g, int index)
+{
     std::memmove(g.d + index, g.d + index + 1, static_cast<size_t>(g.main + g.addOn - index - 1));
     --g.main;
 }
 
-int Emit(LineDecodeRecord& r, const Digits& g, int id) {
+int Emit(LineDecodeRecord& r, const Digits& g, int id)
+{
     const int n = g.main + g.addOn;
     if (n > r.capacity)
         return 0;
@@ -54,13 +58,15 @@ int Emit(LineDecodeRecord& r, const Digits& g, int id) {
     return 1;
 }
 
-int Disabled(LineDecodeRecord& r) {
+int Disabled(LineDecodeRecord& r)
+{
     r.failure = kFailureDisabled;
     return 0;
 }
 
 // UPC-A from the 13-digit form (leading 0); word 10 on is the caller's business.
-int FormatUpcA(LineDecodeRecord& r, Digits g) {
+int FormatUpcA(LineDecodeRecord& r, Digits g)
+{
     const uint32_t word = OptionWordOf(kWordUpcA);
     if (!ApplyAddOnRules(word, g))
         return 0;
@@ -73,7 +79,8 @@ int FormatUpcA(LineDecodeRecord& r, Digits g) {
     return Emit(r, g, 10);
 }
 
-int ModuloElevenChar(const uint8_t* d, int n, int firstWeight) {
+int ModuloElevenChar(const uint8_t* d, int n, int firstWeight)
+{
     int sum = 0;
     for (int k = 0; k < n; ++k)
         sum += d[k] * (firstWeight - k);
@@ -81,7 +88,8 @@ int ModuloElevenChar(const uint8_t* d, int n, int firstWeight) {
     return c == 10 ? 'X' : '0' + c;
 }
 
-int FormatIsbnOrIssn(LineDecodeRecord& r, const Digits& g, bool isbn) {
+int FormatIsbnOrIssn(LineDecodeRecord& r, const Digits& g, bool isbn)
+{
     const uint32_t word = OptionWordOf(isbn ? kWordIsbn : kWordIssn);
     if (isbn && !(word & kTransmitCheckBit)) {
         Digits all = g;
@@ -101,7 +109,8 @@ int FormatIsbnOrIssn(LineDecodeRecord& r, const Digits& g, bool isbn) {
 
 }  // namespace
 
-int ValidateEan13Row(LineDecodeRecord& r) {
+int ValidateEan13Row(LineDecodeRecord& r)
+{
     Digits g = Take(r);
     if (g.main != 13)
         return 0;
@@ -123,7 +132,8 @@ int ValidateEan13Row(LineDecodeRecord& r) {
     return Emit(r, g, 6);
 }
 
-int ValidateEan8(LineDecodeRecord& r) {
+int ValidateEan8(LineDecodeRecord& r)
+{
     Digits g = Take(r);
     if (g.main != 8)
         return 0;
@@ -143,7 +153,8 @@ int ValidateEan8(LineDecodeRecord& r) {
     return Emit(r, g, 5);
 }
 
-int ValidateUpcE(LineDecodeRecord& r) {
+int ValidateUpcE(LineDecodeRecord& r)
+{
     Digits g = Take(r);
     if (g.main != 8)
         return 0;

@@ -11,13 +11,18 @@
 namespace barvex {
 namespace {
 
-int MinimumLength(const ScanFrame& frame) { return frame.columns ? 20 : 25; }
+int MinimumLength(const ScanFrame& frame)
+{
+    return frame.columns ? 20 : 25;
+}
 
-int RoundedLength(Point a, Point b) {
+int RoundedLength(Point a, Point b)
+{
     return static_cast<int>(std::hypot(double(b.x) - a.x, double(b.y) - a.y) + 0.5);
 }
 
-void FillBandAndBox(EdgeSegment& s) {
+void FillBandAndBox(EdgeSegment& s)
+{
     const double length = std::max(1, s.length);
     const double nx = -(s.y1 - s.y0) / length, ny = (s.x1 - s.x0) / length;
     const auto at = [](double x, double y) {
@@ -33,19 +38,22 @@ void FillBandAndBox(EdgeSegment& s) {
     s.box[3] = static_cast<int16_t>(std::max(s.y0, s.y1));
 }
 
-void SetEnds(EdgeSegment& s, Point a, Point b, bool truncateLength) {
+void SetEnds(EdgeSegment& s, Point a, Point b, bool truncateLength)
+{
     s.x0 = a.x;
     s.y0 = a.y;
     s.x1 = b.x;
     s.y1 = b.y;
     s.xc = (a.x + b.x) >> 1;
     s.yc = (a.y + b.y) >> 1;
-    s.length = truncateLength ? static_cast<int>(std::hypot(double(b.x) - a.x, double(b.y) - a.y)) : RoundedLength(a, b);
+    s.length =
+        truncateLength ? static_cast<int>(std::hypot(double(b.x) - a.x, double(b.y) - a.y)) : RoundedLength(a, b);
     s.angleClass = 0;
 }
 
 // P lies on an existing segment: in its band, or within its box and one pixel of its line.
-bool Covered(const ScanFrame& frame, Point p, const SegmentTable& table, int entries) {
+bool Covered(const ScanFrame& frame, Point p, const SegmentTable& table, int entries)
+{
     for (int i = 0; i < entries; ++i) {
         const EdgeSegment& s = table.segments[i];
         // The band lies within the box widened by its two pixels.
@@ -65,14 +73,16 @@ bool Covered(const ScanFrame& frame, Point p, const SegmentTable& table, int ent
     return false;
 }
 
-int AngleDifference(int a, int b) {
+int AngleDifference(int a, int b)
+{
     const int d = std::abs(a - b);
     return std::min(d, 180 - d);  // 0 and 180 degrees are one direction
 }
 
 }  // namespace
 
-bool TrackEdge(const ScanFrame& frame, Point p, Point q, bool upward, int expectedStep, TrackResult& out) {
+bool TrackEdge(const ScanFrame& frame, Point p, Point q, bool upward, int expectedStep, TrackResult& out)
+{
     const int pv = frame.V(p), qv = frame.V(q);
     if (pv == qv)
         return false;
@@ -136,7 +146,8 @@ bool TrackEdge(const ScanFrame& frame, Point p, Point q, bool upward, int expect
     return true;
 }
 
-int BuildSegments(const ScanFrame& frame, const EdgePairMatcher& m, int bandStart) {
+int BuildSegments(const ScanFrame& frame, const EdgePairMatcher& m, int bandStart)
+{
     SegmentTable& table = Segments();
     const int budgetHalf = Settings().locatorBudget / 2;
     const int minimum = MinimumLength(frame);

@@ -6,7 +6,8 @@
 namespace barvex {
 namespace {
 
-void Push(EdgeList& list, int32_t position, int32_t amplitude) {
+void Push(EdgeList& list, int32_t position, int32_t amplitude)
+{
     if (list.count < kMaxLineEdges) {
         list.position[list.count] = position;
         list.amplitude[list.count] = amplitude;
@@ -14,7 +15,8 @@ void Push(EdgeList& list, int32_t position, int32_t amplitude) {
     }
 }
 
-void Erase(EdgeList& list, int index, int n) {
+void Erase(EdgeList& list, int index, int n)
+{
     for (int k = index; k + n < list.count; ++k) {
         list.position[k] = list.position[k + n];
         list.amplitude[k] = list.amplitude[k + n];
@@ -24,8 +26,8 @@ void Erase(EdgeList& list, int index, int n) {
 
 }  // namespace
 
-void FindEdgesWithAmplitude(const uint8_t* s, int n, int relFactor, int minStep, EdgeList& rising,
-                            EdgeList& falling) {
+void FindEdgesWithAmplitude(const uint8_t* s, int n, int relFactor, int minStep, EdgeList& rising, EdgeList& falling)
+{
     rising.count = falling.count = 0;
     int i = 0;
     while (i < n - 1) {
@@ -62,7 +64,8 @@ void FindEdgesWithAmplitude(const uint8_t* s, int n, int relFactor, int minStep,
     }
 }
 
-bool AlignEdgeLists(const EdgeList& a, const EdgeList& b) {
+bool AlignEdgeLists(const EdgeList& a, const EdgeList& b)
+{
     if (a.count <= 4 || b.count <= 4 || a.count >= kMaxLineEdges || b.count >= kMaxLineEdges)
         return false;
     int aligned = 0, k = 0;
@@ -75,10 +78,12 @@ bool AlignEdgeLists(const EdgeList& a, const EdgeList& b) {
     return aligned >= 4;
 }
 
-void PairEdges(EdgeList& a, const EdgeList& b, int maxDistance) {
+void PairEdges(EdgeList& a, const EdgeList& b, int maxDistance)
+{
     int out = 0, k = 0;
     for (int i = 0; i < a.count; ++i) {
-        while (k + 1 < b.count && std::abs(b.position[k + 1] - a.position[i]) <= std::abs(b.position[k] - a.position[i]))
+        while (k + 1 < b.count &&
+               std::abs(b.position[k + 1] - a.position[i]) <= std::abs(b.position[k] - a.position[i]))
             ++k;
         if (k < b.count && std::abs(b.position[k] - a.position[i]) <= maxDistance) {
             a.position[out] = (a.position[i] + b.position[k] + 1) / 2;
@@ -89,7 +94,8 @@ void PairEdges(EdgeList& a, const EdgeList& b, int maxDistance) {
     a.count = out;
 }
 
-void MergeEdges(const EdgeList& rising, const EdgeList& falling, EdgeList& merged) {
+void MergeEdges(const EdgeList& rising, const EdgeList& falling, EdgeList& merged)
+{
     merged.count = 0;
     int r = 0, f = 0;
     bool wantFalling = true;
@@ -109,7 +115,8 @@ void MergeEdges(const EdgeList& rising, const EdgeList& falling, EdgeList& merge
     }
 }
 
-bool FindUsableSpan(EdgeList& e) {
+bool FindUsableSpan(EdgeList& e)
+{
     int maxFalling = 0, maxRising = 0;
     for (int k = 0; k < e.count; ++k)
         (k % 2 == 0 ? maxFalling : maxRising) = std::max(k % 2 == 0 ? maxFalling : maxRising, e.amplitude[k]);
@@ -129,7 +136,8 @@ bool FindUsableSpan(EdgeList& e) {
     return true;
 }
 
-void DropWeakEdges(EdgeList& e) {
+void DropWeakEdges(EdgeList& e)
+{
     // An element is kept when its two edges together pass an eighth of the
     // two edges just outside it; a faint one merges into its neighbours.
     bool changed = true;

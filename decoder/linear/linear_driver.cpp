@@ -25,17 +25,25 @@ struct CurrentRead {
 
 CurrentRead g_current;
 
-int Distance(Point a, Point b) { return static_cast<int>(std::hypot(double(a.x) - b.x, double(a.y) - b.y)); }
+int Distance(Point a, Point b)
+{
+    return static_cast<int>(std::hypot(double(a.x) - b.x, double(a.y) - b.y));
+}
 
-Point Add(Point a, Point b, Point minus) { return Point{a.x + b.x - minus.x, a.y + b.y - minus.y}; }
+Point Add(Point a, Point b, Point minus)
+{
+    return Point{a.x + b.x - minus.x, a.y + b.y - minus.y};
+}
 
-Point Lerp(Point a, Point b, double t) {
+Point Lerp(Point a, Point b, double t)
+{
     return Point{static_cast<int32_t>(std::lround(a.x + (b.x - a.x) * t)),
                  static_cast<int32_t>(std::lround(a.y + (b.y - a.y) * t))};
 }
 
 // The scan order: a row-scan region runs left to right, a column-scan region top to bottom.
-void PutInScanOrder(SymbolQuad& q, uint8_t kind) {
+void PutInScanOrder(SymbolQuad& q, uint8_t kind)
+{
     const bool turn = kind == kRegionRowScan ? q.p[1].x < q.p[0].x : q.p[1].y < q.p[0].y;
     if (turn) {
         std::swap(q.p[0], q.p[3]);
@@ -44,7 +52,8 @@ void PutInScanOrder(SymbolQuad& q, uint8_t kind) {
 }
 
 // A side much longer than its opposite is brought back into a parallelogram.
-void SquareQuad(SymbolQuad& q) {
+void SquareQuad(SymbolQuad& q)
+{
     Point* p = q.p;
     const int l01 = Distance(p[0], p[1]), l23 = Distance(p[2], p[3]);
     const int l02 = Distance(p[0], p[2]), l13 = Distance(p[1], p[3]);
@@ -64,7 +73,8 @@ void SquareQuad(SymbolQuad& q) {
 // Cuts off what follows the symbol on its line as a region of its own when
 // the symbol covers less than 60 % of the line's edges and more than 30 % lie
 // beyond it; then moves the ends onto the symbol's outer edges.
-void TrimAndSplit(SymbolQuad& q, const RegionRead& read, LinearCandidateList& list, uint8_t kind) {
+void TrimAndSplit(SymbolQuad& q, const RegionRead& read, LinearCandidateList& list, uint8_t kind)
+{
     const int n = read.lineEdges, s = read.firstIndex, e = read.lastIndex;
     double cut = -1;
     bool cutAfter = false;
@@ -99,7 +109,8 @@ void TrimAndSplit(SymbolQuad& q, const RegionRead& read, LinearCandidateList& li
 }
 
 // A duplicate has the same length, bytes and type as a stored result.
-bool AlreadyStored(const LinearArea& area, int stored, const RegionRead& read, int type) {
+bool AlreadyStored(const LinearArea& area, int stored, const RegionRead& read, int type)
+{
     for (int i = 0; i < stored; ++i) {
         const LinearResult& r = area.records[i];
         if (r.length == read.length && r.symbologyId == type &&
@@ -109,7 +120,8 @@ bool AlreadyStored(const LinearArea& area, int stored, const RegionRead& read, i
     return false;
 }
 
-void PrepareLinearRegions() {
+void PrepareLinearRegions()
+{
     LinearCandidateList& list = Candidates();
     std::memset(&list, 0, sizeof list);
     const WorkingImage& image = CurrentImage();
@@ -122,7 +134,8 @@ void PrepareLinearRegions() {
         PutInScanOrder(list.quads[i], list.kinds[i]);
 }
 
-int RunLinearPass(LinearArea& area) {
+int RunLinearPass(LinearArea& area)
+{
     WriteStageLog("C1D_PreBefore");
     PrepareLinearRegions();
     WriteStageLog("C1D_PreAfter");
@@ -173,9 +186,13 @@ int RunLinearPass(LinearArea& area) {
 
 }  // namespace
 
-void ClearLinearResultTables() { g_current = CurrentRead{0, 255, 0}; }
+void ClearLinearResultTables()
+{
+    g_current = CurrentRead{0, 255, 0};
+}
 
-int ReadLinearSymbols(LinearArea& area) {
+int ReadLinearSymbols(LinearArea& area)
+{
     g_current = CurrentRead{0, 255, 0};
     area.valid = 0;
     if (RunLinearPass(area) == 0)

@@ -9,9 +9,15 @@
 namespace barvex {
 namespace {
 
-bool Has(uint32_t word, int bit) { return (word >> bit) & 1u; }
+bool Has(uint32_t word, int bit)
+{
+    return (word >> bit) & 1u;
+}
 
-uint32_t Lengths(int minimum, int maximum) { return static_cast<uint32_t>(minimum) | static_cast<uint32_t>(maximum) << 8; }
+uint32_t Lengths(int minimum, int maximum)
+{
+    return static_cast<uint32_t>(minimum) | static_cast<uint32_t>(maximum) << 8;
+}
 
 // Where each enable bit of record word 2 lands: option words, -1 for none.
 struct EnableTarget {
@@ -20,16 +26,25 @@ struct EnableTarget {
 };
 
 constexpr EnableTarget kEnableTargets[] = {
-    {0, {34, -1}},  {1, {0, -1}},   {2, {1, 3, -1}}, {3, {2, -1}},  {4, {5, -1}},  {5, {6, -1}},
-    {6, {9, -1}},   {7, {10, -1}},  {8, {11, -1}},   {9, {13, -1}}, {10, {12, -1}}, {11, {17, -1}},
-    {13, {20, -1}}, {15, {22, -1}}, {17, {23, -1}},  {19, {32, -1}}, {21, {4, -1}},  {22, {16, -1}},
-    {23, {7, -1}},  {24, {8, -1}},  {25, {18, -1}},  {26, {19, -1}}, {27, {25, -1}}, {28, {24, -1}},
-    {29, {26, -1}}, {31, {27, 28, 29, 30, 31}},
+    {0, {34, -1}},   {1, {0, -1}},
+    {2, {1, 3, -1}}, {3, {2, -1}},
+    {4, {5, -1}},    {5, {6, -1}},
+    {6, {9, -1}},    {7, {10, -1}},
+    {8, {11, -1}},   {9, {13, -1}},
+    {10, {12, -1}},  {11, {17, -1}},
+    {13, {20, -1}},  {15, {22, -1}},
+    {17, {23, -1}},  {19, {32, -1}},
+    {21, {4, -1}},   {22, {16, -1}},
+    {23, {7, -1}},   {24, {8, -1}},
+    {25, {18, -1}},  {26, {19, -1}},
+    {27, {25, -1}},  {28, {24, -1}},
+    {29, {26, -1}},  {31, {27, 28, 29, 30, 31}},
 };
 
 // The add-on bits shared by the EAN and UPC words: transmit check, 2- and
 // 5-digit add-ons, and the required add-on pairs.
-uint32_t AddOnBits(uint32_t record) {
+uint32_t AddOnBits(uint32_t record)
+{
     uint32_t word = 0;
     if (Has(record, 0))
         word |= kTransmitCheckBit;
@@ -44,7 +59,8 @@ uint32_t AddOnBits(uint32_t record) {
     return word;
 }
 
-void CopyOptionBits(const DecoderOptions& o, SymbologyOptionTable& t) {
+void CopyOptionBits(const DecoderOptions& o, SymbologyOptionTable& t)
+{
     const uint32_t* w = o.word;
     for (int word : {1, 3}) {
         if (Has(w[6], 0))
@@ -82,7 +98,8 @@ int g_addOnMarking = 0;
 
 }  // namespace
 
-void FillDecoderOptionDefaults(DecoderOptions& options) {
+void FillDecoderOptionDefaults(DecoderOptions& options)
+{
     std::memset(&options, 0, sizeof options);
     uint32_t* w = options.word;
     w[2] = 0xC202A1FFu;
@@ -97,7 +114,8 @@ void FillDecoderOptionDefaults(DecoderOptions& options) {
     w[22] = 0x0E070001u;
 }
 
-void BuildSymbologyOptions(const DecoderOptions& options, int addOnMarking) {
+void BuildSymbologyOptions(const DecoderOptions& options, int addOnMarking)
+{
     SymbologyOptionTable& t = *Settings().symbologyOptions;
     std::memset(&t, 0, sizeof t);
     for (const EnableTarget& target : kEnableTargets) {
@@ -127,20 +145,31 @@ void BuildSymbologyOptions(const DecoderOptions& options, int addOnMarking) {
     g_addOnMarking = addOnMarking != 0;
 }
 
-void ConnectLinearReader(DecoderOptions& options) {
+void ConnectLinearReader(DecoderOptions& options)
+{
     FillDecoderOptionDefaults(options);
     ClearLinearResultTables();
     ResetAllRows();
     BuildSymbologyOptions(options, Has(options.word[3], 24));
 }
 
-const SymbologyOptionTable& Options() { return *Settings().symbologyOptions; }
+const SymbologyOptionTable& Options()
+{
+    return *Settings().symbologyOptions;
+}
 
-uint32_t OptionWordOf(int word) { return Options().word[word]; }
+uint32_t OptionWordOf(int word)
+{
+    return Options().word[word];
+}
 
-bool WordEnabled(int word) { return (OptionWordOf(word) & kSymbologyEnableBit) != 0; }
+bool WordEnabled(int word)
+{
+    return (OptionWordOf(word) & kSymbologyEnableBit) != 0;
+}
 
-bool LengthAllowed(uint32_t word, int length) {
+bool LengthAllowed(uint32_t word, int length)
+{
     const int minimum = static_cast<int>(word & 0xFF), maximum = static_cast<int>((word >> 8) & 0xFF);
     if (minimum == 0 && maximum == 0)
         return true;
@@ -149,18 +178,32 @@ bool LengthAllowed(uint32_t word, int length) {
     return length >= minimum && length <= maximum;
 }
 
-uint32_t LineEnableMask() {
+uint32_t LineEnableMask()
+{
     // A mask bit and the option words it stands for (-1 ends the list).
     struct MaskBit {
         int bit;
         int words[6];
     };
     static constexpr MaskBit kBits[] = {
-        {31, {0, 1, 2, 3, 4, -1}}, {30, {5, -1}},  {29, {6, 7, 8, 10, -1}}, {28, {9, -1}},
-        {27, {11, 12, 13, 14, 15, -1}}, {26, {16, -1}}, {25, {17, -1}}, {24, {18, -1}},
-        {23, {19, -1}}, {22, {20, -1}}, {21, {22, -1}}, {20, {23, -1}},
-        {19, {24, -1}}, {18, {25, -1}}, {17, {26, -1}}, {16, {27, -1}},
-        {15, {34, -1}}, {14, {32, -1}},
+        {31, {0, 1, 2, 3, 4, -1}},
+        {30, {5, -1}},
+        {29, {6, 7, 8, 10, -1}},
+        {28, {9, -1}},
+        {27, {11, 12, 13, 14, 15, -1}},
+        {26, {16, -1}},
+        {25, {17, -1}},
+        {24, {18, -1}},
+        {23, {19, -1}},
+        {22, {20, -1}},
+        {21, {22, -1}},
+        {20, {23, -1}},
+        {19, {24, -1}},
+        {18, {25, -1}},
+        {17, {26, -1}},
+        {16, {27, -1}},
+        {15, {34, -1}},
+        {14, {32, -1}},
     };
     uint32_t mask = 0xFFFFFFFFu;
     for (const MaskBit& b : kBits) {

@@ -32,7 +32,10 @@ enum OptionWord : int {
     kWordCode93 = 23,
 };
 
-constexpr uint32_t Bit(int n) { return 1u << n; }
+constexpr uint32_t Bit(int n)
+{
+    return 1u << n;
+}
 constexpr uint32_t kVerifyCheckBit = Bit(30);
 constexpr uint32_t kTransmitCheckBit = Bit(31);
 

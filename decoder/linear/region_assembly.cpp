@@ -26,7 +26,8 @@ struct Seed {
 };
 
 // Stable ascending exchange sort of keys, moving the companion values along.
-void SortByKey(int* keys, int* values, int n) {
+void SortByKey(int* keys, int* values, int n)
+{
     for (int i = 1; i < n; ++i)
         for (int j = i; j > 0 && keys[j - 1] > keys[j]; --j) {
             std::swap(keys[j - 1], keys[j]);
@@ -34,14 +35,16 @@ void SortByKey(int* keys, int* values, int n) {
         }
 }
 
-int ClassOf(const EdgeSegment& s) {
+int ClassOf(const EdgeSegment& s)
+{
     if (s.x1 == s.x0)
         return 18;
     return AngleOfSlope(static_cast<int>((int64_t{s.y1} - s.y0) * 1024 / (int64_t{s.x1} - s.x0))) / 5;
 }
 
 // At least 5 edges across a short seed, or 2 from its middle to one side for a middling one.
-bool CheckSeed(const SymbolQuad& seed, int length, Point middle) {
+bool CheckSeed(const SymbolQuad& seed, int length, Point middle)
+{
     const WorkingImage& image = CurrentImage();
     const Point left = Midpoint(seed.p[0], seed.p[2]), right = Midpoint(seed.p[1], seed.p[3]);
     uint8_t samples[32];
@@ -58,7 +61,8 @@ bool CheckSeed(const SymbolQuad& seed, int length, Point middle) {
 }
 
 // The chain's overlap rule: r continues q across the bars.
-bool Continues(const EdgeSegment& q, const EdgeSegment& r, bool rowKind) {
+bool Continues(const EdgeSegment& q, const EdgeSegment& r, bool rowKind)
+{
     const auto between = [](int v, int lo, int hi) { return lo < v && v < hi; };
     if (rowKind)
         return between(r.yc, q.y0, q.y1) || between((r.y0 + r.yc) >> 1, q.y0, q.y1) ||
@@ -68,7 +72,8 @@ bool Continues(const EdgeSegment& q, const EdgeSegment& r, bool rowKind) {
 }
 
 // Seeds of one chain of segments.
-void SeedsOfChain(const std::vector<int>& chain, std::vector<Seed>& seeds, int maxSeeds, bool& full) {
+void SeedsOfChain(const std::vector<int>& chain, std::vector<Seed>& seeds, int maxSeeds, bool& full)
+{
     const SegmentTable& table = Segments();
     int sum = 0, longest = -1, maxLength = -1;
     for (int index : chain) {
@@ -103,7 +108,8 @@ void SeedsOfChain(const std::vector<int>& chain, std::vector<Seed>& seeds, int m
     }
 }
 
-std::vector<Seed> MakeRegionSeeds(bool rowKind) {
+std::vector<Seed> MakeRegionSeeds(bool rowKind)
+{
     SegmentTable& table = Segments();
     const int maxSeeds = Settings().locatorBudget / 2;
     std::vector<std::vector<int>> byClass(kClasses);
@@ -145,7 +151,8 @@ struct SeedShape {
     int box[4];  // min x, max x, min y, max y of the seed quad
 };
 
-SeedShape ShapeOf(const SymbolQuad& q) {
+SeedShape ShapeOf(const SymbolQuad& q)
+{
     SeedShape s{};
     s.d = RoundedDistance(q.p[0], q.p[3]);
     s.d13 = static_cast<int>(s.d * 1.3 + 0.5);
@@ -165,7 +172,8 @@ SeedShape ShapeOf(const SymbolQuad& q) {
     return s;
 }
 
-bool Overlap(const SeedShape& a, const SymbolQuad& qa, const SeedShape& b, const SymbolQuad& qb) {
+bool Overlap(const SeedShape& a, const SymbolQuad& qa, const SeedShape& b, const SymbolQuad& qb)
+{
     // Inner corners lie inside their own quad: quads that do not meet cannot share one.
     if (a.box[1] < b.box[0] || b.box[1] < a.box[0] || a.box[3] < b.box[2] || b.box[3] < a.box[2])
         return false;
@@ -175,7 +183,8 @@ bool Overlap(const SeedShape& a, const SymbolQuad& qa, const SeedShape& b, const
     return false;
 }
 
-std::vector<std::vector<int>> ClusterSeeds(const std::vector<Seed>& seeds) {
+std::vector<std::vector<int>> ClusterSeeds(const std::vector<Seed>& seeds)
+{
     const int limit = Settings().locatorBudget / 2;
     std::vector<SeedShape> shapes;
     shapes.reserve(seeds.size());
@@ -211,16 +220,21 @@ std::vector<std::vector<int>> ClusterSeeds(const std::vector<Seed>& seeds) {
     return clusters;
 }
 
-int QuadWidth(const SymbolQuad& q) { return std::max(std::abs(q.p[0].x - q.p[1].x), std::abs(q.p[0].y - q.p[1].y)); }
+int QuadWidth(const SymbolQuad& q)
+{
+    return std::max(std::abs(q.p[0].x - q.p[1].x), std::abs(q.p[0].y - q.p[1].y));
+}
 
-bool AllCornersIn(const SymbolQuad& inner, const SymbolQuad& outer) {
+bool AllCornersIn(const SymbolQuad& inner, const SymbolQuad& outer)
+{
     for (const Point& p : inner.p)
         if (!IsPointInQuad(p, outer))
             return false;
     return true;
 }
 
-void RemoveNestedQuads(std::vector<SymbolQuad>& quads) {
+void RemoveNestedQuads(std::vector<SymbolQuad>& quads)
+{
     bool removed = true;
     while (removed) {
         removed = false;
@@ -241,7 +255,8 @@ void RemoveNestedQuads(std::vector<SymbolQuad>& quads) {
 }
 
 // Seeds much shorter or longer along the bars than the cluster's mean are not its bars.
-void KeepTypicalExtents(std::vector<SymbolQuad>& quads, bool rowKind) {
+void KeepTypicalExtents(std::vector<SymbolQuad>& quads, bool rowKind)
+{
     if (quads.empty())
         return;
     int sum = 0;
@@ -250,7 +265,8 @@ void KeepTypicalExtents(std::vector<SymbolQuad>& quads, bool rowKind) {
     const int mean = sum / static_cast<int>(quads.size());
     const int lo = static_cast<int>(mean * 0.8 + 0.5), hi = static_cast<int>(mean * 1.5 + 0.5);
     for (size_t i = 0; i < quads.size();) {
-        const int extent = rowKind ? std::abs(quads[i].p[2].y - quads[i].p[0].y) : std::abs(quads[i].p[2].x - quads[i].p[0].x);
+        const int extent =
+            rowKind ? std::abs(quads[i].p[2].y - quads[i].p[0].y) : std::abs(quads[i].p[2].x - quads[i].p[0].x);
         if (extent < lo || extent > hi) {
             quads[i] = quads.back();
             quads.pop_back();
@@ -261,14 +277,16 @@ void KeepTypicalExtents(std::vector<SymbolQuad>& quads, bool rowKind) {
     }
 }
 
-bool ContinueEachOther(const SymbolQuad& a, const SymbolQuad& b) {
+bool ContinueEachOther(const SymbolQuad& a, const SymbolQuad& b)
+{
     const Point aFirst = Midpoint(a.p[0], a.p[2]), aSecond = Midpoint(a.p[1], a.p[3]);
     const Point bFirst = Midpoint(b.p[0], b.p[2]), bSecond = Midpoint(b.p[1], b.p[3]);
     return (IsPointInQuad(aFirst, b) && IsPointInQuad(bSecond, a)) ||
            (IsPointInQuad(aSecond, b) && IsPointInQuad(bFirst, a));
 }
 
-void MergeRegions(std::vector<SymbolQuad>& regions, bool rowKind) {
+void MergeRegions(std::vector<SymbolQuad>& regions, bool rowKind)
+{
     bool merged = true;
     while (merged) {
         merged = false;
@@ -290,19 +308,25 @@ void MergeRegions(std::vector<SymbolQuad>& regions, bool rowKind) {
 
 }  // namespace
 
-Point MoveTowards(Point a, Point b, int distance) {
+Point MoveTowards(Point a, Point b, int distance)
+{
     Point out;
     MovePointTowards(a, b, &out, distance);
     return out;
 }
 
-Point Midpoint(Point a, Point b) { return Point{(a.x + b.x) >> 1, (a.y + b.y) >> 1}; }
+Point Midpoint(Point a, Point b)
+{
+    return Point{(a.x + b.x) >> 1, (a.y + b.y) >> 1};
+}
 
-int RoundedDistance(Point a, Point b) {
+int RoundedDistance(Point a, Point b)
+{
     return static_cast<int>(std::hypot(double(b.x) - a.x, double(b.y) - a.y) + 0.5);
 }
 
-int BuildLinearRegions(SymbolQuad* out, int room, const ScanFrame& frame) {
+int BuildLinearRegions(SymbolQuad* out, int room, const ScanFrame& frame)
+{
     if (Candidates().count >= kMaxLinearRegions || room <= 0)
         return 0;
     const bool rowKind = !frame.columns;

@@ -12,7 +12,8 @@ namespace {
 constexpr int kMaxSidePoints = 200;
 
 // Points every 20 pixels along a side longer than 20 pixels.
-void SidePoints(Point from, Point to, Point* points, int& n) {
+void SidePoints(Point from, Point to, Point* points, int& n)
+{
     const int length = RoundedDistance(from, to);
     if (length <= 20)
         return;
@@ -20,18 +21,23 @@ void SidePoints(Point from, Point to, Point* points, int& n) {
         points[n++] = MoveTowards(from, to, d);
 }
 
-bool Intersect(const LineFit& a, Point p, Point q, Point& out) {
+bool Intersect(const LineFit& a, Point p, Point q, Point& out)
+{
     LineFit through;
     FitLineThroughPoints(p, q, &through);
     return IntersectLineFits(a, through, &out) != 0;
 }
 
-int Longer(Point a, Point b) { return std::max(std::abs(a.x - b.x), std::abs(a.y - b.y)); }
+int Longer(Point a, Point b)
+{
+    return std::max(std::abs(a.x - b.x), std::abs(a.y - b.y));
+}
 
 // Clips the two sides across the bars to the image, keeping their lengths
 // matched: at an end that lay outside, the longer side's end moves to the
 // shorter side's length measured from its other end.
-void ClipQuadToImage(SymbolQuad& q) {
+void ClipQuadToImage(SymbolQuad& q)
+{
     const WorkingImage& image = CurrentImage();
     const int W = image.width, H = image.height;
     const auto outside = [&](Point p) { return p.x < 0 || p.y < 0 || p.x > W - 1 || p.y > H - 1; };
@@ -57,7 +63,8 @@ void ClipQuadToImage(SymbolQuad& q) {
 
 }  // namespace
 
-bool FitRegionFromQuads(const SymbolQuad* quads, int n, SymbolQuad& out, bool rowKind, QuadSides sides) {
+bool FitRegionFromQuads(const SymbolQuad* quads, int n, SymbolQuad& out, bool rowKind, QuadSides sides)
+{
     if (n <= 0)
         return false;
     int smallest = 0, largest = 0;

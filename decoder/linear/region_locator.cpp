@@ -28,7 +28,8 @@ LocatorState g_locator;
 
 constexpr int kLineEdges = 200;
 
-int EstimateImageContrast() {
+int EstimateImageContrast()
+{
     const WorkingImage& image = CurrentImage();
     const int W = image.width, H = image.height, n = W / 4;
     const int lines[5][2] = {
@@ -54,7 +55,8 @@ int EstimateImageContrast() {
 
 // One scan over the search rectangle: pairs of lines 4 apart, their matched
 // falling edges followed into segments; the step across grows behind long segments.
-int ScanForSegments(const ScanFrame& frame, const SymbolQuad& rect, SymbolQuad* out, int room) {
+int ScanForSegments(const ScanFrame& frame, const SymbolQuad& rect, SymbolQuad* out, int room)
+{
     int32_t* block[5];
     for (int k = 0; k < 5; ++k)
         block[k] = static_cast<int32_t*>(WorkPoolAlloc(kLineEdges * 4));
@@ -105,19 +107,33 @@ int ScanForSegments(const ScanFrame& frame, const SymbolQuad& rect, SymbolQuad* 
 
 }  // namespace
 
-LinearCandidateList& Candidates() { return g_candidates; }
-SegmentTable& Segments() { return g_segments; }
+LinearCandidateList& Candidates()
+{
+    return g_candidates;
+}
+SegmentTable& Segments()
+{
+    return g_segments;
+}
 
-int ScanFrame::Lines() const { return columns ? CurrentImage().width : CurrentImage().height; }
-int ScanFrame::Length() const { return columns ? CurrentImage().height : CurrentImage().width; }
+int ScanFrame::Lines() const
+{
+    return columns ? CurrentImage().width : CurrentImage().height;
+}
+int ScanFrame::Length() const
+{
+    return columns ? CurrentImage().height : CurrentImage().width;
+}
 
-uint8_t ScanFrame::Pixel(int u, int v) const {
+uint8_t ScanFrame::Pixel(int u, int v) const
+{
     const WorkingImage& image = CurrentImage();
     const Point p = ToImage(u, v);
     return image.pixels[static_cast<int64_t>(p.y) * image.width + p.x];
 }
 
-int ScanFrame::FallingEdges(int v, int u, int n, int rel, int abs, int32_t* out, int max) const {
+int ScanFrame::FallingEdges(int v, int u, int n, int rel, int abs, int32_t* out, int max) const
+{
     const WorkingImage& image = CurrentImage();
     if (v < 0 || v >= Lines() || u < 0 || n <= 1)
         return 0;
@@ -129,7 +145,8 @@ int ScanFrame::FallingEdges(int v, int u, int n, int rel, int abs, int32_t* out,
     return FindFallingEdges(image.pixels + static_cast<int64_t>(v) * image.width + u, n, rel, abs, out, max);
 }
 
-int MatchEdgePairs(EdgePairMatcher& m) {
+int MatchEdgePairs(EdgePairMatcher& m)
+{
     if (m.countA <= 0 || m.countB <= 0)
         return 0;
     m.valueCount = 0;
@@ -178,10 +195,11 @@ int MatchEdgePairs(EdgePairMatcher& m) {
     return 1;
 }
 
-int AngleOfSlope(int a) {
-    static constexpr int64_t t[37] = {0,     90,    180,   276,   372,   481,   591,   725,   859,      1039,
+int AngleOfSlope(int a)
+{
+    static constexpr int64_t t[37] = {0,     90,    180,   276,   372,   481,   591,   725,      859,      1039,
                                       1220,  1496,  1773,  2293,  2813,  4310,  5807,  28650081, 57294356, 28644274,
-                                      -5807, -4310, -2813, -2293, -1773, -1496, -1220, -1039,   -859,     -725,
+                                      -5807, -4310, -2813, -2293, -1773, -1496, -1220, -1039,    -859,     -725,
                                       -591,  -481,  -372,  -276,  -180,  -90,   0};
     if (a > 0 && a < 90)
         return 0;
@@ -196,13 +214,15 @@ int AngleOfSlope(int a) {
     return 180;
 }
 
-int SegmentAngle(Point a, Point b) {
+int SegmentAngle(Point a, Point b)
+{
     if (b.x == a.x)
         return 90;
     return AngleOfSlope(static_cast<int>((int64_t{b.y} - a.y) * 1024 / (int64_t{b.x} - a.x)));
 }
 
-void FilterSegments(const ScanFrame& frame) {
+void FilterSegments(const ScanFrame& frame)
+{
     const WorkingImage& image = CurrentImage();
     const int W = image.width, H = image.height;
     SegmentTable& table = Segments();
@@ -221,7 +241,8 @@ void FilterSegments(const ScanFrame& frame) {
     }
 }
 
-int LocateLinearRegions(const SymbolQuad& rect) {
+int LocateLinearRegions(const SymbolQuad& rect)
+{
     g_locator.keepScanning = 1;
     g_locator.edgeContrast = EstimateImageContrast();
     LinearCandidateList& list = Candidates();

@@ -14,7 +14,8 @@ constexpr int kSplitSamples = 1280;
 constexpr int kSplitEdges = 128;
 
 // Index of the largest gap from index 5 on, between consecutive edges (the first wins).
-int LargestGap(const int32_t* edges, int n) {
+int LargestGap(const int32_t* edges, int n)
+{
     int best = -1;
     for (int l = 5; l + 1 < n; ++l)
         if (best < 0 || edges[l + 1] - edges[l] > edges[best + 1] - edges[best])
@@ -22,7 +23,8 @@ int LargestGap(const int32_t* edges, int n) {
     return best;
 }
 
-bool Outstanding(const int32_t* e, int n, int h) {
+bool Outstanding(const int32_t* e, int n, int h)
+{
     const int gaps = n - 1;
     if (!(1 < h && h < gaps - 1))
         return false;
@@ -31,7 +33,8 @@ bool Outstanding(const int32_t* e, int n, int h) {
 }
 
 // One or two quads: the candidate, or its halves either side of the gap.
-int SplitAtGap(const SymbolQuad& q, SymbolQuad* out) {
+int SplitAtGap(const SymbolQuad& q, SymbolQuad* out)
+{
     out[0] = q;
     const WorkingImage& image = CurrentImage();
     uint8_t samples[kSplitSamples];
@@ -55,7 +58,8 @@ int SplitAtGap(const SymbolQuad& q, SymbolQuad* out) {
 
 }  // namespace
 
-int SplitAndRefineCandidates(const uint8_t* kinds, uint8_t* outKinds) {
+int SplitAndRefineCandidates(const uint8_t* kinds, uint8_t* outKinds)
+{
     LinearCandidateList& list = Candidates();
     SymbolQuad quads[kMaxLinearRegions];
     int n = 0;

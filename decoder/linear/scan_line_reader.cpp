@@ -44,9 +44,13 @@ struct LinePairBuffers {
 // look at the quiet zones.
 constexpr double kLineReach = 0.125;
 
-double Length(Point a, Point b) { return std::hypot(double(b.x) - a.x, double(b.y) - a.y); }
+double Length(Point a, Point b)
+{
+    return std::hypot(double(b.x) - a.x, double(b.y) - a.y);
+}
 
-Point Along(Point a, Point b, double distance) {
+Point Along(Point a, Point b, double distance)
+{
     const double l = Length(a, b);
     if (l <= 0)
         return a;
@@ -55,7 +59,8 @@ Point Along(Point a, Point b, double distance) {
 }
 
 // End a of the segment a-b moved outward by the reach, clamped to the image.
-Point Reach(Point a, Point b) {
+Point Reach(Point a, Point b)
+{
     const WorkingImage& image = CurrentImage();
     const double x = a.x + (a.x - b.x) * kLineReach, y = a.y + (a.y - b.y) * kLineReach;
     return Point{static_cast<int32_t>(std::lround(std::clamp(x, 0.0, image.width - 1.0))),
@@ -73,7 +78,8 @@ struct LineRead {
 };
 
 // Edges of one profile pair to a symbol. samples: count per line; scale: samples per unit of the line.
-bool DecodeProfiles(LinePairBuffers& b, int count, int relFactor, int minStep, LineRead& read) {
+bool DecodeProfiles(LinePairBuffers& b, int count, int relFactor, int minStep, LineRead& read)
+{
     FindEdgesWithAmplitude(b.samplesA, count, relFactor, minStep, b.risingA, b.fallingA);
     if (b.risingA.count < 2)
         return false;
@@ -124,9 +130,9 @@ bool DecodeProfiles(LinePairBuffers& b, int count, int relFactor, int minStep, L
 
 // Whole-pixel profile: one sample per pixel of the line's longer axis, at the
 // given relative edge threshold.
-bool ReadLinePairFine(Point a0, Point a1, Point b0, Point b1, int threshold, LinePairBuffers& b, LineRead& read) {
-    const int count = std::min(kFineMaxSamples,
-                               std::max(std::abs(a1.x - a0.x), std::abs(a1.y - a0.y)) + 1);
+bool ReadLinePairFine(Point a0, Point a1, Point b0, Point b1, int threshold, LinePairBuffers& b, LineRead& read)
+{
+    const int count = std::min(kFineMaxSamples, std::max(std::abs(a1.x - a0.x), std::abs(a1.y - a0.y)) + 1);
     if (count < 16)
         return false;
     const auto scaled = [](Point p) { return Point{16 * p.x + 8, 16 * p.y + 8}; };
@@ -136,14 +142,16 @@ bool ReadLinePairFine(Point a0, Point a1, Point b0, Point b1, int threshold, Lin
 }
 
 // The finer profile: 1040 points between the ends, a low edge threshold.
-bool ReadLinePairSubPixel(Point a0, Point a1, Point b0, Point b1, LinePairBuffers& b, LineRead& read) {
+bool ReadLinePairSubPixel(Point a0, Point a1, Point b0, Point b1, LinePairBuffers& b, LineRead& read)
+{
     const auto scaled = [](Point p) { return Point{16 * p.x + 8, 16 * p.y + 8}; };
     SampleLineSubPixel(scaled(a0), scaled(a1), b.samplesA, kSubPixelSamples, 0);
     SampleLineSubPixel(scaled(b0), scaled(b1), b.samplesB, kSubPixelSamples, 0);
     return DecodeProfiles(b, kSubPixelSamples, 24, 3, read);
 }
 
-bool AllReadsEqual(const RegionSlots& s) {
+bool AllReadsEqual(const RegionSlots& s)
+{
     const int n = s.required;
     const ReadSlot& last = s.slot[n - 1];
     for (int i = 0; i < n; ++i) {
@@ -157,7 +165,8 @@ bool AllReadsEqual(const RegionSlots& s) {
 
 }  // namespace
 
-void SampleLineSubPixel(Point from, Point to, uint8_t* out, int count, int invert) {
+void SampleLineSubPixel(Point from, Point to, uint8_t* out, int count, int invert)
+{
     if (count <= 0)
         return;
     const int64_t dx = int64_t{to.x} - from.x, dy = int64_t{to.y} - from.y;
@@ -169,7 +178,8 @@ void SampleLineSubPixel(Point from, Point to, uint8_t* out, int count, int inver
     }
 }
 
-int ReadLinearRegion(const SymbolQuad& q, int requiredReads, RegionRead& out) {
+int ReadLinearRegion(const SymbolQuad& q, int requiredReads, RegionRead& out)
+{
     const WorkingImage& image = CurrentImage();
     if (std::max(std::abs(q.p[0].x - q.p[1].x), std::abs(q.p[0].y - q.p[1].y)) > 1.2 * image.width)
         return 0;

@@ -10,7 +10,8 @@ namespace {
 
 // Light before element i of the line in reading direction step: the space
 // before it, or the light run before the line's first edge.
-int64_t LightBefore(const StartStopCursor& c, int i, int step) {
+int64_t LightBefore(const StartStopCursor& c, int i, int step)
+{
     const int before = i - step;
     if (before < 0)
         return c.leadQuiet;
@@ -23,7 +24,8 @@ int64_t LightBefore(const StartStopCursor& c, int i, int step) {
 // next to it is at least the width of its first quietGroup elements, no more
 // than the pattern itself (half a character when quietGroup is 0).
 bool QuietZone(const StartStopCursor& c, int edgeElement, int step, const StartStopParams& p, int elements,
-               int64_t characterWidth) {
+               int64_t characterWidth)
+{
     const ElementView inward{c.widths, edgeElement, step};
     const int64_t light = LightBefore(c, edgeElement, step);
     if (p.quietGroup == 0)
@@ -31,11 +33,15 @@ bool QuietZone(const StartStopCursor& c, int edgeElement, int step, const StartS
     return light >= inward.Sum(0, std::min(p.quietGroup, elements));
 }
 
-bool Inside(const StartStopCursor& c, int index) { return index >= 0 && index < c.elementCount; }
+bool Inside(const StartStopCursor& c, int index)
+{
+    return index >= 0 && index < c.elementCount;
+}
 
 // Walks a symbol that reads forwards from its start's first bar at first; true
 // with the stop's last element in *last.
-bool WalkForward(StartStopCursor& c, int first, const StartStopParams& p, int* last) {
+bool WalkForward(StartStopCursor& c, int first, const StartStopParams& p, int* last)
+{
     const ElementView start{c.widths, first, 1};
     if (!Inside(c, first + p.startElements - 1) || !p.startTest(start, c))
         return false;
@@ -47,7 +53,8 @@ bool WalkForward(StartStopCursor& c, int first, const StartStopParams& p, int* l
         const ElementView here{c.widths, k, 1};
         const int stopEnd = k + p.stopElements - 1;
         if (stopEnd - first + 1 >= p.minSpan && p.stopTest(here, c) &&
-            QuietZone(c, stopEnd, -1, p, p.stopElements, here.Sum(0, p.stopElements) * p.charElements / p.stopElements)) {
+            QuietZone(c, stopEnd, -1, p, p.stopElements,
+                      here.Sum(0, p.stopElements) * p.charElements / p.stopElements)) {
             *last = stopEnd;
             return true;
         }
@@ -65,7 +72,8 @@ bool WalkForward(StartStopCursor& c, int first, const StartStopParams& p, int* l
 
 // Walks a symbol that lies backwards, from its stop's last bar at first (the
 // lowest index) up to its start; true with the start's first element in *startIndex.
-bool WalkBackward(StartStopCursor& c, int first, const StartStopParams& p, int* startIndex) {
+bool WalkBackward(StartStopCursor& c, int first, const StartStopParams& p, int* startIndex)
+{
     const int stopFirst = first + p.stopElements - 1;
     if (!Inside(c, stopFirst))
         return false;
@@ -80,7 +88,8 @@ bool WalkBackward(StartStopCursor& c, int first, const StartStopParams& p, int* 
         const int startFirst = k + p.startElements - 1;
         const ElementView start{c.widths, startFirst, -1};
         if (startFirst - first + 1 >= p.minSpan && p.startTest(start, c) &&
-            QuietZone(c, startFirst, -1, p, p.startElements, start.Sum(0, p.startElements) * p.charElements / p.startElements)) {
+            QuietZone(c, startFirst, -1, p, p.startElements,
+                      start.Sum(0, p.startElements) * p.charElements / p.startElements)) {
             *startIndex = startFirst;
             return true;
         }
@@ -97,7 +106,8 @@ bool WalkBackward(StartStopCursor& c, int first, const StartStopParams& p, int* 
 
 }  // namespace
 
-int FindStartStop(StartStopCursor& c, const StartStopParams& p) {
+int FindStartStop(StartStopCursor& c, const StartStopParams& p)
+{
     const int n = c.elementCount;
     if (n < p.minElements)
         return 0;
@@ -121,13 +131,20 @@ int FindStartStop(StartStopCursor& c, const StartStopParams& p) {
 }
 
 int FindStartStopJoined(StartStopCursor& c, PatternTest startTest, PatternTest stopTest, int minElements,
-                        int stopElements) {
+                        int stopElements)
+{
     const StartStopParams p{minElements - 1, minElements - 2, 6, stopElements, 6, 6, 6, 14, 0, startTest, stopTest};
     return FindStartStop(c, p);
 }
 
-int FindStartStopSeparated(StartStopCursor& c, const StartStopParams& p) { return FindStartStop(c, p); }
+int FindStartStopSeparated(StartStopCursor& c, const StartStopParams& p)
+{
+    return FindStartStop(c, p);
+}
 
-int FindStartStop25(StartStopCursor& c, const StartStopParams& p) { return FindStartStop(c, p); }
+int FindStartStop25(StartStopCursor& c, const StartStopParams& p)
+{
+    return FindStartStop(c, p);
+}
 
 }  // namespace barvex

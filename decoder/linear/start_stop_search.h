@@ -14,7 +14,8 @@ struct ElementView {
     int origin;
     int step;
     int32_t operator[](int k) const { return widths[origin + step * k]; }
-    int64_t Sum(int from, int n) const {
+    int64_t Sum(int from, int n) const
+    {
         int64_t s = 0;
         for (int k = from; k < from + n; ++k)
             s += (*this)[k];
@@ -25,12 +26,12 @@ struct ElementView {
 using PatternTest = bool (*)(const ElementView& view, StartStopCursor& cursor);
 
 struct StartStopParams {
-    int minElements;   // the line needs at least this many elements
-    int minSpan;       // elements from start to stop, both included, at least
+    int minElements;  // the line needs at least this many elements
+    int minSpan;      // elements from start to stop, both included, at least
     int startElements;
     int stopElements;
-    int charElements;  // elements of one data character (its width is compared)
-    int charStep;      // elements from one data character to the next
+    int charElements;      // elements of one data character (its width is compared)
+    int charStep;          // elements from one data character to the next
     int ratioLo, ratioHi;  // neighbouring character widths within lo/10 .. hi/10
     int quietGroup;        // quiet zones measured against this many elements (0: half a character)
     PatternTest startTest;

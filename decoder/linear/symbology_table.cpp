@@ -12,11 +12,12 @@ namespace {
 // 2 of 5, Code 128, EAN-13/UPC-A, EAN-8, UPC-E. The order lives for the
 // process: a row that decodes moves to the front, across decodes and connects.
 const SymbologyRow* g_rows[kSymbologyRows] = {
-    &kCode93Row, &kCode39Row, &kCodabarRow, &kInterleaved25Row, &kIndustrial25Row,
-    &kCode128Row, &kEan13Row, &kEan8Row, &kUpcERow, nullptr,
+    &kCode93Row,  &kCode39Row, &kCodabarRow, &kInterleaved25Row, &kIndustrial25Row,
+    &kCode128Row, &kEan13Row,  &kEan8Row,    &kUpcERow,          nullptr,
 };
 
-void MoveToFront(int i) {
+void MoveToFront(int i)
+{
     const SymbologyRow* row = g_rows[i];
     std::memmove(&g_rows[1], &g_rows[0], sizeof(g_rows[0]) * static_cast<size_t>(i));
     g_rows[0] = row;
@@ -24,23 +25,29 @@ void MoveToFront(int i) {
 
 }  // namespace
 
-const SymbologyRow* const* SymbologyRows() { return g_rows; }
+const SymbologyRow* const* SymbologyRows()
+{
+    return g_rows;
+}
 
-void RestoreInitialRowOrder() {
+void RestoreInitialRowOrder()
+{
     const SymbologyRow* initial[kSymbologyRows] = {
-        &kCode93Row, &kCode39Row, &kCodabarRow, &kInterleaved25Row, &kIndustrial25Row,
-        &kCode128Row, &kEan13Row, &kEan8Row, &kUpcERow, nullptr,
+        &kCode93Row,  &kCode39Row, &kCodabarRow, &kInterleaved25Row, &kIndustrial25Row,
+        &kCode128Row, &kEan13Row,  &kEan8Row,    &kUpcERow,          nullptr,
     };
     std::copy(initial, initial + kSymbologyRows, g_rows);
 }
 
-void ResetAllRows() {
+void ResetAllRows()
+{
     for (const SymbologyRow* row : g_rows)
         if (row != nullptr && row->resetRow != nullptr)
             row->resetRow();
 }
 
-int RunSymbologyTable(ScanLineContext& context) {
+int RunSymbologyTable(ScanLineContext& context)
+{
     int keepWalking = 1;
     for (int i = 0; i < kSymbologyRows; ++i) {
         const SymbologyRow* row = g_rows[i];
@@ -59,10 +66,12 @@ int RunSymbologyTable(ScanLineContext& context) {
     return context.found ? 1 : 0;
 }
 
-int RunSymbologyRow(const SymbologyRow& row, ScanLineContext& context, int* keepWalking) {
+int RunSymbologyRow(const SymbologyRow& row, ScanLineContext& context, int* keepWalking)
+{
     if ((context.enableMask & row.enableBit) == 0)
         return 0;
-    StartStopCursor cursor{context.widths, context.elementCount, 0, 0, 0, 0, 0, 0, context.leadQuiet, context.trailQuiet};
+    StartStopCursor cursor{context.widths,    context.elementCount, 0, 0, 0, 0, 0, 0,
+                           context.leadQuiet, context.trailQuiet};
     int32_t reversed[kMaxLineElements];
     bool reversedBuilt = false;
     uint8_t text[kLineTextCapacity];
@@ -111,19 +120,34 @@ int RunSymbologyRow(const SymbologyRow& row, ScanLineContext& context, int* keep
     return 0;
 }
 
-int ReportedType(int validatorId) {
+int ReportedType(int validatorId)
+{
     switch (validatorId) {
-    case 0: case 1: case 2: case 3: return 0;
-    case 5: return 1;
-    case 6: return 2;
-    case 9: return 3;
-    case 10: return 4;
-    case 22: return 5;
-    case 11: return 6;
-    case 18: return 7;
-    case 20: return 8;
-    case 23: return 9;
-    default: return 0;
+        case 0:
+        case 1:
+        case 2:
+        case 3:
+            return 0;
+        case 5:
+            return 1;
+        case 6:
+            return 2;
+        case 9:
+            return 3;
+        case 10:
+            return 4;
+        case 22:
+            return 5;
+        case 11:
+            return 6;
+        case 18:
+            return 7;
+        case 20:
+            return 8;
+        case 23:
+            return 9;
+        default:
+            return 0;
     }
 }
 

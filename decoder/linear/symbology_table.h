@@ -67,8 +67,8 @@ struct ScanLineContext {
 struct SymbologyRow {
     const char* name;
     void (*resetRow)();
-    uint32_t enableBit;        // the row's bit of the line's enable mask
-    bool (*allWordsOff)();     // the walk skips the row when this holds
+    uint32_t enableBit;     // the row's bit of the line's enable mask
+    bool (*allWordsOff)();  // the walk skips the row when this holds
     int (*findStartStop)(StartStopCursor& cursor);
     int (*decodeCharacters)(LineDecodeRecord& record);
     int (*validate)(LineDecodeRecord& record);

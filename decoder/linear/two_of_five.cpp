@@ -21,33 +21,48 @@ struct TwoOfFiveState {
 
 TwoOfFiveState g_state;
 
-void ResetInterleaved() { ClearRemembered(g_state.interleaved); }
-void ResetIndustrial() { ClearRemembered(g_state.industrial); }
+void ResetInterleaved()
+{
+    ClearRemembered(g_state.interleaved);
+}
+void ResetIndustrial()
+{
+    ClearRemembered(g_state.industrial);
+}
 
 constexpr WidePatternTable kDigits{kTwoOfFivePatterns, 10, 5, false};
 constexpr NofKLimits kInterleavedLimits{20, 35, 7, 24, 6, 55};
 constexpr NofKLimits kIndustrialLimits{20, 30, 7, 24, 6, 50};
 
-bool Agree(int64_t a, int64_t b, int num, int den) { return den * std::llabs(a - b) < num * (a + b); }
+bool Agree(int64_t a, int64_t b, int num, int den)
+{
+    return den * std::llabs(a - b) < num * (a + b);
+}
 
 // Interleaved start: four narrow elements, the two bars and the two spaces agreeing within a third.
-bool InterleavedStart(const ElementView& e, StartStopCursor&) {
+bool InterleavedStart(const ElementView& e, StartStopCursor&)
+{
     return 3 * std::llabs(int64_t{e[0]} - e[2]) < int64_t{e[0]} + e[2] &&
            3 * std::llabs(int64_t{e[1]} - e[3]) < int64_t{e[1]} + e[3];
 }
 
 // Interleaved stop: wide bar, narrow space, narrow bar; the wide bar 1.25 to 5 times the narrow one.
-bool InterleavedStop(const ElementView& e, StartStopCursor&) {
+bool InterleavedStop(const ElementView& e, StartStopCursor&)
+{
     const int64_t wide = e[0], space = e[1], narrow = e[2];
     return 4 * wide > 5 * narrow && wide < 5 * narrow && 4 * space < 3 * wide && Agree(space, narrow, 1, 2);
 }
 
 constexpr StartStopParams kInterleavedSearch{17, 17, 4, 3, 10, 10, 8, 12, 5, InterleavedStart, InterleavedStop};
 
-int FindInterleaved(StartStopCursor& c) { return FindStartStop25(c, kInterleavedSearch); }
+int FindInterleaved(StartStopCursor& c)
+{
+    return FindStartStop25(c, kInterleavedSearch);
+}
 
 // Decodes five elements taken every `stride` from w as one digit.
-int DecodeDigit(const int32_t* w, int stride, const NofKLimits& limits, bool* clean) {
+int DecodeDigit(const int32_t* w, int stride, const NofKLimits& limits, bool* clean)
+{
     int32_t e[5];
     for (int k = 0; k < 5; ++k)
         e[k] = w[stride * k];
@@ -60,7 +75,8 @@ int DecodeDigit(const int32_t* w, int stride, const NofKLimits& limits, bool* cl
 // Digits every 10 elements, each from five elements two apart, whose values
 // stand every `every` in values: their wide and narrow elements stand clear
 // beside their neighbours' (no check digit guards them by default).
-bool DigitsConsistent(const int32_t* widths, const uint8_t* values, int digits, int every) {
+bool DigitsConsistent(const int32_t* widths, const uint8_t* values, int digits, int every)
+{
     const char* patterns[kLineTextCapacity];
     for (int d = 0; d < digits && d < kLineTextCapacity; ++d)
         patterns[d] = kTwoOfFivePatterns[values[every * d]];
@@ -68,7 +84,8 @@ bool DigitsConsistent(const int32_t* widths, const uint8_t* values, int digits, 
 }
 
 // A clean read is taken at once; an unclean one at its fourth identical read.
-int Confirm(RememberedRead& remembered, const uint8_t* values, int n, bool clean) {
+int Confirm(RememberedRead& remembered, const uint8_t* values, int n, bool clean)
+{
     if (clean) {
         ClearRemembered(remembered);
         return n;
@@ -76,7 +93,8 @@ int Confirm(RememberedRead& remembered, const uint8_t* values, int n, bool clean
     return ConfirmUnclean(remembered, values, n, 4) ? n : 0;
 }
 
-int DecodeInterleaved(LineDecodeRecord& r) {
+int DecodeInterleaved(LineDecodeRecord& r)
+{
     if (r.elementCount < 17 || (r.elementCount - 7) % 10 != 0)
         return 0;
     const int pairs = (r.elementCount - 7) / 10;
@@ -98,11 +116,18 @@ int DecodeInterleaved(LineDecodeRecord& r) {
     return Confirm(g_state.interleaved, r.text, n, clean);
 }
 
-bool Mod10Holds(const uint8_t* d, int n) { return n >= 2 && CheckMod10(d, n - 1) == d[n - 1]; }
+bool Mod10Holds(const uint8_t* d, int n)
+{
+    return n >= 2 && CheckMod10(d, n - 1) == d[n - 1];
+}
 
-bool Weights49Hold(const uint8_t* d, int n) { return n >= 2 && CheckWeights49(d, n - 1) == d[n - 1]; }
+bool Weights49Hold(const uint8_t* d, int n)
+{
+    return n >= 2 && CheckWeights49(d, n - 1) == d[n - 1];
+}
 
-int Emit(LineDecodeRecord& r, int n, int id) {
+int Emit(LineDecodeRecord& r, int n, int id)
+{
     for (int i = 0; i < n; ++i)
         r.text[i] = static_cast<uint8_t>('0' + r.text[i]);
     r.length = n;
@@ -111,7 +136,8 @@ int Emit(LineDecodeRecord& r, int n, int id) {
 }
 
 // An interpretation of a fixed length with its own check: id, or 0 when it does not apply.
-int FixedInterpretation(LineDecodeRecord& r, int length, int word, bool weights49, int id) {
+int FixedInterpretation(LineDecodeRecord& r, int length, int word, bool weights49, int id)
+{
     const int n = r.length;
     if (n != length || !WordEnabled(word))
         return 0;
@@ -121,7 +147,8 @@ int FixedInterpretation(LineDecodeRecord& r, int length, int word, bool weights4
 }
 
 // The allowed-length bytes: the first switches the list on, the next four mark even lengths 2..64.
-bool AllowedByList(int length) {
+bool AllowedByList(int length)
+{
     const uint8_t* bytes = Options().allowedLength;
     if (bytes[0] == 0)
         return true;
@@ -133,7 +160,8 @@ bool AllowedByList(int length) {
 
 // The shared rule of both rows: data length (less a valid check digit), its
 // limits, and the optional check.
-int ValidateDigits(LineDecodeRecord& r, int wordIndex, int id, bool useList) {
+int ValidateDigits(LineDecodeRecord& r, int wordIndex, int id, bool useList)
+{
     const uint32_t word = OptionWordOf(wordIndex);
     if (!(word & kSymbologyEnableBit)) {
         r.failure = kFailureDisabled;
@@ -145,7 +173,8 @@ int ValidateDigits(LineDecodeRecord& r, int wordIndex, int id, bool useList) {
     return n < 0 ? 0 : Emit(r, n, id);
 }
 
-int ValidateInterleaved(LineDecodeRecord& r) {
+int ValidateInterleaved(LineDecodeRecord& r)
+{
     if (FixedInterpretation(r, 14, kWordItf14, false, 13) || FixedInterpretation(r, 14, kWordLeitcode, true, 14) ||
         FixedInterpretation(r, 12, kWordIdentcode, true, 15) || FixedInterpretation(r, 6, kWordItf6, false, 12))
         return 1;
@@ -155,25 +184,32 @@ int ValidateInterleaved(LineDecodeRecord& r) {
 }
 
 // Industrial start: bars wide, wide, narrow with narrow spaces; the stop's bars wide, narrow, wide.
-bool WideBarsBesideNarrow(int64_t w1, int64_t w2, int64_t n, int64_t s1, int64_t s2) {
+bool WideBarsBesideNarrow(int64_t w1, int64_t w2, int64_t n, int64_t s1, int64_t s2)
+{
     const int64_t wider = std::max(w1, w2);
     return 5 * n < 4 * w1 && 5 * n < 4 * w2 && 7 * w1 <= 10 * w2 && 7 * w2 <= 10 * w1 && 2 * s1 <= 3 * s2 &&
            2 * s2 <= 3 * s1 && s1 < wider && s2 < wider;
 }
 
-bool IndustrialStart(const ElementView& e, StartStopCursor&) {
+bool IndustrialStart(const ElementView& e, StartStopCursor&)
+{
     return WideBarsBesideNarrow(e[0], e[2], e[4], e[1], e[3]) && 2 * int64_t{e[5]} < 3 * std::max(e[0], e[2]);
 }
 
-bool IndustrialStop(const ElementView& e, StartStopCursor&) {
+bool IndustrialStop(const ElementView& e, StartStopCursor&)
+{
     return WideBarsBesideNarrow(e[0], e[4], e[2], e[1], e[3]);
 }
 
 constexpr StartStopParams kIndustrialSearch{21, 21, 6, 5, 10, 10, 8, 12, 6, IndustrialStart, IndustrialStop};
 
-int FindIndustrial(StartStopCursor& c) { return FindStartStop25(c, kIndustrialSearch); }
+int FindIndustrial(StartStopCursor& c)
+{
+    return FindStartStop25(c, kIndustrialSearch);
+}
 
-int DecodeIndustrial(LineDecodeRecord& r) {
+int DecodeIndustrial(LineDecodeRecord& r)
+{
     if (r.elementCount < 21 || (r.elementCount - 11) % 10 != 0)
         return 0;
     const int n = (r.elementCount - 11) / 10;
@@ -196,22 +232,27 @@ int DecodeIndustrial(LineDecodeRecord& r) {
     return Confirm(g_state.industrial, r.text, n, clean);
 }
 
-int ValidateIndustrial(LineDecodeRecord& r) {
+int ValidateIndustrial(LineDecodeRecord& r)
+{
     if (r.length <= 3)
         return 0;
     return ValidateDigits(r, kWordIndustrial25, 18, false);
 }
 
-bool InterleavedOff() {
+bool InterleavedOff()
+{
     return !WordEnabled(kWordInterleaved25) && !WordEnabled(kWordItf6) && !WordEnabled(kWordItf14);
 }
-bool IndustrialOff() { return !WordEnabled(kWordIndustrial25); }
+bool IndustrialOff()
+{
+    return !WordEnabled(kWordIndustrial25);
+}
 
 }  // namespace
 
-const SymbologyRow kInterleaved25Row{"Interleaved 2 of 5", ResetInterleaved, Bit(27), InterleavedOff,
-                                     FindInterleaved, DecodeInterleaved, ValidateInterleaved};
-const SymbologyRow kIndustrial25Row{"Industrial 2 of 5", ResetIndustrial, Bit(24), IndustrialOff, FindIndustrial,
-                                    DecodeIndustrial, ValidateIndustrial};
+const SymbologyRow kInterleaved25Row{"Interleaved 2 of 5", ResetInterleaved,   Bit(27), InterleavedOff, FindInterleaved,
+                                     DecodeInterleaved,    ValidateInterleaved};
+const SymbologyRow kIndustrial25Row{"Industrial 2 of 5", ResetIndustrial,  Bit(24),           IndustrialOff,
+                                    FindIndustrial,      DecodeIndustrial, ValidateIndustrial};
 
 }  // namespace barvex

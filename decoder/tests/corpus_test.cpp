@@ -12,14 +12,16 @@ using namespace barvex_test;
 
 namespace {
 
-bool PeerReads(const Sample& sample) {
+bool PeerReads(const Sample& sample)
+{
     for (const PeerResult& r : ReadWithPeer(sample.image))
         if (r.format == PeerFormat(sample.symbology) && r.text == sample.expected)
             return true;
     return false;
 }
 
-TEST(Corpus, PeerReadsEveryCleanSampleOfEverySymbologyItSupports) {
+TEST(Corpus, PeerReadsEveryCleanSampleOfEverySymbologyItSupports)
+{
     for (Symbology s : AllSymbologies()) {
         const std::vector<Sample> samples = MakeSamples(s, StandardDistortions()[0], 2);
         ASSERT_EQ(samples.size(), 2u) << Name(s);
@@ -38,7 +40,8 @@ TEST(Corpus, PeerReadsEveryCleanSampleOfEverySymbologyItSupports) {
 // The distortions keep a symbol readable: a wrong homography or a flipped
 // matrix would show here first. (zxing-cpp itself misses some other
 // symbologies under the harder distortions; the benchmark reports those.)
-TEST(Corpus, PeerReadsQrUnderEveryStandardDistortion) {
+TEST(Corpus, PeerReadsQrUnderEveryStandardDistortion)
+{
     for (Symbology s : {Symbology::Qr})
         for (const Distortion& d : StandardDistortions()) {
             const std::vector<Sample> samples = MakeSamples(s, d, 1);
@@ -47,7 +50,8 @@ TEST(Corpus, PeerReadsQrUnderEveryStandardDistortion) {
         }
 }
 
-TEST(Corpus, FixedSeedsGiveTheSamePicturesAndOtherSeedsOtherNoise) {
+TEST(Corpus, FixedSeedsGiveTheSamePicturesAndOtherSeedsOtherNoise)
+{
     Distortion noisy = StandardDistortions()[0];
     noisy.noise = 10;
     noisy.rotation = 11;
@@ -58,7 +62,8 @@ TEST(Corpus, FixedSeedsGiveTheSamePicturesAndOtherSeedsOtherNoise) {
     EXPECT_NE(Render(m, noisy).pixels, a.pixels);
 }
 
-TEST(Corpus, RendererPlacesTheSymbolWhereItSaysAndHonoursTheGreyLevels) {
+TEST(Corpus, RendererPlacesTheSymbolWhereItSaysAndHonoursTheGreyLevels)
+{
     Distortion d = StandardDistortions()[0];
     d.moduleSize = 3;
     d.quietZone = 4;
@@ -74,7 +79,8 @@ TEST(Corpus, RendererPlacesTheSymbolWhereItSaysAndHonoursTheGreyLevels) {
     EXPECT_NEAR(image.corners[3][0] - image.corners[0][0], m.columns * 3.0, 1e-6);
 }
 
-TEST(Corpus, EncodersRefuseWhatTheirSymbologyCannotHold) {
+TEST(Corpus, EncodersRefuseWhatTheirSymbologyCannotHold)
+{
     EXPECT_FALSE(Encode(Symbology::Ean13, "not digits").ok());
     EXPECT_FALSE(Encode(Symbology::MicroQr, std::string(200, 'x')).ok());
 }
@@ -82,7 +88,8 @@ TEST(Corpus, EncodersRefuseWhatTheirSymbologyCannotHold) {
 // Whatever the readers make of the hardest samples, the record they fill is
 // consistent: the status says whether anything was found, and every result
 // has a text within its slot and corners on the picture.
-TEST(Corpus, BarvexFindsNothingOnABlankPageAndStaysInBoundsOnEverySample) {
+TEST(Corpus, BarvexFindsNothingOnABlankPageAndStaysInBoundsOnEverySample)
+{
     int block = 0;
     decConnect(&block);
     setParameter(2, 6, 20, 0, 0);
@@ -93,7 +100,8 @@ TEST(Corpus, BarvexFindsNothingOnABlankPageAndStaysInBoundsOnEverySample) {
     for (Symbology s : AllSymbologies()) {
         SCOPED_TRACE(Name(s));
         const Sample sample = MakeSamples(s, StandardDistortions().back(), 1).at(0);
-        const int status = decDecodeImage(sample.image.width, sample.image.height, sample.image.pixels.data(), &results);
+        const int status =
+            decDecodeImage(sample.image.width, sample.image.height, sample.image.pixels.data(), &results);
         ASSERT_GE(results.count, 0);
         ASSERT_LE(results.count, BARVEX_MAX_RESULTS);
         EXPECT_EQ(status, results.count > 0 ? BARVEX_DECODE_FOUND : BARVEX_DECODE_NONE);

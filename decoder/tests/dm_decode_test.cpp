@@ -22,14 +22,16 @@ struct Decoded {
     std::string text;
 };
 
-Decoded Decode(std::vector<uint8_t> area, int rows, int columns) {
+Decoded Decode(std::vector<uint8_t> area, int rows, int columns)
+{
     DataMatrixText& t = DmState().text;
     t.length = 0;
     const int code = DecodeDataMatrix(area.data(), rows, columns);
     return Decoded{code, std::string(reinterpret_cast<const char*>(t.bytes), static_cast<size_t>(t.length))};
 }
 
-Decoded DecodeCodewords(const std::vector<int32_t>& codewords) {
+Decoded DecodeCodewords(const std::vector<int32_t>& codewords)
+{
     DataMatrixText& t = DmState().text;
     t.length = 0;
     DmState().append = StructuredAppend{};
@@ -37,7 +39,8 @@ Decoded DecodeCodewords(const std::vector<int32_t>& codewords) {
     return Decoded{code, std::string(reinterpret_cast<const char*>(t.bytes), static_cast<size_t>(t.length))};
 }
 
-std::string Payload(const std::string& alphabet, size_t length, unsigned seed) {
+std::string Payload(const std::string& alphabet, size_t length, unsigned seed)
+{
     std::mt19937 rng(seed);
     std::string s;
     for (size_t i = 0; i < length; ++i)
@@ -46,7 +49,8 @@ std::string Payload(const std::string& alphabet, size_t length, unsigned seed) {
 }
 
 // The longest payload that fits the size (at most the size's data codewords).
-ModuleMatrix Filled(int size, int encoder, const std::string& alphabet, std::string* payload) {
+ModuleMatrix Filled(int size, int encoder, const std::string& alphabet, std::string* payload)
+{
     const int capacity = size < 24 ? kDataMatrixSizes[size].dataCodewords : kDataMatrixSizes[size + 1].dataCodewords;
     for (size_t length = static_cast<size_t>(capacity); length > 0; length = length * 9 / 10) {
         *payload = Payload(alphabet, length, static_cast<unsigned>(31 * size + encoder));
@@ -60,14 +64,16 @@ ModuleMatrix Filled(int size, int encoder, const std::string& alphabet, std::str
 
 class DataMatrixDecode : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ConnectDataMatrixReader();
         ClearBlockStore();
     }
 };
 
 // Flips every module of the listed codewords (numbered from 0) of a decoded symbol.
-void DamageCodewords(std::vector<uint8_t>& area, const std::vector<int>& codewords) {
+void DamageCodewords(std::vector<uint8_t>& area, const std::vector<int>& codewords)
+{
     const Ecc200State& st = DmState().ecc200;
     for (int i = 0; i < st.rows * st.columns; ++i)
         for (int c : codewords)
@@ -77,16 +83,17 @@ void DamageCodewords(std::vector<uint8_t>& area, const std::vector<int>& codewor
 
 }  // namespace
 
-TEST_F(DataMatrixDecode, EverySizeAndEncodationOfBothEncodersDecodes) {
+TEST_F(DataMatrixDecode, EverySizeAndEncodationOfBothEncodersDecodes)
+{
     // Alphabets each encodation can carry; zint chooses its own encodation.
     const std::string alphabets[7] = {
         "Barvex 2024-07-01 #%&()*+,-./0123456789:;<=>?@ abc xyz",  // ASCII
         "ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789",                   // C40
         "abcdefghijklmnopqrstuvwxyz 0123456789",                   // Text
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 *>",                  // X12
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 :;<=>?@[]^_",         // EDIFACT
-        "Base256 payload: !\"#$%&'()*+,-./ 0123456789 abcdef",      // Base 256
-        "zint picks: ABC abc 0123456789 0123456789 !#",             // zint
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 *>",                 // X12
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 :;<=>?@[]^_",        // EDIFACT
+        "Base256 payload: !\"#$%&'()*+,-./ 0123456789 abcdef",     // Base 256
+        "zint picks: ABC abc 0123456789 0123456789 !#",            // zint
     };
     for (int size = 0; size < kDmSizes; ++size)
         for (int encoder = 0; encoder < 7; ++encoder) {
@@ -101,7 +108,8 @@ TEST_F(DataMatrixDecode, EverySizeAndEncodationOfBothEncodersDecodes) {
         }
 }
 
-TEST_F(DataMatrixDecode, MirroredSymbolDecodesAndTheNextIsReflectedFirst) {
+TEST_F(DataMatrixDecode, MirroredSymbolDecodesAndTheNextIsReflectedFirst)
+{
     const ModuleMatrix m = EncodeDmtx("mirror, mirror", 4, DmScheme::Ascii);
     int rows, columns;
     const std::vector<uint8_t> area = DataArea(m, &rows, &columns);
@@ -116,7 +124,8 @@ TEST_F(DataMatrixDecode, MirroredSymbolDecodesAndTheNextIsReflectedFirst) {
     EXPECT_EQ(DmState().options.mirrorState, 0);
 }
 
-TEST_F(DataMatrixDecode, DamageWithinTheCheckCodewordsIsCorrectedBeyondItIsRefused) {
+TEST_F(DataMatrixDecode, DamageWithinTheCheckCodewordsIsCorrectedBeyondItIsRefused)
+{
     const ModuleMatrix m = EncodeDmtx("error correction", 5, DmScheme::Ascii);  // 20x20: 18 check codewords
     int rows, columns;
     std::vector<uint8_t> area = DataArea(m, &rows, &columns);
@@ -136,7 +145,8 @@ protected:
     std::vector<uint8_t> area;
     int rows = 0, columns = 0;
 
-    std::string load(unsigned seed) {
+    std::string load(unsigned seed)
+    {
         const std::string payload = Payload("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", 300, seed);
         area = DataArea(EncodeDmtx(payload, kSize, DmScheme::Ascii), &rows, &columns);
         ClearBlockStore();
@@ -145,7 +155,8 @@ protected:
         return payload;
     }
     // A copy with 20 codewords of one block flipped: more than it can correct.
-    std::vector<uint8_t> breakBlock(int block) const {
+    std::vector<uint8_t> breakBlock(int block) const
+    {
         std::vector<uint8_t> copy = area;
         std::vector<int> codewords;
         for (int k = 0; k < 20; ++k)
@@ -155,7 +166,8 @@ protected:
     }
 };
 
-TEST_F(DataMatrixBlockStore, TwoReadsWithDifferentBadBlocksComplete) {
+TEST_F(DataMatrixBlockStore, TwoReadsWithDifferentBadBlocksComplete)
+{
     const std::string payload = load(1);
     EXPECT_EQ(Decode(breakBlock(0), rows, columns).code, kDmPartlyCorrected);
     const Decoded second = Decode(breakBlock(1), rows, columns);
@@ -166,7 +178,8 @@ TEST_F(DataMatrixBlockStore, TwoReadsWithDifferentBadBlocksComplete) {
 // A symbol that differs from the stored one in the block it lacks (and in
 // another) borrows nothing: every block both reads hold must agree, not only
 // the first one.
-TEST_F(DataMatrixBlockStore, BlocksOfAnotherSymbolAreNotCombined) {
+TEST_F(DataMatrixBlockStore, BlocksOfAnotherSymbolAreNotCombined)
+{
     const std::string first = load(1);
     const std::vector<uint8_t> firstRead = breakBlock(0);
     // Letters are one codeword each: characters 1 and 3 (mod 4) sit in blocks 1 and 3.
@@ -185,7 +198,8 @@ TEST_F(DataMatrixBlockStore, BlocksOfAnotherSymbolAreNotCombined) {
     EXPECT_EQ(d.text, other);
 }
 
-TEST_F(DataMatrixDecode, EncodationRules) {
+TEST_F(DataMatrixDecode, EncodationRules)
+{
     struct Case {
         const char* what;
         std::vector<int32_t> codewords;
@@ -195,11 +209,25 @@ TEST_F(DataMatrixDecode, EncodationRules) {
     const std::vector<Case> cases = {
         {"leading pad is skipped", {129, 66, 129}, 0, "A"},
         {"macro after a leading pad", {129, 236, 66}, kDmNoSize, ""},
-        {"macro 05", {236, 66, 129}, 0, std::string("[)>\x1e" "05\x1d" "A\x1e\x04")},
-        {"macro 06", {237, 66}, 0, std::string("[)>\x1e" "06\x1d" "A\x1e\x04")},
+        {"macro 05",
+         {236, 66, 129},
+         0,
+         std::string("[)>\x1e"
+                     "05\x1d"
+                     "A\x1e\x04")},
+        {"macro 06",
+         {237, 66},
+         0,
+         std::string("[)>\x1e"
+                     "06\x1d"
+                     "A\x1e\x04")},
         {"digit pairs and upper shift", {142, 235, 66}, 0, std::string("12") + char(193)},
         {"ECI leaves no mark", {241, 27, 66}, 0, "A"},
-        {"FNC1 first writes nothing, later GS", {232, 66, 232, 67}, 0, "A\x1d" "B"},
+        {"FNC1 first writes nothing, later GS",
+         {232, 66, 232, 67},
+         0,
+         "A\x1d"
+         "B"},
         {"structured append header", {233, 0x12, 7, 9, 66}, 0, "A"},
         {"reader programming later", {66, 234}, kDmBadCodeword, "A"},
         {"codeword 0", {66, 0}, kDmBadCodeword, "A"},
@@ -217,7 +245,8 @@ TEST_F(DataMatrixDecode, EncodationRules) {
     EXPECT_EQ(DmState().append.total, 15);
 }
 
-TEST_F(DataMatrixDecode, EciNumbersAreWrittenWhenAskedAndTheTextStaysBounded) {
+TEST_F(DataMatrixDecode, EciNumbersAreWrittenWhenAskedAndTheTextStaysBounded)
+{
     DmState().options.eciDropped = 0;
     EXPECT_EQ(DecodeCodewords({241, 27, 66}).text, "\\000026A");
     // Each ECI writes seven bytes: far more of them than the text holds fail.
@@ -231,7 +260,8 @@ TEST_F(DataMatrixDecode, EciNumbersAreWrittenWhenAskedAndTheTextStaysBounded) {
     EXPECT_LE(d.text.size(), static_cast<size_t>(kDmTextCapacity));
 }
 
-TEST_F(DataMatrixDecode, Base256LengthZeroRunsToTheEndOfTheData) {
+TEST_F(DataMatrixDecode, Base256LengthZeroRunsToTheEndOfTheData)
+{
     // 231, then the unrandomised length 0 and three bytes "abc" (255-state at positions 2..5).
     auto randomise = [](int value, int position) { return (value + (149 * position) % 255 + 1) % 256; };
     const std::vector<int32_t> codewords = {231, randomise(0, 2), randomise('a', 3), randomise('b', 4),

@@ -14,19 +14,22 @@ using namespace barvex;
 
 namespace {
 
-void SetBits(int from, uint32_t value, int count, bool leastFirst = true) {
+void SetBits(int from, uint32_t value, int count, bool leastFirst = true)
+{
     uint8_t* bits = Ecc000Bits();
     for (int i = 0; i < count; ++i)
         bits[from + i] = static_cast<uint8_t>(leastFirst ? (value >> i) & 1 : (value >> (count - 1 - i)) & 1);
 }
 
-std::string Text() {
+std::string Text()
+{
     const DataMatrixText& t = DmState().text;
     return std::string(reinterpret_cast<const char*>(t.bytes), static_cast<size_t>(t.length));
 }
 
 // The data field after the 7-bit ECC 000 header: format, CRC of the text, length, characters.
-int WriteEcc000Stream(int format, const std::vector<uint32_t>& groups, const std::vector<int>& widths, int length) {
+int WriteEcc000Stream(int format, const std::vector<uint32_t>& groups, const std::vector<int>& widths, int length)
+{
     std::fill(Ecc000Bits(), Ecc000Bits() + kEcc000MaxBits, 0);
     SetBits(0, 0x7E, 7, true);  // 0, 1, 1, 1, 1, 1, 1
     SetBits(7, static_cast<uint32_t>(format), 5, false);
@@ -41,7 +44,8 @@ int WriteEcc000Stream(int format, const std::vector<uint32_t>& groups, const std
 
 }  // namespace
 
-TEST(Ecc000, HeaderNamesTheLevelWithinTwoBits) {
+TEST(Ecc000, HeaderNamesTheLevelWithinTwoBits)
+{
     ConnectDataMatrixReader();
     int start = 0;
     WriteEcc000Stream(0, {}, {}, 0);
@@ -59,7 +63,8 @@ TEST(Ecc000, HeaderNamesTheLevelWithinTwoBits) {
     EXPECT_EQ(start, 0);
 }
 
-TEST(Ecc000, Base11GroupsPutTheLeastSignificantDigitFirstAndTheCrcChecksThem) {
+TEST(Ecc000, Base11GroupsPutTheLeastSignificantDigitFirstAndTheCrcChecksThem)
+{
     ConnectDataMatrixReader();
     // "1234567": a group of six digits in 21 bits, then one in 4; digit d is alphabet index d + 1.
     uint32_t group = 0;
@@ -88,7 +93,8 @@ TEST(Ecc000, Base11GroupsPutTheLeastSignificantDigitFirstAndTheCrcChecksThem) {
     EXPECT_EQ(CheckEcc000Crc(7, 0), kDmPartlyCorrected);
 }
 
-TEST(Ecc000, TooFewBitsForTheLengthOrAFormatAboveFiveAreRefused) {
+TEST(Ecc000, TooFewBitsForTheLengthOrAFormatAboveFiveAreRefused)
+{
     ConnectDataMatrixReader();
     int format;
     WriteEcc000Stream(5, {}, {}, 200);  // 200 bytes need 1600 bits
@@ -99,7 +105,8 @@ TEST(Ecc000, TooFewBitsForTheLengthOrAFormatAboveFiveAreRefused) {
 
 // CRC-16 with x^16 + x^12 + x^5 + 1 and initial value 0 over "123456789"
 // (each byte highest bit first) is 0x31C3.
-TEST(Ecc000, Crc16MatchesTheKnownCheckValue) {
+TEST(Ecc000, Crc16MatchesTheKnownCheckValue)
+{
     std::vector<uint8_t> bits;
     for (char c : std::string("123456789"))
         for (int i = 7; i >= 0; --i)
@@ -114,7 +121,8 @@ TEST(Ecc000, Crc16MatchesTheKnownCheckValue) {
 
 // The sequential decoder on a rate 1/2, memory 15 code (the shape of ECC 100)
 // repairs scattered errors.
-TEST(Ecc000, SequentialDecoderRepairsScatteredErrors) {
+TEST(Ecc000, SequentialDecoderRepairsScatteredErrors)
+{
     ConnectDataMatrixReader();
     static const uint64_t kTaps[2] = {0xB5A7, 0xE3C9};  // over 16 register bits, newest last
     const ConvolutionalCode code{1, 2, 15, -35, 15, 10000, kTaps};
@@ -138,7 +146,8 @@ TEST(Ecc000, SequentialDecoderRepairsScatteredErrors) {
 
 // No placement table of an odd size is at hand: such symbols are refused,
 // never read wrongly.
-TEST(Ecc000, OddSizesAreRefusedWithoutTheirPlacementTable) {
+TEST(Ecc000, OddSizesAreRefusedWithoutTheirPlacementTable)
+{
     ConnectDataMatrixReader();
     std::vector<uint8_t> matrix(7 * 7, 0);
     EXPECT_EQ(DecodeDataMatrix(matrix.data(), 7, 7), kDmNoSize);

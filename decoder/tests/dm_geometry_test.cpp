@@ -11,7 +11,8 @@
 
 using namespace barvex;
 
-TEST(DataMatrixRegionSize, MeasuredCountsSnapToSymbolRegions) {
+TEST(DataMatrixRegionSize, MeasuredCountsSnapToSymbolRegions)
+{
     struct Case {
         int sizeClass, rows, cols;  // measured, borders included
         int code, dataRows, dataCols, down, across;
@@ -47,7 +48,8 @@ TEST(DataMatrixRegionSize, MeasuredCountsSnapToSymbolRegions) {
 }
 
 // A timing border of 18 modules, 5 samples each, with soft edges.
-TEST(DataMatrixRegionSize, BorderProfileCountsItsModules) {
+TEST(DataMatrixRegionSize, BorderProfileCountsItsModules)
+{
     ConnectDataMatrixReader();
     DmState().edgeFloor = 40;
     std::vector<uint8_t> profile;
@@ -60,7 +62,8 @@ TEST(DataMatrixRegionSize, BorderProfileCountsItsModules) {
     EXPECT_GE(2 * votes, 10);
 }
 
-TEST(DataMatrixSearch, SolidLineAllowanceShrinksWithLengthAndNeverDividesByZero) {
+TEST(DataMatrixSearch, SolidLineAllowanceShrinksWithLengthAndNeverDividesByZero)
+{
     // 20 % of a short leg in a camera frame; a long one allows fewer.
     EXPECT_TRUE(PassesSolidLineTest(19, 100, 1920, false));
     EXPECT_FALSE(PassesSolidLineTest(20, 100, 1920, false));
@@ -70,11 +73,12 @@ TEST(DataMatrixSearch, SolidLineAllowanceShrinksWithLengthAndNeverDividesByZero)
     EXPECT_TRUE(PassesSolidLineTest(0, 30, 32, false));
 }
 
-TEST(DataMatrixSearch, TrackLinesMeetInsideTheImageOnly) {
+TEST(DataMatrixSearch, TrackLinesMeetInsideTheImageOnly)
+{
     Point corner{};
     ASSERT_EQ(IntersectTrackLines({10, 10}, {10, 90}, {5, 90}, {80, 90}, 100, 100, &corner), 1);
     EXPECT_EQ(corner.x, 10);
     EXPECT_EQ(corner.y, 90);
-    EXPECT_EQ(IntersectTrackLines({10, 10}, {10, 90}, {20, 10}, {20, 90}, 100, 100, &corner), 0);  // parallel
+    EXPECT_EQ(IntersectTrackLines({10, 10}, {10, 90}, {20, 10}, {20, 90}, 100, 100, &corner), 0);    // parallel
     EXPECT_EQ(IntersectTrackLines({10, 10}, {12, 90}, {50, 150}, {90, 150}, 100, 100, &corner), 0);  // outside
 }

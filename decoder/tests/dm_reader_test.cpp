@@ -22,7 +22,8 @@ struct Read {
     DecodeResults results{};
 };
 
-Read Decode(const GreyImage& image, int readerSet = 2) {
+Read Decode(const GreyImage& image, int readerSet = 2)
+{
     Read r;
     int block = 0;
     decConnect(&block);
@@ -34,13 +35,15 @@ Read Decode(const GreyImage& image, int readerSet = 2) {
 }
 
 // The image with `symbol` pasted at (x, y).
-void Paste(GreyImage& page, const GreyImage& symbol, int x, int y) {
+void Paste(GreyImage& page, const GreyImage& symbol, int x, int y)
+{
     for (int r = 0; r < symbol.height; ++r)
         std::copy_n(&symbol.pixels[static_cast<size_t>(r) * symbol.width], symbol.width,
                     &page.pixels[static_cast<size_t>(y + r) * page.width + x]);
 }
 
-std::string PayloadFor(int size, int variant) {
+std::string PayloadFor(int size, int variant)
+{
     static const char* kWords[] = {"Tavrenix", "DM", "2024", "teacher", "slide", "page 7", "A-12", "x"};
     std::string s;
     for (int i = 0; s.size() < static_cast<size_t>(3 + 7 * size); ++i)
@@ -48,13 +51,15 @@ std::string PayloadFor(int size, int variant) {
     return s;
 }
 
-ModuleMatrix Fitting(int size, bool zint, std::string* payload) {
+ModuleMatrix Fitting(int size, bool zint, std::string* payload)
+{
     for (int cut = 0; cut < 40; ++cut) {
         *payload = PayloadFor(size, zint);
         payload->resize(payload->size() * (40 - cut) / 40);
         if (payload->empty())
             break;
-        const ModuleMatrix m = zint ? EncodeZintDataMatrix(*payload, size) : EncodeDmtx(*payload, size, DmScheme::Ascii);
+        const ModuleMatrix m =
+            zint ? EncodeZintDataMatrix(*payload, size) : EncodeDmtx(*payload, size, DmScheme::Ascii);
         if (m.ok())
             return m;
     }
@@ -63,7 +68,8 @@ ModuleMatrix Fitting(int size, bool zint, std::string* payload) {
 
 // Result i's corner k (outline order) within `tolerance` pixels of the
 // rendered symbol's corner (the renderer lists TL, TR, BL, BR).
-void ExpectCorners(const Read& r, int i, const GreyImage& image, double tolerance, const std::string& what) {
+void ExpectCorners(const Read& r, int i, const GreyImage& image, double tolerance, const std::string& what)
+{
     static const int kRendered[4] = {0, 1, 3, 2};
     for (int k = 0; k < 4; ++k) {
         const double x = r.results.corners[i][2 * k], y = r.results.corners[i][2 * k + 1];
@@ -75,7 +81,8 @@ void ExpectCorners(const Read& r, int i, const GreyImage& image, double toleranc
 
 }  // namespace
 
-TEST(DataMatrixReader, EverySizeOfBothEncodersIsReadWithItsTextAndCorners) {
+TEST(DataMatrixReader, EverySizeOfBothEncodersIsReadWithItsTextAndCorners)
+{
     for (int size = 0; size < kDmSizes; ++size)
         for (bool zint : {false, true}) {
             std::string payload;
@@ -86,8 +93,8 @@ TEST(DataMatrixReader, EverySizeOfBothEncodersIsReadWithItsTextAndCorners) {
             d.quietZone = 3;
             d.rotation = 90.0 * (size % 4) + (zint ? 6 : 0);
             const GreyImage image = Render(m, d);
-            const std::string what = std::string(zint ? "zint " : "dmtx ") + std::to_string(m.rows) + "x" +
-                                     std::to_string(m.columns);
+            const std::string what =
+                std::string(zint ? "zint " : "dmtx ") + std::to_string(m.rows) + "x" + std::to_string(m.columns);
             const Read r = Decode(image);
             ASSERT_EQ(r.status, 0) << what;
             ASSERT_EQ(r.texts.size(), 1u) << what;
@@ -97,7 +104,8 @@ TEST(DataMatrixReader, EverySizeOfBothEncodersIsReadWithItsTextAndCorners) {
         }
 }
 
-TEST(DataMatrixReader, TurnedSymbolsAreReadAtAnyAngle) {
+TEST(DataMatrixReader, TurnedSymbolsAreReadAtAnyAngle)
+{
     const int sizes[] = {3, 6, 9, 12, 15, 18, 26};
     int angle = 11;
     for (int size : sizes)
@@ -117,7 +125,8 @@ TEST(DataMatrixReader, TurnedSymbolsAreReadAtAnyAngle) {
 // Seen from the side (the far edge shorter), the regions of a symbol of
 // many regions shrink away from the L's corner; the corner region is larger
 // than an even share of the legs and the class must still be recognised.
-TEST(DataMatrixReader, SymbolsOfManyRegionsAreReadUnderPerspective) {
+TEST(DataMatrixReader, SymbolsOfManyRegionsAreReadUnderPerspective)
+{
     // Long legs (found by sweeps): the far side and the boundary between
     // regions turn further from the leg than a plain turn of a few degrees;
     // on a one-region rectangle (28) the short sides turn by over 20; the
@@ -126,7 +135,8 @@ TEST(DataMatrixReader, SymbolsOfManyRegionsAreReadUnderPerspective) {
     // beyond the angles the vote looks at first (26 at 7 px). Short
     // legs (the corner region extended region by region): the inner corners
     // near the far corner lie off a parallelogram's (19 at 7 px).
-    const int sizes[][2] = {{8, 6}, {11, 6}, {26, 7}, {28, 4}, {13, 5}, {14, 5}, {12, 6}, {13, 6}, {14, 6}, {17, 6}, {19, 6}, {19, 7}, {20, 6}, {21, 6}, {22, 6}, {23, 6}};
+    const int sizes[][2] = {{8, 6},  {11, 6}, {26, 7}, {28, 4}, {13, 5}, {14, 5}, {12, 6}, {13, 6},
+                            {14, 6}, {17, 6}, {19, 6}, {19, 7}, {20, 6}, {21, 6}, {22, 6}, {23, 6}};
     for (const auto& [size, moduleSize] : sizes) {
         std::string payload;
         const ModuleMatrix m = Fitting(size, false, &payload);
@@ -141,7 +151,8 @@ TEST(DataMatrixReader, SymbolsOfManyRegionsAreReadUnderPerspective) {
     }
 }
 
-TEST(DataMatrixReader, ImagesWithoutASymbolGiveNothing) {
+TEST(DataMatrixReader, ImagesWithoutASymbolGiveNothing)
+{
     Distortion paper;
     paper.noise = 10;
     std::vector<GreyImage> images = {BlankPage(640, 480, Distortion{}), BlankPage(1920, 1080, paper)};
@@ -168,12 +179,13 @@ TEST(DataMatrixReader, ImagesWithoutASymbolGiveNothing) {
     }
 }
 
-TEST(DataMatrixReader, RunsOnlyWhenTheReaderSetSelectsIt) {
+TEST(DataMatrixReader, RunsOnlyWhenTheReaderSetSelectsIt)
+{
     Distortion d;
     d.moduleSize = 5;
     const GreyImage image = Render(EncodeDmtx("reader set", 4, DmScheme::Ascii), d);
     EXPECT_EQ(Decode(image, 3).status, BARVEX_DECODE_NONE);  // linear + QR, the library's start set
-    const Read all = Decode(image, 6);                         // every reader
+    const Read all = Decode(image, 6);                       // every reader
     ASSERT_EQ(all.texts.size(), 1u);
     EXPECT_EQ(all.texts[0], "reader set");
     EXPECT_EQ(all.results.type[0], BARVEX_TYPE_DATAMATRIX);
@@ -181,7 +193,8 @@ TEST(DataMatrixReader, RunsOnlyWhenTheReaderSetSelectsIt) {
 
 // Two alike symbols side by side form a pair; each is read once. A lone
 // symbol, in no pair, is read too.
-TEST(DataMatrixReader, PairedAndLoneSymbolsAreEachReadOnce) {
+TEST(DataMatrixReader, PairedAndLoneSymbolsAreEachReadOnce)
+{
     Distortion d;
     d.moduleSize = 4;
     d.quietZone = 3;
@@ -201,7 +214,8 @@ TEST(DataMatrixReader, PairedAndLoneSymbolsAreEachReadOnce) {
     EXPECT_EQ(lone.texts[0], "left of the pair");
 }
 
-TEST(DataMatrixReader, SymbolOnACameraFrameIsRead) {
+TEST(DataMatrixReader, SymbolOnACameraFrameIsRead)
+{
     Distortion d;
     d.moduleSize = 3;
     d.quietZone = 2;

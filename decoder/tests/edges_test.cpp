@@ -14,10 +14,12 @@ struct Scanned {
 };
 
 Scanned Scan(const std::vector<uint8_t>& samples, int relFactor, int minStep, int offset = 0, int capacity = 16,
-             int maxFlat = 0) {
+             int maxFlat = 0)
+{
     std::vector<RowEdge> out(capacity);
-    RowEdgeScan scan{samples.data(), static_cast<int32_t>(samples.size()), offset, out.data(), capacity, -1, -1, -1,
-                     relFactor, minStep};
+    RowEdgeScan scan{
+        samples.data(), static_cast<int32_t>(samples.size()), offset, out.data(), capacity, -1, -1, -1, relFactor,
+        minStep};
     if (maxFlat > 0)
         ExtractRowEdgesSplitAtPlateaus(scan, maxFlat);
     else
@@ -26,7 +28,8 @@ Scanned Scan(const std::vector<uint8_t>& samples, int relFactor, int minStep, in
     return {out, scan.rising, scan.falling};
 }
 
-TEST(ExtractRowEdges, WorkedExamples) {
+TEST(ExtractRowEdges, WorkedExamples)
+{
     // A sharp step after a flat start: position 16 + 8, step 160, half level 100.
     Scanned sharp = Scan({200, 200, 40, 40}, 176, 50);
     ASSERT_EQ(sharp.edges.size(), 1u);
@@ -42,7 +45,8 @@ TEST(ExtractRowEdges, WorkedExamples) {
     EXPECT_EQ(Scan({200, 200, 40, 40}, 176, 50, 1000).edges[0].position, 1024);
 }
 
-TEST(ExtractRowEdges, StaircaseIsOneRunUnlessSplitAtItsPlateau) {
+TEST(ExtractRowEdges, StaircaseIsOneRunUnlessSplitAtItsPlateau)
+{
     // Paper, a flat grey label, a dark module: one falling run in the plain
     // scan, two edges when runs end before more than three equal samples.
     const std::vector<uint8_t> staircase = {235, 160, 160, 160, 160, 160, 160, 100, 100};
@@ -59,7 +63,8 @@ TEST(ExtractRowEdges, StaircaseIsOneRunUnlessSplitAtItsPlateau) {
     EXPECT_EQ(Scan({235, 160, 160, 160, 100}, 176, 50, 0, 16, 3).edges.size(), 1u);
 }
 
-TEST(ExtractRowEdges, RisingEdgesUseTheTopValueAndCarryNoFallingBit) {
+TEST(ExtractRowEdges, RisingEdgesUseTheTopValueAndCarryNoFallingBit)
+{
     Scanned s = Scan({10, 10, 100, 190, 190, 30}, 176, 50);
     ASSERT_EQ(s.edges.size(), 2u);
     // Rising run 10 -> 190 from index 1, one interior sample of 100: excess 90 of step 180.
@@ -71,7 +76,8 @@ TEST(ExtractRowEdges, RisingEdgesUseTheTopValueAndCarryNoFallingBit) {
     EXPECT_EQ(s.falling, 1);
 }
 
-TEST(ExtractRowEdges, ThresholdsCapacityAndCountingOnly) {
+TEST(ExtractRowEdges, ThresholdsCapacityAndCountingOnly)
+{
     // Step 49 is below minStep 50; step 60 from 250 fails 60 x 1024 >= 300 x 250.
     EXPECT_TRUE(Scan({100, 51}, 0, 50).edges.empty());
     EXPECT_EQ(Scan({100, 50}, 0, 50).edges.size(), 1u);
@@ -89,7 +95,8 @@ TEST(ExtractRowEdges, ThresholdsCapacityAndCountingOnly) {
     EXPECT_TRUE(Scan({7}, 0, 0).edges.empty());
 }
 
-TEST(FindStrictEdges, WorkedExamplesAndMirrors) {
+TEST(FindStrictEdges, WorkedExamplesAndMirrors)
+{
     int32_t out[8];
     const uint8_t falling[] = {200, 100, 50};
     ASSERT_EQ(FindFallingEdges(falling, 3, 176, 10, out, 8), 1);
@@ -113,7 +120,8 @@ TEST(FindStrictEdges, WorkedExamplesAndMirrors) {
     EXPECT_EQ(FindFallingEdges(bars, 6, 0, 10, out, 2), 2);
 }
 
-TEST(FindStrictEdges, ColumnTwinWalksDownTheWorkingImageAndStopsAtItsBottom) {
+TEST(FindStrictEdges, ColumnTwinWalksDownTheWorkingImageAndStopsAtItsBottom)
+{
     const int w = 3, h = 4;
     std::vector<uint8_t> image = {0, 200, 0, 0, 100, 0, 0, 50, 0, 0, 40, 0};
     CurrentImage() = WorkingImage{image.data(), w, h};
@@ -129,10 +137,11 @@ TEST(FindStrictEdges, ColumnTwinWalksDownTheWorkingImageAndStopsAtItsBottom) {
 // The scans pass quickly over stretches too flat to hold an edge. Whatever
 // the length of such a stretch before a row of edges (and so wherever the
 // quick passes end), every edge stands where it stands without the stretch.
-TEST(RowScans, EdgesAfterAFlatNoisyStretchStandWhereTheyWouldWithoutIt) {
+TEST(RowScans, EdgesAfterAFlatNoisyStretchStandWhereTheyWouldWithoutIt)
+{
     // Ramp, bars, a staircase with a long plateau, and flat noise between.
-    std::vector<uint8_t> edges = {200, 200, 200, 120, 40, 40, 40, 200, 200, 30, 200, 160, 160, 160, 160,
-                                  160, 160, 100, 100, 30, 30, 210, 210};
+    std::vector<uint8_t> edges = {200, 200, 200, 120, 40,  40,  40,  200, 200, 30,  200, 160,
+                                  160, 160, 160, 160, 160, 100, 100, 30,  30,  210, 210};
     for (int k = 0; k < 45; ++k)
         edges.push_back(static_cast<uint8_t>(207 + (k * 5) % 7));
     edges.insert(edges.end(), {40, 40, 200});
@@ -164,7 +173,8 @@ TEST(RowScans, EdgesAfterAFlatNoisyStretchStandWhereTheyWouldWithoutIt) {
     }
 }
 
-TEST(EdgeCentroid, WeighsEachStepByItsIndex) {
+TEST(EdgeCentroid, WeighsEachStepByItsIndex)
+{
     const uint8_t flat[] = {90, 90, 90};
     EXPECT_EQ(EdgeCentroid(flat, 5, 2), 0);
     const uint8_t sharp[] = {200, 40};
@@ -174,7 +184,8 @@ TEST(EdgeCentroid, WeighsEachStepByItsIndex) {
     EXPECT_EQ(EdgeCentroid(ramp, 0, 2), 12 + 8);
 }
 
-TEST(FindEdgesByCentroid, SortsRunsIntoTheTwoListsAndStopsWhenOneIsFull) {
+TEST(FindEdgesByCentroid, SortsRunsIntoTheTwoListsAndStopsWhenOneIsFull)
+{
     const std::vector<uint8_t> s = {200, 200, 160, 40, 40, 240, 10};
     int32_t rising[4], falling[4];
     EdgeListScan scan{s.data(), 7, 0, 50, rising, -1, 4, falling, -1, 4};

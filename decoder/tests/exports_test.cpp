@@ -19,22 +19,26 @@ using DecodeFn = int (*)(int, int, const unsigned char*, DecodeResults*);
 
 class ExportsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         handle_ = dlopen(BARVEX_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE(handle_, nullptr) << dlerror();
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         if (handle_ != nullptr)
             dlclose(handle_);
     }
     template <class Fn>
-    Fn Find(const char* name) {
+    Fn Find(const char* name)
+    {
         return reinterpret_cast<Fn>(dlsym(handle_, name));
     }
     void* handle_ = nullptr;
 };
 
-TEST_F(ExportsTest, FiveFunctionsUnderTheirPlainNamesWorkThroughDlopen) {
+TEST_F(ExportsTest, FiveFunctionsUnderTheirPlainNamesWorkThroughDlopen)
+{
     auto decode = Find<DecodeFn>("decDecodeImage");
     auto connect = Find<ConnectFn>("decConnect");
     auto setParameter = Find<SetParameterFn>("setParameter");

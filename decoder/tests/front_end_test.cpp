@@ -32,14 +32,16 @@ struct Script {
 };
 Script* g_script = nullptr;
 
-void Fill(SymbolArea& area, const std::vector<SymbolResult>& records) {
+void Fill(SymbolArea& area, const std::vector<SymbolResult>& records)
+{
     for (size_t i = 0; i < records.size() && i < static_cast<size_t>(area.capacity); ++i)
         area.records[i] = records[i];
     if (!records.empty())
         area.records[0].count = static_cast<int32_t>(records.size());
 }
 
-int FakeLinear(LinearArea& area) {
+int FakeLinear(LinearArea& area)
+{
     ++g_script->reads;
     const WorkingImage& image = CurrentImage();
     g_script->seenPixels.assign(image.pixels, image.pixels + image.width * image.height);
@@ -56,28 +58,36 @@ int FakeLinear(LinearArea& area) {
     }
     return g_script->linearStatus;
 }
-int FakeQr(SymbolArea& area) {
+int FakeQr(SymbolArea& area)
+{
     ++g_script->reads;
     Fill(area, g_script->qr);
     area.valid = g_script->qrValid ? 1 : 0;
     return g_script->qrStatus;
 }
-int FakeDataMatrix(SymbolArea& area) {
+int FakeDataMatrix(SymbolArea& area)
+{
     ++g_script->reads;
     Fill(area, g_script->dataMatrix);
     return g_script->dataMatrixStatus;
 }
-void FakeClear() { ++g_script->fieldClears; }
-void FakeConnectLinear(DecoderOptions&) {
+void FakeClear()
+{
+    ++g_script->fieldClears;
+}
+void FakeConnectLinear(DecoderOptions&)
+{
     ++g_script->connects;
     Settings().symbologyOptions->word[1] = 0xFFFFFFFFu;
 }
 
-SymbolQuad Quad(int base) {
+SymbolQuad Quad(int base)
+{
     return SymbolQuad{{{base, base + 1}, {base + 2, base + 3}, {base + 4, base + 5}, {base + 6, base + 7}}};
 }
 
-LinearResult Linear(const std::string& text, int id) {
+LinearResult Linear(const std::string& text, int id)
+{
     LinearResult r{};
     std::memcpy(r.text, text.data(), text.size());
     r.length = static_cast<uint16_t>(text.size());
@@ -86,7 +96,8 @@ LinearResult Linear(const std::string& text, int id) {
     return r;
 }
 
-SymbolResult Symbol(const std::string& text, int base = 100) {
+SymbolResult Symbol(const std::string& text, int base = 100)
+{
     SymbolResult r{};
     std::memcpy(r.text, text.data(), text.size());
     r.length = static_cast<uint16_t>(text.size());
@@ -94,13 +105,15 @@ SymbolResult Symbol(const std::string& text, int base = 100) {
     return r;
 }
 
-std::string SlotText(const DecodeResults& r, int i) {
+std::string SlotText(const DecodeResults& r, int i)
+{
     return std::string(reinterpret_cast<const char*>(r.text[i]), r.length[i]);
 }
 
 class FrontEndTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         saved_ = Readers();
         Readers() = ReaderHooks{FakeConnectLinear, nullptr, nullptr, FakeLinear, FakeQr, FakeDataMatrix, FakeClear};
         g_script = &script_;
@@ -110,7 +123,8 @@ protected:
         image_.assign(8 * 6, 200);
         std::memset(&results_, 0x5A, sizeof results_);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         Readers() = saved_;
         g_script = nullptr;
         ResetSettings();
@@ -123,7 +137,8 @@ protected:
     DecodeResults results_;
 };
 
-TEST_F(FrontEndTest, ResultsStandInReaderOrderWithCornersInOutlineOrder) {
+TEST_F(FrontEndTest, ResultsStandInReaderOrderWithCornersInOutlineOrder)
+{
     script_.linear = {Linear("12345670", 2)};
     script_.qr = {Symbol("hello", 100)};
     script_.dataMatrix = {Symbol("dm", 200)};
@@ -146,7 +161,8 @@ TEST_F(FrontEndTest, ResultsStandInReaderOrderWithCornersInOutlineOrder) {
     EXPECT_EQ(results_.text[1][5], 0);  // the clearing follows a shorter text
 }
 
-TEST_F(FrontEndTest, ReaderMaskChoosesTheReaders) {
+TEST_F(FrontEndTest, ReaderMaskChoosesTheReaders)
+{
     script_.linear = {Linear("L", 0)};
     script_.qr = {Symbol("Q")};
     script_.dataMatrix = {Symbol("D")};
@@ -164,7 +180,8 @@ TEST_F(FrontEndTest, ReaderMaskChoosesTheReaders) {
     }
 }
 
-TEST_F(FrontEndTest, NothingFoundClearsTheResultsAndReturnsMinusOne) {
+TEST_F(FrontEndTest, NothingFoundClearsTheResultsAndReturnsMinusOne)
+{
     script_.qr = {Symbol("ignored")};
     script_.qrStatus = 10;  // the QR reader reports failure: its area is not copied
     script_.linearStatus = 0;
@@ -178,7 +195,8 @@ TEST_F(FrontEndTest, NothingFoundClearsTheResultsAndReturnsMinusOne) {
     EXPECT_EQ(script_.fieldClears, 4);
 }
 
-TEST_F(FrontEndTest, AnUnmarkedQrAreaIsNotCopiedButTheDataMatrixAreaAlwaysIs) {
+TEST_F(FrontEndTest, AnUnmarkedQrAreaIsNotCopiedButTheDataMatrixAreaAlwaysIs)
+{
     script_.qr = {Symbol("q")};
     script_.qrValid = false;
     script_.dataMatrix = {Symbol("d")};
@@ -187,7 +205,8 @@ TEST_F(FrontEndTest, AnUnmarkedQrAreaIsNotCopiedButTheDataMatrixAreaAlwaysIs) {
     EXPECT_EQ(SlotText(results_, 0), "d");
 }
 
-TEST_F(FrontEndTest, KeepsTheFirstHundredResultsAndCutsLongTextsToTheSlot) {
+TEST_F(FrontEndTest, KeepsTheFirstHundredResultsAndCutsLongTextsToTheSlot)
+{
     for (int i = 0; i < 60; ++i)
         script_.linear.push_back(Linear("L" + std::to_string(i), 6));
     for (int i = 0; i < 100; ++i)
@@ -203,7 +222,8 @@ TEST_F(FrontEndTest, KeepsTheFirstHundredResultsAndCutsLongTextsToTheSlot) {
     EXPECT_EQ(SlotText(results_, 99), std::string(10, static_cast<char>('a' + 39 % 26)));
 }
 
-TEST_F(FrontEndTest, ImplausibleRecordsFromAReaderStayInsideTheirSlots) {
+TEST_F(FrontEndTest, ImplausibleRecordsFromAReaderStayInsideTheirSlots)
+{
     script_.linear = {Linear("x", 1), Linear("y", 1)};
     script_.linear[1].length = 4000;  // beyond its own 256-byte text
     ASSERT_EQ(Decode(), 0);
@@ -217,13 +237,14 @@ TEST_F(FrontEndTest, ImplausibleRecordsFromAReaderStayInsideTheirSlots) {
     EXPECT_EQ(Decode(), -1);
 }
 
-TEST_F(FrontEndTest, ReadersSeeASmoothedCopyOfTheImageAndAnEmptyPool) {
-    image_ = {0, 0, 0, 0, 0, 0, 0, 0,  //
-              0, 0, 0, 0, 0, 0, 0, 0,  //
+TEST_F(FrontEndTest, ReadersSeeASmoothedCopyOfTheImageAndAnEmptyPool)
+{
+    image_ = {0, 0, 0, 0,   0, 0, 0, 0,  //
+              0, 0, 0, 0,   0, 0, 0, 0,  //
               0, 0, 0, 255, 0, 0, 0, 0,  //
-              0, 0, 0, 0, 0, 0, 0, 0,  //
-              0, 0, 0, 0, 0, 0, 0, 0,  //
-              0, 0, 0, 0, 0, 0, 0, 0};
+              0, 0, 0, 0,   0, 0, 0, 0,  //
+              0, 0, 0, 0,   0, 0, 0, 0,  //
+              0, 0, 0, 0,   0, 0, 0, 0};
     const std::vector<uint8_t> original = image_;
     WorkPoolReset();
     WorkPoolAlloc(100);  // left over from before: the decode empties the pool
@@ -244,21 +265,22 @@ TEST_F(FrontEndTest, ReadersSeeASmoothedCopyOfTheImageAndAnEmptyPool) {
     EXPECT_EQ(CurrentImage().pixels, nullptr);  // the copy lives only during the decode
 }
 
-TEST_F(FrontEndTest, UnusableImagesGiveMinusTwoAndLeaveTheResultsUntouched) {
+TEST_F(FrontEndTest, UnusableImagesGiveMinusTwoAndLeaveTheResultsUntouched)
+{
     DecodeResults untouched;
     std::memset(&untouched, 0x5A, sizeof untouched);
     const struct {
         int width, height;
         bool pixels, results;
     } cases[] = {
-        {8, 6, false, true},  {8, 6, true, false},  {0, 6, true, true},      {8, 0, true, true},
-        {-8, 6, true, true},  {8, -6, true, true},  {32768, 1, true, true},  {1, 32768, true, true},
-        {INT32_MAX, INT32_MAX, true, true},
+        {8, 6, false, true},    {8, 6, true, false},    {0, 6, true, true},
+        {8, 0, true, true},     {-8, 6, true, true},    {8, -6, true, true},
+        {32768, 1, true, true}, {1, 32768, true, true}, {INT32_MAX, INT32_MAX, true, true},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(decDecodeImage(c.width, c.height, c.pixels ? image_.data() : nullptr,
-                                 c.results ? &results_ : nullptr),
-                  BARVEX_DECODE_NO_IMAGE)
+        EXPECT_EQ(
+            decDecodeImage(c.width, c.height, c.pixels ? image_.data() : nullptr, c.results ? &results_ : nullptr),
+            BARVEX_DECODE_NO_IMAGE)
             << c.width << "x" << c.height;
         EXPECT_EQ(std::memcmp(&results_, &untouched, sizeof untouched), 0) << c.width << "x" << c.height;
     }
@@ -275,7 +297,8 @@ TEST_F(FrontEndTest, UnusableImagesGiveMinusTwoAndLeaveTheResultsUntouched) {
     EXPECT_EQ(script_.reads, 3 * readsPerDecode);
 }
 
-TEST_F(FrontEndTest, SetParameterWritesOnlyValuesInRange) {
+TEST_F(FrontEndTest, SetParameterWritesOnlyValuesInRange)
+{
     ResetSettings();
     setParameter(5, 9, 25, 0, 0);
     EXPECT_EQ(Settings().linearScanMode, 3);
@@ -291,8 +314,8 @@ TEST_F(FrontEndTest, SetParameterWritesOnlyValuesInRange) {
     EXPECT_EQ(Settings().logFlag, 1);
     const struct {
         int level, budget;
-    } budgets[] = {{-5, 2560}, {0, 2560}, {20, 2560}, {21, 3840}, {30, 3840}, {31, 5120}, {55, 7680},
-                   {70, 8960}, {71, 10240}, {90, 11520}, {91, 12800}, {100, 12800}};
+    } budgets[] = {{-5, 2560}, {0, 2560},  {20, 2560},  {21, 3840},  {30, 3840},  {31, 5120},
+                   {55, 7680}, {70, 8960}, {71, 10240}, {90, 11520}, {91, 12800}, {100, 12800}};
     for (const auto& b : budgets) {
         setParameter(0, 0, b.level, 0, 0);
         EXPECT_EQ(Settings().locatorBudget, b.budget) << b.level;
@@ -311,7 +334,8 @@ TEST_F(FrontEndTest, SetParameterWritesOnlyValuesInRange) {
     EXPECT_EQ(Settings().smoothFlag, 1);
 }
 
-TEST_F(FrontEndTest, TypeMaskEditsOnlyTheEnableBitOfTheTenWordsAndConnectRebuildsTheTable) {
+TEST_F(FrontEndTest, TypeMaskEditsOnlyTheEnableBitOfTheTenWordsAndConnectRebuildsTheTable)
+{
     SymbologyOptionTable& table = *Settings().symbologyOptions;
     const int words[10] = {1, 5, 6, 9, 10, 22, 11, 18, 20, 23};
     for (uint32_t& w : table.word)
@@ -339,7 +363,8 @@ TEST_F(FrontEndTest, TypeMaskEditsOnlyTheEnableBitOfTheTenWordsAndConnectRebuild
     EXPECT_EQ(Decode(), 0);
 }
 
-TEST_F(FrontEndTest, RevisionIsEightBytesWithoutTerminator) {
+TEST_F(FrontEndTest, RevisionIsEightBytesWithoutTerminator)
+{
     char buffer[9];
     std::memset(buffer, 'X', sizeof buffer);
     EXPECT_EQ(decGetAPIRevision(buffer), buffer);
@@ -347,7 +372,8 @@ TEST_F(FrontEndTest, RevisionIsEightBytesWithoutTerminator) {
     EXPECT_EQ(decGetAPIRevision(nullptr), nullptr);
 }
 
-TEST_F(FrontEndTest, StageMarkersOfTheFrontEndInOrder) {
+TEST_F(FrontEndTest, StageMarkersOfTheFrontEndInOrder)
+{
     std::string pattern = (fs::temp_directory_path() / "frontendlogXXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     const fs::path folder = pattern, previous = fs::current_path();

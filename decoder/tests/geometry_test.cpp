@@ -11,19 +11,23 @@ namespace {
 
 // A mild perspective in sixteenths of a pixel at scale 2^20: 8 px modules
 // from (100, 80) px, with a slight tilt and vanishing.
-PerspectiveTransform TiltedGrid() {
+PerspectiveTransform TiltedGrid()
+{
     const int64_t s = kPerspectiveScale;
     return PerspectiveTransform{128 * s, 6 * s, 1600 * s, -4 * s, 130 * s, 1280 * s, s / 2000, s / 3000, s};
 }
 
-double TrueX(const PerspectiveTransform& t, double u, double v) {
+double TrueX(const PerspectiveTransform& t, double u, double v)
+{
     return (t.a11 * u + t.a12 * v + t.a13) / (t.a31 * u + t.a32 * v + double(t.a33));
 }
-double TrueY(const PerspectiveTransform& t, double u, double v) {
+double TrueY(const PerspectiveTransform& t, double u, double v)
+{
     return (t.a21 * u + t.a22 * v + t.a23) / (t.a31 * u + t.a32 * v + double(t.a33));
 }
 
-TEST(MapGridPoint, RoundsByHalfTheDenominatorAndRefusesZeroDenominators) {
+TEST(MapGridPoint, RoundsByHalfTheDenominatorAndRefusesZeroDenominators)
+{
     const PerspectiveTransform identity{1, 0, 0, 0, 1, 0, 0, 0, 1};
     int32_t x = -1, y = -1;
     ASSERT_EQ(MapGridPoint(&identity, 7, -3, &x, &y), 1);
@@ -47,7 +51,8 @@ struct Captured {
 };
 Captured* g_captured = nullptr;
 
-void CaptureRow(const int32_t* xs, const int32_t* ys, int count, int userValue, uint8_t* out) {
+void CaptureRow(const int32_t* xs, const int32_t* ys, int count, int userValue, uint8_t* out)
+{
     EXPECT_EQ(userValue, 128);
     g_captured->xs.emplace_back(xs, xs + count);
     g_captured->ys.emplace_back(ys, ys + count);
@@ -58,7 +63,8 @@ class SampleGridRowsTest : public ::testing::Test {
 protected:
     void SetUp() override { g_captured = &captured_; }
     void TearDown() override { g_captured = nullptr; }
-    GridSampling Request(const PerspectiveTransform& t, int uLo, int vLo, int uHi, int vHi) {
+    GridSampling Request(const PerspectiveTransform& t, int uLo, int vLo, int uHi, int vHi)
+    {
         return GridSampling{t, uLo, vLo, uHi, vHi, 40, buffer_, 3, 128, 0, CaptureRow};
     }
     Captured captured_;
@@ -71,7 +77,8 @@ protected:
 // stays within the same bound on this mild perspective.
 constexpr double kRowMapperTolerance = 1.5;
 
-TEST_F(SampleGridRowsTest, EveryPointLiesWithinOneAndAHalfUnitsOfTheTrueImage) {
+TEST_F(SampleGridRowsTest, EveryPointLiesWithinOneAndAHalfUnitsOfTheTrueImage)
+{
     const PerspectiveTransform t = TiltedGrid();
     ASSERT_EQ(SampleGridRows(Request(t, 0, 0, 24, 24)), 1);
     ASSERT_EQ(captured_.xs.size(), 25u);
@@ -85,7 +92,8 @@ TEST_F(SampleGridRowsTest, EveryPointLiesWithinOneAndAHalfUnitsOfTheTrueImage) {
     }
 }
 
-TEST_F(SampleGridRowsTest, AtMost256ColumnsAndRows) {
+TEST_F(SampleGridRowsTest, AtMost256ColumnsAndRows)
+{
     const PerspectiveTransform t = TiltedGrid();
     EXPECT_EQ(SampleGridRows(Request(t, 0, 0, 256, 0)), 0);
     EXPECT_TRUE(captured_.xs.empty());
@@ -97,7 +105,8 @@ TEST_F(SampleGridRowsTest, AtMost256ColumnsAndRows) {
     EXPECT_EQ(captured_.xs[0].size(), 256u);
 }
 
-TEST_F(SampleGridRowsTest, ACollapsedRowStopsTheMappingAfterTheRowsBeforeIt) {
+TEST_F(SampleGridRowsTest, ACollapsedRowStopsTheMappingAfterTheRowsBeforeIt)
+{
     // x = y = 100 (v - 2) / (u + 1): row 2 maps every column onto (0, 0).
     const PerspectiveTransform t{0, 100, -200, 0, 100, -200, 1, 0, 1};
     EXPECT_EQ(SampleGridRows(Request(t, 0, 0, 4, 3)), 0);
@@ -107,13 +116,15 @@ TEST_F(SampleGridRowsTest, ACollapsedRowStopsTheMappingAfterTheRowsBeforeIt) {
     EXPECT_EQ(captured_.xs[0][4], -39);
 }
 
-TEST_F(SampleGridRowsTest, RefusesTransformsWithAZeroRow) {
+TEST_F(SampleGridRowsTest, RefusesTransformsWithAZeroRow)
+{
     EXPECT_EQ(SampleGridRows(Request(PerspectiveTransform{0, 0, 0, 1, 2, 3, 0, 0, 1}, 0, 0, 3, 3)), 0);
     EXPECT_EQ(SampleGridRows(Request(PerspectiveTransform{1, 2, 3, 0, 0, 0, 0, 0, 1}, 0, 0, 3, 3)), 0);
     EXPECT_TRUE(captured_.xs.empty());
 }
 
-TEST_F(SampleGridRowsTest, PointVariantAppendsEveryMappedPointInOrder) {
+TEST_F(SampleGridRowsTest, PointVariantAppendsEveryMappedPointInOrder)
+{
     const PerspectiveTransform t = TiltedGrid();
     std::vector<Point> storage(21 * 21);
     PointList points{storage.data(), 0, static_cast<int32_t>(storage.size())};
@@ -128,7 +139,8 @@ TEST_F(SampleGridRowsTest, PointVariantAppendsEveryMappedPointInOrder) {
     EXPECT_EQ(shortList.count, 10);
 }
 
-PerspectiveFit NewFit(const std::vector<int32_t>& image, const std::vector<int32_t>& grid, PerspectiveTransform* out) {
+PerspectiveFit NewFit(const std::vector<int32_t>& image, const std::vector<int32_t>& grid, PerspectiveTransform* out)
+{
     PerspectiveFit fit{};
     fit.imagePoints = image.data();
     fit.gridPoints = grid.data();
@@ -144,7 +156,8 @@ PerspectiveFit NewFit(const std::vector<int32_t>& image, const std::vector<int32
 // (4 sixteenths) over a 25-module symbol of 8 px modules.
 constexpr double kFitTolerance = 4.0;
 
-TEST(FitPerspective, RecoversAPerspectiveFromItsPointsWithinAQuarterPixel) {
+TEST(FitPerspective, RecoversAPerspectiveFromItsPointsWithinAQuarterPixel)
+{
     const PerspectiveTransform truth = TiltedGrid();
     std::vector<int32_t> grid, image;
     for (int v = 0; v <= 24; v += 6)
@@ -171,7 +184,8 @@ TEST(FitPerspective, RecoversAPerspectiveFromItsPointsWithinAQuarterPixel) {
     EXPECT_NEAR(floats[0] * kPerspectiveScale, double(fitted.a11), std::fabs(fitted.a11 * 1e-5) + 1);
 }
 
-TEST(FitPerspective, AddingPointsWithoutResetKeepsTheSumsAndWithoutSolveOnlyAccumulates) {
+TEST(FitPerspective, AddingPointsWithoutResetKeepsTheSumsAndWithoutSolveOnlyAccumulates)
+{
     const PerspectiveTransform truth = TiltedGrid();
     std::vector<int32_t> grid = {0, 0, 20, 0, 0, 20, 20, 20}, image;
     for (size_t i = 0; i < grid.size(); i += 2)
@@ -196,7 +210,8 @@ TEST(FitPerspective, AddingPointsWithoutResetKeepsTheSumsAndWithoutSolveOnlyAccu
     EXPECT_NEAR(y, TrueY(truth, 5, 15), kFitTolerance);
 }
 
-TEST(FitPerspective, TooFewPointsFailAndLeaveTheResult) {
+TEST(FitPerspective, TooFewPointsFailAndLeaveTheResult)
+{
     std::vector<int32_t> grid = {0, 0, 1, 0, 0, 1}, image = {0, 0, 16, 0, 0, 16};
     PerspectiveTransform fitted{};
     PerspectiveFit fit = NewFit(image, grid, &fitted);
@@ -206,7 +221,8 @@ TEST(FitPerspective, TooFewPointsFailAndLeaveTheResult) {
     EXPECT_EQ(FitPerspective(fit, 1), 0);
 }
 
-TEST(SolveLinearSystem, FullPivotingSolvesAndRefusesSingularOrOversizedSystems) {
+TEST(SolveLinearSystem, FullPivotingSolvesAndRefusesSingularOrOversizedSystems)
+{
     // The first pivot is in the last column, so the solution must be unswapped.
     double a[9] = {0, 1, 5, 2, 0, 1, 1, 1, 1};
     double b[3] = {16, 7, 6};  // x = 2, y = 1, z = 3
@@ -224,7 +240,8 @@ TEST(SolveLinearSystem, FullPivotingSolvesAndRefusesSingularOrOversizedSystems) 
     EXPECT_EQ(SolveLinearSystem(one, r1, 0), 0);
 }
 
-TEST(FitParabola, RecoversTheCoefficientsAndAddsToEarlierSums) {
+TEST(FitParabola, RecoversTheCoefficientsAndAddsToEarlierSums)
+{
     const std::vector<int32_t> xs = {-3, -1, 0, 2}, ys = {28, 6, 1, 3};  // y = 2x^2 - 3x + 1
     ParabolaFit fit{};
     fit.xs = xs.data();
@@ -242,7 +259,8 @@ TEST(FitParabola, RecoversTheCoefficientsAndAddsToEarlierSums) {
     EXPECT_EQ(fit.n, 4);
 }
 
-TEST(FitLine, WorkedExamplesAndDegenerateInput) {
+TEST(FitLine, WorkedExamplesAndDegenerateInput)
+{
     const Point vertical[] = {{3, 0}, {3, 10}};
     LineFit line{9, 9, 9};
     EXPECT_EQ(FitLine(vertical, 2, &line, 1), 0);
@@ -261,7 +279,8 @@ TEST(FitLine, WorkedExamplesAndDegenerateInput) {
     EXPECT_NEAR(line.slope, 1e-4, 1e-12);
 }
 
-TEST(FitLineThroughPoints, ChoosesTheAxisOfTheLongerExtent) {
+TEST(FitLineThroughPoints, ChoosesTheAxisOfTheLongerExtent)
+{
     LineFit line;
     FitLineThroughPoints({0, 0}, {10, 5}, &line);
     EXPECT_EQ(line.axis, 1);
@@ -276,7 +295,8 @@ TEST(FitLineThroughPoints, ChoosesTheAxisOfTheLongerExtent) {
     EXPECT_EQ(line.intercept, 0);
 }
 
-TEST(IntersectLineFits, WorkedExamplesWithTheirRoundingOffsets) {
+TEST(IntersectLineFits, WorkedExamplesWithTheirRoundingOffsets)
+{
     Point out{-1, -1};
     ASSERT_EQ(IntersectLineFits(LineFit{1, 0, 1}, LineFit{0, 2, 0}, &out), 1);  // y = x and x = 2
     EXPECT_EQ(out.x, 2);
@@ -301,7 +321,8 @@ TEST(IntersectLineFits, WorkedExamplesWithTheirRoundingOffsets) {
     EXPECT_EQ(IntersectLineFits(LineFit{1, 0, 1}, LineFit{1.00001, 1e12, 1}, &out), 0);  // beyond int32
 }
 
-TEST(IntersectSegments, WorkedExamplesAndRounding) {
+TEST(IntersectSegments, WorkedExamplesAndRounding)
+{
     Point out{-1, -1};
     EXPECT_EQ(IntersectSegments({0, 0}, {10, 10}, {0, 10}, {10, 0}, &out), 1);
     EXPECT_EQ(out.x, 5);
@@ -318,17 +339,16 @@ TEST(IntersectSegments, WorkedExamplesAndRounding) {
     EXPECT_EQ(out.y, 1);
 }
 
-TEST(ClipSegmentToImage, WorkedExamples) {
+TEST(ClipSegmentToImage, WorkedExamples)
+{
     const struct {
         Point p, q;
         Point clippedP, clippedQ;
     } cases[] = {
-        {{-10, 5}, {50, 5}, {0, 5}, {39, 5}},
-        {{-5, 0}, {-5, 10}, {0, 0}, {0, 0}},   // no extent along x
+        {{-10, 5}, {50, 5}, {0, 5}, {39, 5}},     {{-5, 0}, {-5, 10}, {0, 0}, {0, 0}},  // no extent along x
         {{-10, 5}, {-5, 5}, {0, 5}, {0, 5}},   // both ends moved onto the left border
         {{3, 4}, {20, 15}, {3, 4}, {20, 15}},  // inside: unchanged
-        {{10, -10}, {10, 30}, {10, 0}, {10, 19}},
-        {{-20, -10}, {60, 30}, {0, 0}, {39, 19}},
+        {{10, -10}, {10, 30}, {10, 0}, {10, 19}}, {{-20, -10}, {60, 30}, {0, 0}, {39, 19}},
     };
     for (const auto& c : cases) {
         Point p = c.p, q = c.q;
@@ -340,7 +360,8 @@ TEST(ClipSegmentToImage, WorkedExamples) {
     }
 }
 
-TEST(LinePoints, OffsetsSixteenUnitsApartAlongTheLongerAxis) {
+TEST(LinePoints, OffsetsSixteenUnitsApartAlongTheLongerAxis)
+{
     Point out[32];
     ASSERT_EQ(LinePoints({0, 0}, {160, 0}, out, 32), 10);
     EXPECT_EQ(out[9].x, 144);

@@ -9,7 +9,8 @@ using namespace barvex;
 
 namespace {
 
-std::vector<uint8_t> RandomImage(int width, int height, unsigned seed) {
+std::vector<uint8_t> RandomImage(int width, int height, unsigned seed)
+{
     std::mt19937 rng(seed);
     std::vector<uint8_t> image(static_cast<size_t>(width) * height);
     for (auto& p : image)
@@ -17,7 +18,8 @@ std::vector<uint8_t> RandomImage(int width, int height, unsigned seed) {
     return image;
 }
 
-TEST(SmoothImage3Point, SingleWhitePixelSpreadsUpAndLeftAndKeepsTheLastRowAndColumn) {
+TEST(SmoothImage3Point, SingleWhitePixelSpreadsUpAndLeftAndKeepsTheLastRowAndColumn)
+{
     const int w = 10, h = 10;
     std::vector<uint8_t> image(w * h, 0);
     image[5 * w + 5] = 255;
@@ -43,7 +45,8 @@ TEST(SmoothImage3Point, SingleWhitePixelSpreadsUpAndLeftAndKeepsTheLastRowAndCol
 
 // The blocked (vectorised) filter gives the plain per-pixel rule's bytes,
 // for widths around its block and chunk sizes.
-TEST(SmoothImage3Point, EqualsThePixelByPixelRuleAtEveryWidth) {
+TEST(SmoothImage3Point, EqualsThePixelByPixelRuleAtEveryWidth)
+{
     for (int w : {2, 3, 31, 32, 33, 65, 2047, 2048, 2049, 2050, 4100}) {
         std::vector<uint8_t> image = RandomImage(w, 5, static_cast<unsigned>(w));
         std::vector<uint8_t> expected = image;
@@ -56,13 +59,15 @@ TEST(SmoothImage3Point, EqualsThePixelByPixelRuleAtEveryWidth) {
     }
 }
 
-TEST(SmoothImage3Point, NarrowImagesStayUnchanged) {
+TEST(SmoothImage3Point, NarrowImagesStayUnchanged)
+{
     std::vector<uint8_t> column = {10, 200, 30, 40};
     SmoothImage3Point(column.data(), 1, 4);
     EXPECT_EQ(column, (std::vector<uint8_t>{10, 200, 30, 40}));
 }
 
-TEST(SmoothImage5x5, WhiteImageKeepsAWhiteCentreInATwoPixelBlackFrame) {
+TEST(SmoothImage5x5, WhiteImageKeepsAWhiteCentreInATwoPixelBlackFrame)
+{
     const int w = 10, h = 10;
     std::vector<uint8_t> image(w * h, 255);
     SmoothImage5x5(image.data(), w, h);
@@ -73,7 +78,8 @@ TEST(SmoothImage5x5, WhiteImageKeepsAWhiteCentreInATwoPixelBlackFrame) {
         }
 }
 
-TEST(SmoothImage5x5, MatchesTheTruncatedMeanOfEveryFullWindow) {
+TEST(SmoothImage5x5, MatchesTheTruncatedMeanOfEveryFullWindow)
+{
     const int w = 23, h = 17;
     std::vector<uint8_t> image = RandomImage(w, h, 7);
     const std::vector<uint8_t> original = image;
@@ -88,7 +94,8 @@ TEST(SmoothImage5x5, MatchesTheTruncatedMeanOfEveryFullWindow) {
         }
 }
 
-TEST(SmoothImage5x5, ImagesBelowFivePixelsBecomeBlack) {
+TEST(SmoothImage5x5, ImagesBelowFivePixelsBecomeBlack)
+{
     std::vector<uint8_t> image(4 * 9, 255);
     SmoothImage5x5(image.data(), 4, 9);
     for (uint8_t p : image)
@@ -100,7 +107,8 @@ protected:
     void TearDown() override { SelectImageSampler(nullptr, 0, 0); }
 };
 
-TEST_F(SamplerTest, CameraSizesGetTheirFixedVariants) {
+TEST_F(SamplerTest, CameraSizesGetTheirFixedVariants)
+{
     std::vector<uint8_t> image(752 * 480);
     const struct {
         int w, h, variant;
@@ -112,7 +120,8 @@ TEST_F(SamplerTest, CameraSizesGetTheirFixedVariants) {
     EXPECT_EQ(CurrentSampler().width, 0);  // a negative size is stored as 0
 }
 
-TEST_F(SamplerTest, PointsOnTheBoundaryOfThe640By480Variant) {
+TEST_F(SamplerTest, PointsOnTheBoundaryOfThe640By480Variant)
+{
     std::vector<uint8_t> image = RandomImage(640, 480, 3);
     SelectImageSampler(image.data(), 640, 480);
     const auto at = [&](int x, int y) { return int{image[y * 640 + x]}; };
@@ -126,7 +135,8 @@ TEST_F(SamplerTest, PointsOnTheBoundaryOfThe640By480Variant) {
     EXPECT_EQ(SamplePoint(8, 0, 128), (at(0, 0) + at(1, 0)) / 2);
 }
 
-TEST_F(SamplerTest, LastInsidePointsOfBothFixedVariants) {
+TEST_F(SamplerTest, LastInsidePointsOfBothFixedVariants)
+{
     const struct {
         int width;
         int32_t lastX16;
@@ -140,7 +150,8 @@ TEST_F(SamplerTest, LastInsidePointsOfBothFixedVariants) {
     }
 }
 
-TEST_F(SamplerTest, FixedVariantsEqualTheGeneralSamplerOnTheSameColumns) {
+TEST_F(SamplerTest, FixedVariantsEqualTheGeneralSamplerOnTheSameColumns)
+{
     for (int width : {640, 752}) {
         std::vector<uint8_t> fixed = RandomImage(width, 480, 11);
         std::vector<uint8_t> wider((width + 1) * 480);
@@ -167,7 +178,8 @@ TEST_F(SamplerTest, FixedVariantsEqualTheGeneralSamplerOnTheSameColumns) {
     }
 }
 
-TEST_F(SamplerTest, ListsUseTheDefaultOutsideAndTheMeanIgnoresFractions) {
+TEST_F(SamplerTest, ListsUseTheDefaultOutsideAndTheMeanIgnoresFractions)
+{
     const std::vector<uint8_t> image = {0, 100, 200, 40, 80, 120, 255, 255, 255};
     SelectImageSampler(image.data(), 3, 3);
     const int32_t xs[] = {0, 15, 16, 32, -1, 24};
@@ -175,8 +187,8 @@ TEST_F(SamplerTest, ListsUseTheDefaultOutsideAndTheMeanIgnoresFractions) {
     uint8_t bilinear[6], mean[6];
     SamplePointList(xs, ys, 6, 9, bilinear);
     SampleMeanList(xs, ys, 6, 9, mean);
-    const uint8_t expectedBilinear[6] = {0, (1 * 0 + 15 * 100 + 15 * 40 + 225 * 80) >> 8, 80, 9, 9,
-                                         (64 * 100 + 64 * 200 + 64 * 80 + 64 * 120) >> 8};
+    const uint8_t expectedBilinear[6] = {0, (1 * 0 + 15 * 100 + 15 * 40 + 225 * 80) >> 8,   80, 9,
+                                         9, (64 * 100 + 64 * 200 + 64 * 80 + 64 * 120) >> 8};
     const uint8_t expectedMean[6] = {55, 55, 177, 9, 9, 125};
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(bilinear[i], expectedBilinear[i]) << i;
@@ -189,7 +201,8 @@ TEST_F(SamplerTest, ListsUseTheDefaultOutsideAndTheMeanIgnoresFractions) {
     EXPECT_EQ(modules[1], 128);
 }
 
-TEST_F(SamplerTest, TinyImagesHaveNoInsidePoints) {
+TEST_F(SamplerTest, TinyImagesHaveNoInsidePoints)
+{
     const uint8_t pixel = 200;
     SelectImageSampler(&pixel, 1, 1);
     EXPECT_EQ(SamplePoint(0, 0, 128), 128);

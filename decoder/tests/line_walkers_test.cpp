@@ -12,7 +12,8 @@ namespace {
 // A 10 x 6 image whose pixel (x, y) holds 10 y + x, so every sample names its point.
 class LineWalkerTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         for (int y = 0; y < kH; ++y)
             for (int x = 0; x < kW; ++x)
                 pixels_[y * kW + x] = static_cast<uint8_t>(10 * y + x);
@@ -25,7 +26,8 @@ protected:
     WorkingImage image_;
 };
 
-TEST_F(LineWalkerTest, SampleLineIncludesBothEndsAndHoldsValuesOutside) {
+TEST_F(LineWalkerTest, SampleLineIncludesBothEndsAndHoldsValuesOutside)
+{
     uint8_t out[32];
     ASSERT_EQ(SampleLine(image_, {2, 1}, {6, 1}, out, 32), 5);
     EXPECT_EQ(std::vector<uint8_t>(out, out + 5), (std::vector<uint8_t>{12, 13, 14, 15, 16}));
@@ -42,7 +44,8 @@ TEST_F(LineWalkerTest, SampleLineIncludesBothEndsAndHoldsValuesOutside) {
     EXPECT_EQ(SampleLine(image_, {4, 4}, {5, 5}, out, 32), 0);
 }
 
-TEST_F(LineWalkerTest, AscendingWalkStartsAtTheSmallerEndOfTheLongerAxis) {
+TEST_F(LineWalkerTest, AscendingWalkStartsAtTheSmallerEndOfTheLongerAxis)
+{
     uint8_t out[kW];
     ASSERT_EQ(SampleLineAscending(image_, {5, 3}, {2, 3}, out), 4);
     EXPECT_EQ(std::vector<uint8_t>(out, out + 4), (std::vector<uint8_t>{32, 33, 34, 35}));
@@ -52,7 +55,8 @@ TEST_F(LineWalkerTest, AscendingWalkStartsAtTheSmallerEndOfTheLongerAxis) {
     EXPECT_EQ(SampleLineAscending(image_, {-20, 0}, {20, 0}, out), kW);
 }
 
-TEST_F(LineWalkerTest, PolarityWalkSkipsBothEndsAndInverts) {
+TEST_F(LineWalkerTest, PolarityWalkSkipsBothEndsAndInverts)
+{
     uint8_t out[32];
     ASSERT_EQ(SampleLineWithPolarity(image_, {2, 1}, {6, 1}, out, 32, 0), 3);
     EXPECT_EQ(std::vector<uint8_t>(out, out + 3), (std::vector<uint8_t>{13, 14, 15}));
@@ -65,7 +69,8 @@ TEST_F(LineWalkerTest, PolarityWalkSkipsBothEndsAndInverts) {
     EXPECT_EQ(SampleLineWithPolarity(image_, {2, 1}, {6, 1}, out, 2, 0), 2);
 }
 
-TEST_F(LineWalkerTest, CoordinateWalkStoresEveryPointAndStopsAt512) {
+TEST_F(LineWalkerTest, CoordinateWalkStoresEveryPointAndStopsAt512)
+{
     uint8_t out[600];
     int32_t xs[600], ys[600];
     ASSERT_EQ(SampleLineWithCoords(image_, {0, 0}, {4, 2}, out, xs, ys), 3);
@@ -78,7 +83,8 @@ TEST_F(LineWalkerTest, CoordinateWalkStoresEveryPointAndStopsAt512) {
     EXPECT_EQ(xs[511], 512);
 }
 
-TEST_F(LineWalkerTest, TracedPointsStepOneAlongTheLongerAxisUpTo221) {
+TEST_F(LineWalkerTest, TracedPointsStepOneAlongTheLongerAxisUpTo221)
+{
     Point points[kTraceLinePointsMax];
     ASSERT_EQ(TraceLinePoints({0, 0}, {-4, 2}, points), 5);
     for (int k = 0; k < 5; ++k) {
@@ -91,7 +97,8 @@ TEST_F(LineWalkerTest, TracedPointsStepOneAlongTheLongerAxisUpTo221) {
     EXPECT_EQ(points[220].y, 220);
 }
 
-TEST_F(LineWalkerTest, PixelLineStartsAtTheStartPixelAndNeedsBothEndsInside) {
+TEST_F(LineWalkerTest, PixelLineStartsAtTheStartPixelAndNeedsBothEndsInside)
+{
     uint8_t out[32];
     ASSERT_EQ(SamplePixelLine(1, 4, 5, 4, out, 32), 4);
     EXPECT_EQ(std::vector<uint8_t>(out, out + 4), (std::vector<uint8_t>{41, 42, 43, 44}));
@@ -102,7 +109,8 @@ TEST_F(LineWalkerTest, PixelLineStartsAtTheStartPixelAndNeedsBothEndsInside) {
     EXPECT_EQ(SamplePixelLine(-1, 4, 5, 4, out, 32), 0);
 }
 
-TEST_F(LineWalkerTest, SubpixelLineStepsOnePixelWithRoundedOffsets) {
+TEST_F(LineWalkerTest, SubpixelLineStepsOnePixelWithRoundedOffsets)
+{
     uint8_t out[32];
     // From the centre-less point (16, 16) to (80, 16): m = 64, four samples at x16 = 16, 32, 48, 64.
     ASSERT_EQ(SampleSubpixelLine(16, 16, 80, 16, out, 32), 4);

@@ -27,7 +27,8 @@ struct Result {
     std::string text;
 };
 
-std::vector<Result> DecodeAll(const GreyImage& image, int* status = nullptr) {
+std::vector<Result> DecodeAll(const GreyImage& image, int* status = nullptr)
+{
     DecodeResults r;
     const int s = decDecodeImage(image.width, image.height, image.pixels.data(), &r);
     if (status != nullptr)
@@ -38,7 +39,8 @@ std::vector<Result> DecodeAll(const GreyImage& image, int* status = nullptr) {
     return out;
 }
 
-GreyImage Symbol(Symbology s, const std::string& payload, double module = 3.0, unsigned seed = 1) {
+GreyImage Symbol(Symbology s, const std::string& payload, double module = 3.0, unsigned seed = 1)
+{
     Distortion d;
     d.moduleSize = module;
     d.quietZone = 10;
@@ -47,13 +49,15 @@ GreyImage Symbol(Symbology s, const std::string& payload, double module = 3.0, u
     return Render(Encode(s, payload), d);
 }
 
-GreyImage Page(int width, int height) {
+GreyImage Page(int width, int height)
+{
     Distortion paper;
     paper.noise = 3;
     return BlankPage(width, height, paper);
 }
 
-void Place(GreyImage& page, const GreyImage& symbol, int x, int y) {
+void Place(GreyImage& page, const GreyImage& symbol, int x, int y)
+{
     for (int r = 0; r < symbol.height && y + r < page.height; ++r)
         for (int c = 0; c < symbol.width && x + c < page.width; ++c)
             page.pixels[static_cast<size_t>(y + r) * page.width + x + c] =
@@ -62,14 +66,16 @@ void Place(GreyImage& page, const GreyImage& symbol, int x, int y) {
 
 class LinearReader : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         int block = 0;
         decConnect(&block);
         setParameter(2, 0, 20, 0, 0);
     }
 };
 
-TEST_F(LinearReader, DefaultOptionsDeliverAndRefuseAsSpecified) {
+TEST_F(LinearReader, DefaultOptionsDeliverAndRefuseAsSpecified)
+{
     struct Case {
         Symbology symbology;
         std::string payload;
@@ -78,13 +84,13 @@ TEST_F(LinearReader, DefaultOptionsDeliverAndRefuseAsSpecified) {
     const Case cases[] = {
         {Symbology::Code39, "ABC", ""},  // three data characters: below the minimum of six
         {Symbology::Code39, "ABC123", "ABC123"},
-        {Symbology::Interleaved25, "1234", ""},  // below the minimum of six digits
+        {Symbology::Interleaved25, "1234", ""},                          // below the minimum of six digits
         {Symbology::Interleaved25, "12345678901231", "12345678901231"},  // ITF-14 is off: all 14 digits
-        {Symbology::Codabar, "A1234B", "A1234B"},  // start and stop kept
-        {Symbology::UpcE, "1123456", ""},          // number system 1 is not accepted
-        {Symbology::UpcE, "0123456", "1234565"},   // six digits and the check, no number system
-        {Symbology::Ean13, "590123412345+12345", "5901234123457"},  // the add-on is dropped
-        {Symbology::Ean13, "012345678901", "123456789012"},          // a leading 0 is UPC-A
+        {Symbology::Codabar, "A1234B", "A1234B"},                        // start and stop kept
+        {Symbology::UpcE, "1123456", ""},                                // number system 1 is not accepted
+        {Symbology::UpcE, "0123456", "1234565"},                         // six digits and the check, no number system
+        {Symbology::Ean13, "590123412345+12345", "5901234123457"},       // the add-on is dropped
+        {Symbology::Ean13, "012345678901", "123456789012"},              // a leading 0 is UPC-A
         {Symbology::Code93, "TEST93", "TEST93"},
         {Symbology::Code128, "Barvex 128", "Barvex 128"},
     };
@@ -100,7 +106,8 @@ TEST_F(LinearReader, DefaultOptionsDeliverAndRefuseAsSpecified) {
     EXPECT_EQ(DecodeAll(Symbol(Symbology::Ean13, "012345678901"))[0].type, 4);
 }
 
-TEST_F(LinearReader, PagesWithoutLinearSymbolsGiveNothing) {
+TEST_F(LinearReader, PagesWithoutLinearSymbolsGiveNothing)
+{
     std::vector<GreyImage> pages;
     pages.push_back(Page(640, 480));
     Distortion noisy;
@@ -125,7 +132,8 @@ TEST_F(LinearReader, PagesWithoutLinearSymbolsGiveNothing) {
     }
 }
 
-TEST_F(LinearReader, SeveralSymbolsOnAPage) {
+TEST_F(LinearReader, SeveralSymbolsOnAPage)
+{
     GreyImage page = Page(1400, 900);
     // Two identical symbols, the same text in another symbology, and two
     // texts that are one the other's prefix.
@@ -146,7 +154,8 @@ TEST_F(LinearReader, SeveralSymbolsOnAPage) {
     EXPECT_EQ(DecodeAll(page).size(), 1u);
 }
 
-TEST_F(LinearReader, ASecondNarrowerSymbolOnTheSameLineIsReadToo) {
+TEST_F(LinearReader, ASecondNarrowerSymbolOnTheSameLineIsReadToo)
+{
     GreyImage page = Page(1300, 1000);  // a region wider than a third of the page must stay under a third of its height
     Place(page, Symbol(Symbology::Code128, "FIRST-SYMBOL-1", 3.0), 20, 400);
     Place(page, Symbol(Symbology::Ean8, "7654321", 2.0), 860, 430);
@@ -161,7 +170,8 @@ TEST_F(LinearReader, ASecondNarrowerSymbolOnTheSameLineIsReadToo) {
 // sampled at a coarser step instead of running past the profile's end. The
 // bars end beyond the 2560th pixel of the line, and they are too narrow for
 // the 1040-point sub-pixel profile, so only a whole profile reads them.
-TEST_F(LinearReader, ScanLinesLongerThanTheProfileStillRead) {
+TEST_F(LinearReader, ScanLinesLongerThanTheProfileStillRead)
+{
     std::string payload;  // 88 digits: the longest Interleaved 2 of 5 the encoder makes
     for (int i = 0; payload.size() < 88; ++i)
         payload += std::to_string(1000 + i * 37);
@@ -182,7 +192,8 @@ TEST_F(LinearReader, ScanLinesLongerThanTheProfileStillRead) {
 
 // Tall bars close together make one candidate region; the gap between the
 // two symbols splits it, and each half is read.
-TEST_F(LinearReader, TwoSymbolsInOneRegionAreSplitAtTheGap) {
+TEST_F(LinearReader, TwoSymbolsInOneRegionAreSplitAtTheGap)
+{
     Distortion d;
     d.moduleSize = 2.0;
     d.quietZone = 10;
@@ -203,7 +214,8 @@ TEST_F(LinearReader, TwoSymbolsInOneRegionAreSplitAtTheGap) {
 }
 
 // Linear results come first; beyond a hundred results across readers the first hundred stay.
-TEST_F(LinearReader, AHundredResultsAcrossReadersKeepTheFirstHundred) {
+TEST_F(LinearReader, AHundredResultsAcrossReadersKeepTheFirstHundred)
+{
     setParameter(2, 3, 100, 0, 0);  // linear and QR, up to 100 linear results
     GreyImage small = Page(900, 500);
     Place(small, Symbol(Symbology::Code93, "LINEAR-1"), 40, 60);
@@ -235,7 +247,8 @@ TEST_F(LinearReader, AHundredResultsAcrossReadersKeepTheFirstHundred) {
         EXPECT_EQ(found[i].type < 10, i < linear) << i;
 }
 
-TEST_F(LinearReader, StageMarkersOfAPassWithoutSymbols) {
+TEST_F(LinearReader, StageMarkersOfAPassWithoutSymbols)
+{
     char folder[] = "/tmp/barvex-linear-log-XXXXXX";
     const char* dir = mkdtemp(folder);
     ASSERT_NE(dir, nullptr);

@@ -16,7 +16,8 @@ namespace {
 struct Read {
     int status;
     DecodeResults results;
-    std::string All() const {
+    std::string All() const
+    {
         std::string s;
         for (int i = 0; i < results.count; ++i)
             s += std::to_string(results.type[i]) + ":" +
@@ -25,7 +26,8 @@ struct Read {
     }
 };
 
-Read Decode(const GreyImage& image) {
+Read Decode(const GreyImage& image)
+{
     Read r{};
     r.status = decDecodeImage(image.width, image.height, image.pixels.data(), &r.results);
     return r;
@@ -33,14 +35,16 @@ Read Decode(const GreyImage& image) {
 
 class LinearRoundTrip : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         int block = 0;
         decConnect(&block);
         setParameter(2, 0, 20, 0, 0);
     }
 };
 
-TEST_F(LinearRoundTrip, EverySymbologyReadsCleanAtEveryModuleWidthFromTwoPixels) {
+TEST_F(LinearRoundTrip, EverySymbologyReadsCleanAtEveryModuleWidthFromTwoPixels)
+{
     for (Symbology s : LinearSymbologies())
         for (double module : {2.0, 2.5, 3.0, 4.0}) {
             Distortion d;

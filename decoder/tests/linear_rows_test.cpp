@@ -16,7 +16,8 @@ using barvex::ScanLineContext;
 namespace {
 
 // Element widths in sixteenths of a sample, `scale` samples per module, from the first bar.
-std::vector<int32_t> WidthsOf(const ModuleMatrix& m, int scale) {
+std::vector<int32_t> WidthsOf(const ModuleMatrix& m, int scale)
+{
     std::vector<int32_t> widths;
     int run = 1;
     for (int c = 1; c <= m.columns; ++c) {
@@ -38,7 +39,8 @@ struct LineResult {
     std::string text;
 };
 
-LineResult ReadLine(std::vector<int32_t> widths, bool reversed) {
+LineResult ReadLine(std::vector<int32_t> widths, bool reversed)
+{
     if (reversed)
         std::reverse(widths.begin(), widths.end());
     ScanLineContext context{};
@@ -56,13 +58,15 @@ LineResult ReadLine(std::vector<int32_t> widths, bool reversed) {
 
 class LinearRows : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         int block = 0;
         decConnect(&block);
     }
 };
 
-TEST_F(LinearRows, EachSymbologyReadsForwardsAndBackwardsFromItsModules) {
+TEST_F(LinearRows, EachSymbologyReadsForwardsAndBackwardsFromItsModules)
+{
     for (Symbology s : LinearSymbologies())
         for (bool reversed : {false, true}) {
             const std::string payload = SamplePayload(s, 3);
@@ -75,14 +79,15 @@ TEST_F(LinearRows, EachSymbologyReadsForwardsAndBackwardsFromItsModules) {
 
 // Two characters swapped: every character still decodes cleanly, but the
 // check no longer holds, so the line gives nothing (never a wrong text).
-TEST_F(LinearRows, SwappedCharactersFailTheCheck) {
+TEST_F(LinearRows, SwappedCharactersFailTheCheck)
+{
     struct Case {
         Symbology symbology;
         std::string payload;
         int first, second, elements;  // element offsets of the two characters, elements each
     };
     const Case cases[] = {
-        {Symbology::Code128, "AB1234", 6, 12, 6},     {Symbology::Code93, "AB1234", 6, 12, 6},
+        {Symbology::Code128, "AB1234", 6, 12, 6},      {Symbology::Code93, "AB1234", 6, 12, 6},
         {Symbology::Ean13, "590123412345", 32, 36, 4}, {Symbology::Ean8, "1234567", 24, 28, 4},
         {Symbology::UpcE, "0123456", 3, 7, 4},
     };
@@ -100,7 +105,8 @@ TEST_F(LinearRows, SwappedCharactersFailTheCheck) {
 // Votes of two different Code 128 symbols of one length, each line damaged
 // somewhere else, are never assembled into a text that is neither: the
 // modulo 103 check stands between the votes and a result.
-TEST_F(LinearRows, CodeOneTwentyEightVotesNeverMixTwoSymbols) {
+TEST_F(LinearRows, CodeOneTwentyEightVotesNeverMixTwoSymbols)
+{
     const std::string a = "VOTE-AAAA1", b = "VOTE-BBBB7";
     const std::vector<int32_t> wa = WidthsOf(Encode(Symbology::Code128, a), 3);
     const std::vector<int32_t> wb = WidthsOf(Encode(Symbology::Code128, b), 3);

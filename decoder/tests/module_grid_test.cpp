@@ -11,7 +11,8 @@ using namespace barvex;
 namespace {
 
 std::vector<uint8_t> Binarize(const std::vector<uint8_t>& grey, int columns, int rows, int invert,
-                              int neighbourCheck = 0, int margin = 10) {
+                              int neighbourCheck = 0, int margin = 10)
+{
     std::vector<uint8_t> bits(grey.size(), 9);
     ModuleGrid grid{grey.data(), bits.data(), columns, rows, invert, neighbourCheck, margin};
     EXPECT_EQ(BinarizeModuleGrid(grid), 1);
@@ -19,7 +20,8 @@ std::vector<uint8_t> Binarize(const std::vector<uint8_t>& grey, int columns, int
     return bits;
 }
 
-TEST(BinarizeModuleGrid, FlatWindowsUseTheFixedThresholds) {
+TEST(BinarizeModuleGrid, FlatWindowsUseTheFixedThresholds)
+{
     const struct {
         uint8_t grey;
         int invert;
@@ -32,7 +34,8 @@ TEST(BinarizeModuleGrid, FlatWindowsUseTheFixedThresholds) {
     }
 }
 
-TEST(BinarizeModuleGrid, ThresholdIsTheMidpointOfTheSevenBySevenWindow) {
+TEST(BinarizeModuleGrid, ThresholdIsTheMidpointOfTheSevenBySevenWindow)
+{
     // 9 x 3 grid: block column 0 sees a flat light window (threshold 1),
     // block column 3 a window down to 120, block column 6 one down to 30.
     const int columns = 9, rows = 3;
@@ -58,7 +61,8 @@ TEST(BinarizeModuleGrid, ThresholdIsTheMidpointOfTheSevenBySevenWindow) {
     EXPECT_EQ(second[1], 1);  // block 0's window ends at column 4, its low is 160: midpoint 195
 }
 
-TEST(BinarizeModuleGrid, NeighbourCheckOverridesIsolatedModules) {
+TEST(BinarizeModuleGrid, NeighbourCheckOverridesIsolatedModules)
+{
     // Centre of a 3 x 3 grid; margin 10.
     const struct {
         uint8_t left, right, up, down, centre;
@@ -83,7 +87,8 @@ TEST(BinarizeModuleGrid, NeighbourCheckOverridesIsolatedModules) {
     }
 }
 
-TEST(BinarizeModuleGrid, RefusesMissingBuffersAndEmptyGrids) {
+TEST(BinarizeModuleGrid, RefusesMissingBuffersAndEmptyGrids)
+{
     uint8_t grey[4] = {}, bits[4] = {};
     ModuleGrid noGrey{nullptr, bits, 2, 2, 0, 0, 0};
     ModuleGrid noColumns{grey, bits, 0, 2, 0, 0, 0};
@@ -95,7 +100,8 @@ TEST(BinarizeModuleGrid, RefusesMissingBuffersAndEmptyGrids) {
 
 // The rule written out once more, straight from its definition, for the
 // comparison below.
-int AdaptiveBit(const std::vector<uint8_t>& g, int columns, int rows, int r, int c) {
+int AdaptiveBit(const std::vector<uint8_t>& g, int columns, int rows, int r, int c)
+{
     int r0 = r - 1, c0 = c - 1;
     if (r == 0 || r == rows - 1) {
         r0 = r == 0 ? 0 : rows - 3;
@@ -124,7 +130,8 @@ int AdaptiveBit(const std::vector<uint8_t>& g, int columns, int rows, int r, int
     return 898 * g[r * columns + c] > 100 * s - 8 * root ? 1 : 0;
 }
 
-TEST(BinarizeModuleGridAdaptive, ClassesEveryModuleFromItsWindowIncludingTheBorders) {
+TEST(BinarizeModuleGridAdaptive, ClassesEveryModuleFromItsWindowIncludingTheBorders)
+{
     std::mt19937 rng(21);
     for (int trial = 0; trial < 20; ++trial) {
         const int columns = 3 + static_cast<int>(rng() % 10), rows = 3 + static_cast<int>(rng() % 10);
@@ -141,7 +148,8 @@ TEST(BinarizeModuleGridAdaptive, ClassesEveryModuleFromItsWindowIncludingTheBord
     }
 }
 
-TEST(BinarizeModuleGridAdaptive, FlatGridIsDarkWhateverItsLevel) {
+TEST(BinarizeModuleGridAdaptive, FlatGridIsDarkWhateverItsLevel)
+{
     // A flat window has no spread, and 898 g > 900 g never holds: every module
     // is "dark", which reads as 1 when inverted.
     for (uint8_t level : {uint8_t{0}, uint8_t{1}, uint8_t{128}, uint8_t{255}}) {
@@ -153,11 +161,12 @@ TEST(BinarizeModuleGridAdaptive, FlatGridIsDarkWhateverItsLevel) {
     }
 }
 
-TEST(GridContrastScore, CombinesRowsZeroAndSevenTwoToOne) {
+TEST(GridContrastScore, CombinesRowsZeroAndSevenTwoToOne)
+{
     const int n = 8;
     std::vector<uint8_t> grey(n * n, 50);
     for (int c = 0; c < n; ++c) {
-        grey[c] = c == 0 ? 50 : 200;      // row 0: (200 - 50) x 100 / 200 = 75
+        grey[c] = c == 0 ? 50 : 200;         // row 0: (200 - 50) x 100 / 200 = 75
         grey[7 * n + c] = c == 3 ? 0 : 100;  // row 7: 100
     }
     EXPECT_EQ(GridContrastScore(grey.data(), n), (75 + 2 * 100) / 3);
@@ -167,15 +176,21 @@ TEST(GridContrastScore, CombinesRowsZeroAndSevenTwoToOne) {
     EXPECT_EQ(GridContrastScore(grey.data(), 7), 0);  // no row 7
 }
 
-TEST(RotateSquareGrid, QuarterTurnsAndAngleNormalisation) {
+TEST(RotateSquareGrid, QuarterTurnsAndAngleNormalisation)
+{
     const std::vector<uint8_t> original = {1, 2, 3, 4, 5, 6, 7, 8, 9};
     const struct {
         int degrees;
         std::vector<uint8_t> expected;
     } cases[] = {
-        {90, {7, 4, 1, 8, 5, 2, 9, 6, 3}},  {450, {7, 4, 1, 8, 5, 2, 9, 6, 3}}, {-270, {7, 4, 1, 8, 5, 2, 9, 6, 3}},
-        {180, {9, 8, 7, 6, 5, 4, 3, 2, 1}}, {270, {3, 6, 9, 2, 5, 8, 1, 4, 7}}, {45, original},
-        {0, original},                      {359, {3, 6, 9, 2, 5, 8, 1, 4, 7}},
+        {90, {7, 4, 1, 8, 5, 2, 9, 6, 3}},
+        {450, {7, 4, 1, 8, 5, 2, 9, 6, 3}},
+        {-270, {7, 4, 1, 8, 5, 2, 9, 6, 3}},
+        {180, {9, 8, 7, 6, 5, 4, 3, 2, 1}},
+        {270, {3, 6, 9, 2, 5, 8, 1, 4, 7}},
+        {45, original},
+        {0, original},
+        {359, {3, 6, 9, 2, 5, 8, 1, 4, 7}},
     };
     for (const auto& c : cases) {
         std::vector<uint8_t> grid = original, scratch(9);

@@ -60,19 +60,18 @@ TEST(QrBitStream, SegmentsOfEveryMode)
         {"alphanumeric AC-42", Bits().put(2, 4).put(5, 9).put(10 * 45 + 12, 11).put(41 * 45 + 4, 11).put(2, 6),
          "AC-42"},
         {"byte with NUL", Bits().put(4, 4).put(3, 8).put('a', 8).put(0, 8).put('b', 8), std::string("a\0b", 3)},
-        {"kanji", Bits().put(8, 4).put(3, 8).put(0, 13).put(5948, 13).put(5952, 13),
-         "\x81\x40\x9F\xFC\xE0\x40"},
+        {"kanji", Bits().put(8, 4).put(3, 8).put(0, 13).put(5948, 13).put(5952, 13), "\x81\x40\x9F\xFC\xE0\x40"},
         {"hanzi", Bits().put(0xD, 4).put(1, 4).put(1, 8).put(0, 13), "\xA1\xA1"},
         {"eci then bytes", Bits().put(7, 4).put(26, 8).put(4, 4).put(1, 8).put('x', 8), "x"},
-        {"fnc1 first A%B", Bits().put(5, 4).put(2, 4).put(3, 9).put(10 * 45 + 38, 11).put(11, 6), "A\x1D" "B"},
-        {"fnc1 first A%%B", Bits().put(5, 4).put(2, 4).put(4, 9).put(10 * 45 + 38, 11).put(38 * 45 + 11, 11),
-         "A%B"},
+        {"fnc1 first A%B", Bits().put(5, 4).put(2, 4).put(3, 9).put(10 * 45 + 38, 11).put(11, 6),
+         "A\x1D"
+         "B"},
+        {"fnc1 first A%%B", Bits().put(5, 4).put(2, 4).put(4, 9).put(10 * 45 + 38, 11).put(38 * 45 + 11, 11), "A%B"},
         {"fnc1 second 37", Bits().put(9, 4).put(37, 8).put(1, 4).put(1, 10).put(5, 4), "375"},
         {"fnc1 second letter", Bits().put(9, 4).put(165, 8).put(1, 4).put(1, 10).put(5, 4), "A5"},
         {"data end inside a segment keeps what was read", Bits().put(1, 4).put(6, 10).put(123, 10), "123"},
-        {"pad codeword where a segment starts", Bits().put(1, 4).put(1, 10).put(7, 4).put(0xEC, 8).put(0x11, 8)
-                                                     .put(0xEC, 8),
-         "7"},
+        {"pad codeword where a segment starts",
+         Bits().put(1, 4).put(1, 10).put(7, 4).put(0xEC, 8).put(0x11, 8).put(0xEC, 8), "7"},
     };
     for (const Case& c : cases) {
         const Decoded d = decode(c.bits);

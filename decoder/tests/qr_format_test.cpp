@@ -16,7 +16,10 @@ int formatWord(int data, int mask)
     return ((data << 10) | v) ^ mask;
 }
 
-int versionWord(int version) { return (version << 12) | VersionRemainder(version << 12); }
+int versionWord(int version)
+{
+    return (version << 12) | VersionRemainder(version << 12);
+}
 
 }  // namespace
 

@@ -72,24 +72,24 @@ std::string makeText(QRencodeMode mode, int dataCodewords, std::mt19937& rng)
     const int bits = (dataCodewords - 4) * 8 * 7 / 10;
     std::string s;
     switch (mode) {
-    case QR_MODE_NUM:
-        for (int i = 0; i < bits * 3 / 10; ++i)
-            s += char('0' + rng() % 10);
-        break;
-    case QR_MODE_AN:
-        for (int i = 0; i < bits * 2 / 11; ++i)
-            s += alnum[rng() % 45];
-        break;
-    case QR_MODE_KANJI:
-        for (int i = 0; i < bits / 13; ++i) {
-            s += char(0x88 + rng() % 16);
-            s += char(0x40 + rng() % 0x3F);
-        }
-        break;
-    default:
-        for (int i = 0; i < bits / 8; ++i)
-            s += char(1 + rng() % 255);
-        break;
+        case QR_MODE_NUM:
+            for (int i = 0; i < bits * 3 / 10; ++i)
+                s += char('0' + rng() % 10);
+            break;
+        case QR_MODE_AN:
+            for (int i = 0; i < bits * 2 / 11; ++i)
+                s += alnum[rng() % 45];
+            break;
+        case QR_MODE_KANJI:
+            for (int i = 0; i < bits / 13; ++i) {
+                s += char(0x88 + rng() % 16);
+                s += char(0x40 + rng() % 0x3F);
+            }
+            break;
+        default:
+            for (int i = 0; i < bits / 8; ++i)
+                s += char(1 + rng() % 255);
+            break;
     }
     return s.empty() ? std::string("1") : s;
 }
@@ -109,11 +109,12 @@ TEST(QrGrid, EveryVersionLevelAndModeFromLibqrencode)
             const int dataCodewords = spec.blocks1 * spec.data1 + spec.blocks2 * spec.data2;
             for (QRencodeMode mode : modes) {
                 const std::string text = makeText(mode, dataCodewords, rng);
-                QRcode* code = mode == QR_MODE_8
-                                   ? QRcode_encodeData(int(text.size()), reinterpret_cast<const unsigned char*>(text.data()),
-                                                       version, levels[level])
-                                   : QRcode_encodeString(text.c_str(), version, levels[level],
-                                                         mode == QR_MODE_KANJI ? QR_MODE_KANJI : QR_MODE_8, 1);
+                QRcode* code =
+                    mode == QR_MODE_8
+                        ? QRcode_encodeData(int(text.size()), reinterpret_cast<const unsigned char*>(text.data()),
+                                            version, levels[level])
+                        : QRcode_encodeString(text.c_str(), version, levels[level],
+                                              mode == QR_MODE_KANJI ? QR_MODE_KANJI : QR_MODE_8, 1);
                 if (!code || code->version != version) {  // the text did not fit as planned
                     QRcode_free(code);
                     continue;
@@ -192,7 +193,10 @@ TEST(QrGrid, CorrectsCodewordsUpToTheLimitAndRefusesOneMore)
         int version;
         QRecLevel level;
         int levelIndex;
-    } cases[] = {{1, QR_ECLEVEL_L, 0}, {5, QR_ECLEVEL_H, 3}, {12, QR_ECLEVEL_M, 1}, {27, QR_ECLEVEL_Q, 2},
+    } cases[] = {{1, QR_ECLEVEL_L, 0},
+                 {5, QR_ECLEVEL_H, 3},
+                 {12, QR_ECLEVEL_M, 1},
+                 {27, QR_ECLEVEL_Q, 2},
                  {40, QR_ECLEVEL_L, 0}};
     for (const Case& c : cases) {
         const QrBlockSpec& spec = QrModel2Blocks(c.version - 1, c.levelIndex);
@@ -273,9 +277,10 @@ TEST(QrGrid, MicroQrSymbolsFromLibqrencode)
         int version;
         QRecLevel level;
         int symbol;
-    } cases[] = {{"12345", 1, QR_ECLEVEL_L, 0},   {"ABC12", 2, QR_ECLEVEL_L, 1},   {"0123", 2, QR_ECLEVEL_M, 2},
-                 {"micro!", 3, QR_ECLEVEL_L, 3},  {"1234567890", 3, QR_ECLEVEL_M, 4}, {"Micro QR M4", 4, QR_ECLEVEL_L, 5},
-                 {"M4 medium", 4, QR_ECLEVEL_M, 6}, {"M4Q", 4, QR_ECLEVEL_Q, 7}};
+    } cases[] = {{"12345", 1, QR_ECLEVEL_L, 0},      {"ABC12", 2, QR_ECLEVEL_L, 1},
+                 {"0123", 2, QR_ECLEVEL_M, 2},       {"micro!", 3, QR_ECLEVEL_L, 3},
+                 {"1234567890", 3, QR_ECLEVEL_M, 4}, {"Micro QR M4", 4, QR_ECLEVEL_L, 5},
+                 {"M4 medium", 4, QR_ECLEVEL_M, 6},  {"M4Q", 4, QR_ECLEVEL_Q, 7}};
     for (const Case& c : cases) {
         QRcode* code = QRcode_encodeStringMQR(c.text, c.version, c.level, QR_MODE_8, 1);
         ASSERT_NE(code, nullptr) << c.text;
@@ -305,7 +310,9 @@ TEST(QrGrid, EciSymbolFromZint)
     symbol->input_mode = DATA_MODE;
     symbol->eci = 26;  // UTF-8: the bytes stay as they are
     symbol->option_1 = 2;
-    const std::string text = "Gr\xC3\xBC\xC3\x9F" "e aus Z\xC3\xBCrich";
+    const std::string text =
+        "Gr\xC3\xBC\xC3\x9F"
+        "e aus Z\xC3\xBCrich";
     ASSERT_EQ(ZBarcode_Encode(symbol, reinterpret_cast<const unsigned char*>(text.data()), int(text.size())), 0)
         << symbol->errtxt;
     Grid g;

@@ -42,7 +42,10 @@ Read decode(const GreyImage& image)
     return r;
 }
 
-ModuleMatrix qr(const std::string& payload) { return Encode(Symbology::Qr, payload); }
+ModuleMatrix qr(const std::string& payload)
+{
+    return Encode(Symbology::Qr, payload);
+}
 
 }  // namespace
 
@@ -165,7 +168,7 @@ TEST(QrReader, StageLogMarksTheQrStage)
     }
     std::filesystem::current_path(previous);
     std::filesystem::remove_all(folder);
-    for (const char* marker : {"QR_dectbefore", "QR_dectAfter", "QR_dealBefore", "QR_dealAfter", "QR_decFail",
-                               "QR_decSuc"})
+    for (const char* marker :
+         {"QR_dectbefore", "QR_dectAfter", "QR_dealBefore", "QR_dealAfter", "QR_decFail", "QR_decSuc"})
         EXPECT_NE(log.find(marker), std::string::npos) << marker;
 }

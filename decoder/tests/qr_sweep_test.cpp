@@ -79,8 +79,9 @@ TEST(QrSweep, CleanSymbolsOfEveryVersionAtAnyTurn)
             d.perspective = k < 4 ? 0.0 : 0.3;
             d.seed = unsigned(100 * version + k);
             const auto [ok, bad] = readsAs(Render(m, d), text);
-            t.add(ok, bad, "v" + std::to_string(version) + "/" + std::to_string(int(d.moduleSize)) + "px/" +
-                               std::to_string(int(d.rotation)) + (k < 4 ? "deg" : "deg+perspective"));
+            t.add(ok, bad,
+                  "v" + std::to_string(version) + "/" + std::to_string(int(d.moduleSize)) + "px/" +
+                      std::to_string(int(d.rotation)) + (k < 4 ? "deg" : "deg+perspective"));
         }
     }
     EXPECT_EQ(t.wrong, 0);
@@ -106,16 +107,17 @@ TEST(QrSweep, UniformDataWithMaskZeroAtEveryModuleSize)
                 capacity = n;
             }
             const std::string zeros(size_t(capacity), '\0');
-            const ModuleMatrix m = FromQrCode(QRcode_encodeData(
-                capacity, reinterpret_cast<const unsigned char*>(zeros.data()), version, level));
+            const ModuleMatrix m = FromQrCode(
+                QRcode_encodeData(capacity, reinterpret_cast<const unsigned char*>(zeros.data()), version, level));
             ASSERT_TRUE(m.ok());
             for (int module = 3; module <= 8; ++module) {
                 Distortion d;
                 d.moduleSize = module;
                 d.rotation = 90 * (module % 4);
                 const auto [ok, bad] = readsAs(Render(m, d), zeros);
-                t.add(ok, bad, "v" + std::to_string(version) + "/" + std::to_string(int(level)) + "/" +
-                                   std::to_string(module) + "px");
+                t.add(ok, bad,
+                      "v" + std::to_string(version) + "/" + std::to_string(int(level)) + "/" + std::to_string(module) +
+                          "px");
             }
         }
     }

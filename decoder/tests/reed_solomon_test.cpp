@@ -37,7 +37,10 @@ std::vector<int32_t> encode(const std::vector<int32_t>& data, int nEcc, int firs
     return block;
 }
 
-std::vector<int32_t> reversed(std::vector<int32_t> v) { return {v.rbegin(), v.rend()}; }
+std::vector<int32_t> reversed(std::vector<int32_t> v)
+{
+    return {v.rbegin(), v.rend()};
+}
 
 void corrupt(std::vector<int32_t>& block, int count, std::mt19937& rng)
 {
@@ -71,12 +74,12 @@ TEST(ReedSolomon, CorrectsUpToCapacityInBothForms)
     struct Case {
         int form, polynomial, firstRoot, data, nEcc, errors, expected;
     } cases[] = {
-        {kRsFormQr, 285, 0, 19, 7, 3, kRsCorrected},        {kRsFormQr, 285, 0, 16, 10, 5, kRsCorrected},
-        {kRsFormQr, 285, 0, 118, 30, 15, kRsCorrected},     {kRsFormQr, 285, 0, 9, 17, 8, kRsCorrected},
-        {kRsFormQr, 285, 0, 19, 7, 0, kRsCorrected},        {kRsFormDataMatrix, 301, 1, 3, 5, 2, kRsCorrected},
+        {kRsFormQr, 285, 0, 19, 7, 3, kRsCorrected},          {kRsFormQr, 285, 0, 16, 10, 5, kRsCorrected},
+        {kRsFormQr, 285, 0, 118, 30, 15, kRsCorrected},       {kRsFormQr, 285, 0, 9, 17, 8, kRsCorrected},
+        {kRsFormQr, 285, 0, 19, 7, 0, kRsCorrected},          {kRsFormDataMatrix, 301, 1, 3, 5, 2, kRsCorrected},
         {kRsFormDataMatrix, 301, 1, 30, 20, 9, kRsCorrected}, {kRsFormDataMatrix, 301, 1, 8, 10, 5, kRsUncorrectable},
-        {kRsFormQr, 285, 0, 8, 10, 5, kRsCorrected},        {kRsFormQr, 285, 0, 30, 13, 6, kRsCorrected},
-        {kRsFormDataMatrix, 301, 1, 12, 7, 3, kRsCorrected}, {kRsFormDataMatrix, 301, 1, 30, 13, 6, kRsCorrected},
+        {kRsFormQr, 285, 0, 8, 10, 5, kRsCorrected},          {kRsFormQr, 285, 0, 30, 13, 6, kRsCorrected},
+        {kRsFormDataMatrix, 301, 1, 12, 7, 3, kRsCorrected},  {kRsFormDataMatrix, 301, 1, 30, 13, 6, kRsCorrected},
         {kRsFormDataMatrix, 301, 1, 22, 17, 8, kRsCorrected},
     };
     for (const Case& c : cases) {
@@ -115,8 +118,8 @@ TEST(ReedSolomon, OneErrorBeyondCapacityNeverPassesAsCorrected)
     struct Case {
         int form, polynomial, firstRoot, data, nEcc;
     } cases[] = {
-        {kRsFormQr, 285, 0, 40, 16},         {kRsFormQr, 285, 0, 19, 7},          {kRsFormQr, 285, 0, 30, 13},
-        {kRsFormQr, 285, 0, 9, 17},          {kRsFormDataMatrix, 301, 1, 12, 7},  {kRsFormDataMatrix, 301, 1, 30, 13},
+        {kRsFormQr, 285, 0, 40, 16},         {kRsFormQr, 285, 0, 19, 7},         {kRsFormQr, 285, 0, 30, 13},
+        {kRsFormQr, 285, 0, 9, 17},          {kRsFormDataMatrix, 301, 1, 12, 7}, {kRsFormDataMatrix, 301, 1, 30, 13},
         {kRsFormDataMatrix, 301, 1, 22, 17},
     };
     for (const Case& c : cases) {

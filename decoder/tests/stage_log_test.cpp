@@ -23,7 +23,8 @@ namespace {
 // working folder.
 class StageLogTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         setenv("TZ", "UTC", 1);
         tzset();
         std::string pattern = (fs::temp_directory_path() / "stagelogXXXXXX").string();
@@ -33,12 +34,14 @@ protected:
         fs::current_path(folder_);
         ResetSettings();
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         fs::current_path(previous_);
         fs::remove_all(folder_);
         ResetSettings();
     }
-    static std::string Read(const fs::path& file) {
+    static std::string Read(const fs::path& file)
+    {
         std::ifstream in(file, std::ios::binary);
         std::stringstream s;
         s << in.rdbuf();
@@ -50,21 +53,24 @@ protected:
 // 2024-12-26 23:59:59 UTC.
 constexpr std::time_t kBeforeMidnight = 1735257599;
 
-TEST_F(StageLogTest, LineIsStampedBracketedAndEndsInCarriageReturnLineFeed) {
+TEST_F(StageLogTest, LineIsStampedBracketedAndEndsInCarriageReturnLineFeed)
+{
     WriteStageLogAt("QR_Before", kBeforeMidnight);
     WriteStageLogAt("QR_After", kBeforeMidnight);
     EXPECT_EQ(Read(folder_ / "log2024-12-26.txt"),
               "[2024-12-26 23:59:59] QR_Before\r\n[2024-12-26 23:59:59] QR_After\r\n");
 }
 
-TEST_F(StageLogTest, ALineAfterMidnightGoesToTheNextDaysFile) {
+TEST_F(StageLogTest, ALineAfterMidnightGoesToTheNextDaysFile)
+{
     WriteStageLogAt("QR_Before", kBeforeMidnight);
     WriteStageLogAt("QR_After", kBeforeMidnight + 1);
     EXPECT_EQ(Read(folder_ / "log2024-12-26.txt"), "[2024-12-26 23:59:59] QR_Before\r\n");
     EXPECT_EQ(Read(folder_ / "log2024-12-27.txt"), "[2024-12-27 00:00:00] QR_After\r\n");
 }
 
-TEST_F(StageLogTest, NothingIsWrittenWhileTheFlagIsOff) {
+TEST_F(StageLogTest, NothingIsWrittenWhileTheFlagIsOff)
+{
     WriteStageLog("Dec_Fail");
     EXPECT_TRUE(fs::is_empty(folder_));
     SetParameters(0, 0, 20, 0, 1);
@@ -72,7 +78,8 @@ TEST_F(StageLogTest, NothingIsWrittenWhileTheFlagIsOff) {
     EXPECT_FALSE(fs::is_empty(folder_));
 }
 
-TEST_F(StageLogTest, NewFileIsNotWritableByOthers) {
+TEST_F(StageLogTest, NewFileIsNotWritableByOthers)
+{
     WriteStageLogAt("Dec_Suc", kBeforeMidnight);
     struct stat st;
     ASSERT_EQ(stat("log2024-12-26.txt", &st), 0);
@@ -80,7 +87,8 @@ TEST_F(StageLogTest, NewFileIsNotWritableByOthers) {
 }
 
 // A link planted under the day's name must not redirect the log elsewhere.
-TEST_F(StageLogTest, PlantedLinksAreNeverWrittenThrough) {
+TEST_F(StageLogTest, PlantedLinksAreNeverWrittenThrough)
+{
     const fs::path victim = folder_ / "victim.txt";
     std::ofstream(victim) << "keep";
     fs::create_symlink(victim, folder_ / "log2024-12-26.txt");
@@ -92,7 +100,8 @@ TEST_F(StageLogTest, PlantedLinksAreNeverWrittenThrough) {
     EXPECT_EQ(Read(victim), "keep");
 }
 
-TEST_F(StageLogTest, UnwritableFolderReportsOncePerMarkerOnStandardError) {
+TEST_F(StageLogTest, UnwritableFolderReportsOncePerMarkerOnStandardError)
+{
     if (geteuid() == 0)
         GTEST_SKIP() << "root writes into any folder";
     fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec);

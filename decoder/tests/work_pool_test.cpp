@@ -14,7 +14,8 @@ protected:
     const WorkPool& pool() { return WorkPoolState(); }
 };
 
-TEST_F(WorkPoolTest, BlockSizeClearsTwoLowBitsAndAddsFour) {
+TEST_F(WorkPoolTest, BlockSizeClearsTwoLowBitsAndAddsFour)
+{
     const struct {
         int length;
         int size;
@@ -28,7 +29,8 @@ TEST_F(WorkPoolTest, BlockSizeClearsTwoLowBitsAndAddsFour) {
     }
 }
 
-TEST_F(WorkPoolTest, RefusesNonPositiveLengthsAndTakesNothing) {
+TEST_F(WorkPoolTest, RefusesNonPositiveLengthsAndTakesNothing)
+{
     for (int length : {0, -5, INT_MIN}) {
         EXPECT_EQ(WorkPoolAlloc(length), nullptr) << length;
         EXPECT_EQ(pool().used, 0);
@@ -36,7 +38,8 @@ TEST_F(WorkPoolTest, RefusesNonPositiveLengthsAndTakesNothing) {
     }
 }
 
-TEST_F(WorkPoolTest, BlocksFollowEachOtherInTheArena) {
+TEST_F(WorkPoolTest, BlocksFollowEachOtherInTheArena)
+{
     auto* a = static_cast<uint8_t*>(WorkPoolAlloc(10));
     auto* b = static_cast<uint8_t*>(WorkPoolAlloc(3));
     auto* c = static_cast<uint8_t*>(WorkPoolAlloc(20));
@@ -47,14 +50,16 @@ TEST_F(WorkPoolTest, BlocksFollowEachOtherInTheArena) {
     EXPECT_EQ(pool().count, 3);
 }
 
-TEST_F(WorkPoolTest, TheTwoHundredFiftySeventhBlockIsRefusedWhileRoomRemains) {
+TEST_F(WorkPoolTest, TheTwoHundredFiftySeventhBlockIsRefusedWhileRoomRemains)
+{
     for (int i = 0; i < 256; ++i)
         ASSERT_NE(WorkPoolAlloc(4), nullptr) << i;
     EXPECT_EQ(WorkPoolAlloc(4), nullptr);
     EXPECT_GT(pool().free, 0);
 }
 
-TEST_F(WorkPoolTest, TheWholeArenaFitsOneBlockAndThenNothingMore) {
+TEST_F(WorkPoolTest, TheWholeArenaFitsOneBlockAndThenNothingMore)
+{
     void* all = WorkPoolAlloc(14999996);
     ASSERT_NE(all, nullptr);
     EXPECT_EQ(pool().free, 0);
@@ -63,7 +68,8 @@ TEST_F(WorkPoolTest, TheWholeArenaFitsOneBlockAndThenNothingMore) {
     EXPECT_NE(WorkPoolAlloc(1), nullptr);
 }
 
-TEST_F(WorkPoolTest, LengthsNearIntMaxCannotWrapIntoASmallBlock) {
+TEST_F(WorkPoolTest, LengthsNearIntMaxCannotWrapIntoASmallBlock)
+{
     EXPECT_EQ(WorkPoolAlloc(INT_MAX), nullptr);
     EXPECT_EQ(WorkPoolAlloc(INT_MAX - 3), nullptr);
     EXPECT_EQ(WorkPoolAlloc(15000000), nullptr);  // 15,000,004 bytes do not fit
@@ -71,7 +77,8 @@ TEST_F(WorkPoolTest, LengthsNearIntMaxCannotWrapIntoASmallBlock) {
     EXPECT_EQ(pool().used, 0);
 }
 
-TEST_F(WorkPoolTest, GivingBackTheListInTakingOrderEmptiesThePool) {
+TEST_F(WorkPoolTest, GivingBackTheListInTakingOrderEmptiesThePool)
+{
     void* blocks[3] = {WorkPoolAlloc(100), WorkPoolAlloc(7), WorkPoolAlloc(64)};
     WorkPoolFree(blocks, 3);
     EXPECT_EQ(pool().used, 0);
@@ -79,7 +86,8 @@ TEST_F(WorkPoolTest, GivingBackTheListInTakingOrderEmptiesThePool) {
     EXPECT_EQ(pool().free, kWorkPoolCapacity);
 }
 
-TEST_F(WorkPoolTest, UnknownAndNullPointersChangeNothing) {
+TEST_F(WorkPoolTest, UnknownAndNullPointersChangeNothing)
+{
     void* taken = WorkPoolAlloc(16);
     int outside = 0;
     void* list[2] = {&outside, nullptr};
@@ -91,7 +99,8 @@ TEST_F(WorkPoolTest, UnknownAndNullPointersChangeNothing) {
     EXPECT_EQ(pool().count, 0);
 }
 
-TEST_F(WorkPoolTest, ResetForgetsEverythingTaken) {
+TEST_F(WorkPoolTest, ResetForgetsEverythingTaken)
+{
     for (int i = 0; i < 10; ++i)
         WorkPoolAlloc(1000);
     WorkPoolReset();

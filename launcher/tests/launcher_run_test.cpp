@@ -55,8 +55,7 @@ protected:
     {
         ASSERT_TRUE(QDir().mkpath(staging));
         QFile::setPermissions(staging, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QFile::setPermissions(
-            QFileInfo(staging).path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(QFileInfo(staging).path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
     // Runs the launcher with some arguments of its own; returns its exit code.
@@ -64,12 +63,12 @@ protected:
     {
         QProcess p;
         p.setProcessChannelMode(QProcess::ForwardedChannels);
-    // Under the sanitizers: Qt's offscreen platform leaves its screen objects
-    // behind at exit, which would turn the exit code into a leak report.
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":detect_leaks=0");
-    p.setProcessEnvironment(env);
-        p.start(program + "/launcher", { "--ignored", "argument" });
+        // Under the sanitizers: Qt's offscreen platform leaves its screen objects
+        // behind at exit, which would turn the exit code into a leak report.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":detect_leaks=0");
+        p.setProcessEnvironment(env);
+        p.start(program + "/launcher", {"--ignored", "argument"});
         if (!p.waitForFinished(30000)) {
             p.kill();
             p.waitForFinished();
@@ -91,7 +90,7 @@ protected:
     QString program, staging;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(LauncherRun, InstallsTheUpdateAndStartsTheProgram)
 {
@@ -108,7 +107,7 @@ TEST_F(LauncherRun, InstallsTheUpdateAndStartsTheProgram)
     EXPECT_EQ(read(program + "/data.txt"), "new");
     EXPECT_EQ(read(program + "/added.txt"), "added");
     EXPECT_FALSE(QFile::exists(program + "/deep.txt"));
-    EXPECT_EQ(QDir(staging).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList { "sub" });
+    EXPECT_EQ(QDir(staging).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"sub"});
 }
 
 TEST_F(LauncherRun, WithoutStagingFolderItStillStartsTheProgramAndQuits)
@@ -118,7 +117,10 @@ TEST_F(LauncherRun, WithoutStagingFolderItStillStartsTheProgramAndQuits)
     EXPECT_EQ(startRecord(), (program + "\n0\n").toUtf8());
 }
 
-TEST_F(LauncherRun, MissingMainProgramIsAFailure) { EXPECT_EQ(runLauncher(), 1); }
+TEST_F(LauncherRun, MissingMainProgramIsAFailure)
+{
+    EXPECT_EQ(runLauncher(), 1);
+}
 
 int main(int argc, char** argv)
 {

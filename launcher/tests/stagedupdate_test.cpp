@@ -66,22 +66,22 @@ std::vector<std::string> moveNames(const std::vector<StagedMove>& moves)
     return out;
 }
 
-} // namespace
+}  // namespace
 
 TEST(StagedUpdatePlan, OnlyOurRegularFilesOfATrustedFolder)
 {
     StagingListing listing;
     listing.exists = true;
     listing.trusted = true;
-    listing.entries = { { "zeta.dll", true, true }, { "sub", false, true }, { "Tavrenix", true, true },
-        { "planted", true, false }, { "link", false, true }, { "..", false, true } };
+    listing.entries = {{"zeta.dll", true, true}, {"sub", false, true},  {"Tavrenix", true, true},
+                       {"planted", true, false}, {"link", false, true}, {"..", false, true}};
     const auto moves = planStagedMoves(listing, "/s", "/p");
-    EXPECT_EQ(moveNames(moves), (std::vector<std::string> { "Tavrenix", "zeta.dll" }));
+    EXPECT_EQ(moveNames(moves), (std::vector<std::string>{"Tavrenix", "zeta.dll"}));
     ASSERT_EQ(moves.size(), 2u);
     EXPECT_EQ(moves[0].source, "/s/Tavrenix");
     EXPECT_EQ(moves[0].destination, "/p/Tavrenix");
 
-    for (auto [exists, trusted] : { std::pair { false, false }, std::pair { true, false } }) {
+    for (auto [exists, trusted] : {std::pair{false, false}, std::pair{true, false}}) {
         listing.exists = exists;
         listing.trusted = trusted;
         EXPECT_TRUE(planStagedMoves(listing, "/s", "/p").empty());
@@ -100,12 +100,12 @@ TEST_F(Folders, ListingSeesFilesWithoutFollowingLinks)
     EXPECT_TRUE(listing.trusted) << listing.problem;
     std::map<std::string, std::pair<bool, bool>> seen;
     for (const StagedEntry& e : listing.entries)
-        seen[e.name] = { e.regularFile, e.ownedByUs };
+        seen[e.name] = {e.regularFile, e.ownedByUs};
     EXPECT_EQ(seen.size(), 3u);
     EXPECT_EQ(seen["a.txt"], std::make_pair(true, true));
     EXPECT_FALSE(seen["sub"].first);
     EXPECT_FALSE(seen["link"].first);
-    EXPECT_EQ(moveNames(planStagedMoves(listing, staging, program)), std::vector<std::string> { "a.txt" });
+    EXPECT_EQ(moveNames(planStagedMoves(listing, staging, program)), std::vector<std::string>{"a.txt"});
 
     EXPECT_FALSE(readStagingFolder(root + "/nothing/xx").exists);
     EXPECT_FALSE(readStagingFolder("").exists);
@@ -121,13 +121,13 @@ TEST_F(Folders, UntrustedStagingFolderIsRefused)
     };
     const std::string parent = root + "/pelmor_v3400";
     const Case cases[] = {
-        { "group-writable folder", [&] { chmod(staging.c_str(), 0770); } },
-        { "world-writable parent", [&] { chmod(parent.c_str(), 0777); } },
-        { "folder is a link",
-            [&] {
-                rename(staging.c_str(), (root + "/elsewhere").c_str());
-                symlink((root + "/elsewhere").c_str(), staging.c_str());
-            } },
+        {"group-writable folder", [&] { chmod(staging.c_str(), 0770); }},
+        {"world-writable parent", [&] { chmod(parent.c_str(), 0777); }},
+        {"folder is a link",
+         [&] {
+             rename(staging.c_str(), (root + "/elsewhere").c_str());
+             symlink((root + "/elsewhere").c_str(), staging.c_str());
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -165,7 +165,7 @@ TEST_F(Folders, ReplaceAddAndFailHalfway)
     put(staging + "/replace.txt", "new version");
     put(staging + "/add.txt", "brand new");
     put(staging + "/Tavrenix", "#!/bin/sh\n", 0755);
-    const std::string big(200 * 1024, 'x'); // several copy blocks
+    const std::string big(200 * 1024, 'x');  // several copy blocks
     put(staging + "/broken.dat", big);
     ASSERT_EQ(mkdir((staging + "/sub").c_str(), 0700), 0);
     put(staging + "/sub/inner.txt", "stays");
@@ -180,8 +180,8 @@ TEST_F(Folders, ReplaceAddAndFailHalfway)
     const auto moves = planStagedMoves(readStagingFolder(staging), staging, program);
     const MoveReport report = applyStagedMoves(moves, write);
 
-    EXPECT_EQ(report.moved, (std::vector<std::string> { "Tavrenix", "add.txt", "replace.txt" }));
-    EXPECT_EQ(report.failed, std::vector<std::string> { "broken.dat" });
+    EXPECT_EQ(report.moved, (std::vector<std::string>{"Tavrenix", "add.txt", "replace.txt"}));
+    EXPECT_EQ(report.failed, std::vector<std::string>{"broken.dat"});
     ASSERT_EQ(report.messages.size(), 1u);
     EXPECT_NE(report.messages[0].find("broken.dat"), std::string::npos);
 
@@ -189,18 +189,17 @@ TEST_F(Folders, ReplaceAddAndFailHalfway)
     EXPECT_EQ(read(program + "/add.txt"), "brand new");
     EXPECT_EQ(read(program + "/broken.dat"), "old broken.dat");
     EXPECT_EQ(read(program + "/keep.txt"), "untouched");
-    struct stat st { };
+    struct stat st {};
     ASSERT_EQ(stat((program + "/Tavrenix").c_str(), &st), 0);
     EXPECT_TRUE(st.st_mode & S_IXUSR) << "the program stays executable";
-    EXPECT_EQ(names(program),
-        (std::set<std::string> { "Tavrenix", "add.txt", "broken.dat", "keep.txt", "replace.txt" }));
-    EXPECT_EQ(names(staging), (std::set<std::string> { "broken.dat", "sub" }));
+    EXPECT_EQ(names(program), (std::set<std::string>{"Tavrenix", "add.txt", "broken.dat", "keep.txt", "replace.txt"}));
+    EXPECT_EQ(names(staging), (std::set<std::string>{"broken.dat", "sub"}));
     EXPECT_EQ(read(staging + "/broken.dat"), big);
     EXPECT_EQ(read(staging + "/sub/inner.txt"), "stays");
 
     // The next run picks up what is left.
     const MoveReport retry = applyStagedMoves(planStagedMoves(readStagingFolder(staging), staging, program));
-    EXPECT_EQ(retry.moved, std::vector<std::string> { "broken.dat" });
+    EXPECT_EQ(retry.moved, std::vector<std::string>{"broken.dat"});
     EXPECT_EQ(read(program + "/broken.dat"), big);
 }
 
@@ -211,9 +210,9 @@ TEST_F(Folders, DestinationThatCannotBeReplaced)
     ASSERT_EQ(mkdir((program + "/plugins").c_str(), 0755), 0);
     put(staging + "/plugins", "a file where a folder is");
     const MoveReport report = applyStagedMoves(planStagedMoves(readStagingFolder(staging), staging, program));
-    EXPECT_EQ(report.failed, std::vector<std::string> { "plugins" });
-    EXPECT_EQ(names(program), std::set<std::string> { "plugins" });
-    EXPECT_EQ(names(staging), std::set<std::string> { "plugins" });
+    EXPECT_EQ(report.failed, std::vector<std::string>{"plugins"});
+    EXPECT_EQ(names(program), std::set<std::string>{"plugins"});
+    EXPECT_EQ(names(staging), std::set<std::string>{"plugins"});
 }
 
 // Each new copy reaches the disk before it replaces the old file; a copy that
@@ -231,15 +230,15 @@ TEST_F(Folders, CopyIsSyncedBeforeItReplacesTheOldFile)
         seenAtSync.push_back(copy + "|" + read(program + (copy == "new a" ? "/a.txt" : "/b.txt")));
         return copy == "new a" && syncToDisk(fd);
     };
-    const MoveReport report
-        = applyStagedMoves(planStagedMoves(readStagingFolder(staging), staging, program), writeAll, sync);
-    EXPECT_EQ(seenAtSync, (std::vector<std::string> { "new a|old a", "new b|old b" }));
-    EXPECT_EQ(report.moved, std::vector<std::string> { "a.txt" });
-    EXPECT_EQ(report.failed, std::vector<std::string> { "b.txt" });
+    const MoveReport report =
+        applyStagedMoves(planStagedMoves(readStagingFolder(staging), staging, program), writeAll, sync);
+    EXPECT_EQ(seenAtSync, (std::vector<std::string>{"new a|old a", "new b|old b"}));
+    EXPECT_EQ(report.moved, std::vector<std::string>{"a.txt"});
+    EXPECT_EQ(report.failed, std::vector<std::string>{"b.txt"});
     EXPECT_EQ(read(program + "/a.txt"), "new a");
     EXPECT_EQ(read(program + "/b.txt"), "old b");
-    EXPECT_EQ(names(program), (std::set<std::string> { "a.txt", "b.txt" }));
-    EXPECT_EQ(names(staging), std::set<std::string> { "b.txt" });
+    EXPECT_EQ(names(program), (std::set<std::string>{"a.txt", "b.txt"}));
+    EXPECT_EQ(names(staging), std::set<std::string>{"b.txt"});
 }
 
 // The staging folder's parent must be ours too: someone else's folder could

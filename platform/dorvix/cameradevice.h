@@ -16,10 +16,7 @@ struct Mode {
     int width = 0;
     int height = 0;
     uint32_t fourcc = 0;
-    bool operator==(const Mode& o) const
-    {
-        return width == o.width && height == o.height && fourcc == o.fourcc;
-    }
+    bool operator==(const Mode& o) const { return width == o.width && height == o.height && fourcc == o.fourcc; }
 };
 
 // A camera the system lists. node is the device file ("/dev/video2"), or the

@@ -29,10 +29,20 @@ bool procAmpToDevice(int property, int value, const ControlRange& device, int& d
     int lo = 0;
     int hi = 0;
     switch (property) {
-    case 1: lo = -64; hi = 64; break;   // brightness
-    case 2: lo = 32; hi = 96; break;    // contrast
-    case 3: lo = 64; hi = 192; break;   // saturation
-    default: return false;
+        case 1:
+            lo = -64;
+            hi = 64;
+            break;  // brightness
+        case 2:
+            lo = 32;
+            hi = 96;
+            break;  // contrast
+        case 3:
+            lo = 64;
+            hi = 192;
+            break;  // saturation
+        default:
+            return false;
     }
     value = std::clamp(value, lo, hi);
     const double t = double(value - lo) / double(hi - lo);

@@ -24,8 +24,8 @@ constexpr auto kFramePeriod = std::chrono::milliseconds(40);  // 25 frames a sec
 std::string productId()
 {
     const char* text = std::getenv("TAVRENIX_CAMERA_PRODUCT");
-    if (!text || std::strlen(text) != 4
-        || !std::all_of(text, text + 4, [](unsigned char c) { return std::isxdigit(c); }))
+    if (!text || std::strlen(text) != 4 ||
+        !std::all_of(text, text + 4, [](unsigned char c) { return std::isxdigit(c); }))
         return kDemoDefaultProduct;
     std::string id(text);
     std::transform(id.begin(), id.end(), id.begin(), [](unsigned char c) { return char(std::tolower(c)); });

@@ -129,8 +129,8 @@ void drawCounter(cv::Mat& area, long frameNumber)
     const cv::Size size = cv::getTextSize(text, kFont, scale, thickness, &baseline);
     if (size.width > area.cols)
         scale *= double(area.cols) / size.width;
-    cv::putText(area, text, cv::Point(0, area.rows - area.rows / 5), kFont, scale,
-                cv::Scalar(220, 220, 220), thickness, cv::LINE_AA);
+    cv::putText(area, text, cv::Point(0, area.rows - area.rows / 5), kFont, scale, cv::Scalar(220, 220, 220), thickness,
+                cv::LINE_AA);
 }
 
 cv::Mat drawDemoScene(int width, int height)
@@ -142,8 +142,7 @@ cv::Mat drawDemoScene(int width, int height)
     const int pageWidth = int(pageHeight / 1.414);
     const cv::Mat page = drawPage(std::max(1, pageWidth), std::max(1, pageHeight));
     const cv::Point2f centre(width / 2.0f, height / 2.0f);
-    cv::Mat turn = cv::getRotationMatrix2D(cv::Point2f(page.cols / 2.0f, page.rows / 2.0f),
-                                           kPageTurnDegrees, 1.0);
+    cv::Mat turn = cv::getRotationMatrix2D(cv::Point2f(page.cols / 2.0f, page.rows / 2.0f), kPageTurnDegrees, 1.0);
     turn.at<double>(0, 2) += centre.x - page.cols / 2.0;
     turn.at<double>(1, 2) += centre.y - page.rows / 2.0;
     cv::warpAffine(page, scene, turn, scene.size(), cv::INTER_LINEAR, cv::BORDER_TRANSPARENT);

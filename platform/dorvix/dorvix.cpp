@@ -16,8 +16,8 @@ namespace {
 struct Layer {
     std::mutex mutex;
     std::unique_ptr<CameraDevice> camera;
-    DeviceInfo cameraInfo;       // of the open camera
-    DeviceInfo firstListed;      // the maker's first camera at the last listing
+    DeviceInfo cameraInfo;   // of the open camera
+    DeviceInfo firstListed;  // the maker's first camera at the last listing
     int modeIndex = 0;
     DorvixVideoCallback callback = nullptr;
 };
@@ -41,9 +41,8 @@ bool streamIfReady(Layer& l)
     if (!l.camera || !l.callback)
         return false;
     const DorvixVideoCallback callback = l.callback;
-    return l.camera->startStream(l.modeIndex, [callback](unsigned char* bgr, int width, int height) {
-        callback(bgr, 0, width, height);
-    });
+    return l.camera->startStream(
+        l.modeIndex, [callback](unsigned char* bgr, int width, int height) { callback(bgr, 0, width, height); });
 }
 
 const Mode* modeAt(Layer& l, int index)

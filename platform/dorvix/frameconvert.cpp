@@ -6,7 +6,8 @@
 
 namespace dorvix {
 
-MjpegDecoder::MjpegDecoder() : handle_(tjInitDecompress()) {}
+MjpegDecoder::MjpegDecoder() : handle_(tjInitDecompress())
+{}
 
 MjpegDecoder::~MjpegDecoder()
 {
@@ -23,22 +24,21 @@ bool MjpegDecoder::decode(const uint8_t* data, size_t size, BgrFrame& frame)
     int height = 0;
     int subsampling = 0;
     int colourspace = 0;
-    if (tjDecompressHeader3(tj, data, static_cast<unsigned long>(size), &width, &height,
-                            &subsampling, &colourspace) != 0
-        || width <= 0 || height <= 0)
+    if (tjDecompressHeader3(tj, data, static_cast<unsigned long>(size), &width, &height, &subsampling, &colourspace) !=
+            0 ||
+        width <= 0 || height <= 0)
         return false;
     frame.width = width;
     frame.height = height;
     frame.pixels.resize(size_t(width) * size_t(height) * 3);
     // BOTTOMUP gives the callback's row order directly; a warning (such as
     // a few missing bytes at the end of a camera frame) still yields a picture.
-    const int rc = tjDecompress2(tj, data, static_cast<unsigned long>(size), frame.pixels.data(),
-                                 width, width * 3, height, TJPF_BGR, TJFLAG_BOTTOMUP);
+    const int rc = tjDecompress2(tj, data, static_cast<unsigned long>(size), frame.pixels.data(), width, width * 3,
+                                 height, TJPF_BGR, TJFLAG_BOTTOMUP);
     return rc == 0 || tjGetErrorCode(tj) == TJERR_WARNING;
 }
 
-bool decodeYuyv(const uint8_t* data, size_t size, int width, int height, int stride,
-                BgrFrame& frame)
+bool decodeYuyv(const uint8_t* data, size_t size, int width, int height, int stride, BgrFrame& frame)
 {
     if (!data || width <= 0 || height <= 0 || width % 2 != 0 || stride < width * 2)
         return false;
@@ -51,8 +51,7 @@ bool decodeYuyv(const uint8_t* data, size_t size, int width, int height, int str
     return true;
 }
 
-void uprightToBottomUp(const unsigned char* bgr, int width, int height, size_t stride,
-                       BgrFrame& frame)
+void uprightToBottomUp(const unsigned char* bgr, int width, int height, size_t stride, BgrFrame& frame)
 {
     frame.width = width;
     frame.height = height;

@@ -34,12 +34,10 @@ private:
 
 // YUYV (4:2:2, Y0 U Y1 V) of width x height with rows of stride bytes;
 // false when the buffer is shorter than the picture or the width is odd.
-bool decodeYuyv(const uint8_t* data, size_t size, int width, int height, int stride,
-                BgrFrame& frame);
+bool decodeYuyv(const uint8_t* data, size_t size, int width, int height, int stride, BgrFrame& frame);
 
 // An upright BGR picture with rows of stride bytes, turned bottom-up into
 // frame.
-void uprightToBottomUp(const unsigned char* bgr, int width, int height, size_t stride,
-                       BgrFrame& frame);
+void uprightToBottomUp(const unsigned char* bgr, int width, int height, size_t stride, BgrFrame& frame);
 
 }  // namespace dorvix

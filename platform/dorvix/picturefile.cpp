@@ -57,11 +57,11 @@ cv::Mat decodeJpeg(const Bytes& bytes)
     cv::Mat bgr;
     int width = 0, height = 0, subsampling = 0, colourspace = 0;
     const auto size = static_cast<unsigned long>(bytes.size());
-    if (tjDecompressHeader3(tj, bytes.data(), size, &width, &height, &subsampling, &colourspace) == 0
-        && width > 0 && height > 0) {
+    if (tjDecompressHeader3(tj, bytes.data(), size, &width, &height, &subsampling, &colourspace) == 0 && width > 0 &&
+        height > 0) {
         bgr.create(height, width, CV_8UC3);
-        if (tjDecompress2(tj, bytes.data(), size, bgr.data, width, int(bgr.step), height, TJPF_BGR, 0) != 0
-            && tjGetErrorCode(tj) != TJERR_WARNING)
+        if (tjDecompress2(tj, bytes.data(), size, bgr.data, width, int(bgr.step), height, TJPF_BGR, 0) != 0 &&
+            tjGetErrorCode(tj) != TJERR_WARNING)
             bgr.release();
     }
     tjDestroy(tj);

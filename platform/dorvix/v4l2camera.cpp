@@ -60,7 +60,8 @@ std::unique_ptr<V4l2Camera> V4l2Camera::open(const std::string& node)
     return std::unique_ptr<V4l2Camera>(new V4l2Camera(fd, std::move(modes)));
 }
 
-V4l2Camera::V4l2Camera(int fd, std::vector<Mode> modes) : fd_(fd), modes_(std::move(modes)) {}
+V4l2Camera::V4l2Camera(int fd, std::vector<Mode> modes) : fd_(fd), modes_(std::move(modes))
+{}
 
 V4l2Camera::~V4l2Camera()
 {

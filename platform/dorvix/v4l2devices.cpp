@@ -23,8 +23,8 @@ int videoNumber(const std::string& name)
     if (name.rfind("video", 0) != 0 || name.size() == 5)
         return -1;
     const std::string digits = name.substr(5);
-    if (!std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isdigit(c); })
-        || digits.size() > 6)
+    if (!std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isdigit(c); }) ||
+        digits.size() > 6)
         return -1;
     return std::atoi(digits.c_str());
 }
@@ -34,8 +34,7 @@ std::string readIdFile(const fs::path& file)
     std::ifstream in(file);
     std::string text;
     in >> text;
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     return text;
 }
 

@@ -15,9 +15,8 @@ void appendSizes(const std::vector<FormatSizes>& formats, uint32_t fourcc, std::
         for (const auto& [width, height] : format.sizes) {
             if (width <= 0 || height <= 0)
                 continue;
-            const bool known = std::any_of(modes.begin(), modes.end(), [&](const Mode& m) {
-                return m.width == width && m.height == height;
-            });
+            const bool known = std::any_of(modes.begin(), modes.end(),
+                                           [&](const Mode& m) { return m.width == width && m.height == height; });
             if (!known)
                 modes.push_back(Mode{width, height, fourcc});
         }

@@ -87,8 +87,12 @@ std::string coreProperties()
            "xmlns:dc=\"http://purl.org/dc/elements/1.1/\" xmlns:dcterms=\"http://purl.org/dc/terms/\" "
            "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">"
            "<dc:creator>Tavrenix</dc:creator>"
-           "<dcterms:created xsi:type=\"dcterms:W3CDTF\">" + now + "</dcterms:created>"
-           "<dcterms:modified xsi:type=\"dcterms:W3CDTF\">" + now + "</dcterms:modified>"
+           "<dcterms:created xsi:type=\"dcterms:W3CDTF\">" +
+           now +
+           "</dcterms:created>"
+           "<dcterms:modified xsi:type=\"dcterms:W3CDTF\">" +
+           now +
+           "</dcterms:modified>"
            "</cp:coreProperties>";
 }
 
@@ -148,9 +152,9 @@ std::string documentBody(const std::string& text)
 
 DocxParts docxParts(const std::string& text)
 {
-    return {{"[Content_Types].xml", contentTypes()},     {"_rels/.rels", packageRels()},
-            {"word/document.xml", document(text)},       {"word/_rels/document.xml.rels", documentRels()},
-            {"word/styles.xml", styles()},               {"docProps/core.xml", coreProperties()},
+    return {{"[Content_Types].xml", contentTypes()}, {"_rels/.rels", packageRels()},
+            {"word/document.xml", document(text)},   {"word/_rels/document.xml.rels", documentRels()},
+            {"word/styles.xml", styles()},           {"docProps/core.xml", coreProperties()},
             {"docProps/app.xml", appProperties()}};
 }
 

@@ -32,7 +32,6 @@ void Movrel_Audio_uninit()
     std::lock_guard<std::mutex> lock(listMutex);
     listed.clear();
 }
-
 }
 
 std::string Movrel_Audio_getName(int index)

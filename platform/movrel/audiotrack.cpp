@@ -24,9 +24,9 @@ AudioTrack::AudioTrack(const AudioFormat& input, int outputChannels, int frameSi
     AVChannelLayout out;
     av_channel_layout_default(&in, input.channels);
     av_channel_layout_default(&out, outputChannels);
-    if (swr_alloc_set_opts2(&converter_, &out, AV_SAMPLE_FMT_FLTP, input.rate, &in, input.sampleFormat,
-                            input.rate, 0, nullptr) < 0
-        || swr_init(converter_) < 0) {
+    if (swr_alloc_set_opts2(&converter_, &out, AV_SAMPLE_FMT_FLTP, input.rate, &in, input.sampleFormat, input.rate, 0,
+                            nullptr) < 0 ||
+        swr_init(converter_) < 0) {
         swr_free(&converter_);
     }
     av_channel_layout_uninit(&in);
@@ -75,7 +75,8 @@ void AudioTrack::add(const uint8_t* bytes, size_t size, int64_t endTimeUs, bool 
             av_freep(&scratch_[0]);
         av_freep(&scratch_);
         const int wanted = std::max(capacity, frameSize_);
-        if (av_samples_alloc_array_and_samples(&scratch_, nullptr, outputChannels_, wanted, AV_SAMPLE_FMT_FLTP, 0) < 0) {
+        if (av_samples_alloc_array_and_samples(&scratch_, nullptr, outputChannels_, wanted, AV_SAMPLE_FMT_FLTP, 0) <
+            0) {
             scratchSamples_ = 0;
             return;
         }

@@ -65,5 +65,4 @@ void Movrel_VideoCap_stop()
     if (auto r = camera().take())
         r->finish();
 }
-
 }

@@ -14,7 +14,7 @@ struct AVStream;
 namespace movrel {
 
 struct Mp4Settings {
-    int width = 0;   // made even: the colour planes are half size
+    int width = 0;  // made even: the colour planes are half size
     int height = 0;
     int fps = 30;
     int quality = 1;  // 0 low, 1 medium, 2 high

@@ -31,8 +31,7 @@ bool toAvFormat(const QAudioFormat& f, AVSampleFormat* out)
 
 CaptureWorker::CaptureWorker(const QAudioDeviceInfo& device, const QAudioFormat& format, AudioSink sink)
     : device_(device), format_(format), sink_(std::move(sink))
-{
-}
+{}
 
 void CaptureWorker::begin()
 {
@@ -85,8 +84,7 @@ std::unique_ptr<AudioSource> QtAudioSource::create(const QAudioDeviceInfo& devic
 
 QtAudioSource::QtAudioSource(const QAudioDeviceInfo& device, const QAudioFormat& qtFormat, const AudioFormat& format)
     : device_(device), qtFormat_(qtFormat), format_(format)
-{
-}
+{}
 
 QtAudioSource::~QtAudioSource()
 {
@@ -107,7 +105,8 @@ void QtAudioSource::stop()
     if (!thread_)
         return;
     QMetaObject::invokeMethod(worker_, &CaptureWorker::end, Qt::BlockingQueuedConnection);
-    QMetaObject::invokeMethod(worker_, [w = worker_] { delete w; }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        worker_, [w = worker_] { delete w; }, Qt::BlockingQueuedConnection);
     thread_->quit();
     thread_->wait();
     delete thread_;

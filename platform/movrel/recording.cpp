@@ -24,8 +24,8 @@ constexpr int kMaxSide = 32768;
 
 bool validRequest(const RecordingRequest& r)
 {
-    return r.width > 0 && r.height > 0 && r.width <= kMaxSide && r.height <= kMaxSide && r.fps > 0
-        && r.fps <= 240 && !r.path.empty();
+    return r.width > 0 && r.height > 0 && r.width <= kMaxSide && r.height <= kMaxSide && r.fps > 0 && r.fps <= 240 &&
+           !r.path.empty();
 }
 
 void quietLibraries()
@@ -84,8 +84,8 @@ Recording::~Recording()
 bool Recording::pushFrame(const uint8_t* pixels, int width, int height, int bytesPerLine, PixelLayout layout,
                           bool waitForRoom, int64_t timeUs)
 {
-    if (!pixels || width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide
-        || bytesPerLine < width * bytesPerPixel(layout))
+    if (!pixels || width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide ||
+        bytesPerLine < width * bytesPerPixel(layout))
         return false;
     bool paused = false;
     const int64_t t = clock_.now(&paused);

@@ -2,7 +2,8 @@
 
 namespace movrel {
 
-RecordingClock::RecordingClock() : origin_(Clock::now()) {}
+RecordingClock::RecordingClock() : origin_(Clock::now())
+{}
 
 void RecordingClock::restart()
 {

@@ -82,9 +82,9 @@ void Movrel_ScreenCap_stop()
         delete grabber().data();
     else if (QCoreApplication* app = QCoreApplication::instance())
         // Its grabs meanwhile find the recording finished and are refused.
-        QMetaObject::invokeMethod(app, [] { delete grabber().data(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            app, [] { delete grabber().data(); }, Qt::QueuedConnection);
     if (auto r = screen().take())
         r->finish();
 }
-
 }

@@ -51,8 +51,8 @@ void ScreenGrabber::grab()
     if (image.isNull())
         return;
     // 32-bit pixels are blue, green, red, pad in memory; the encoder reads them as they are.
-    if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32
-        && image.format() != QImage::Format_ARGB32_Premultiplied)
+    if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32 &&
+        image.format() != QImage::Format_ARGB32_Premultiplied)
         image = image.convertToFormat(QImage::Format_RGB32);
     recording_->pushFrame(image.constBits(), image.width(), image.height(), int(image.bytesPerLine()),
                           PixelLayout::Bgrx32, false, takenUs);

@@ -15,7 +15,8 @@ int bytesPerPixel(PixelLayout layout)
     return layout == PixelLayout::Bgr24 ? 3 : 4;
 }
 
-WorkQueue::WorkQueue(size_t frameCapacity) : capacity_(frameCapacity < 1 ? 1 : frameCapacity) {}
+WorkQueue::WorkQueue(size_t frameCapacity) : capacity_(frameCapacity < 1 ? 1 : frameCapacity)
+{}
 
 bool WorkQueue::pushFrame(const uint8_t* pixels, int width, int height, int bytesPerLine, PixelLayout layout,
                           int64_t timeUs, bool waitForRoom)

@@ -42,8 +42,8 @@ public:
 
     // Copies the picture. A full queue drops its oldest frame, or with
     // waitForRoom waits for the encoder. False once closed.
-    bool pushFrame(const uint8_t* pixels, int width, int height, int bytesPerLine, PixelLayout layout,
-                   int64_t timeUs, bool waitForRoom);
+    bool pushFrame(const uint8_t* pixels, int width, int height, int bytesPerLine, PixelLayout layout, int64_t timeUs,
+                   bool waitForRoom);
     bool pushAudio(const uint8_t* bytes, size_t size, int64_t endTimeUs, bool silent);
 
     // Waits for the next item; sound goes first. False when closed and empty.

@@ -56,7 +56,7 @@ void prepareForExit()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        tesseract::TessBaseAPI::ClearPersistentCache();  // creates the cache
+        tesseract::TessBaseAPI::ClearPersistentCache();                     // creates the cache
         LOGD("text recognition loads its data for the first recognition");  // creates the log
         std::atexit(endLiveEngines);
     });

@@ -132,8 +132,8 @@ cv::Mat rectifyPage(const cv::Mat& rgb, const Quad& q)
     const int height = int(std::lround(std::max(dist(q[0], q[3]), dist(q[1], q[2]))));
     if (width < 2 || height < 2)
         return cv::Mat();
-    const cv::Point2f target[4] = {{0, 0}, {float(width - 1), 0}, {float(width - 1), float(height - 1)},
-                                   {0, float(height - 1)}};
+    const cv::Point2f target[4] = {
+        {0, 0}, {float(width - 1), 0}, {float(width - 1), float(height - 1)}, {0, float(height - 1)}};
     const cv::Mat m = cv::getPerspectiveTransform(q.data(), target);
     cv::Mat out;
     cv::warpPerspective(rgb, out, m, cv::Size(width, height), cv::INTER_LINEAR, cv::BORDER_REPLICATE);

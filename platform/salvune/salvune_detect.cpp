@@ -43,8 +43,8 @@ RectifyResult U2NetP_DetectVertices(void* handle, const unsigned char* rgb, int 
 }
 
 RectifyResult U2NetP_DetectAndRectify(void* handle, const unsigned char* rgb, int width, int height, int channels,
-                                      int stride, unsigned char* out, int* outWidth, int* outHeight,
-                                      int* outChannels, int* outStride, int /*flag*/, int* /*reserved*/)
+                                      int stride, unsigned char* out, int* outWidth, int* outHeight, int* outChannels,
+                                      int* outStride, int /*flag*/, int* /*reserved*/)
 {
     cv::Mat frame;
     salvune::Quad quad;

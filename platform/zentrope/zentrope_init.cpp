@@ -23,8 +23,7 @@ void logModelFile(const char* role, const char* path)
     const std::string given = path ? path : "";
     const std::string found = ocrcore::resolveModelPath(given);
     if (found.empty())
-        LOGI("ocr %s model \"%s\" not found beside the program or in the working folder", role,
-             given.c_str());
+        LOGI("ocr %s model \"%s\" not found beside the program or in the working folder", role, given.c_str());
     else
         LOGI("ocr %s model: %s", role, found.c_str());
 }
@@ -46,8 +45,7 @@ bool isZentropeHandle(const void* p)
                             [p](const std::unique_ptr<ZentropeHandle>& h) { return h.get() == p; });
 }
 
-void* OcrInit(const char* detModel, const char* clsModel, const char* recModel, const char* keysFile,
-              int threads)
+void* OcrInit(const char* detModel, const char* clsModel, const char* recModel, const char* keysFile, int threads)
 {
     logModelFile("det", detModel);
     logModelFile("cls", clsModel);

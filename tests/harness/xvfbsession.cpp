@@ -123,8 +123,9 @@ long windowPid(Display* display, Window window)
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
     long pid = -1;
-    if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count,
-                           &after, &data) == Success && data) {
+    if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
+            Success &&
+        data) {
         if (type == XA_CARDINAL && format == 32 && count == 1)
             pid = *reinterpret_cast<long*>(data);
         XFree(data);
@@ -183,9 +184,10 @@ bool Server::start(int width, int height)
     int fds[2];
     if (pipe(fds) != 0)
         return false;
-    const QStringList args = {"Xvfb", "-displayfd", QString::number(fds[1]), "-screen", "0",
-                              QStringLiteral("%1x%2x24").arg(width).arg(height), "-nolisten", "tcp",
-                              "-dpi", "96"};
+    const QStringList args = {"Xvfb",      "-displayfd", QString::number(fds[1]),
+                              "-screen",   "0",          QStringLiteral("%1x%2x24").arg(width).arg(height),
+                              "-nolisten", "tcp",        "-dpi",
+                              "96"};
     pid_ = spawn(args, environmentList({}), QString(), fds[1]);
     close(fds[1]);
     // The server writes its display number once it accepts clients.
@@ -374,8 +376,7 @@ bool App::waitForWindow(int timeoutMs) const
 
 void App::click(int x, int y) const
 {
-    const pid_t tool = spawn({"xdotool", "mousemove", "--sync", QString::number(x), QString::number(y),
-                              "click", "1"},
+    const pid_t tool = spawn({"xdotool", "mousemove", "--sync", QString::number(x), QString::number(y), "click", "1"},
                              environmentList({{"DISPLAY", server_.displayName()}}), QString());
     reap(tool, kDefaultTimeoutMs);
 }
@@ -385,13 +386,18 @@ void App::drag(int fromX, int fromY, int toX, int toY, int steps) const
     // No synchronous moves: one to where the pointer already is would wait
     // for ever. The server keeps the order; the pauses let the program see
     // each step.
-    QStringList args = {"xdotool", "mousemove", QString::number(fromX), QString::number(fromY), "sleep", "0.1",
-                        "mousedown", "1", "sleep", "0.1"};
+    QStringList args = {
+        "xdotool", "mousemove", QString::number(fromX), QString::number(fromY), "sleep", "0.1", "mousedown", "1",
+        "sleep",   "0.1"};
     for (int i = 1; i <= steps; ++i) {
         args << "mousemove" << QString::number(fromX + (toX - fromX) * i / steps)
-             << QString::number(fromY + (toY - fromY) * i / steps) << "sleep" << "0.05";
+             << QString::number(fromY + (toY - fromY) * i / steps) << "sleep"
+             << "0.05";
     }
-    args << "mouseup" << "1" << "sleep" << "0.1";
+    args << "mouseup"
+         << "1"
+         << "sleep"
+         << "0.1";
     const pid_t tool = spawn(args, environmentList({{"DISPLAY", server_.displayName()}}), QString());
     reap(tool, 10000);
 }

@@ -134,7 +134,6 @@ int countMatching(const QImage& image, const QRect& area, const std::function<bo
 // The box around every cell (cell x cell pixels) of the area in which at
 // least 80 percent of the pixels match; empty when none does. Stray matching
 // pixels of icons and text do not fill a cell, the picture's markers do.
-QRect matchingBox(const QImage& image, const QRect& area, const std::function<bool(QRgb)>& match,
-                  int cell = 4);
+QRect matchingBox(const QImage& image, const QRect& area, const std::function<bool(QRgb)>& match, int cell = 4);
 
 }  // namespace xvfb

@@ -4,7 +4,8 @@
 
 namespace barvex_test {
 
-std::vector<Sample> MakeSamples(Symbology s, const Distortion& base, int count) {
+std::vector<Sample> MakeSamples(Symbology s, const Distortion& base, int count)
+{
     std::vector<Sample> samples;
     for (int i = 0; i < count; ++i) {
         Distortion d = base;

@@ -16,20 +16,25 @@ struct Capacity {
     int digits, alphanumerics, bytes;
 };
 const Capacity kCapacity[] = {
-    {1, 'L', 5, 0, 0},    {2, 'L', 10, 6, 4},   {2, 'M', 8, 5, 3},    {3, 'L', 23, 14, 9},
-    {3, 'M', 18, 11, 7},  {4, 'L', 35, 21, 15}, {4, 'M', 30, 18, 13}, {4, 'Q', 21, 13, 9},
+    {1, 'L', 5, 0, 0},   {2, 'L', 10, 6, 4},   {2, 'M', 8, 5, 3},    {3, 'L', 23, 14, 9},
+    {3, 'M', 18, 11, 7}, {4, 'L', 35, 21, 15}, {4, 'M', 30, 18, 13}, {4, 'Q', 21, 13, 9},
 };
 
-const Capacity& CapacityOf(const MicroQrKind& k) {
+const Capacity& CapacityOf(const MicroQrKind& k)
+{
     for (const Capacity& c : kCapacity)
         if (c.version == k.version && c.level == k.level)
             return c;
     return kCapacity[0];
 }
 
-QRecLevel QrencodeLevel(char level) { return level == 'Q' ? QR_ECLEVEL_Q : level == 'M' ? QR_ECLEVEL_M : QR_ECLEVEL_L; }
+QRecLevel QrencodeLevel(char level)
+{
+    return level == 'Q' ? QR_ECLEVEL_Q : level == 'M' ? QR_ECLEVEL_M : QR_ECLEVEL_L;
+}
 
-ModuleMatrix WithQrencode(const MicroQrKind& k, const std::string& payload) {
+ModuleMatrix WithQrencode(const MicroQrKind& k, const std::string& payload)
+{
     QRcode* code = QRcode_encodeStringMQR(payload.c_str(), k.version, QrencodeLevel(k.level), QR_MODE_8, 1);
     // libqrencode moves on to a larger version when the payload does not fit.
     if (code == nullptr || code->width != 9 + 2 * k.version) {
@@ -39,7 +44,8 @@ ModuleMatrix WithQrencode(const MicroQrKind& k, const std::string& payload) {
     return FromQrCode(code);
 }
 
-ModuleMatrix WithZint(const MicroQrKind& k, const std::string& payload) {
+ModuleMatrix WithZint(const MicroQrKind& k, const std::string& payload)
+{
     ModuleMatrix m;
     zint_symbol* symbol = ZBarcode_Create();
     if (symbol == nullptr)
@@ -47,8 +53,8 @@ ModuleMatrix WithZint(const MicroQrKind& k, const std::string& payload) {
     symbol->symbology = BARCODE_MICROQR;
     symbol->option_1 = k.level == 'Q' ? 3 : k.level == 'M' ? 2 : 1;
     symbol->option_2 = k.version;
-    const int status =
-        ZBarcode_Encode(symbol, reinterpret_cast<const unsigned char*>(payload.data()), static_cast<int>(payload.size()));
+    const int status = ZBarcode_Encode(symbol, reinterpret_cast<const unsigned char*>(payload.data()),
+                                       static_cast<int>(payload.size()));
     if (status < ZINT_ERROR && symbol->rows == 9 + 2 * k.version && symbol->width == symbol->rows) {
         m.columns = m.rows = symbol->width;
         m.dark.resize(static_cast<size_t>(m.columns) * m.rows);
@@ -62,7 +68,8 @@ ModuleMatrix WithZint(const MicroQrKind& k, const std::string& payload) {
 
 }  // namespace
 
-const std::vector<MicroQrKind>& MicroQrKinds() {
+const std::vector<MicroQrKind>& MicroQrKinds()
+{
     static const std::vector<MicroQrKind> kinds = [] {
         std::vector<MicroQrKind> v;
         for (const char* encoder : {"qrencode", "zint"})
@@ -73,14 +80,16 @@ const std::vector<MicroQrKind>& MicroQrKinds() {
     return kinds;
 }
 
-std::string KindName(const MicroQrKind& k) {
+std::string KindName(const MicroQrKind& k)
+{
     std::string name = "M" + std::to_string(k.version);
     if (k.version > 1)
         name += std::string("-") + k.level;
     return name + " " + k.encoder;
 }
 
-std::string MicroQrPayload(const MicroQrKind& k, int index) {
+std::string MicroQrPayload(const MicroQrKind& k, int index)
+{
     const Capacity& c = CapacityOf(k);
     // Neither encoder writes byte mode into M2.
     const int mode = k.version == 1 ? 0 : k.version == 2 ? index % 2 : index % 3;
@@ -95,11 +104,13 @@ std::string MicroQrPayload(const MicroQrKind& k, int index) {
     return s;
 }
 
-ModuleMatrix EncodeMicroQr(const MicroQrKind& k, const std::string& payload) {
+ModuleMatrix EncodeMicroQr(const MicroQrKind& k, const std::string& payload)
+{
     return std::string(k.encoder) == "zint" ? WithZint(k, payload) : WithQrencode(k, payload);
 }
 
-const std::vector<MicroQrDistortion>& MicroQrDistortions() {
+const std::vector<MicroQrDistortion>& MicroQrDistortions()
+{
     static const std::vector<MicroQrDistortion> set = [] {
         std::vector<MicroQrDistortion> v;
         Distortion clean;
@@ -166,7 +177,8 @@ const std::vector<MicroQrDistortion>& MicroQrDistortions() {
     return set;
 }
 
-GreyImage RenderMicroQr(const ModuleMatrix& m, const MicroQrDistortion& md, int index) {
+GreyImage RenderMicroQr(const ModuleMatrix& m, const MicroQrDistortion& md, int index)
+{
     Distortion d = md.distortion;
     d.seed = md.distortion.seed + static_cast<unsigned>(index);
     if (d.rotation < 0)
@@ -175,7 +187,8 @@ GreyImage RenderMicroQr(const ModuleMatrix& m, const MicroQrDistortion& md, int 
     return md.cameraFrame ? OnCameraFrame(image, d.seed) : image;
 }
 
-GreyImage OnCameraFrame(const GreyImage& symbol, unsigned seed) {
+GreyImage OnCameraFrame(const GreyImage& symbol, unsigned seed)
+{
     Distortion paper;
     paper.noise = 4;
     paper.seed = seed;

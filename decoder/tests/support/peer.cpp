@@ -7,7 +7,8 @@
 
 namespace barvex_test {
 
-std::vector<PeerResult> ReadWithPeer(const GreyImage& image) {
+std::vector<PeerResult> ReadWithPeer(const GreyImage& image)
+{
     std::vector<PeerResult> found;
     if (image.pixels.empty())
         return found;
@@ -28,22 +29,36 @@ std::vector<PeerResult> ReadWithPeer(const GreyImage& image) {
     return found;
 }
 
-std::string PeerFormat(Symbology s) {
+std::string PeerFormat(Symbology s)
+{
     switch (s) {
-    case Symbology::Code128: return "Code128";
-    case Symbology::Ean8: return "EAN-8";
-    case Symbology::Ean13: return "EAN-13";
-    case Symbology::UpcE: return "UPC-E";
-    case Symbology::UpcA: return "UPC-A";
-    case Symbology::Codabar: return "Codabar";
-    case Symbology::Interleaved25: return "ITF";
-    case Symbology::Industrial25: return "";
-    case Symbology::Code39: return "Code39";
-    case Symbology::Code93: return "Code93";
-    case Symbology::Qr: return "QRCode";
-    case Symbology::MicroQr: return "MicroQRCode";
-    case Symbology::DataMatrixZint:
-    case Symbology::DataMatrixDmtx: return "DataMatrix";
+        case Symbology::Code128:
+            return "Code128";
+        case Symbology::Ean8:
+            return "EAN-8";
+        case Symbology::Ean13:
+            return "EAN-13";
+        case Symbology::UpcE:
+            return "UPC-E";
+        case Symbology::UpcA:
+            return "UPC-A";
+        case Symbology::Codabar:
+            return "Codabar";
+        case Symbology::Interleaved25:
+            return "ITF";
+        case Symbology::Industrial25:
+            return "";
+        case Symbology::Code39:
+            return "Code39";
+        case Symbology::Code93:
+            return "Code93";
+        case Symbology::Qr:
+            return "QRCode";
+        case Symbology::MicroQr:
+            return "MicroQRCode";
+        case Symbology::DataMatrixZint:
+        case Symbology::DataMatrixDmtx:
+            return "DataMatrix";
     }
     return "";
 }

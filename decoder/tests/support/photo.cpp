@@ -8,7 +8,8 @@
 namespace barvex_test {
 namespace {
 
-std::string RandomText(std::mt19937& rng) {
+std::string RandomText(std::mt19937& rng)
+{
     static const char kChars[] = "abcdefghijklmnopqrstuvwxyz0123456789-./:?=&";
     std::uniform_int_distribution<int> length(8, 110), pick(0, sizeof kChars - 2);
     std::string s = "https://";
@@ -18,7 +19,8 @@ std::string RandomText(std::mt19937& rng) {
 }
 
 // Light falling off across the picture and towards its corners.
-void UnevenLight(GreyImage& image, std::mt19937& rng) {
+void UnevenLight(GreyImage& image, std::mt19937& rng)
+{
     std::uniform_real_distribution<double> amount(0.0, 0.35), angle(0.0, 2 * M_PI), vignette(0.0, 0.3);
     const double a = amount(rng), t = angle(rng), v = vignette(rng);
     const double cx = image.width / 2.0, cy = image.height / 2.0, r2 = cx * cx + cy * cy;
@@ -33,7 +35,8 @@ void UnevenLight(GreyImage& image, std::mt19937& rng) {
 }
 
 // The symbol somewhere on a small picture of the same paper.
-GreyImage OnSmallPicture(const GreyImage& symbol, const Distortion& d, std::mt19937& rng) {
+GreyImage OnSmallPicture(const GreyImage& symbol, const Distortion& d, std::mt19937& rng)
+{
     std::uniform_int_distribution<int> width(320, 640);
     Distortion paper = d;
     paper.blur = 0;
@@ -53,7 +56,8 @@ GreyImage OnSmallPicture(const GreyImage& symbol, const Distortion& d, std::mt19
 
 }  // namespace
 
-std::vector<Sample> MakeQrPhotoSamples(int count, unsigned seed) {
+std::vector<Sample> MakeQrPhotoSamples(int count, unsigned seed)
+{
     std::vector<Sample> samples;
     for (int i = 0; i < count; ++i) {
         std::mt19937 rng(seed + static_cast<unsigned>(i));

@@ -6,7 +6,8 @@
 
 namespace barvex_test {
 
-inline ModuleMatrix FromQrCode(QRcode* code) {
+inline ModuleMatrix FromQrCode(QRcode* code)
+{
     ModuleMatrix m;
     if (code == nullptr)
         return m;

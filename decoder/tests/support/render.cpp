@@ -13,7 +13,8 @@ struct Homography {
     double h[8];
 };
 
-bool Solve8(double a[8][9]) {
+bool Solve8(double a[8][9])
+{
     for (int c = 0; c < 8; ++c) {
         int pivot = c;
         for (int r = c + 1; r < 8; ++r)
@@ -34,7 +35,8 @@ bool Solve8(double a[8][9]) {
 }
 
 // Maps the four source points onto the four destination points.
-Homography Fit(const double src[4][2], const double dst[4][2]) {
+Homography Fit(const double src[4][2], const double dst[4][2])
+{
     double a[8][9] = {};
     for (int i = 0; i < 4; ++i) {
         const double u = src[i][0], v = src[i][1], x = dst[i][0], y = dst[i][1];
@@ -50,14 +52,16 @@ Homography Fit(const double src[4][2], const double dst[4][2]) {
     return hm;
 }
 
-void Apply(const Homography& hm, double u, double v, double* x, double* y) {
+void Apply(const Homography& hm, double u, double v, double* x, double* y)
+{
     const double* h = hm.h;
     const double w = h[6] * u + h[7] * v + 1.0;
     *x = (h[0] * u + h[1] * v + h[2]) / w;
     *y = (h[3] * u + h[4] * v + h[5]) / w;
 }
 
-void GaussianBlur(std::vector<double>& plane, int width, int height, double sigma) {
+void GaussianBlur(std::vector<double>& plane, int width, int height, double sigma)
+{
     if (sigma <= 0.0)
         return;
     const int radius = std::max(1, static_cast<int>(std::ceil(3 * sigma)));
@@ -84,7 +88,8 @@ void GaussianBlur(std::vector<double>& plane, int width, int height, double sigm
         }
 }
 
-GreyImage Finish(std::vector<double>& plane, int width, int height, const Distortion& d) {
+GreyImage Finish(std::vector<double>& plane, int width, int height, const Distortion& d)
+{
     GaussianBlur(plane, width, height, d.blur);
     GreyImage image;
     image.width = width;
@@ -101,7 +106,8 @@ GreyImage Finish(std::vector<double>& plane, int width, int height, const Distor
 
 }  // namespace
 
-GreyImage Render(const ModuleMatrix& symbol, const Distortion& d) {
+GreyImage Render(const ModuleMatrix& symbol, const Distortion& d)
+{
     if (!symbol.ok())
         return GreyImage{};
     const bool linear = symbol.rows == 1;
@@ -160,12 +166,14 @@ GreyImage Render(const ModuleMatrix& symbol, const Distortion& d) {
     return image;
 }
 
-GreyImage BlankPage(int width, int height, const Distortion& d) {
+GreyImage BlankPage(int width, int height, const Distortion& d)
+{
     std::vector<double> plane(static_cast<size_t>(width) * height, d.light);
     return Finish(plane, width, height, d);
 }
 
-const std::vector<Distortion>& StandardDistortions() {
+const std::vector<Distortion>& StandardDistortions()
+{
     static const std::vector<Distortion> set = [] {
         std::vector<Distortion> v;
         Distortion clean;

@@ -34,14 +34,16 @@ const Info kInfo[] = {
     {Symbology::DataMatrixDmtx, "Data Matrix (dmtx)", 0, 11},
 };
 
-const Info& InfoOf(Symbology s) {
+const Info& InfoOf(Symbology s)
+{
     for (const Info& i : kInfo)
         if (i.symbology == s)
             return i;
     return kInfo[0];
 }
 
-ModuleMatrix FromZint(int code, const std::string& payload, int option2 = 0) {
+ModuleMatrix FromZint(int code, const std::string& payload, int option2 = 0)
+{
     ModuleMatrix m;
     zint_symbol* symbol = ZBarcode_Create();
     if (symbol == nullptr)
@@ -49,8 +51,8 @@ ModuleMatrix FromZint(int code, const std::string& payload, int option2 = 0) {
     symbol->symbology = code;
     if (option2 != 0)
         symbol->option_2 = option2;
-    const int status =
-        ZBarcode_Encode(symbol, reinterpret_cast<const unsigned char*>(payload.data()), static_cast<int>(payload.size()));
+    const int status = ZBarcode_Encode(symbol, reinterpret_cast<const unsigned char*>(payload.data()),
+                                       static_cast<int>(payload.size()));
     if (status < ZINT_ERROR && symbol->rows > 0 && symbol->width > 0) {
         m.columns = symbol->width;
         m.rows = symbol->rows;
@@ -63,8 +65,8 @@ ModuleMatrix FromZint(int code, const std::string& payload, int option2 = 0) {
     return m;
 }
 
-ModuleMatrix FromDmtx(const std::string& payload, int sizeRequest = DmtxSymbolSquareAuto,
-                      int scheme = DmtxSchemeAscii) {
+ModuleMatrix FromDmtx(const std::string& payload, int sizeRequest = DmtxSymbolSquareAuto, int scheme = DmtxSchemeAscii)
+{
     ModuleMatrix m;
     DmtxEncode* enc = dmtxEncodeCreate();
     if (enc == nullptr)
@@ -92,7 +94,8 @@ ModuleMatrix FromDmtx(const std::string& payload, int sizeRequest = DmtxSymbolSq
     return m;
 }
 
-char CheckDigitEanUpc(const std::string& digits) {
+char CheckDigitEanUpc(const std::string& digits)
+{
     // Weights 3 and 1 from the right.
     int sum = 0;
     for (size_t i = 0; i < digits.size(); ++i) {
@@ -103,7 +106,8 @@ char CheckDigitEanUpc(const std::string& digits) {
 }
 
 // UPC-E "0" + 6 digits expands to UPC-A for its check digit.
-std::string ExpandUpcE(const std::string& upce) {
+std::string ExpandUpcE(const std::string& upce)
+{
     const std::string d = upce.substr(1, 6);
     const char last = d[5];
     std::string a;
@@ -120,7 +124,8 @@ std::string ExpandUpcE(const std::string& upce) {
 
 }  // namespace
 
-const std::vector<Symbology>& AllSymbologies() {
+const std::vector<Symbology>& AllSymbologies()
+{
     static const std::vector<Symbology> all = [] {
         std::vector<Symbology> v;
         for (const Info& i : kInfo)
@@ -130,74 +135,107 @@ const std::vector<Symbology>& AllSymbologies() {
     return all;
 }
 
-const char* Name(Symbology s) { return InfoOf(s).name; }
+const char* Name(Symbology s)
+{
+    return InfoOf(s).name;
+}
 
-bool IsLinear(Symbology s) { return InfoOf(s).barvexType >= 0 && InfoOf(s).barvexType < 10; }
+bool IsLinear(Symbology s)
+{
+    return InfoOf(s).barvexType >= 0 && InfoOf(s).barvexType < 10;
+}
 
-int BarvexType(Symbology s) { return InfoOf(s).barvexType; }
+int BarvexType(Symbology s)
+{
+    return InfoOf(s).barvexType;
+}
 
-ModuleMatrix Encode(Symbology s, const std::string& payload) {
+ModuleMatrix Encode(Symbology s, const std::string& payload)
+{
     switch (s) {
-    case Symbology::Qr:
-        return FromQrCode(QRcode_encodeString(payload.c_str(), 0, QR_ECLEVEL_M, QR_MODE_8, 1));
-    case Symbology::MicroQr:
-        for (int version = 1; version <= 4; ++version) {
-            QRcode* code = QRcode_encodeStringMQR(payload.c_str(), version, QR_ECLEVEL_L, QR_MODE_8, 1);
-            if (code != nullptr)
-                return FromQrCode(code);
-        }
-        return ModuleMatrix{};
-    case Symbology::DataMatrixDmtx:
-        return FromDmtx(payload);
-    default:
-        return FromZint(InfoOf(s).zintCode, payload);
+        case Symbology::Qr:
+            return FromQrCode(QRcode_encodeString(payload.c_str(), 0, QR_ECLEVEL_M, QR_MODE_8, 1));
+        case Symbology::MicroQr:
+            for (int version = 1; version <= 4; ++version) {
+                QRcode* code = QRcode_encodeStringMQR(payload.c_str(), version, QR_ECLEVEL_L, QR_MODE_8, 1);
+                if (code != nullptr)
+                    return FromQrCode(code);
+            }
+            return ModuleMatrix{};
+        case Symbology::DataMatrixDmtx:
+            return FromDmtx(payload);
+        default:
+            return FromZint(InfoOf(s).zintCode, payload);
     }
 }
 
-ModuleMatrix EncodeWithZint(int zintSymbology, const std::string& payload, int option2) {
+ModuleMatrix EncodeWithZint(int zintSymbology, const std::string& payload, int option2)
+{
     return FromZint(zintSymbology, payload, option2);
 }
 
-ModuleMatrix EncodeWithDmtx(const std::string& payload, int sizeRequest, int scheme) {
+ModuleMatrix EncodeWithDmtx(const std::string& payload, int sizeRequest, int scheme)
+{
     return FromDmtx(payload, sizeRequest, scheme);
 }
 
-std::string SamplePayload(Symbology s, int index) {
+std::string SamplePayload(Symbology s, int index)
+{
     const std::string n = std::to_string(100000 + (index * 7919) % 900000);  // six digits
     switch (s) {
-    case Symbology::Code128: return "TAVRENIX-" + n;
-    case Symbology::Ean8: return n.substr(0, 6) + std::to_string(index % 10);
-    case Symbology::Ean13: return "59" + n + "1234";
-    case Symbology::UpcE: return "0" + n;
-    case Symbology::UpcA: return "0" + n + "1234";
-    case Symbology::Codabar: return "A" + n + "B";
-    case Symbology::Interleaved25: return n + "12";
-    case Symbology::Industrial25: return n + "7";
-    case Symbology::Code39: return "BVX" + n;
-    case Symbology::Code93: return "CODE93-" + n;
-    case Symbology::Qr: return "https://example.org/tavrenix/" + n;
-    case Symbology::MicroQr: return "MQ" + n.substr(0, 4);
-    case Symbology::DataMatrixZint: return "Barvex DM " + n;
-    case Symbology::DataMatrixDmtx: return "dmtx-" + n;
+        case Symbology::Code128:
+            return "TAVRENIX-" + n;
+        case Symbology::Ean8:
+            return n.substr(0, 6) + std::to_string(index % 10);
+        case Symbology::Ean13:
+            return "59" + n + "1234";
+        case Symbology::UpcE:
+            return "0" + n;
+        case Symbology::UpcA:
+            return "0" + n + "1234";
+        case Symbology::Codabar:
+            return "A" + n + "B";
+        case Symbology::Interleaved25:
+            return n + "12";
+        case Symbology::Industrial25:
+            return n + "7";
+        case Symbology::Code39:
+            return "BVX" + n;
+        case Symbology::Code93:
+            return "CODE93-" + n;
+        case Symbology::Qr:
+            return "https://example.org/tavrenix/" + n;
+        case Symbology::MicroQr:
+            return "MQ" + n.substr(0, 4);
+        case Symbology::DataMatrixZint:
+            return "Barvex DM " + n;
+        case Symbology::DataMatrixDmtx:
+            return "dmtx-" + n;
     }
     return n;
 }
 
-std::string ExpectedText(Symbology s, const std::string& payload) {
+std::string ExpectedText(Symbology s, const std::string& payload)
+{
     switch (s) {
-    case Symbology::Ean8:
-    case Symbology::Ean13:
-    case Symbology::UpcA: return payload + CheckDigitEanUpc(payload);
-    case Symbology::UpcE: return payload + CheckDigitEanUpc(ExpandUpcE(payload));
-    case Symbology::Codabar: return payload.substr(1, payload.size() - 2);  // start and stop are not reported
-    default: return payload;
+        case Symbology::Ean8:
+        case Symbology::Ean13:
+        case Symbology::UpcA:
+            return payload + CheckDigitEanUpc(payload);
+        case Symbology::UpcE:
+            return payload + CheckDigitEanUpc(ExpandUpcE(payload));
+        case Symbology::Codabar:
+            return payload.substr(1, payload.size() - 2);  // start and stop are not reported
+        default:
+            return payload;
     }
 }
 
 // Enough bytes to overflow the version below at level M.
-std::string QrPayloadForVersion(int version) {
-    static const int kBytesM[41] = {0,   14,  26,  42,  62,  84,  106, 122, 152, 180, 213, 251, 287, 331,
-                                    362, 412, 450, 504, 560, 624, 666, 711, 779, 857, 911, 997, 1059, 1125,
+std::string QrPayloadForVersion(int version)
+{
+    static const int kBytesM[41] = {0,    14,   26,   42,   62,   84,   106,  122,  152,  180,  213,  251,  287,  331,
+                                    362,  412,  450,  504,  560,  624,  666,  711,  779,  857,  911,  997,  1059, 1125,
                                     1190, 1264, 1370, 1452, 1538, 1628, 1722, 1809, 1911, 1989, 2099, 2213, 2331};
     const int length = version == 1 ? 10 : kBytesM[version - 1] + 1;
     std::string s;

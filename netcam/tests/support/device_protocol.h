@@ -11,20 +11,20 @@ namespace sim {
 using Bytes = std::vector<uint8_t>;
 
 struct TaggedRequest {
-  uint32_t sequence = 0;
-  uint16_t command = 0;
-  uint16_t length = 0;
-  Bytes payload;  // everything after the 14-byte header
+    uint32_t sequence = 0;
+    uint16_t command = 0;
+    uint16_t length = 0;
+    Bytes payload;  // everything after the 14-byte header
 };
 
 struct BinaryRequest {
-  uint16_t magic = 0;
-  uint16_t command = 0;
-  uint32_t sequence = 0;
-  int32_t first = 0;
-  uint32_t length = 0;
-  int32_t second = 0;
-  Bytes payload;  // everything after the 24-byte header
+    uint16_t magic = 0;
+    uint16_t command = 0;
+    uint32_t sequence = 0;
+    int32_t first = 0;
+    uint32_t length = 0;
+    int32_t second = 0;
+    Bytes payload;  // everything after the 24-byte header
 };
 
 bool readTagged(const Bytes& datagram, TaggedRequest* out);

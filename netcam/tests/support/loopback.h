@@ -10,14 +10,14 @@
 namespace sim {
 
 struct PortRequest {
-  int type;       // SOCK_DGRAM or SOCK_STREAM
-  uint16_t port;  // 0 for any free port
+    int type;       // SOCK_DGRAM or SOCK_STREAM
+    uint16_t port;  // 0 for any free port
 };
 
 struct Reservation {
-  std::string address;   // dotted text
-  in_addr inet{};
-  std::vector<int> fds;  // bound sockets, in the order asked for (streams not yet listening)
+    std::string address;  // dotted text
+    in_addr inet{};
+    std::vector<int> fds;  // bound sockets, in the order asked for (streams not yet listening)
 };
 
 // Binds every requested port on one free 127.0.0.x (without address reuse,

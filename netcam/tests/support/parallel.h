@@ -8,11 +8,14 @@
 
 namespace sim {
 
-inline void runInParallel(const std::vector<std::function<void()>>& jobs) {
-  std::vector<std::thread> threads;
-  threads.reserve(jobs.size());
-  for (const auto& job : jobs) threads.emplace_back(job);
-  for (auto& t : threads) t.join();
+inline void runInParallel(const std::vector<std::function<void()>>& jobs)
+{
+    std::vector<std::thread> threads;
+    threads.reserve(jobs.size());
+    for (const auto& job : jobs)
+        threads.emplace_back(job);
+    for (auto& t : threads)
+        t.join();
 }
 
 }  // namespace sim

@@ -12,9 +12,9 @@ struct PreviewSession;
 namespace sim {
 
 struct Fetched {
-  Bytes data;
-  uint64_t stamp = 0;
-  int type = 0;
+    Bytes data;
+    uint64_t stamp = 0;
+    int type = 0;
 };
 
 // Everything waiting now.
@@ -28,7 +28,7 @@ bool waitConnected(PreviewSession* session, bool want, int timeoutMs);
 
 // Releases a session at the end of a scope.
 struct SessionDeleter {
-  void operator()(PreviewSession* session) const;
+    void operator()(PreviewSession* session) const;
 };
 using SessionPtr = std::unique_ptr<PreviewSession, SessionDeleter>;
 

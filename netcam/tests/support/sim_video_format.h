@@ -18,24 +18,24 @@ Bytes fakeJpeg(size_t size, uint32_t sequence);
 uint32_t jpegSequence(const uint8_t* data);
 
 struct TcpFrameSpec {
-  int kind = 0;   // 0 video, 1 other
-  int codec = 0;  // 4 gives frame type 4
-  uint32_t imu = 0;
-  int width = 1920, height = 1080;
-  bool scramble = true;       // video frames have one byte inverted, as the device does
-  int64_t lengthField = -1;   // the header's payload length; -1: the true length
+    int kind = 0;   // 0 video, 1 other
+    int codec = 0;  // 4 gives frame type 4
+    uint32_t imu = 0;
+    int width = 1920, height = 1080;
+    bool scramble = true;      // video frames have one byte inverted, as the device does
+    int64_t lengthField = -1;  // the header's payload length; -1: the true length
 };
 // "BoundaryS", media header, payload, "BoundaryE".
 Bytes tcpFrame(const Bytes& payload, const TcpFrameSpec& spec = {});
 
 struct FragmentSpec {
-  uint32_t id = 0;
-  int type = 1;
-  int fragmentBytes = 1390;
-  int width = 1920, height = 1080;
-  uint32_t imu = 0;
-  int32_t stamp = 0;
-  int restoreSwitch = 0;  // wrapped: 0 means the frame is scrambled and must be restored
+    uint32_t id = 0;
+    int type = 1;
+    int fragmentBytes = 1390;
+    int width = 1920, height = 1080;
+    uint32_t imu = 0;
+    int32_t stamp = 0;
+    int restoreSwitch = 0;  // wrapped: 0 means the frame is scrambled and must be restored
 };
 std::vector<Bytes> markedFragments(const Bytes& frame, const FragmentSpec& spec);
 std::vector<Bytes> wrappedFragments(const Bytes& frame, const FragmentSpec& spec);

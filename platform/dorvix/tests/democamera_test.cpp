@@ -134,7 +134,10 @@ TEST_F(DemoCamera, PresenceFileSaysHowManyArePluggedIn)
 {
     const std::string presence = tempFile("presence");
     setenv("TAVRENIX_CAMERA_PRESENCE", presence.c_str(), 1);
-    const struct { const char* text; int count; } cases[] = {
+    const struct {
+        const char* text;
+        int count;
+    } cases[] = {
         {"0", 0}, {"1\n", 1}, {"2", 2}, {"7", 2}, {"-3", 0}, {"junk", 0},
     };
     for (const auto& c : cases) {
@@ -167,8 +170,7 @@ TEST_F(DemoCamera, FramesArriveBottomUpAtTheChosenModeWithTheScene)
     EXPECT_LT(desk[0] + desk[1] + desk[2], 3 * 120);
 
     // The page's QR code can be read.
-    const ZXing::ImageView view(frame.data, frame.cols, frame.rows, ZXing::ImageFormat::BGR,
-                                int(frame.step));
+    const ZXing::ImageView view(frame.data, frame.cols, frame.rows, ZXing::ImageFormat::BGR, int(frame.step));
     const ZXing::Result code = ZXing::ReadBarcode(view, ZXing::DecodeHints().setFormats(ZXing::BarcodeFormat::QRCode));
     EXPECT_EQ(code.text(), dorvix::kDemoQrText);
 

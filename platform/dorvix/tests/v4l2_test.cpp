@@ -29,8 +29,7 @@ TEST(ModeList, MjpegFirstInCameraOrderThenYuyvOnlySizes)
         {kH264, {{3840, 2160}}},
         {kMjpg, {{1920, 1080}, {640, 480}, {1280, 720}, {1920, 1080}}},
     };
-    const std::vector<Mode> expected = {
-        {1920, 1080, kMjpg}, {640, 480, kMjpg}, {1280, 720, kMjpg}, {160, 120, kYuyv}};
+    const std::vector<Mode> expected = {{1920, 1080, kMjpg}, {640, 480, kMjpg}, {1280, 720, kMjpg}, {160, 120, kYuyv}};
     EXPECT_EQ(buildModeList(formats), expected);
     // Asked twice, the same list: the positions are stored as settings.
     EXPECT_EQ(buildModeList(formats), buildModeList(formats));
@@ -44,7 +43,9 @@ TEST(ModeList, NoUsableFormatGivesNoModes)
 
 TEST(ModeList, IndexOutsideTheListIsClamped)
 {
-    const struct { int index, count, expected; } cases[] = {
+    const struct {
+        int index, count, expected;
+    } cases[] = {
         {0, 8, 0}, {5, 8, 5}, {7, 8, 7}, {8, 8, 7}, {99, 3, 2}, {-1, 8, 0}, {5, 0, -1},
     };
     for (const auto& c : cases)
@@ -54,7 +55,9 @@ TEST(ModeList, IndexOutsideTheListIsClamped)
 TEST(ControlScale, ExposureIsLog2SecondsIn100MicrosecondUnits)
 {
     const ControlRange uvc{1, 10000, 1};
-    const struct { int v, expected; } cases[] = {
+    const struct {
+        int v, expected;
+    } cases[] = {
         {-1, 5000}, {-5, 313}, {-10, 10}, {-13, 1}, {-14, 1}, {0, 10000}, {3, 10000},
     };
     for (const auto& c : cases)
@@ -67,15 +70,25 @@ TEST(ControlScale, ExposureIsLog2SecondsIn100MicrosecondUnits)
 
 TEST(ControlScale, PictureControlsMapOntoTheCameraRange)
 {
-    const struct { int property, value; ControlRange range; int expected; } cases[] = {
+    const struct {
+        int property, value;
+        ControlRange range;
+        int expected;
+    } cases[] = {
         // The maker's ranges pass through unchanged.
-        {1, -64, {-64, 64, 1}, -64}, {1, 17, {-64, 64, 1}, 17}, {2, 96, {32, 96, 1}, 96},
+        {1, -64, {-64, 64, 1}, -64},
+        {1, 17, {-64, 64, 1}, 17},
+        {2, 96, {32, 96, 1}, 96},
         {3, 100, {64, 192, 1}, 100},
         // Another camera: ends to ends, middle to middle.
-        {1, -64, {0, 255, 1}, 0}, {1, 0, {0, 255, 1}, 128}, {1, 64, {0, 255, 1}, 255},
-        {2, 64, {0, 100, 1}, 50}, {3, 128, {0, 200, 10}, 100},
+        {1, -64, {0, 255, 1}, 0},
+        {1, 0, {0, 255, 1}, 128},
+        {1, 64, {0, 255, 1}, 255},
+        {2, 64, {0, 100, 1}, 50},
+        {3, 128, {0, 200, 10}, 100},
         // Out of the program's range: pulled to its end first.
-        {1, 500, {0, 255, 1}, 255}, {3, 0, {0, 255, 1}, 0},
+        {1, 500, {0, 255, 1}, 255},
+        {3, 0, {0, 255, 1}, 0},
     };
     for (const auto& c : cases) {
         int value = -999;
@@ -144,8 +157,7 @@ TEST_F(FakeSysfs, ListsCaptureNodesInNumberOrderWithTheirUsbIds)
 
 TEST_F(FakeSysfs, MissingClassFolderListsNothing)
 {
-    EXPECT_TRUE(listSysfsDevices((root / "absent").string(), "/dev", [](const std::string&) { return true; })
-                    .empty());
+    EXPECT_TRUE(listSysfsDevices((root / "absent").string(), "/dev", [](const std::string&) { return true; }).empty());
 }
 
 TEST(CaptureProbe, NodesThatAreNoCameraAreRefused)

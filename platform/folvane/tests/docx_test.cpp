@@ -32,11 +32,15 @@ TEST(FolvaneDocx, ParagraphsReadBackAsWritten)
     const Case cases[] = {
         {"lines and blank lines", "First line\n\nThird line\n", {"First line", "", "Third line"}},
         {"markup is text", "a < b && c > \"d\" 'e' </w:t>", {"a < b && c > \"d\" 'e' </w:t>"}},
-        {"forbidden characters dropped", "bell\x07 start\x01x\x1b\xef\xbf\xbe" "end", {"bell startxend"}},
+        {"forbidden characters dropped",
+         "bell\x07 start\x01x\x1b\xef\xbf\xbe"
+         "end",
+         {"bell startxend"}},
         {"invalid UTF-8 dropped", "caf\xc3\xa9 \xff\xfe ok", {"caf\u00e9  ok"}},
         {"carriage returns", "one\r\ntwo\r\n", {"one", "two"}},
         {"tabs", "name\tvalue", {"name\tvalue"}},
-        {"chinese", "\xe6\x96\x87\xe6\xa1\xa3\xe6\x89\xab\xe6\x8f\x8f\n\xe7\xac\xac\xe4\xba\x8c\xe8\xa1\x8c",
+        {"chinese",
+         "\xe6\x96\x87\xe6\xa1\xa3\xe6\x89\xab\xe6\x8f\x8f\n\xe7\xac\xac\xe4\xba\x8c\xe8\xa1\x8c",
          {QString::fromUtf8("文档扫描"), QString::fromUtf8("第二行")}},
         {"empty text", "", {""}},
     };

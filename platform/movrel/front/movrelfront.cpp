@@ -47,18 +47,18 @@ Fn* engineCall(const char* name)
 
 }  // namespace
 
-#define MOVREL_FORWARD(type, name, params, args, fallback)               \
-    type name params                                                      \
-    {                                                                     \
-        static auto* const call = engineCall<decltype(name)>(#name);      \
-        return call ? call args : fallback;                               \
+#define MOVREL_FORWARD(type, name, params, args, fallback)           \
+    type name params                                                 \
+    {                                                                \
+        static auto* const call = engineCall<decltype(name)>(#name); \
+        return call ? call args : fallback;                          \
     }
-#define MOVREL_FORWARD_VOID(name, params, args)                           \
-    void name params                                                      \
-    {                                                                     \
-        static auto* const call = engineCall<decltype(name)>(#name);      \
-        if (call)                                                         \
-            call args;                                                    \
+#define MOVREL_FORWARD_VOID(name, params, args)                      \
+    void name params                                                 \
+    {                                                                \
+        static auto* const call = engineCall<decltype(name)>(#name); \
+        if (call)                                                    \
+            call args;                                               \
     }
 
 extern "C" {
@@ -89,7 +89,6 @@ MOVREL_FORWARD(int, Movrel_Audio_Count, (), (), 0)
 MOVREL_FORWARD_VOID(Movrel_Audio_uninit, (), ())
 
 MOVREL_FORWARD(bool, Movrel_PDF, (const char* imagePath, const char* pdfPath), (imagePath, pdfPath), false)
-
 }
 
 std::string Movrel_Audio_getName(int index)

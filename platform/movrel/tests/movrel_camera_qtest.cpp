@@ -144,8 +144,9 @@ private slots:
         const auto video = info.stream("video");
         QVERIFY(video);
         QVERIFY2(video->frames >= 28 && video->frames <= 30, qPrintable(QString::number(video->frames)));
-        QVERIFY2(qAbs(video->duration - (wall - paused)) < kDurationSlack,
-                 qPrintable(QString("%1 s recorded, %2 s wall, %3 s paused").arg(video->duration).arg(wall).arg(paused)));
+        QVERIFY2(
+            qAbs(video->duration - (wall - paused)) < kDurationSlack,
+            qPrintable(QString("%1 s recorded, %2 s wall, %3 s paused").arg(video->duration).arg(wall).arg(paused)));
         // No blue frame from the pause made it in.
         for (double t : {0.2, 0.45, 0.55, 0.8}) {
             const QColor c = decodeFrameAt(file, t).pixelColor(300, 120);
@@ -265,7 +266,8 @@ private slots:
 
     void folderInPlaceOfFileIsRefused()
     {
-        QCOMPARE(Movrel_VideoCap_start(320, 240, 30, -1, 1, local(dir_.path()).constData()), int(MOVREL_PATH_UNWRITABLE));
+        QCOMPARE(Movrel_VideoCap_start(320, 240, 30, -1, 1, local(dir_.path()).constData()),
+                 int(MOVREL_PATH_UNWRITABLE));
         QVERIFY(QFileInfo(dir_.path()).isDir());
     }
 

@@ -54,7 +54,8 @@ private slots:
         QVERIFY(qAbs(size.captured(1).toDouble() - width * 72.0 / 300) < 1.0);
         QVERIFY(qAbs(size.captured(2).toDouble() - height * 72.0 / 300) < 1.0);
 
-        const QStringList images = QString::fromUtf8(runTool("pdfimages", {"-list", pdf})).split('\n', Qt::SkipEmptyParts);
+        const QStringList images =
+            QString::fromUtf8(runTool("pdfimages", {"-list", pdf})).split('\n', Qt::SkipEmptyParts);
         QCOMPARE(images.size(), 3);  // two header lines and one image
         const QStringList columns = images.at(2).simplified().split(' ');
         QCOMPARE(columns.at(3).toInt(), width);
@@ -65,9 +66,12 @@ private slots:
     {
         QTest::addColumn<QString>("image");
         QTest::addColumn<QString>("pdf");
-        QTest::newRow("folder missing") << "good.png" << "missing/out.pdf";
-        QTest::newRow("image missing") << "absent.png" << "absent.pdf";
-        QTest::newRow("not an image") << "notimage.png" << "notimage.pdf";
+        QTest::newRow("folder missing") << "good.png"
+                                        << "missing/out.pdf";
+        QTest::newRow("image missing") << "absent.png"
+                                       << "absent.pdf";
+        QTest::newRow("not an image") << "notimage.png"
+                                      << "notimage.pdf";
     }
 
     void failuresReportFalseAndWriteNothing()

@@ -106,7 +106,10 @@ private slots:
         const auto audio = info.stream("audio");
         QVERIFY(video && audio);
         const QString durations = QString("sound %1 s, video %2 s, wall %3 s, paused %4 s")
-                                      .arg(audio->duration).arg(video->duration).arg(wall).arg(paused);
+                                      .arg(audio->duration)
+                                      .arg(video->duration)
+                                      .arg(wall)
+                                      .arg(paused);
         QVERIFY2(qAbs(audio->duration - (wall - paused)) < kDurationSlack, qPrintable(durations));
         QVERIFY2(qAbs(video->duration - (wall - paused)) < kDurationSlack, qPrintable(durations));
 

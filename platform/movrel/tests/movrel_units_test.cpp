@@ -21,11 +21,11 @@ TEST(FitInside, KeepsProportionsCentredOnEvenPositions)
         FitRect expected;
     };
     const Case cases[] = {
-        {1920, 1080, 1920, 1080, {0, 0, 1920, 1080}},  // same shape fills the frame
-        {640, 360, 1280, 720, {0, 0, 1280, 720}},      // same shape, scaled up
-        {1080, 1920, 1920, 1080, {656, 0, 606, 1080}}, // quarter turn: bands left and right
-        {1920, 1080, 640, 480, {0, 60, 640, 360}},     // wider: bands above and below
-        {4000, 10, 64, 48, {0, 22, 64, 2}},            // never thinner than one colour sample
+        {1920, 1080, 1920, 1080, {0, 0, 1920, 1080}},   // same shape fills the frame
+        {640, 360, 1280, 720, {0, 0, 1280, 720}},       // same shape, scaled up
+        {1080, 1920, 1920, 1080, {656, 0, 606, 1080}},  // quarter turn: bands left and right
+        {1920, 1080, 640, 480, {0, 60, 640, 360}},      // wider: bands above and below
+        {4000, 10, 64, 48, {0, 22, 64, 2}},             // never thinner than one colour sample
     };
     for (const Case& c : cases) {
         const FitRect r = fitInside(c.sw, c.sh, c.tw, c.th);

@@ -118,8 +118,7 @@ std::string detectWithZentrope(void* handle, const QString& path, int bufferSize
 
 }  // namespace
 
-class RecognitionInitTest : public QObject
-{
+class RecognitionInitTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -158,8 +157,8 @@ private slots:
         QCOMPARE(log.count("text recognition engine ready"), 0);
         QTemporaryDir dir;
         const QString page = writePage(dir.path(), kFoxLines, 0, "fox");
-        const std::string viaExport = fnPexoOCREx(page.toUtf8().constData(), 50, 1024, .6f, .3f, 1.6f, 1.6f,
-                                                  true, true);
+        const std::string viaExport =
+            fnPexoOCREx(page.toUtf8().constData(), 50, 1024, .6f, .3f, 1.6f, 1.6f, true, true);
         const std::string viaReadAloud = detectWithZentrope(handle, page).c_str();
         QVERIFY2(viaExport.find("quick brown fox") != std::string::npos, viaExport.c_str());
         QCOMPARE(viaReadAloud, viaExport);
@@ -228,11 +227,14 @@ private slots:
     {
         QTest::addColumn<QString>("raw");
         QTest::addColumn<QString>("tidy");
-        QTest::newRow("between ideographs") << QString::fromUtf8("我 们 的 老 师\n") << QString::fromUtf8("我们的老师\n");
-        QTest::newRow("before CJK punctuation") << QString::fromUtf8("你 好 ， 世 界 。") << QString::fromUtf8("你好，世界。");
+        QTest::newRow("between ideographs")
+            << QString::fromUtf8("我 们 的 老 师\n") << QString::fromUtf8("我们的老师\n");
+        QTest::newRow("before CJK punctuation")
+            << QString::fromUtf8("你 好 ， 世 界 。") << QString::fromUtf8("你好，世界。");
         QTest::newRow("latin kept") << QString::fromUtf8("the  quick fox") << QString::fromUtf8("the  quick fox");
         QTest::newRow("mixed") << QString::fromUtf8("用 USB 相 机") << QString::fromUtf8("用 USB 相机");
-        QTest::newRow("trailing spaces") << QString::fromUtf8("line one   \nline two ") << QString::fromUtf8("line one\nline two");
+        QTest::newRow("trailing spaces") << QString::fromUtf8("line one   \nline two ")
+                                         << QString::fromUtf8("line one\nline two");
         QTest::newRow("blank lines kept") << QString::fromUtf8("a\n\nb\n") << QString::fromUtf8("a\n\nb\n");
     }
 

@@ -38,8 +38,8 @@ cv::Mat page(int width, int height)
 {
     cv::Mat p(height, width, CV_8UC3, cv::Scalar(245, 245, 240));
     for (int line = 0; line < 14; ++line)
-        cv::putText(p, "The quick brown fox jumps over the lazy dog", {30, 60 + line * 38},
-                    cv::FONT_HERSHEY_SIMPLEX, 0.6, cv::Scalar(20, 20, 20), 1, cv::LINE_AA);
+        cv::putText(p, "The quick brown fox jumps over the lazy dog", {30, 60 + line * 38}, cv::FONT_HERSHEY_SIMPLEX,
+                    0.6, cv::Scalar(20, 20, 20), 1, cv::LINE_AA);
     cv::rectangle(p, {40, height - 160}, {width / 2, height - 40}, cv::Scalar(60, 90, 140), cv::FILLED);
     return p;
 }
@@ -59,7 +59,8 @@ Scene photograph(std::mt19937& rng, cv::Scalar deskColour, bool busy)
         // Turned, and in perspective: the far edge a little narrower.
         const float shrink = local[i].y < 0 ? 0.88f : 1.0f;
         const float x = local[i].x * shrink, y = local[i].y;
-        s.corners.push_back({cx + x * std::cos(angle) - y * std::sin(angle), cy + x * std::sin(angle) + y * std::cos(angle)});
+        s.corners.push_back(
+            {cx + x * std::cos(angle) - y * std::sin(angle), cy + x * std::sin(angle) + y * std::cos(angle)});
     }
     const cv::Point2f src[4] = {{0, 0}, {419, 0}, {419, 593}, {0, 593}};
     const cv::Mat m = cv::getPerspectiveTransform(src, s.corners.data());
@@ -70,7 +71,10 @@ Scene photograph(std::mt19937& rng, cv::Scalar deskColour, bool busy)
     return s;
 }
 
-double diagonal(const cv::Mat& m) { return std::hypot(m.cols, m.rows); }
+double diagonal(const cv::Mat& m)
+{
+    return std::hypot(m.cols, m.rows);
+}
 
 }  // namespace
 
@@ -83,8 +87,8 @@ TEST(Outline, FindsPagesOnDesksWithinTwoPercentOfTheDiagonal)
     for (int i = 0; i < 20; ++i) {
         Scene s = photograph(rng, desks[i % 5], i % 3 == 0);
         int v[8];
-        const RectifyResult r = U2NetP_DetectVertices(model, s.rgb.data, s.rgb.cols, s.rgb.rows, 3,
-                                                      int(s.rgb.step), 1, v);
+        const RectifyResult r =
+            U2NetP_DetectVertices(model, s.rgb.data, s.rgb.cols, s.rgb.rows, 3, int(s.rgb.step), 1, v);
         ++total;
         if (!r.found)
             continue;
@@ -120,12 +124,15 @@ TEST(Outline, RectifiedPageFitsTheCallersBufferAndIsUpright)
     EXPECT_EQ(stride, w * 3);
     EXPECT_LE(size_t(w) * h * 3, out.size());
     // A portrait page stays portrait, with the proportions of its longer edges.
-    auto len = [&](int a, int b) { return std::hypot(s.corners[a].x - s.corners[b].x, s.corners[a].y - s.corners[b].y); };
+    auto len = [&](int a, int b) {
+        return std::hypot(s.corners[a].x - s.corners[b].x, s.corners[a].y - s.corners[b].y);
+    };
     const double expected = std::max(len(0, 3), len(1, 2)) / std::max(len(0, 1), len(3, 2));
     EXPECT_NEAR(double(h) / w, expected, 0.05);
     // The picture block sits in the lower-left quarter of an upright page.
     const cv::Mat pageImg(h, w, CV_8UC3, out.data(), size_t(stride));
-    const cv::Vec3b lowerLeft = pageImg.at<cv::Vec3b>(h * 4 / 5, w / 4), upperRight = pageImg.at<cv::Vec3b>(h / 20, w - w / 10);
+    const cv::Vec3b lowerLeft = pageImg.at<cv::Vec3b>(h * 4 / 5, w / 4),
+                    upperRight = pageImg.at<cv::Vec3b>(h / 20, w - w / 10);
     EXPECT_LT(lowerLeft[0] + lowerLeft[1] + lowerLeft[2], upperRight[0] + upperRight[1] + upperRight[2]);
 }
 

@@ -41,8 +41,7 @@ QString saveTurned(const QTemporaryDir& dir, const QImage& page, int quarterTurn
 
 }  // namespace
 
-class OrientationTest : public QObject
-{
+class OrientationTest : public QObject {
     Q_OBJECT
 
 private slots:

@@ -31,9 +31,9 @@ MediaInfo probeMedia(const QString& path)
 {
     MediaInfo info;
     bool ok = false;
-    const QByteArray out = runTool("ffprobe", {"-v", "error", "-count_frames", "-count_packets", "-show_streams",
-                                               "-show_format", "-of", "json", path},
-                                   &ok);
+    const QByteArray out = runTool(
+        "ffprobe",
+        {"-v", "error", "-count_frames", "-count_packets", "-show_streams", "-show_format", "-of", "json", path}, &ok);
     if (!ok)
         return info;
     const QJsonObject root = QJsonDocument::fromJson(out).object();
@@ -71,8 +71,8 @@ QImage decodeFrameAt(const QString& path, double seconds)
 
 QVector<qint16> decodeSoundMono(const QString& path, int rate)
 {
-    const QByteArray raw = runTool("ffmpeg", {"-v", "error", "-i", path, "-vn", "-ac", "1", "-ar", QString::number(rate),
-                                              "-f", "s16le", "-"});
+    const QByteArray raw = runTool(
+        "ffmpeg", {"-v", "error", "-i", path, "-vn", "-ac", "1", "-ar", QString::number(rate), "-f", "s16le", "-"});
     QVector<qint16> samples(raw.size() / 2);
     std::memcpy(samples.data(), raw.constData(), size_t(samples.size()) * 2);
     return samples;

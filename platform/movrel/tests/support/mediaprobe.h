@@ -11,7 +11,7 @@
 #include <optional>
 
 struct StreamInfo {
-    QString type;   // "video" or "audio"
+    QString type;  // "video" or "audio"
     QString codec;
     int width = 0;
     int height = 0;
