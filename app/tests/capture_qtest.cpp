@@ -46,6 +46,19 @@ double seconds(qint64 fromMs, qint64 toMs)
     return (toMs - fromMs) / 1000.0;
 }
 
+// The clock just before and just after a press.
+struct Press {
+    qint64 before = 0, after = 0;
+};
+
+// The presses of one recording: the file lasts from start to stop less the
+// pause, within what the presses themselves took.
+struct RecordingPresses {
+    Press start, pause, resume, stop;
+    double shortest() const { return seconds(start.after, stop.before) - seconds(pause.before, resume.after); }
+    double longest() const { return seconds(start.before, stop.after) - seconds(pause.after, resume.before); }
+};
+
 }  // namespace
 
 class CaptureTest : public QObject {
@@ -65,6 +78,22 @@ class CaptureTest : public QObject {
     QString barTime() { return barButton("toolButton")->text(); }
 
     void click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+
+    Press timedClick(QAbstractButton* button)
+    {
+        Press press;
+        press.before = clock.elapsed();
+        click(button);
+        press.after = clock.elapsed();
+        return press;
+    }
+
+    void expectLastsAsRecorded(double duration, const RecordingPresses& presses)
+    {
+        QVERIFY2(
+            duration > presses.shortest() - 0.5 && duration < presses.longest() + 0.5,
+            qPrintable(QString("%1 s for %2 to %3 s").arg(duration).arg(presses.shortest()).arg(presses.longest())));
+    }
 
     // What the next notice says, saved or failed, once it is up.
     QString nextNotice(const std::function<void()>& action)
@@ -303,9 +332,8 @@ private slots:
         QVERIFY(cameraDelivers(kCameraSize));
         QTRY_COMPARE_WITH_TIMEOUT(framesOf(*window).raw.size(), kCameraSize.transposed(), kWait);
 
-        const qint64 startBefore = clock.elapsed();
-        click(ui()->btn_luxiang);
-        const qint64 startAfter = clock.elapsed();
+        RecordingPresses presses;
+        presses.start = timedClick(ui()->btn_luxiang);
         QVERIFY(ctx()->recordingActive && ctx()->recordingCamera && ctx()->recordingAny);
         QCOMPARE(toolMode, int(ToolRecording));
         QCOMPARE(ui()->btn_luxiang->styleSheet(), QString(kToolButtonOpenStyle));
@@ -317,14 +345,10 @@ private slots:
         QVERIFY(path.startsWith(folder + "/") && path.endsWith(".mp4"));
         QTRY_COMPARE_WITH_TIMEOUT(barTime(), QString(" 0:00:01"), kWait);
 
-        const qint64 pauseBefore = clock.elapsed();
-        click(barButton("btn_zanting"));
-        const qint64 pauseAfter = clock.elapsed();
+        presses.pause = timedClick(barButton("btn_zanting"));
         click(barButton("btn_mai"));
         QTest::qWait(1000);  // what the pause leaves out of the file
-        const qint64 resumeBefore = clock.elapsed();
-        click(barButton("btn_zanting"));
-        const qint64 resumeAfter = clock.elapsed();
+        presses.resume = timedClick(barButton("btn_zanting"));
 
         click(ui()->btn_luxiang);
         QVERIFY(bar->isHidden());
@@ -338,13 +362,7 @@ private slots:
         QVERIFY(bar->isVisible());
         QTRY_COMPARE_WITH_TIMEOUT(barTime(), QString(" 0:00:02"), kWait);
 
-        qint64 stopBefore = 0, stopAfter = 0;
-        QCOMPARE(nextNotice([&] {
-                     stopBefore = clock.elapsed();
-                     click(barButton("btn_tingzhi"));
-                     stopAfter = clock.elapsed();
-                 }),
-                 path);
+        QCOMPARE(nextNotice([&] { presses.stop = timedClick(barButton("btn_tingzhi")); }), path);
         expectNoRecording();
         QCOMPARE(ui()->btn_luxiang->styleSheet(), QString(kToolButtonClosedStyle));
         QCOMPARE(toolMode, int(ToolNone));
@@ -355,10 +373,7 @@ private slots:
         QVERIFY(video);
         QCOMPARE(QSize(video->width, video->height), kCameraSize);
         QVERIFY(info.stream("audio"));
-        const double shortest = seconds(startAfter, stopBefore) - seconds(pauseBefore, resumeAfter);
-        const double longest = seconds(startBefore, stopAfter) - seconds(pauseAfter, resumeBefore);
-        QVERIFY2(info.duration > shortest - 0.5 && info.duration < longest + 0.5,
-                 qPrintable(QString("%1 s for %2 to %3 s").arg(info.duration).arg(shortest).arg(longest)));
+        expectLastsAsRecorded(info.duration, presses);
         QCOMPARE(quartersOf(decodeFrameAt(path, 0.2)), kUpright);
 
         window->func_sideBarLeft_xuanzhuan_Left();
@@ -369,40 +384,26 @@ private slots:
     void screenRecording()
     {
         AppContext::writeSetting("root/settings_videocap_type", "1");
-        const qint64 startBefore = clock.elapsed();
-        click(ui()->btn_luxiang);
+        RecordingPresses presses;
+        presses.start = timedClick(ui()->btn_luxiang);
         QVERIFY(ctx()->recordingActive && ctx()->recordingAny);
         QVERIFY(!ctx()->recordingCamera);
         QVERIFY(!window->controlCenter->recording);
-        const qint64 startAfter = clock.elapsed();
         const QString path = lastVideoPath;
         QTRY_COMPARE_WITH_TIMEOUT(barTime(), QString(" 0:00:01"), kWait);
         click(barButton("btn_mai"));
-        const qint64 pauseBefore = clock.elapsed();
-        click(barButton("btn_zanting"));
-        const qint64 pauseAfter = clock.elapsed();
+        presses.pause = timedClick(barButton("btn_zanting"));
         QTest::qWait(1000);  // what the pause leaves out of the file
-        const qint64 resumeBefore = clock.elapsed();
-        click(barButton("btn_zanting"));
-        const qint64 resumeAfter = clock.elapsed();
+        presses.resume = timedClick(barButton("btn_zanting"));
         QTRY_COMPARE_WITH_TIMEOUT(barTime(), QString(" 0:00:02"), kWait);
-        qint64 stopBefore = 0, stopAfter = 0;
-        QCOMPARE(nextNotice([&] {
-                     stopBefore = clock.elapsed();
-                     click(barButton("btn_tingzhi"));
-                     stopAfter = clock.elapsed();
-                 }),
-                 path);
+        QCOMPARE(nextNotice([&] { presses.stop = timedClick(barButton("btn_tingzhi")); }), path);
         expectNoRecording();
 
         const MediaInfo info = probeMedia(path);
         const auto video = info.stream("video");
         QVERIFY(video);
         QCOMPARE(QSize(video->width, video->height), QSize(ctx()->screenWidth, ctx()->screenHeight));
-        const double shortest = seconds(startAfter, stopBefore) - seconds(pauseBefore, resumeAfter);
-        const double longest = seconds(startBefore, stopAfter) - seconds(pauseAfter, resumeBefore);
-        QVERIFY2(info.duration > shortest - 0.5 && info.duration < longest + 0.5,
-                 qPrintable(QString("%1 s for %2 to %3 s").arg(info.duration).arg(shortest).arg(longest)));
+        expectLastsAsRecorded(info.duration, presses);
         AppContext::writeSetting("root/settings_videocap_type", "0");
     }
 

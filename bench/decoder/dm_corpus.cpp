@@ -61,27 +61,6 @@ ModuleMatrix EncodeFilling(int size, int variant, unsigned seed, std::string* pa
     return ModuleMatrix{};
 }
 
-GreyImage OnCameraFrame(const GreyImage& symbol, unsigned seed)
-{
-    Distortion paper;
-    paper.noise = 4;
-    paper.seed = seed;
-    GreyImage page = barvex_test::BlankPage(1920, 1080, paper);
-    if (symbol.width > page.width || symbol.height > page.height)
-        return symbol;
-    std::mt19937 rng(seed);
-    const int x0 = static_cast<int>(rng() % static_cast<unsigned>(page.width - symbol.width + 1));
-    const int y0 = static_cast<int>(rng() % static_cast<unsigned>(page.height - symbol.height + 1));
-    for (int y = 0; y < symbol.height; ++y)
-        std::copy_n(&symbol.pixels[static_cast<size_t>(y) * symbol.width], symbol.width,
-                    &page.pixels[static_cast<size_t>(y0 + y) * page.width + x0]);
-    for (int i = 0; i < 4; ++i) {
-        page.corners[i][0] = symbol.corners[i][0] + x0;
-        page.corners[i][1] = symbol.corners[i][1] + y0;
-    }
-    return page;
-}
-
 }  // namespace
 
 const std::vector<DmSizeClass>& DmSizeClasses()
@@ -144,7 +123,7 @@ std::vector<DmSample> MakeDmSamples(const DmSizeClass& sizeClass, const DmDistor
             d.rotation = static_cast<double>((seed * 7919u) % 360u);
         sample.image = barvex_test::Render(m, d);
         if (distortion.cameraFrame)
-            sample.image = OnCameraFrame(sample.image, seed);
+            sample.image = barvex_test::OnCameraFrame(sample.image, seed);
         samples.push_back(std::move(sample));
     }
     return samples;

@@ -96,11 +96,6 @@ const std::vector<LinearCell>& LinearCells()
     return cells;
 }
 
-GreyImage PlaceOnCameraFrame(const GreyImage& symbol, unsigned seed)
-{
-    return OnCameraFrame(symbol, seed);
-}
-
 std::vector<LinearSample> MakeLinearSamples(Symbology s, const LinearCell& cell, int count)
 {
     std::vector<LinearSample> samples;
@@ -113,7 +108,7 @@ std::vector<LinearSample> MakeLinearSamples(Symbology s, const LinearCell& cell,
             continue;
         GreyImage image = Render(matrix, d);
         if (cell.cameraFrame)
-            image = PlaceOnCameraFrame(image, d.seed);
+            image = OnCameraFrame(image, d.seed);
         samples.push_back(LinearSample{s, payload, BarvexText(s, payload), ExpectedText(s, payload), std::move(image)});
     }
     return samples;

@@ -29,7 +29,4 @@ const std::vector<LinearCell>& LinearCells();
 // Sample i: short data for even i, long data for odd i; seed base + i.
 std::vector<LinearSample> MakeLinearSamples(Symbology s, const LinearCell& cell, int count);
 
-// The symbol laid on a 1920x1080 page of paper grey with noise, away from the edges.
-GreyImage PlaceOnCameraFrame(const GreyImage& symbol, unsigned seed);
-
 }  // namespace barvex_test

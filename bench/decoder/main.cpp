@@ -105,7 +105,7 @@ void QrOnCameraFrames(int perCell)
         std::vector<double> msB, msZ;
         unsigned seed = 1;
         for (Sample sample : MakeSamples(Symbology::Qr, d, perCell)) {
-            sample.image = PlaceOnCameraFrame(sample.image, seed++);
+            sample.image = OnCameraFrame(sample.image, seed++);
             const double before = b.seconds, beforeZ = z.seconds;
             ReadWithBarvex(sample, b);
             ReadWithZxing(sample, z);

@@ -187,24 +187,4 @@ GreyImage RenderMicroQr(const ModuleMatrix& m, const MicroQrDistortion& md, int 
     return md.cameraFrame ? OnCameraFrame(image, d.seed) : image;
 }
 
-GreyImage OnCameraFrame(const GreyImage& symbol, unsigned seed)
-{
-    Distortion paper;
-    paper.noise = 4;
-    paper.seed = seed;
-    GreyImage page = BlankPage(1920, 1080, paper);
-    if (symbol.width > page.width || symbol.height > page.height)
-        return symbol;
-    const int x0 = static_cast<int>(seed * 7919u % static_cast<unsigned>(page.width - symbol.width + 1));
-    const int y0 = static_cast<int>(seed * 104729u % static_cast<unsigned>(page.height - symbol.height + 1));
-    for (int y = 0; y < symbol.height; ++y)
-        std::copy_n(&symbol.pixels[static_cast<size_t>(y) * symbol.width], symbol.width,
-                    &page.pixels[static_cast<size_t>(y0 + y) * page.width + x0]);
-    for (int i = 0; i < 4; ++i) {
-        page.corners[i][0] = symbol.corners[i][0] + x0;
-        page.corners[i][1] = symbol.corners[i][1] + y0;
-    }
-    return page;
-}
-
 }  // namespace barvex_test

@@ -42,7 +42,4 @@ const std::vector<MicroQrDistortion>& MicroQrDistortions();
 // The picture of one sample: sample i of a distortion uses seed + i.
 GreyImage RenderMicroQr(const ModuleMatrix& m, const MicroQrDistortion& d, int index);
 
-// A symbol on a 1920 x 1080 page of noisy paper, placed by the seed.
-GreyImage OnCameraFrame(const GreyImage& symbol, unsigned seed);
-
 }  // namespace barvex_test

@@ -38,6 +38,9 @@ GreyImage Render(const ModuleMatrix& symbol, const Distortion& d);
 // A page without any symbol: paper grey with noise, for false-positive checks.
 GreyImage BlankPage(int width, int height, const Distortion& d);
 
+// A symbol on a 1920 x 1080 page of noisy paper, placed by the seed.
+GreyImage OnCameraFrame(const GreyImage& symbol, unsigned seed);
+
 // The distortion set that tests and the benchmark share, by name.
 const std::vector<Distortion>& StandardDistortions();
 
