@@ -49,11 +49,7 @@ protected:
     void launch(const QString& settings, QSize pictureSize)
     {
         app = std::make_unique<xvfb::App>(*server, xvfb::programPath());
-        QDir(app->root()).mkpath("config/pelmor");
-        QFile ini(app->root() + "/config/pelmor/tavrenix3400.ini");
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write(("[root]\nlanguage=0\n" + settings).toUtf8());
-        ini.close();
+        ASSERT_TRUE(app->writeSettings(("[root]\nlanguage=0\n" + settings).toUtf8()));
         app->setEnv("TAVRENIX_CAMERA_IMAGE", writeQuadrants(app->root(), pictureSize));
         ASSERT_TRUE(app->start());
         ASSERT_TRUE(app->waitForWindow()) << app->log().toStdString();

@@ -43,11 +43,7 @@ protected:
     void launch(const std::function<void()>& prepare = {})
     {
         app = std::make_unique<xvfb::App>(*server, xvfb::programPath());
-        QDir(app->root()).mkpath("config/pelmor");
-        QFile ini(iniPath());
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write("[root]\nlanguage=0\n");
-        ini.close();
+        ASSERT_TRUE(app->writeSettings("[root]\nlanguage=0\n"));
         if (prepare)
             prepare();
         const QString picture = app->root() + "/quadrants.png";
@@ -60,7 +56,7 @@ protected:
         ASSERT_TRUE(xvfb::waitUntil([&] { return xvfb::isPureRed(server->grab().pixel(400, 300)); }));
     }
 
-    QString iniPath() const { return app->root() + "/config/pelmor/tavrenix3400.ini"; }
+    QString iniPath() const { return app->settingsPath(); }
     QString saveFolder() const { return app->root() + "/home/Documents/VozuraroVuredo"; }
 
     // The program reads its settings afresh at every use.

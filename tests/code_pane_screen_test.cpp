@@ -116,11 +116,7 @@ TEST_F(CodePaneScreen, CodesAreReadAndTheViewControlsAct)
 {
     ASSERT_TRUE(server.start(1920, 1080));
     app = std::make_unique<xvfb::App>(server, xvfb::programPath());
-    QDir(app->root()).mkpath("config/pelmor");
-    QFile ini(app->root() + "/config/pelmor/tavrenix3400.ini");
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[root]\nlanguage=0\n");  // English
-    ini.close();
+    ASSERT_TRUE(app->writeSettings("[root]\nlanguage=0\n"));  // English
     const QString sheet = app->root() + "/sheet.png";
     const Code qr{Symbology::Qr, "https://example.org/lesson/7"};
     const Code ean{Symbology::Ean13, "590123412345"};

@@ -42,11 +42,7 @@ protected:
     void SetUp() override
     {
         app = std::make_unique<xvfb::App>(*server, xvfb::programPath());
-        QDir(app->root()).mkpath("config/pelmor");
-        QFile ini(app->root() + "/config/pelmor/tavrenix3400.ini");
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write("[root]\nlanguage=0\n");
-        ini.close();
+        ASSERT_TRUE(app->writeSettings("[root]\nlanguage=0\n"));
         QImage grey(1920, 1080, QImage::Format_RGB32);
         grey.fill(kGrey);
         const QString picture = app->root() + "/grey.png";

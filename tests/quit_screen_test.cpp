@@ -17,11 +17,7 @@ TEST(QuitScreen, QuestionEndsTheProgramCleanlyWhileFramesFlow)
     xvfb::Server server;
     ASSERT_TRUE(server.start(1920, 1080));
     xvfb::App app(server, xvfb::programPath());
-    QDir(app.root()).mkpath("config/pelmor");
-    QFile ini(app.root() + "/config/pelmor/tavrenix3400.ini");
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[root]\nlanguage=0\n");
-    ini.close();
+    ASSERT_TRUE(app.writeSettings("[root]\nlanguage=0\n"));
     ASSERT_TRUE(app.start());
     ASSERT_TRUE(app.waitForWindow()) << app.log().toStdString();
     // Frames flow: the demo picture's red marker is on screen.

@@ -72,11 +72,7 @@ TEST(ReadAloudScreen, ButtonOpensTheDialogThatPlaysAndExports)
     xvfb::Server server;
     ASSERT_TRUE(server.start(1920, 1080)) << "Xvfb did not start";
     xvfb::App app(server, xvfb::programPath());
-    QDir(app.root()).mkpath("config/pelmor");
-    QFile ini(app.root() + "/config/pelmor/tavrenix3400.ini");
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[root]\nlanguage=0\n");
-    ini.close();
+    ASSERT_TRUE(app.writeSettings("[root]\nlanguage=0\n"));
     ASSERT_TRUE(app.start());
     ASSERT_TRUE(app.waitForWindow()) << app.log().toStdString();
     ASSERT_TRUE(xvfb::waitUntil([&] { return markersShown(server.grab()); })) << app.log().toStdString();

@@ -186,11 +186,7 @@ protected:
     void SetUp() override
     {
         app = std::make_unique<xvfb::App>(*server, xvfb::programPath());
-        QDir(app->root()).mkpath("config/pelmor");
-        QFile ini(app->root() + "/config/pelmor/tavrenix3400.ini");
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write("[root]\nlanguage=0\nresolution_teaching=6\n");  // 1024 x 768
-        ini.close();
+        ASSERT_TRUE(app->writeSettings("[root]\nlanguage=0\nresolution_teaching=6\n"));  // 1024 x 768
         const QString picture = app->root() + "/quadrants.png";
         ASSERT_TRUE(quadrantPicture(QSize(1024, 768)).save(picture));
         app->setEnv("TAVRENIX_CAMERA_IMAGE", picture);

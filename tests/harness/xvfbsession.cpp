@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QThread>
@@ -290,6 +291,13 @@ void App::setPresence(int cameras)
         ::rename(QFile::encodeName(part).constData(), QFile::encodeName(presencePath_).constData());
     }
     extraEnv_["TAVRENIX_CAMERA_PRESENCE"] = presencePath_;
+}
+
+bool App::writeSettings(const QByteArray& ini) const
+{
+    QDir().mkpath(QFileInfo(settingsPath()).path());
+    QFile file(settingsPath());
+    return file.open(QIODevice::WriteOnly) && file.write(ini) == ini.size();
 }
 
 bool App::start()

@@ -82,6 +82,9 @@ public:
     void setEnv(const QString& name, const QString& value) { extraEnv_[name] = value; }
     // Writes how many demo cameras are plugged in; may be called while running.
     void setPresence(int cameras);
+    // The program's settings file, written whole before start(); false when it could not be.
+    bool writeSettings(const QByteArray& ini) const;
+    QString settingsPath() const { return root_ + "/config/pelmor/tavrenix3400.ini"; }
 
     bool start();
     bool running();
