@@ -98,7 +98,7 @@ void Row(const char* sizeClass, const char* distortion, const Tally& b, const Ta
 
 }  // namespace
 
-void DataMatrixTable(int perCell)
+void DataMatrixTable(int perCell, const std::string& onlyDistortion)
 {
     int block = 0;
     decConnect(&block);
@@ -109,6 +109,8 @@ void DataMatrixTable(int perCell)
                 "read", "wrong", "ms", "med ms", "zx rd", "zx wr", "zx ms", "zx med", "ratio", "med r");
     Tally allB, allZ;
     for (const DmDistortion& d : DmDistortions()) {
+        if (!onlyDistortion.empty() && d.name != onlyDistortion)
+            continue;
         Tally distB, distZ;
         for (const DmSizeClass& c : DmSizeClasses()) {
             Tally b, z;

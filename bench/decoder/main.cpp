@@ -26,12 +26,14 @@ using barvex_bench::CpuSeconds;
 
 namespace {
 
-const char kUsage[] = R"(usage: bench_decoder [images per cell, default 5] [linear | dm | microqr]
+const char kUsage[] = R"(usage: bench_decoder [images per cell, default 5] [linear | dm [distortion] | microqr]
        bench_decoder --corpus DIR
        bench_decoder --help
 The generated corpus: every symbology under every distortion, QR on camera frames and
 photo-like pictures, the linear, Data Matrix and Micro QR tables; "linear", "dm" or
-"microqr" prints that table only. Barvex reads with every reader and Micro QR switched on.
+"microqr" prints that table only; "dm" followed by a distortion's name (as the table
+prints it, e.g. "2 px modules") prints that distortion's rows only. Barvex reads with
+every reader and Micro QR switched on.
 )";
 
 struct Tally {
@@ -150,9 +152,9 @@ int main(int argc, char** argv)
         return 2;
     }
     const int perCell = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    // "dm": only the Data Matrix table.
+    // "dm": only the Data Matrix table, optionally one distortion of it.
     if (argc > 2 && std::string(argv[2]) == "dm") {
-        barvex_bench::DataMatrixTable(perCell);
+        barvex_bench::DataMatrixTable(perCell, argc > 3 ? argv[3] : "");
         return 0;
     }
     if (argc > 2 && std::string(argv[2]) == "microqr") {
