@@ -75,11 +75,11 @@ void AddWindowEdge(const Pixels& at, int i, int l, int t, RunEdge* out, int& cou
 
 // The window finders, pixel by pixel: for windows longer than the masks hold.
 template <int Dir, class Pixels>
-int WindowEdges(const Pixels& at, int n, int maxLevel, int t, RunEdge* out, int max)
+int WindowEdges(const Pixels& at, int n, int maxLevel, int t, RunEdge* out, int max, int lastStart)
 {
     int count = 0;
     int i = 0;
-    while (i < n - 1 && count < max) {
+    while (i < n - 1 && i <= lastStart && count < max) {
         if ((at(i + 1) - at(i)) * Dir <= 0 || (Dir < 0 && at(i) > maxLevel)) {
             ++i;
             continue;
@@ -167,10 +167,10 @@ int LowestBit(uint64_t mask)
 // direction's step does, goes on over single steps and bridges one pixel
 // where the step of two continues it.
 template <int Dir>
-int MaskedWindowEdges(const uint8_t* v, int n, int maxLevel, int t, RunEdge* out, int max)
+int MaskedWindowEdges(const uint8_t* v, int n, int maxLevel, int t, RunEdge* out, int max, int lastStart)
 {
     const WindowMasks m = MasksOf<Dir>(v, n, maxLevel);
-    const uint64_t starts = Dir > 0 ? m.step1 : m.step1 & ~m.bright;
+    const uint64_t starts = (Dir > 0 ? m.step1 : m.step1 & ~m.bright) & LowBits(std::min(lastStart, 63) + 1);
     const RunPixels<1> at{v, 1};
     int count = 0;
     int i = 0;
@@ -197,14 +197,14 @@ int MaskedWindowEdges(const uint8_t* v, int n, int maxLevel, int t, RunEdge* out
 }
 
 template <int Dir>
-int WindowEdgesAlong(const uint8_t* run, int n, int step, int maxLevel, int t, RunEdge* out, int max)
+int WindowEdgesAlong(const uint8_t* run, int n, int step, int maxLevel, int t, RunEdge* out, int max, int lastStart)
 {
     if (n > kMaskedWindowMax) {
         if (step == 1)
-            return WindowEdges<Dir>(RunPixels<1>{run, 1}, n, maxLevel, t, out, max);
-        return WindowEdges<Dir>(RunPixels<0>{run, step}, n, maxLevel, t, out, max);
+            return WindowEdges<Dir>(RunPixels<1>{run, 1}, n, maxLevel, t, out, max, lastStart);
+        return WindowEdges<Dir>(RunPixels<0>{run, step}, n, maxLevel, t, out, max, lastStart);
     }
-    if (n < 2)
+    if (n < 2 || lastStart < 0)
         return 0;
     alignas(16) uint8_t window[kMaskedWindowMax + kMaskedWindowPadding] = {};
     if (step == 1)
@@ -212,19 +212,21 @@ int WindowEdgesAlong(const uint8_t* run, int n, int step, int maxLevel, int t, R
     else
         for (int k = 0; k < n; ++k)
             window[k] = run[static_cast<int64_t>(k) * step];
-    return MaskedWindowEdges<Dir>(window, n, maxLevel, t, out, max);
+    return MaskedWindowEdges<Dir>(window, n, maxLevel, t, out, max, lastStart);
 }
 
 }  // namespace
 
-int WindowEdgesFalling(const uint8_t* run, int n, int step, int maxLevel, int t, RunEdge* out, int max)
+int WindowEdgesFalling(const uint8_t* run, int n, int step, int maxLevel, int t, RunEdge* out, int max,
+                       int lastStart)
 {
-    return WindowEdgesAlong<-1>(run, n, step, maxLevel, t, out, max);
+    return WindowEdgesAlong<-1>(run, n, step, maxLevel, t, out, max, lastStart);
 }
 
-int WindowEdgesRising(const uint8_t* run, int n, int step, int maxLevel, int t, RunEdge* out, int max)
+int WindowEdgesRising(const uint8_t* run, int n, int step, int maxLevel, int t, RunEdge* out, int max,
+                       int lastStart)
 {
-    return WindowEdgesAlong<+1>(run, n, step, maxLevel, t, out, max);
+    return WindowEdgesAlong<+1>(run, n, step, maxLevel, t, out, max, lastStart);
 }
 
 void ScanRowEdges(const WorkingImage& image, int row, RowEdges& out)

@@ -25,13 +25,14 @@ int ThresholdFor(int t, int level)
 // A run of the direction (dir +1 rising, -1 falling) that steps over one
 // pixel against it when the pixel after continues it; a rising run stops at
 // the first pixel above maxLevel, a falling one starts at or below it. Kept
-// when its contrast reaches the threshold and it is at most 30 long.
-std::vector<RunEdge> ByTheRule(const std::vector<uint8_t>& v, int dir, int maxLevel, int t, int max)
+// when its contrast reaches the threshold and it is at most 30 long. No run
+// starts after lastStart.
+std::vector<RunEdge> ByTheRule(const std::vector<uint8_t>& v, int dir, int maxLevel, int t, int max, int lastStart)
 {
     const int n = static_cast<int>(v.size());
     const auto continues = [&](int from, int to) { return to < n && (v[to] - v[from]) * dir > 0; };
     std::vector<RunEdge> edges;
-    for (int i = 0; i + 1 < n && static_cast<int>(edges.size()) < max;) {
+    for (int i = 0; i + 1 < n && i <= lastStart && static_cast<int>(edges.size()) < max;) {
         if (!continues(i, i + 1) || (dir < 0 && v[i] > maxLevel)) {
             ++i;
             continue;
@@ -103,7 +104,8 @@ TEST(DataMatrixWindowEdges, BlurredStepGivesItsCentroidLevelContrastAndRun)
 
 // Rows and columns, both directions, every window length up to past the
 // widest a track uses, maximum levels that cut runs and thresholds of all
-// three kinds, with room for few and for many edges.
+// three kinds, room for few and for many edges, and the whole window or runs
+// up to a last start only.
 TEST(DataMatrixWindowEdges, FindTheEdgesOfThePixelRuleInEveryWindow)
 {
     std::mt19937 rng(7);
@@ -118,13 +120,14 @@ TEST(DataMatrixWindowEdges, FindTheEdgesOfThePixelRuleInEveryWindow)
             for (int k = 0; k < n; ++k)
                 column[static_cast<size_t>(k) * stride] = v[k];
             const int maxLevel = maxLevels[rng() % 7], t = thresholds[rng() % 5], max = round % 2 ? 3 : 50;
+            const int lastStart = round % 3 ? kWholeWindow : static_cast<int>(rng() % (n + 2)) - 1;
             for (int dir : {1, -1}) {
                 const auto find = dir > 0 ? WindowEdgesRising : WindowEdgesFalling;
-                const std::vector<RunEdge> expected = ByTheRule(v, dir, maxLevel, t, max);
+                const std::vector<RunEdge> expected = ByTheRule(v, dir, maxLevel, t, max, lastStart);
                 RunEdge found[50];
-                EXPECT_TRUE(Same(expected, found, find(v.data(), n, 1, maxLevel, t, found, max)))
+                EXPECT_TRUE(Same(expected, found, find(v.data(), n, 1, maxLevel, t, found, max, lastStart)))
                     << "row of " << n << ", dir " << dir << ", round " << round;
-                EXPECT_TRUE(Same(expected, found, find(column.data(), n, stride, maxLevel, t, found, max)))
+                EXPECT_TRUE(Same(expected, found, find(column.data(), n, stride, maxLevel, t, found, max, lastStart)))
                     << "column of " << n << ", dir " << dir << ", round " << round;
                 checked += !expected.empty();
             }
