@@ -4,6 +4,7 @@
 #include "dm_tracks.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 
@@ -80,14 +81,14 @@ Hit NearestEdge(const WorkingImage& image, const EdgeTrack& t, int along, int pr
     return hit;
 }
 
-int Tolerance(int step, int d)
+constexpr int Tolerance(int step, int d)
 {
     return step * d < 40 ? 9 : step * d / 4;
 }
 
 // The farthest from the prediction a chain of taken edges can reach: each
 // edge's tolerance grows with the distance of the one taken before.
-int StepReach(int step)
+constexpr int ChainReach(int step)
 {
     int reach = 0;
     for (int k = 0, d = 36; k < kTrackEdgesMax; ++k) {
@@ -95,6 +96,19 @@ int StepReach(int step)
         reach = std::max(reach, d);
     }
     return reach;
+}
+
+// Steps are a few rows: their reaches are worked out once.
+constexpr std::array<int, 8> kChainReaches = [] {
+    std::array<int, 8> reaches{};
+    for (int step = 0; step < 8; ++step)
+        reaches[step] = ChainReach(step);
+    return reaches;
+}();
+
+int StepReach(int step)
+{
+    return step >= 0 && step < 8 ? kChainReaches[step] : ChainReach(step);
 }
 
 // The step phase's choice: the first edge within tau(36), then each later one within tau(d).
@@ -221,6 +235,9 @@ bool Steps(const WorkingImage& image, EdgeTrack& t, int dir, int limit, int& c)
         g = std::min(g, left);
         bool resumed = false;
         for (int j = 1; j <= g; ++j) {
+            // A gap of a whole step is the step's own search: it missed already.
+            if (j == k && k == s)
+                continue;
             const int a = e.along + dir * j;
             // The step rule with a step of j rows: the tolerance grows with the gap,
             // so a track does not bend round the corner of an L.
