@@ -199,11 +199,9 @@ int MaskedWindowEdges(const uint8_t* v, int n, int maxLevel, int t, RunEdge* out
 template <int Dir>
 int WindowEdgesAlong(const uint8_t* run, int n, int step, int maxLevel, int t, RunEdge* out, int max, int lastStart)
 {
-    if (n > kMaskedWindowMax) {
-        if (step == 1)
-            return WindowEdges<Dir>(RunPixels<1>{run, 1}, n, maxLevel, t, out, max, lastStart);
+    // Longer windows are rare (a track's is never): one stride-reading search does for them.
+    if (n > kMaskedWindowMax)
         return WindowEdges<Dir>(RunPixels<0>{run, step}, n, maxLevel, t, out, max, lastStart);
-    }
     if (n < 2 || lastStart < 0)
         return 0;
     alignas(16) uint8_t window[kMaskedWindowMax + kMaskedWindowPadding] = {};
