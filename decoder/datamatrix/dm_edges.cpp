@@ -43,12 +43,14 @@ int ExtendRun(const Pixels& at, int n, int i)
     return l;
 }
 
-template <class Pixels>
+// Sum must hold 16 x the run's steps x the run's last position: a window's
+// positions are small enough for 32 bits, a whole row's are not always.
+template <class Sum = int64_t, class Pixels>
 int Centroid(const Pixels& at, int i, int l, int contrast)
 {
-    int64_t sum = 0;
+    Sum sum = 0;
     for (int k = i; k < l; ++k)
-        sum += static_cast<int64_t>(std::abs(at(k) - at(k + 1))) * k;
+        sum += static_cast<Sum>(std::abs(at(k) - at(k + 1))) * k;
     return contrast > 0 ? static_cast<int>(16 * sum / contrast) + 8 : 16 * i + 8;
 }
 
@@ -63,14 +65,14 @@ int WindowThreshold(int t, int level)
 
 // Records the edge of the run from i to l when it is strong and short
 // enough; run lengths are counted as l - i + 2.
-template <int Dir, class Pixels>
+template <int Dir, class Sum, class Pixels>
 void AddWindowEdge(const Pixels& at, int i, int l, int t, RunEdge* out, int& count)
 {
     const int bright = Dir < 0 ? at(i) : at(l);
     const int contrast = std::abs(at(l) - at(i));
     const int run = l - i + 2;
     if (contrast >= WindowThreshold(t, bright) && run <= kMaxEdgeRun)
-        out[count++] = RunEdge{Centroid(at, i, l, contrast), bright, contrast, run};
+        out[count++] = RunEdge{Centroid<Sum>(at, i, l, contrast), bright, contrast, run};
 }
 
 // The window finders, pixel by pixel: for windows longer than the masks hold.
@@ -93,7 +95,7 @@ int WindowEdges(const Pixels& at, int n, int maxLevel, int t, RunEdge* out, int 
                     break;
                 }
         }
-        AddWindowEdge<Dir>(at, i, l, t, out, count);
+        AddWindowEdge<Dir, int64_t>(at, i, l, t, out, count);
         i = l;
     }
     return count;
@@ -190,10 +192,34 @@ int MaskedWindowEdges(const uint8_t* v, int n, int maxLevel, int t, RunEdge* out
         // A rising edge ends at the first pixel above the maximum level.
         if (Dir > 0 && BitsBetween(m.bright, i + 1, l) != 0)
             l = LowestBit(BitsBetween(m.bright, i + 1, l));
-        AddWindowEdge<Dir>(at, i, l, t, out, count);
+        AddWindowEdge<Dir, int32_t>(at, i, l, t, out, count);
         i = l;
     }
     return count;
+}
+
+template <size_t Size>
+void MoveBytes(uint8_t* to, const uint8_t* from, int at)
+{
+    std::memcpy(to + at, from + at, Size);
+}
+
+// Copies n bytes (2 <= n <= 64) in a few fixed-size moves, overlapping where
+// n is not a multiple: a general copy of a few bytes costs more than the search.
+void CopyShortRun(uint8_t* to, const uint8_t* from, int n)
+{
+    if (n >= 16) {
+        for (int k = 0; k + 16 <= n; k += 16)
+            MoveBytes<16>(to, from, k);
+        MoveBytes<16>(to, from, n - 16);
+    } else if (n >= 8) {
+        MoveBytes<8>(to, from, 0);
+        MoveBytes<8>(to, from, n - 8);
+    } else {
+        for (int k = 0; k + 2 <= n; k += 2)
+            MoveBytes<2>(to, from, k);
+        MoveBytes<2>(to, from, n - 2);
+    }
 }
 
 template <int Dir>
@@ -206,7 +232,7 @@ int WindowEdgesAlong(const uint8_t* run, int n, int step, int maxLevel, int t, R
         return 0;
     alignas(16) uint8_t window[kMaskedWindowMax + kMaskedWindowPadding] = {};
     if (step == 1)
-        std::memcpy(window, run, static_cast<size_t>(n));
+        CopyShortRun(window, run, n);
     else
         for (int k = 0; k < n; ++k)
             window[k] = run[static_cast<int64_t>(k) * step];
