@@ -128,8 +128,7 @@ uint64_t BitsBetween(uint64_t mask, int from, int to)
 // Bit p where byte p of a is above byte p of b: the saturated difference is not 0.
 uint64_t Above(__m128i a, __m128i b)
 {
-    return ~static_cast<uint64_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_subs_epu8(a, b), _mm_setzero_si128()))) &
-           0xFFFF;
+    return ~static_cast<uint64_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_subs_epu8(a, b), _mm_setzero_si128()))) & 0xFFFF;
 }
 #endif
 
@@ -241,14 +240,12 @@ int WindowEdgesAlong(const uint8_t* run, int n, int step, int maxLevel, int t, R
 
 }  // namespace
 
-int WindowEdgesFalling(const uint8_t* run, int n, int step, int maxLevel, int t, RunEdge* out, int max,
-                       int lastStart)
+int WindowEdgesFalling(const uint8_t* run, int n, int step, int maxLevel, int t, RunEdge* out, int max, int lastStart)
 {
     return WindowEdgesAlong<-1>(run, n, step, maxLevel, t, out, max, lastStart);
 }
 
-int WindowEdgesRising(const uint8_t* run, int n, int step, int maxLevel, int t, RunEdge* out, int max,
-                       int lastStart)
+int WindowEdgesRising(const uint8_t* run, int n, int step, int maxLevel, int t, RunEdge* out, int max, int lastStart)
 {
     return WindowEdgesAlong<+1>(run, n, step, maxLevel, t, out, max, lastStart);
 }

@@ -57,9 +57,8 @@ int WindowSearch(const WorkingImage& image, const EdgeTrack& t, int along, int p
     // A run starting at pixel i has its edge at 16 (a + i) + 8 or beyond.
     const int farthest = predicted + reach - 8;
     const int lastStart = farthest < 0 ? -1 : farthest / 16 - a;
-    return t.polarity
-               ? WindowEdgesRising(run, b - a + 1, step, maxLevel, threshold, edges, kTrackEdgesMax, lastStart)
-               : WindowEdgesFalling(run, b - a + 1, step, maxLevel, threshold, edges, kTrackEdgesMax, lastStart);
+    return t.polarity ? WindowEdgesRising(run, b - a + 1, step, maxLevel, threshold, edges, kTrackEdgesMax, lastStart)
+                      : WindowEdgesFalling(run, b - a + 1, step, maxLevel, threshold, edges, kTrackEdgesMax, lastStart);
 }
 
 // Nearest edge to the prediction within the single-row tolerance; of equal distances the later one.
