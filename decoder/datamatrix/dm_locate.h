@@ -23,6 +23,11 @@ Point ProjectOnLine(const DmLine& line, Point p);
 // `from` moved `distance` pixels toward `to`, rounded (from itself when they coincide).
 Point MoveAlong(Point from, Point to, double distance);
 
+inline bool InsideImage(const WorkingImage& image, Point p)
+{
+    return p.x >= 0 && p.y >= 0 && p.x < image.width && p.y < image.height;
+}
+
 // Bresenham samples of the working image from (x0, y0) to (x1, y1), 128
 // outside; at most 2000, none when the larger coordinate difference is below 2.
 constexpr int kSampleLineLimit = 2000;
