@@ -54,6 +54,10 @@ int SnapRegionSize(DataMatrixGeometry& g);
 int DecideRegionSize(int vr, int vc, int r, int c, int sizeClass, int minimum, int* rows, int* cols);
 int CountBorderModules(const uint8_t* profile, int n, int* count);
 
+// An L read off the corner where a symbol's timing sides meet: dashed legs,
+// the symbol's solid finder opposite them.
+bool LooksLikeTimingCorner(const FinderAttempt& attempt);
+
 int EstimateSizeClass(Point p0, Point p1, Point p2);
 // firstClass 0 starts a rectangle as a one-region rectangle (after a
 // two-region reading that did not decode); -2 lets the legs decide.
