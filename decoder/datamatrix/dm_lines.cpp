@@ -50,9 +50,17 @@ Point MoveAlong(Point from, Point to, double distance)
                  static_cast<int32_t>(std::floor(from.y + dy * distance / len + 0.5))};
 }
 
+namespace {
+int SampleLineInside(const WorkingImage& image, Point p, Point q, uint8_t* out);
+}  // namespace
+
 int SampleLineLimited(int x0, int y0, int x1, int y1, uint8_t* out)
 {
     const WorkingImage& image = CurrentImage();
+    const Point p{x0, y0}, q{x1, y1};
+    // A line inside the image (the common case) needs no test per point.
+    if (image.pixels != nullptr && out != nullptr && InsideImage(image, p) && InsideImage(image, q))
+        return SampleLineInside(image, p, q, out);
     const int64_t dx = int64_t{x1} - x0, dy = int64_t{y1} - y0;
     const int64_t ax = std::llabs(dx), ay = std::llabs(dy);
     const int64_t major = std::max(ax, ay), minor = std::min(ax, ay);
@@ -97,24 +105,28 @@ void ForEachRun(uint8_t* s, int n, F&& visit)
         ++p;
     if (p >= last)
         return;
-    bool up = p[1] > p[0];
+    // Each returns where its run ends.
+    const auto rise = [&](const uint8_t* from) {
+        s[n] = 0;
+        const uint8_t* q = from + 1;
+        while (q[1] >= q[0])
+            ++q;
+        visit(*q - *from);
+        return q;
+    };
+    const auto fall = [&](const uint8_t* from) {
+        s[n] = 255;
+        const uint8_t* q = from + 1;
+        while (q[1] <= q[0])
+            ++q;
+        visit(*from - *q);
+        return q;
+    };
+    if (p[1] < p[0] && (p = fall(p)) == last)
+        return;
     for (;;) {
-        const uint8_t* q = p + 1;
-        if (up) {
-            s[n] = 0;
-            while (q[1] >= q[0])
-                ++q;
-            visit(*q - *p);
-        } else {
-            s[n] = 255;
-            while (q[1] <= q[0])
-                ++q;
-            visit(*p - *q);
-        }
-        if (q == last)
+        if ((p = rise(p)) == last || (p = fall(p)) == last)
             return;
-        p = q;
-        up = !up;
     }
 }
 
@@ -190,8 +202,7 @@ int LineEdgeEnergy(Point p, Point q, int t)
     // The samples first, then their runs: a walk and a run test interleaved
     // cost more per point than the two loops apart.
     uint8_t samples[kSampleLineLimit + 1];
-    const int n = InsideImage(image, p) && InsideImage(image, q) ? SampleLineInside(image, p, q, samples)
-                                                                 : SampleLineLimited(p.x, p.y, q.x, q.y, samples);
+    const int n = SampleLineLimited(p.x, p.y, q.x, q.y, samples);
     int energy = 0;
     ForEachRun(samples, n, [&](int step) { energy += step >= t ? step : 0; });
     return energy;

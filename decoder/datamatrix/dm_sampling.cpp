@@ -182,7 +182,9 @@ bool MeasureSideTiming(Point start, Point end, Point innerStart, Point innerEnd,
     if (n < 2 || largest == 0)
         return false;
     for (int i = 0; i < n; ++i) {
-        const int v = static_cast<int>(int64_t{st.profileSums[forward ? i : n - 1 - i]} * 255 / largest);
+        // At most five lines of 255 each: 32 bits hold the product, and a
+        // 32-bit division per sample is the cheaper one.
+        const int v = st.profileSums[forward ? i : n - 1 - i] * 255 / largest;
         st.profile[i] = static_cast<uint8_t>(v);
     }
     side.start = forward ? start : end;
