@@ -42,15 +42,21 @@ bool LegFacesFinder(Point corner, Point end, Point otherEnd, Point fourth, int p
     const SideLook leg = LookAlong(corner, end);
     if (leg.length < 2 || 5 * leg.transitions < 2 * leg.length)
         return false;
-    const SideLook side = LookAlong(otherEnd, fourth);
-    if (side.mean < 0 || 20 * side.transitions > side.length)
-        return false;
     // Outside the leg, away from the other leg.
     const SideLook quiet = LookAlong(MoveAlong(corner, otherEnd, -kQuietOffset), MoveAlong(end, fourth, -kQuietOffset));
     if (quiet.mean < 0)
         return false;
-    const int darker = polarity ? quiet.mean - side.mean : side.mean - quiet.mean;
-    return darker >= kSolidBelowQuiet;
+    // The fourth corner is a parallelogram's guess: a leg found a few pixels
+    // askew tilts the side opposite as much, off a finder of 2 px modules.
+    for (int tilt : {0, 2, -2, 4, -4}) {
+        const SideLook side = LookAlong(otherEnd, MoveAlong(fourth, end, tilt));
+        if (side.mean < 0 || 20 * side.transitions > side.length)
+            continue;
+        const int darker = polarity ? quiet.mean - side.mean : side.mean - quiet.mean;
+        if (darker >= kSolidBelowQuiet)
+            return true;
+    }
+    return false;
 }
 
 }  // namespace
