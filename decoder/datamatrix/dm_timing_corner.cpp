@@ -1,8 +1,8 @@
 // A quick look at a finder candidate before it is located: an L read off the
 // timing corner of a symbol has dashed legs and, opposite them, the symbol's
 // solid finder. Locating, sampling and decoding such an L (and its smaller
-// size classes) costs milliseconds and never reads.
-#include <algorithm>
+// size classes) costs milliseconds and cannot read.
+#include <initializer_list>
 
 #include "dm_locate.h"
 
@@ -34,8 +34,8 @@ SideLook LookAlong(Point a, Point b)
     return SideLook{CountProfileTransitions(samples, n, kModuleStep), n, static_cast<int>(sum / n)};
 }
 
-// The leg corner-end against the side from `opposite` (the other leg's end)
-// to the fourth corner: dashed leg, solid side darker than the quiet zone
+// The leg corner-end against the side from otherEnd (the other leg's end)
+// to the fourth corner: a dashed leg, a solid side darker than the quiet zone
 // beside the leg (or lighter, for a light finder).
 bool LegFacesFinder(Point corner, Point end, Point otherEnd, Point fourth, int polarity)
 {
