@@ -195,6 +195,20 @@ bool Beyond(int along, int dir, int limit)
     return dir > 0 ? along > limit : along < limit;
 }
 
+bool KnownHeadMiss(const EdgeTrack& t, int dir, int along, int c)
+{
+    return dir < 0 && t.headMissAlong == along && t.headMissWindow == t.window && t.headMissThreshold == c;
+}
+
+void RememberHeadMiss(EdgeTrack& t, int dir, int along, int c)
+{
+    if (dir > 0)
+        return;
+    t.headMissAlong = along;
+    t.headMissWindow = t.window;
+    t.headMissThreshold = c;
+}
+
 // Single rows while the track is shorter than 5; false when an edge was missed.
 bool SingleRows(const WorkingImage& image, EdgeTrack& t, int dir, int limit, int& c)
 {
@@ -203,9 +217,13 @@ bool SingleRows(const WorkingImage& image, EdgeTrack& t, int dir, int limit, int
         const int along = e.along + dir;
         if (Beyond(along, dir, limit))
             return true;
-        const Hit hit = NearestEdge(image, t, along, e.across, c, e.level);
-        if (!hit.found)
+        if (KnownHeadMiss(t, dir, along, c))
             return false;
+        const Hit hit = NearestEdge(image, t, along, e.across, c, e.level);
+        if (!hit.found) {
+            RememberHeadMiss(t, dir, along, c);
+            return false;
+        }
         MoveEnd(t, dir, hit, along, 1);
         c = std::max(c - 2, LevelFloor(hit.edge.level));
     }
@@ -301,6 +319,7 @@ EdgeTrack NewTrack(bool vertical, int polarity, int along, int across, int level
     t.window = static_cast<uint8_t>(std::clamp(run, 0, 255));
     t.fixedThreshold = fixedThreshold;
     t.contrast[0] = t.contrast[1] = 255;
+    t.headMissAlong = -1;
     AddFitPoint(t, along, across);
     return t;
 }

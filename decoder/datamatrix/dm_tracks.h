@@ -25,6 +25,12 @@ struct EdgeTrack {
     int32_t spanLength;
     int32_t fixedThreshold;
     int32_t contrast[2];  // horizontal tracks: contrast of the last two edges taken
+    // The last single-row search beyond the head that found nothing: its row,
+    // window and threshold. Going back again after forward rows asks the same
+    // question when these are unchanged, and gets the same answer.
+    int32_t headMissAlong;
+    int32_t headMissThreshold;
+    uint8_t headMissWindow;
     // Least-squares sums of every edge point taken (along, across in 1/16 px),
     // so a track's line is not tilted by its ends bending round a corner.
     double fitN, fitA, fitC, fitAA, fitAC;
