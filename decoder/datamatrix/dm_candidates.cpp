@@ -138,9 +138,12 @@ void Search::collectFinished()
 {
     int kept = 0, legs = 0;
     for (int t = 0; t < trackCount; ++t) {
-        EdgeTrack tr = tracks[t];
+        // Slot t is either moved down unchanged or left behind: it can be worked on in place.
+        EdgeTrack& tr = tracks[t];
         if (tr.state == 1 && !tr.finished) {
-            tracks[kept++] = tr;
+            if (kept != t)
+                tracks[kept] = tr;
+            ++kept;
             continue;
         }
         if (tr.state != 1 || tr.length < kMinLeg || !FewMisses(tr) || legs >= kDmMaxCandidates || full())
