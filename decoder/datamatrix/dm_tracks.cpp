@@ -35,8 +35,9 @@ int AcrossLength(const WorkingImage& image, const EdgeTrack& t)
 // across position (1/16 px). An edge's position is never left of its run's
 // first pixel, so runs that start beyond reach of the prediction are not
 // looked at: no edge of theirs could be taken.
-int WindowSearch(const WorkingImage& image, const EdgeTrack& t, int along, int predicted, int reach, int threshold,
-                 int level, RunEdge* edges, int* lo)
+// Run for every step of every track: kept inline in its two callers.
+[[gnu::always_inline]] inline int WindowSearch(const WorkingImage& image, const EdgeTrack& t, int along, int predicted,
+                                               int reach, int threshold, int level, RunEdge* edges, int* lo)
 {
     const int w = std::max<int>(t.window, 2);
     const int centre = predicted >> 4;
