@@ -112,8 +112,9 @@ int StepReach(int step)
 }
 
 // The step phase's choice: the first edge within tau(36), then each later one within tau(d).
-Hit SteppedEdge(const WorkingImage& image, const EdgeTrack& t, int along, int predicted, int step, int threshold,
-                int level)
+// Run for every step and every row of a gap: kept inline in both.
+[[gnu::always_inline]] inline Hit SteppedEdge(const WorkingImage& image, const EdgeTrack& t, int along, int predicted,
+                                              int step, int threshold, int level)
 {
     RunEdge edges[kTrackEdgesMax];
     int lo;
