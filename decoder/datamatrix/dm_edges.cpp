@@ -229,12 +229,14 @@ int WindowEdgesAlong(const uint8_t* run, int n, int step, int maxLevel, int t, R
         return WindowEdges<Dir>(RunPixels<0>{run, step}, n, maxLevel, t, out, max, lastStart);
     if (n < 2 || lastStart < 0)
         return 0;
-    alignas(16) uint8_t window[kMaskedWindowMax + kMaskedWindowPadding] = {};
+    // Only the window and the padding right after it are read: the rest stays untouched.
+    alignas(16) uint8_t window[kMaskedWindowMax + kMaskedWindowPadding];
     if (step == 1)
         CopyShortRun(window, run, n);
     else
         for (int k = 0; k < n; ++k)
             window[k] = run[static_cast<int64_t>(k) * step];
+    std::memset(window + n, 0, kMaskedWindowPadding);
     return MaskedWindowEdges<Dir>(window, n, maxLevel, t, out, max, lastStart);
 }
 

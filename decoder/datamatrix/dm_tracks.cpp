@@ -165,7 +165,7 @@ void AddFitPoint(EdgeTrack& t, int along, int across)
     t.fitAC += double(along) * across;
 }
 
-void MoveEnd(EdgeTrack& t, int dir, const Hit& hit, int along, int rows)
+[[gnu::always_inline]] inline void MoveEnd(EdgeTrack& t, int dir, const Hit& hit, int along, int rows)
 {
     AddFitPoint(t, along, hit.across);
     if (dir > 0) {
