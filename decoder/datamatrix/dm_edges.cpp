@@ -54,7 +54,7 @@ int Centroid(const Pixels& at, int i, int l, int contrast)
     return contrast > 0 ? static_cast<int>(16 * sum / contrast) + 8 : 16 * i + 8;
 }
 
-int WindowThreshold(int t, int level)
+[[gnu::always_inline]] inline int WindowThreshold(int t, int level)
 {
     if (t > 0 && t < 256)
         return t;
@@ -205,7 +205,7 @@ void MoveBytes(uint8_t* to, const uint8_t* from, int at)
 
 // Copies n bytes (2 <= n <= 64) in a few fixed-size moves, overlapping where
 // n is not a multiple: a general copy of a few bytes costs more than the search.
-void CopyShortRun(uint8_t* to, const uint8_t* from, int n)
+[[gnu::always_inline]] inline void CopyShortRun(uint8_t* to, const uint8_t* from, int n)
 {
     if (n >= 16) {
         for (int k = 0; k + 16 <= n; k += 16)
