@@ -1,4 +1,4 @@
-// The candidate search: every 32nd row starts edge tracks, finished long
+// The candidate search: every 24th row starts edge tracks, finished long
 // tracks are probed at both ends for the perpendicular bar, and the L's that
 // pass the angle, length and quiet-zone tests become finder candidates.
 #include <algorithm>
@@ -13,9 +13,12 @@
 namespace barvex {
 namespace {
 
-constexpr int kMinLeg = 24;
-// Every leg of kMinLeg rows is crossed by a scanned row.
-constexpr int kBandRows = kMinLeg;
+// The smallest squares and the rectangles at 2 px a module have legs of 16
+// to 24 px; a track that ends in a corner may come out a pixel short.
+constexpr int kMinLeg = 15;
+// Every leg of 24 rows is crossed by a scanned row; a shorter one is found
+// whole when a row crosses it, since tracks run both ways from their row.
+constexpr int kBandRows = 24;
 constexpr int kMaxTracks = 1000;
 constexpr int kProbeOffset = 7;
 constexpr int kProbeHalfRun = 14;

@@ -151,6 +151,32 @@ TEST(DataMatrixReader, SymbolsOfManyRegionsAreReadUnderPerspective)
     }
 }
 
+// At 2 px a module the smallest squares and the rectangles have legs of 16
+// to 24 px, shorter than the legs of every larger symbol; a rectangle stood
+// on end has its short leg across the rows.
+TEST(DataMatrixReader, SmallSymbolsAtTwoPixelsAModuleAreRead)
+{
+    const struct {
+        int size;
+        bool zint;
+        double rotation;
+    } symbols[] = {{0, true, 0},   {1, false, 0},  {1, true, 0},    {24, true, 0},   {25, false, 0},
+                   {25, true, 0},  {26, false, 0}, {27, true, 0},   {0, true, 90},   {24, true, 90},
+                   {25, true, 270}, {26, true, 270}, {1, false, 180}};
+    for (const auto& s : symbols) {
+        std::string payload;
+        const ModuleMatrix m = Fitting(s.size, s.zint, &payload);
+        Distortion d;
+        d.moduleSize = 2;
+        d.quietZone = 2;
+        d.rotation = s.rotation;
+        const Read r = Decode(Render(m, d));
+        const std::string what = std::string(s.zint ? "zint " : "dmtx ") + std::to_string(m.rows) + "x" +
+                                 std::to_string(m.columns) + " turned " + std::to_string(int(s.rotation));
+        EXPECT_EQ(r.texts, std::vector<std::string>{payload.substr(0, BARVEX_TEXT_SLOT)}) << what;
+    }
+}
+
 TEST(DataMatrixReader, ImagesWithoutASymbolGiveNothing)
 {
     Distortion paper;
