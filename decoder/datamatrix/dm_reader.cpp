@@ -56,6 +56,7 @@ bool Stage::attempt(int c)
         if (IsPointInQuad(centre, decoded[q]))
             return false;
     DataMatrixGeometry g{};
+    ++DmState().attempts;
     const int code = DecodeDataMatrixCandidate(at, g);
     if (code != 0) {
         applyBest(code);
@@ -254,6 +255,81 @@ int DecodeDataMatrixCandidate(FinderAttempt& at, DataMatrixGeometry& g)
     return code;
 }
 
+namespace {
+
+// Mean grey on the straight line between two pixels (0 when it leaves the image).
+int MeanOnLine(const WorkingImage& image, Point a, Point b)
+{
+    const int m = std::max(std::abs(b.x - a.x), std::abs(b.y - a.y));
+    int64_t sum = 0;
+    for (int k = 0; k <= m; ++k) {
+        const int x = a.x + (m ? (b.x - a.x) * k / m : 0), y = a.y + (m ? (b.y - a.y) * k / m : 0);
+        if (x < 0 || y < 0 || x >= image.width || y >= image.height)
+            return 0;
+        sum += image.pixels[static_cast<int64_t>(y) * image.width + x];
+    }
+    return static_cast<int>(sum / (m + 1));
+}
+
+// Whether a line 0 to 3 px inside the leg from a to b (toward `inside`, an
+// eighth left out at each end) lies on the bar and crosses almost no module
+// edge: the finder's bar does, even 2 px wide, while a timing side crosses
+// every module. The leg's ends are known to a pixel or so, hence several
+// lines; of those only the ones about as dark as the darkest count (one on
+// the blurred border of a timing side is neither light nor crossed by full
+// steps).
+bool SolidInside(const WorkingImage& image, Point a, Point b, Point inside, bool darkBar)
+{
+    const double length = std::hypot(double(inside.x), double(inside.y));
+    const int legLength = std::max(std::abs(b.x - a.x), std::abs(b.y - a.y));
+    if (length == 0 || legLength < 8)
+        return true;
+    const double ix = inside.x / length, iy = inside.y / length;
+    const auto at = [&](Point from, Point to, double depth) {
+        return Point{static_cast<int>(std::lround(from.x + (to.x - from.x) / 8.0 + depth * ix)),
+                     static_cast<int>(std::lround(from.y + (to.y - from.y) / 8.0 + depth * iy))};
+    };
+    // Grey levels turned so that the bar is the low side.
+    const auto level = [&](int mean) { return darkBar ? mean : 255 - mean; };
+    const int quiet = level(MeanOnLine(image, at(a, b, -3), at(b, a, -3)));
+    int means[4], darkest = 255;
+    for (int depth = 0; depth < 4; ++depth) {
+        means[depth] = level(MeanOnLine(image, at(a, b, depth), at(b, a, depth)));
+        darkest = std::min(darkest, means[depth]);
+    }
+    if (darkest > quiet - 30)
+        return false;
+    // Steps of half the contrast: the bar's grey, smoothed with the modules
+    // beside it, varies by less.
+    const int step = (quiet - darkest) / 2;
+    for (int depth = 0; depth < 4; ++depth) {
+        const Point s = at(a, b, depth), e = at(b, a, depth);
+        if (means[depth] <= darkest + (quiet - darkest) / 4 &&
+            CountLineTransitions(image, s.x, s.y, e.x, e.y, step) * 10 < legLength)
+            return true;
+    }
+    return false;
+}
+
+// Timing sides meet the finder's legs at the symbol's other three corners
+// and make L's of their own, which locate and fail at some cost: those with
+// a leg that is not solid inside are tried after every other candidate.
+bool TimingSideLike(const WorkingImage& image, const FinderCandidate& c)
+{
+    const Point toP0{c.p0.x - c.p1.x, c.p0.y - c.p1.y}, toP2{c.p2.x - c.p1.x, c.p2.y - c.p1.y};
+    return !SolidInside(image, c.p1, c.p0, toP2, c.polarity == 1) ||
+           !SolidInside(image, c.p1, c.p2, toP0, c.polarity == 1);
+}
+
+void TryUntried(Stage& stage, int n, bool okOnly)
+{
+    for (int c = 0; c < n && !stage.stop; ++c)
+        if (stage.marks[c] == kUntried && (!okOnly || stage.candidates[c].ok))
+            stage.attempt(c);
+}
+
+}  // namespace
+
 int ReadDataMatrixSymbols(SymbolArea& area)
 {
     DataMatrixState& st = DmState();
@@ -264,6 +340,7 @@ int ReadDataMatrixSymbols(SymbolArea& area)
     auto* candidates = static_cast<FinderCandidate*>(blocks[0]);
     std::memset(candidates, 0, static_cast<size_t>(listBytes));
     st.bestCode = kDmRejected;
+    st.attempts = 0;
     area.records[0].count = 0;
     int n = FindDataMatrixCandidates(candidates, st.options.findDarkOnLight, st.options.findLightOnDark);
     if (n <= 0) {
@@ -281,6 +358,10 @@ int ReadDataMatrixSymbols(SymbolArea& area)
     auto* pairs = static_cast<int32_t*>(blocks[1]);
     auto* marks = static_cast<uint8_t*>(blocks[2]);
     std::memset(marks, kUntried, kDmMaxCandidates);
+    // Candidates like a timing side's L are left out of the pairs (ok 0) and tried last.
+    for (int c = 0; c < n; ++c)
+        if (TimingSideLike(CurrentImage(), candidates[c]))
+            candidates[c].ok = 0;
     const int pairCount = st.options.pairingMode ? PairDataMatrixCandidates(candidates, n, pairs, 2 * kDmMaxPairs) : 0;
 
     Stage stage{area, candidates, marks, {}};
@@ -288,9 +369,8 @@ int ReadDataMatrixSymbols(SymbolArea& area)
         if (marks[pairs[i]] == kUntried)
             Walk(stage, pairs, pairCount, i);
     // A symbol without a neighbour forms no pair: every candidate not tried yet gets one attempt.
-    for (int c = 0; c < n && !stage.stop; ++c)
-        if (marks[c] == kUntried)
-            stage.attempt(c);
+    TryUntried(stage, n, true);
+    TryUntried(stage, n, false);
 
     WorkPoolFree(blocks, 3);
     return area.records[0].count > 0 ? 0 : st.bestCode;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "barvex.h"
+#include "datamatrix/dm_state.h"
 #include "dm_symbols.h"
 #include "render.h"
 #include "symbols.h"
@@ -160,8 +161,8 @@ TEST(DataMatrixReader, SmallSymbolsAtTwoPixelsAModuleAreRead)
         int size;
         bool zint;
         double rotation;
-    } symbols[] = {{0, true, 0},   {1, false, 0},  {1, true, 0},    {24, true, 0},   {25, false, 0},
-                   {25, true, 0},  {26, false, 0}, {27, true, 0},   {0, true, 90},   {24, true, 90},
+    } symbols[] = {{0, true, 0},    {1, false, 0},   {1, true, 0},   {24, true, 0}, {25, false, 0},
+                   {25, true, 0},   {26, false, 0},  {27, true, 0},  {0, true, 90}, {24, true, 90},
                    {25, true, 270}, {26, true, 270}, {1, false, 180}};
     for (const auto& s : symbols) {
         std::string payload;
@@ -174,6 +175,29 @@ TEST(DataMatrixReader, SmallSymbolsAtTwoPixelsAModuleAreRead)
         const std::string what = std::string(s.zint ? "zint " : "dmtx ") + std::to_string(m.rows) + "x" +
                                  std::to_string(m.columns) + " turned " + std::to_string(int(s.rotation));
         EXPECT_EQ(r.texts, std::vector<std::string>{payload.substr(0, BARVEX_TEXT_SLOT)}) << what;
+    }
+}
+
+// The timing sides meet the finder's legs at the other three corners and
+// make L's of their own, which locate and fail at some cost; the finder,
+// solid along both legs, is tried first.
+TEST(DataMatrixReader, TheFinderIsTriedBeforeTheTimingSidesCorners)
+{
+    const struct {
+        int size;
+        double moduleSize;
+    } symbols[] = {{14, 2}, {15, 2}, {16, 2}, {17, 2}, {18, 2}, {19, 2}, {20, 2}, {14, 3}, {17, 3}};
+    for (const auto& [size, moduleSize] : symbols) {
+        std::string payload;
+        const ModuleMatrix m = Fitting(size, size % 2 == 0, &payload);
+        Distortion d;
+        d.moduleSize = moduleSize;
+        d.quietZone = 2;
+        const Read r = Decode(Render(m, d));
+        const std::string what =
+            std::to_string(m.rows) + "x" + std::to_string(m.columns) + " at " + std::to_string(int(moduleSize)) + " px";
+        EXPECT_EQ(r.texts, std::vector<std::string>{payload.substr(0, BARVEX_TEXT_SLOT)}) << what;
+        EXPECT_EQ(barvex::DmState().attempts, 1) << what;
     }
 }
 
