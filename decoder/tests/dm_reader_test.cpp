@@ -229,6 +229,30 @@ TEST(DataMatrixReader, ImagesWithoutASymbolGiveNothing)
     }
 }
 
+// L's with legs of 15 to 23 px are only worth locating on symbols of
+// modules of 3 px at most, whose far sides alternate: the corners of solid
+// squares and of QR finder patterns of that size are not located at all.
+TEST(DataMatrixReader, ShortLsWithoutTimingSidesAreNotLocated)
+{
+    std::vector<GreyImage> images;
+    for (double moduleSize : {2.0, 3.0}) {
+        Distortion d;
+        d.moduleSize = moduleSize;
+        images.push_back(Render(Encode(Symbology::Qr, "https://example.org/short-legs"), d));
+    }
+    GreyImage squares = BlankPage(300, 200, Distortion{});
+    for (int side = 16; side <= 22; side += 2)
+        for (int y = 20; y < 180; y += 40)
+            for (int r = 0; r < side; ++r)
+                std::fill_n(&squares.pixels[static_cast<size_t>(y + r) * squares.width + 12 * side - 170], side, 25);
+    images.push_back(squares);
+    for (size_t i = 0; i < images.size(); ++i) {
+        const Read r = Decode(images[i]);
+        EXPECT_EQ(r.results.count, 0) << "image " << i;
+        EXPECT_EQ(barvex::DmState().attempts, 0) << "image " << i;
+    }
+}
+
 TEST(DataMatrixReader, RunsOnlyWhenTheReaderSetSelectsIt)
 {
     Distortion d;
