@@ -25,9 +25,15 @@ struct GaloisTables {
     int32_t antilog[kLargestField];
 };
 
+// Full product tables of the two selectable fields: every failed candidate
+// runs the syndromes and Berlekamp-Massey, so a product is one lookup.
+constexpr int kProductFieldSize = 256;
+using ProductTable = uint8_t[kProductFieldSize * kProductFieldSize];
+
 // The field tables, built once on first use and only read afterwards.
 struct FieldTables {
     GaloisTables fields[kFieldCount];
+    ProductTable products285, products301;
     FieldTables();
 };
 
@@ -38,6 +44,7 @@ struct ReedSolomonDecoder {
     // The selection: tables, size, polynomial and form; null log means none.
     const int32_t* log = nullptr;
     const int32_t* antilog = nullptr;
+    const uint8_t* products = nullptr;
     int size = 0;
     int sizeMinus1 = 0;
     int polynomial = 0;
@@ -54,6 +61,7 @@ struct ReedSolomonDecoder {
     void clearSelection()
     {
         log = antilog = nullptr;
+        products = nullptr;
         size = sizeMinus1 = polynomial = 0;
         variant = -1;
     }
@@ -95,6 +103,18 @@ void buildPrimeField(GaloisTables& t, int size, int generator)
         t.log[t.antilog[j]] = j;
 }
 
+void buildProductTable(const GaloisTables& t, ProductTable& products)
+{
+    const int order = kProductFieldSize - 1;
+    for (int a = 0; a < kProductFieldSize; ++a)
+        for (int b = 0; b < kProductFieldSize; ++b)
+            products[a * kProductFieldSize + b] =
+                a == 0 || b == 0 ? 0 : static_cast<uint8_t>(t.antilog[(t.log[a] + t.log[b]) % order]);
+}
+
+constexpr int kField285 = 2;
+constexpr int kField301 = 3;
+
 FieldTables::FieldTables()
 {
     for (int i = 0; i < kFieldCount; ++i) {
@@ -104,6 +124,8 @@ FieldTables::FieldTables()
         else
             buildBinaryField(fields[i], f.size, f.polynomial);
     }
+    buildProductTable(fields[kField285], products285);
+    buildProductTable(fields[kField301], products301);
 }
 
 const FieldTables& fieldTables()
@@ -112,14 +134,10 @@ const FieldTables& fieldTables()
     return tables;
 }
 
+// Operands are field elements (the block's values are clamped on entry).
 int ReedSolomonDecoder::mul(int a, int b) const
 {
-    if (a == 0 || b == 0)
-        return 0;
-    int e = log[a] + log[b];
-    if (e >= sizeMinus1)
-        e -= sizeMinus1;
-    return antilog[e];
+    return products[a * kProductFieldSize + b];
 }
 
 int ReedSolomonDecoder::inverse(int a) const
@@ -148,9 +166,12 @@ int ReedSolomonDecoder::evaluate(const int* poly, int degree, int x) const
 // Berlekamp-Massey over s[0..n-1]; fills lambda, returns the degree L.
 int ReedSolomonDecoder::berlekampMassey(const int* s, int n)
 {
-    int prev[kMaxBlock + 1] = {};
+    // Only lambda[0..n] and prev[0..n] are ever read: clear and copy no more.
+    const size_t used = sizeof(int) * static_cast<size_t>(n + 1);
+    int prev[kMaxBlock + 1];
     int temp[kMaxBlock + 1];
-    std::memset(lambda, 0, sizeof(lambda));
+    std::memset(prev, 0, used);
+    std::memset(lambda, 0, used);
     lambda[0] = 1;
     prev[0] = 1;
     int L = 0, m = 1, b = 1;
@@ -164,11 +185,11 @@ int ReedSolomonDecoder::berlekampMassey(const int* s, int n)
         }
         const int coef = mul(d, inverse(b));
         if (2 * L <= r) {
-            std::memcpy(temp, lambda, sizeof(temp));
+            std::memcpy(temp, lambda, used);
             for (int i = 0; i + m <= n; ++i)
                 lambda[i + m] ^= mul(coef, prev[i]);
             L = r + 1 - L;
-            std::memcpy(prev, temp, sizeof(prev));
+            std::memcpy(prev, temp, used);
             b = d;
             m = 1;
         } else {
@@ -283,16 +304,18 @@ int SelectGaloisField(int variant, int polynomial)
     ReedSolomonDecoder& d = decoder();
     int index = -1;
     if (polynomial == 285)
-        index = 2;
+        index = kField285;
     else if (polynomial == 301)
-        index = 3;
+        index = kField301;
     if (index < 0) {
         d.variant = -1;
         return 0;
     }
-    const GaloisTables& t = fieldTables().fields[index];
+    const FieldTables& tables = fieldTables();
+    const GaloisTables& t = tables.fields[index];
     d.log = t.log;
     d.antilog = t.antilog;
+    d.products = index == kField285 ? tables.products285 : tables.products301;
     d.size = kGaloisFieldList[index].size;
     d.sizeMinus1 = d.size - 1;
     d.polynomial = polynomial;
@@ -312,7 +335,9 @@ void SetReedSolomonZeroBlockTest(int value)
 
 int GaloisMultiply(int a, int b)
 {
-    return decoder().log ? decoder().mul(a, b) : 0;
+    const ReedSolomonDecoder& d = decoder();
+    const bool inField = a >= 0 && b >= 0 && a < d.size && b < d.size;
+    return d.log && inField ? d.mul(a, b) : 0;
 }
 
 int GaloisExp(int power)
