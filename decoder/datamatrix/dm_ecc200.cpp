@@ -3,7 +3,6 @@
 // the good blocks of an earlier read.
 #include <algorithm>
 #include <cstring>
-#include <vector>
 
 #include "dm_decode.h"
 #include "dm_state.h"
@@ -96,45 +95,6 @@ struct Placement {
         }
     }
 };
-
-// Where every codeword bit of the last placed size lies. The placement
-// depends on the size alone, and most candidates of an image (and both
-// mirror readings) share a size: it is built once per size change.
-struct PlacedBit {
-    int32_t cell;
-    int32_t codeword;
-    int32_t shift;
-};
-
-struct PlacedSize {
-    int rows = 0, columns = 0;
-    std::vector<PlacedBit> bits;
-
-    // Runs the placement into the state's map (the only writer of that map)
-    // and lists its codeword cells.
-    void build(Ecc200State& st, int r, int c)
-    {
-        rows = r;
-        columns = c;
-        std::memset(st.placementMap, 0, sizeof(int32_t) * r * c);
-        Placement{st.placementMap, r, c}.run();
-        bits.clear();
-        for (int i = 0; i < r * c; ++i) {
-            const int cell = st.placementMap[i];
-            if (cell < 10)
-                continue;
-            const int codeword = cell / 10 - 1, bit = cell % 10;
-            if (codeword < kDmMaxCodewords && bit >= 1 && bit <= 8)
-                bits.push_back({i, codeword, 8 - bit});
-        }
-    }
-};
-
-PlacedSize& LastPlacedSize()
-{
-    static PlacedSize placed;
-    return placed;
-}
 
 // ---- Blocks ----
 
@@ -319,11 +279,16 @@ int PlaceEcc200Codewords(const uint8_t* matrix, int rows, int columns)
         return kDmNoSize;
     st.rows = rows;
     st.columns = columns;
-    PlacedSize& placed = LastPlacedSize();
-    if (placed.rows != rows || placed.columns != columns)
-        placed.build(st, rows, columns);
-    for (const PlacedBit& b : placed.bits)
-        st.codewords[b.codeword] |= (matrix[b.cell] & 1) << b.shift;
+    std::memset(st.placementMap, 0, sizeof(int32_t) * rows * columns);
+    Placement{st.placementMap, rows, columns}.run();
+    for (int i = 0; i < rows * columns; ++i) {
+        const int cell = st.placementMap[i];
+        if (cell < 10)
+            continue;
+        const int codeword = cell / 10 - 1, bit = cell % 10;
+        if (codeword < kDmMaxCodewords && bit >= 1 && bit <= 8)
+            st.codewords[codeword] |= (matrix[i] & 1) << (8 - bit);
+    }
     return kDmOk;
 }
 
