@@ -33,7 +33,6 @@ using ProductTable = uint8_t[kProductFieldSize * kProductFieldSize];
 // The field tables, built once on first use and only read afterwards.
 struct FieldTables {
     GaloisTables fields[kFieldCount];
-    ProductTable products285, products301;
     FieldTables();
 };
 
@@ -69,6 +68,7 @@ struct ReedSolomonDecoder {
     int inverse(int a) const;
     int alphaPow(int power) const;
     int evaluate(const int* poly, int degree, int x) const;
+    int syndrome(const int32_t* values, int total, bool highestFirst, int x) const;
     int berlekampMassey(const int* s, int n);
     int correct(int32_t* values, int length, int nEcc);
 };
@@ -103,15 +103,6 @@ void buildPrimeField(GaloisTables& t, int size, int generator)
         t.log[t.antilog[j]] = j;
 }
 
-void buildProductTable(const GaloisTables& t, ProductTable& products)
-{
-    const int order = kProductFieldSize - 1;
-    for (int a = 0; a < kProductFieldSize; ++a)
-        for (int b = 0; b < kProductFieldSize; ++b)
-            products[a * kProductFieldSize + b] =
-                a == 0 || b == 0 ? 0 : static_cast<uint8_t>(t.antilog[(t.log[a] + t.log[b]) % order]);
-}
-
 constexpr int kField285 = 2;
 constexpr int kField301 = 3;
 
@@ -124,14 +115,42 @@ FieldTables::FieldTables()
         else
             buildBinaryField(fields[i], f.size, f.polynomial);
     }
-    buildProductTable(fields[kField285], products285);
-    buildProductTable(fields[kField301], products301);
 }
 
 const FieldTables& fieldTables()
 {
     static const FieldTables tables;
     return tables;
+}
+
+struct ProductTables {
+    ProductTable table;
+
+    explicit ProductTables(const GaloisTables& t)
+    {
+        const int order = kProductFieldSize - 1;
+        std::memset(table, 0, sizeof table);  // products with 0
+        for (int a = 1; a < kProductFieldSize; ++a) {
+            uint8_t* row = table + a * kProductFieldSize;
+            for (int b = 1; b < kProductFieldSize; ++b) {
+                int e = t.log[a] + t.log[b];
+                if (e >= order)
+                    e -= order;
+                row[b] = static_cast<uint8_t>(t.antilog[e]);
+            }
+        }
+    }
+};
+
+// Built on first selection: a program reading only one symbology needs one.
+const uint8_t* productsOf(int index)
+{
+    if (index == kField285) {
+        static const ProductTables tables285(fieldTables().fields[kField285]);
+        return tables285.table;
+    }
+    static const ProductTables tables301(fieldTables().fields[kField301]);
+    return tables301.table;
 }
 
 // Operands are field elements (the block's values are clamped on entry).
@@ -160,6 +179,22 @@ int ReedSolomonDecoder::evaluate(const int* poly, int degree, int x) const
     int r = 0;
     for (int i = degree; i >= 0; --i)
         r = mul(r, x) ^ poly[i];
+    return r;
+}
+
+// The block's value at x by Horner's rule, walking the storage in the order
+// of falling degree; one row of the product table serves the whole walk.
+int ReedSolomonDecoder::syndrome(const int32_t* values, int total, bool highestFirst, int x) const
+{
+    const uint8_t* timesX = products + x * kProductFieldSize;
+    int r = 0;
+    if (highestFirst) {
+        for (int i = 0; i < total; ++i)
+            r = timesX[r] ^ values[i];
+    } else {
+        for (int i = total - 1; i >= 0; --i)
+            r = timesX[r] ^ values[i];
+    }
     return r;
 }
 
@@ -223,18 +258,12 @@ int ReedSolomonDecoder::correct(int32_t* values, int length, int nEcc)
         if (values[i] < 0 || values[i] >= size)
             values[i] = 0;
 
-    // Coefficient of x^k at index k, whatever the form's storage order.
-    auto coefficient = [&](int k) { return form == kRsFormQr ? values[k] : values[total - 1 - k]; };
     const int firstRoot = form == kRsFormQr ? 0 : 1;
 
     bool clean = true;
     for (int i = 0; i < nEcc; ++i) {
-        const int x = alphaPow(firstRoot + i);
-        int r = 0;
-        for (int k = total - 1; k >= 0; --k)
-            r = mul(r, x) ^ coefficient(k);
-        syndromes[i] = r;
-        if (r)
+        syndromes[i] = syndrome(values, total, form == kRsFormDataMatrix, alphaPow(firstRoot + i));
+        if (syndromes[i])
             clean = false;
     }
 
@@ -245,9 +274,12 @@ int ReedSolomonDecoder::correct(int32_t* values, int length, int nEcc)
         if (form == kRsFormDataMatrix ? 2 * L >= nEcc : 2 * L > nEcc)
             return kRsUncorrectable;
 
+        // Roots a^-k for every position k, stepped by one product each.
+        const int inverseAlpha = alphaPow(-1);
         int found = 0;
-        for (int k = 0; k < total && found <= L; ++k) {
-            if (evaluate(lambda, L, alphaPow(-k)) == 0) {
+        int root = 1;
+        for (int k = 0; k < total && found <= L; ++k, root = mul(root, inverseAlpha)) {
+            if (evaluate(lambda, L, root) == 0) {
                 errorPositions[found] = k;
                 errorLocators[found] = alphaPow(k);
                 ++found;
@@ -311,11 +343,10 @@ int SelectGaloisField(int variant, int polynomial)
         d.variant = -1;
         return 0;
     }
-    const FieldTables& tables = fieldTables();
-    const GaloisTables& t = tables.fields[index];
+    const GaloisTables& t = fieldTables().fields[index];
     d.log = t.log;
     d.antilog = t.antilog;
-    d.products = index == kField285 ? tables.products285 : tables.products301;
+    d.products = productsOf(index);
     d.size = kGaloisFieldList[index].size;
     d.sizeMinus1 = d.size - 1;
     d.polynomial = polynomial;
