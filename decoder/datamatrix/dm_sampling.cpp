@@ -120,6 +120,13 @@ void HalfPixelSteps(int32_t from, int32_t to, int span, int n, int32_t* out)
 {
     const int64_t d = int64_t{to} - from, magnitude = 8 * (d < 0 ? -d : d), sign = d < 0 ? -1 : 1;
     const int64_t step = magnitude / span, carry = magnitude % span;
+    if (carry == 0) {
+        // Always so along the longer axis (eight per step): a plain ramp.
+        int64_t value = 16 * int64_t{from};
+        for (int i = 0; i < n; ++i, value += sign * step)
+            out[i] = static_cast<int32_t>(value);
+        return;
+    }
     int64_t quotient = 0, remainder = 0;
     for (int i = 0; i < n; ++i) {
         out[i] = static_cast<int32_t>(16 * int64_t{from} + sign * quotient);
