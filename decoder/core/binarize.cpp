@@ -4,8 +4,31 @@
 
 #include "primitives.h"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace barvex {
 namespace {
+
+// Folds one grid row into the running column minima and maxima.
+void FoldRowExtremes(const uint8_t* row, int n, uint8_t* low, uint8_t* high)
+{
+    int c = 0;
+#ifdef __SSE2__
+    for (; c + 16 <= n; c += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + c));
+        __m128i* lo = reinterpret_cast<__m128i*>(low + c);
+        __m128i* hi = reinterpret_cast<__m128i*>(high + c);
+        _mm_storeu_si128(lo, _mm_min_epu8(_mm_loadu_si128(lo), v));
+        _mm_storeu_si128(hi, _mm_max_epu8(_mm_loadu_si128(hi), v));
+    }
+#endif
+    for (; c < n; ++c) {
+        low[c] = std::min(low[c], row[c]);
+        high[c] = std::max(high[c], row[c]);
+    }
+}
 
 // Darkest and brightest grey of every column over the rows of one block
 // row's window: the blocks of that row then share them instead of each
@@ -17,13 +40,8 @@ struct ColumnExtremes {
     {
         low.assign(static_cast<size_t>(grid.columns), 255);
         high.assign(static_cast<size_t>(grid.columns), 0);
-        for (int r = r0; r < r1; ++r) {
-            const uint8_t* row = grid.grey + static_cast<int64_t>(r) * grid.columns;
-            for (int c = 0; c < grid.columns; ++c) {
-                low[c] = std::min(low[c], row[c]);
-                high[c] = std::max(high[c], row[c]);
-            }
-        }
+        for (int r = r0; r < r1; ++r)
+            FoldRowExtremes(grid.grey + static_cast<int64_t>(r) * grid.columns, grid.columns, low.data(), high.data());
     }
 };
 
