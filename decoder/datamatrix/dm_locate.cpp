@@ -380,7 +380,8 @@ int LocateDataMatrix(const FinderAttempt& at, DataMatrixGeometry& g, int firstCl
                 return kDmOk;
         } else {
             lastLarge = true;
-            code = LocateLargeSymbol(at, g);
+            // A two-region reading that did not decode asks for a one-region one.
+            code = LocateLargeSymbol(at, g, firstClass == kAnyClass);
             if (code == 0)
                 return kDmOk;
             if ((code == -5 || code == kDmLargeFailed) && (cls == 0 || cls == 1))

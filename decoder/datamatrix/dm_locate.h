@@ -56,7 +56,9 @@ constexpr int kAnyClass = -2;
 int LocateDataMatrix(const FinderAttempt& attempt, DataMatrixGeometry& g, int firstClass = kAnyClass);
 int LocateCornerRegion(const FinderAttempt& attempt, DataMatrixGeometry& g);
 int ExtendRegionLattice(const FinderAttempt& attempt, DataMatrixGeometry& g);
-int LocateLargeSymbol(const FinderAttempt& attempt, DataMatrixGeometry& g);
+// splitRectangle lets a one-region rectangle whose size does not fit be read
+// as a two-region rectangle seen from the side.
+int LocateLargeSymbol(const FinderAttempt& attempt, DataMatrixGeometry& g, bool splitRectangle = false);
 
 // Initial region layout of a size class.
 void InitialLayout(DataMatrixGeometry& g);

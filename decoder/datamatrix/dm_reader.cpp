@@ -265,7 +265,8 @@ int ReadDataMatrixSymbols(SymbolArea& area)
     std::memset(candidates, 0, static_cast<size_t>(listBytes));
     st.bestCode = kDmRejected;
     area.records[0].count = 0;
-    int n = FindDataMatrixCandidates(candidates, st.options.findDarkOnLight, st.options.findLightOnDark);
+    int wide = 0;
+    int n = FindDataMatrixCandidates(candidates, st.options.findDarkOnLight, st.options.findLightOnDark, &wide);
     if (n <= 0) {
         WorkPoolFree(blocks, 1);
         return kDmRejected;
@@ -281,7 +282,9 @@ int ReadDataMatrixSymbols(SymbolArea& area)
     auto* pairs = static_cast<int32_t*>(blocks[1]);
     auto* marks = static_cast<uint8_t*>(blocks[2]);
     std::memset(marks, kUntried, kDmMaxCandidates);
-    const int pairCount = st.options.pairingMode ? PairDataMatrixCandidates(candidates, n, pairs, 2 * kDmMaxPairs) : 0;
+    // Wide-angle candidates come last, in no pair: they are tried after the others.
+    const int pairCount =
+        st.options.pairingMode ? PairDataMatrixCandidates(candidates, n - wide, pairs, 2 * kDmMaxPairs) : 0;
 
     Stage stage{area, candidates, marks, {}};
     for (int i = 0; i < pairCount && !stage.stop; ++i)
