@@ -64,8 +64,7 @@ void Smooth(WorkingImage& image)
     if (Settings().smoothFlag != 0) {
         SmoothImage5x5(image.pixels, image.width, image.height);
     } else {
-        SmoothImage3Point(image.pixels, image.width, image.height);
-        SmoothImage3Point(image.pixels, image.width, image.height);
+        SmoothImage3PointTwice(image.pixels, image.width, image.height);
     }
 }
 

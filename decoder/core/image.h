@@ -21,6 +21,8 @@ const uint8_t* CallerPixels();
 void SetCallerPixels(const uint8_t* pixels);
 
 void SmoothImage3Point(uint8_t* image, int width, int height);
+// SmoothImage3Point applied twice, in one pass over the image.
+void SmoothImage3PointTwice(uint8_t* image, int width, int height);
 void SmoothImage5x5(uint8_t* image, int width, int height);
 
 struct ImageSampler {

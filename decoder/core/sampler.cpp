@@ -55,8 +55,16 @@ int PointOf(int32_t x16, int32_t y16, int defaultValue)
 template <class Size>
 void PointList(const int32_t* xs, const int32_t* ys, int n, int defaultValue, uint8_t* out)
 {
+    // The sampler's fields read once: a list is thousands of points.
+    const uint8_t* const image = g_sampler.image;
+    if (image == nullptr) {
+        for (int i = 0; i < n; ++i)
+            out[i] = static_cast<uint8_t>(defaultValue);
+        return;
+    }
+    const int32_t stride = Size::stride(), limitX = Size::limitX(), limitY = Size::limitY();
     for (int i = 0; i < n; ++i)
-        out[i] = static_cast<uint8_t>(PointOf<Size>(xs[i], ys[i], defaultValue));
+        out[i] = static_cast<uint8_t>(Bilinear(image, stride, limitX, limitY, xs[i], ys[i], defaultValue));
 }
 
 template <class Size>

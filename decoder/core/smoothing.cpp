@@ -1,7 +1,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "image.h"
 
@@ -24,6 +29,64 @@ void SmoothChunk(const uint8_t* __restrict row, const uint8_t* __restrict below,
         out[x] = static_cast<uint8_t>((static_cast<unsigned>(row[x]) + row[x + 1] + below[x]) / 3);
 }
 
+// A sum of three grey values divided by 3, eight sums at a time: the high
+// half of the product with ceil(2^17 / 3), halved, is exact below 2^16.
+#ifdef __SSE2__
+__m128i DivideBy3(__m128i sums)
+{
+    return _mm_srli_epi16(_mm_mulhi_epu16(sums, _mm_set1_epi16(static_cast<short>(0xAAAB))), 1);
+}
+#endif
+
+// The first pass of a row into 16-bit values (n pixels; the row needs n + 1).
+void FirstPass(const uint8_t* __restrict row, const uint8_t* __restrict below, uint16_t* __restrict out, int n)
+{
+    int x = 0;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    for (; x + 16 <= n; x += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x + 1));
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(below + x));
+        const __m128i low = _mm_add_epi16(_mm_add_epi16(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero)),
+                                          _mm_unpacklo_epi8(c, zero));
+        const __m128i high = _mm_add_epi16(_mm_add_epi16(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero)),
+                                           _mm_unpackhi_epi8(c, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), DivideBy3(low));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x + 8), DivideBy3(high));
+    }
+#endif
+    for (; x < n; ++x)
+        out[x] = static_cast<uint16_t>((row[x] + row[x + 1] + below[x]) / 3);
+}
+
+// The first pass's row r (the last row stays as it is, and so does every
+// row's last pixel).
+void FirstPassRow(const uint8_t* image, int width, int height, int r, uint16_t* out)
+{
+    const uint8_t* row = image + static_cast<size_t>(r) * width;
+    const int n = r + 1 < height ? width - 1 : 0;
+    FirstPass(row, row + width, out, n);
+    for (int x = n; x < width; ++x)
+        out[x] = row[x];
+}
+
+// The second pass from two first-pass rows into n bytes of the image.
+void SecondPass(const uint16_t* __restrict row, const uint16_t* __restrict below, uint8_t* __restrict out, int n)
+{
+    int x = 0;
+#ifdef __SSE2__
+    for (; x + 16 <= n; x += 16) {
+        const auto at = [](const uint16_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+        const __m128i low = _mm_add_epi16(_mm_add_epi16(at(row + x), at(row + x + 1)), at(below + x));
+        const __m128i high = _mm_add_epi16(_mm_add_epi16(at(row + x + 8), at(row + x + 9)), at(below + x + 8));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(DivideBy3(low), DivideBy3(high)));
+    }
+#endif
+    for (; x < n; ++x)
+        out[x] = static_cast<uint8_t>((row[x] + row[x + 1] + below[x]) / 3);
+}
+
 }  // namespace
 
 void SmoothImage3Point(uint8_t* image, int width, int height)
@@ -43,6 +106,32 @@ void SmoothImage3Point(uint8_t* image, int width, int height)
             std::memcpy(row + x0, chunk, static_cast<size_t>(n));
         }
     }
+}
+
+void SmoothImage3PointTwice(uint8_t* image, int width, int height)
+{
+    if (image == nullptr || width < 2 || height < 2)
+        return;
+    // Two rows of the first pass, kept in 16 bits so the second pass adds
+    // them without unpacking: row r of the result needs the first pass's rows
+    // r and r + 1, which need the original rows r to r + 2 only, so row r can
+    // be overwritten as soon as the first pass's row r + 1 is made.
+    auto* rows = static_cast<uint16_t*>(std::malloc(2 * sizeof(uint16_t) * static_cast<size_t>(width)));
+    if (rows == nullptr) {
+        SmoothImage3Point(image, width, height);
+        SmoothImage3Point(image, width, height);
+        return;
+    }
+    uint16_t* current = rows;
+    uint16_t* next = rows + width;
+    FirstPassRow(image, width, height, 0, current);
+    for (int r = 0; r + 1 < height; ++r) {
+        FirstPassRow(image, width, height, r + 1, next);
+        // The last column keeps its value in both passes: it is not written.
+        SecondPass(current, next, image + static_cast<size_t>(r) * width, width - 1);
+        std::swap(current, next);
+    }
+    std::free(rows);
 }
 
 void SmoothImage5x5(uint8_t* image, int width, int height)

@@ -1,4 +1,4 @@
-// The candidate search: every 32nd row starts edge tracks, finished long
+// The candidate search: every 24th row starts edge tracks, finished long
 // tracks are probed at both ends for the perpendicular bar, and the L's that
 // pass the angle, length and quiet-zone tests become finder candidates.
 #include <algorithm>
@@ -13,9 +13,12 @@
 namespace barvex {
 namespace {
 
-constexpr int kMinLeg = 24;
-// Every leg of kMinLeg rows is crossed by a scanned row.
-constexpr int kBandRows = kMinLeg;
+// The smallest squares and the rectangles at 2 px a module have legs of 16
+// to 24 px; a track that ends in a corner may come out a pixel short.
+constexpr int kMinLeg = 15;
+// Every leg of 24 rows is crossed by a scanned row; a shorter one is found
+// whole when a row crosses it, since tracks run both ways from their row.
+constexpr int kBandRows = 24;
 constexpr int kMaxTracks = 1000;
 constexpr int kProbeOffset = 7;
 constexpr int kProbeHalfRun = 14;
@@ -96,6 +99,34 @@ bool SolidTrack(const WorkingImage& image, const EdgeTrack& t, int threshold, bo
     return false;
 }
 
+// A dark finder's leg shorter than kBandRows belongs to a symbol of modules
+// under 3 px, so on some row (dark modules beside the bar widen it on
+// others) its bar is at most 3 px thick. An edge as short beside a thicker
+// dark run on every row tried is one of larger modules inside a symbol, not
+// worth probing. Modules that the smoothing greyed count as light: the
+// threshold lies a third of the way up from the bar's grey.
+bool ThinBarBeside(const WorkingImage& image, const EdgeTrack& t)
+{
+    const int toDark = t.polarity == 1 ? -1 : 1;
+    for (int sixth = 1; sixth <= 5; ++sixth) {
+        const int y = t.headAlong + (t.tailAlong - t.headAlong) * sixth / 6;
+        const int x = static_cast<int>(std::lround(FittedAcross(t, y) / 16.0));
+        const uint8_t* row = image.pixels + static_cast<int64_t>(y) * image.width;
+        const auto grey = [&](int k) { return row[std::clamp(x + k * toDark, 0, image.width - 1)]; };
+        const int dark = std::min(grey(1), grey(2));
+        const int middle = dark + (std::max(t.headLevel, t.tailLevel) - dark) / 3;
+        int k = -1;
+        while (k < 2 && grey(k) >= middle)
+            ++k;
+        const int first = k;
+        while (k - first < 4 && grey(k) < middle)
+            ++k;
+        if (k - first < 4)
+            return true;
+    }
+    return false;
+}
+
 struct Search {
     const WorkingImage& image;
     const DataMatrixOptions& options;
@@ -166,6 +197,8 @@ void Search::collectFinished()
         if (!SolidTrack(image, tr, LevelThreshold(level), false)) {
             continue;
         }
+        if (tr.length < kBandRows && !options.findLightOnDark && !ThinBarBeside(image, tr))
+            continue;
         if (options.measuredContrast) {
             const int room = 3 * tr.length / 5;
             const bool fits = tr.polarity == 0 ? std::max(top.x, bottom.x) + room < image.width

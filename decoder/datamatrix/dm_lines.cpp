@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "dm_locate.h"
 #include "dm_state.h"
@@ -49,9 +50,17 @@ Point MoveAlong(Point from, Point to, double distance)
                  static_cast<int32_t>(std::floor(from.y + dy * distance / len + 0.5))};
 }
 
+namespace {
+int SampleLineInside(const WorkingImage& image, Point p, Point q, uint8_t* out);
+}  // namespace
+
 int SampleLineLimited(int x0, int y0, int x1, int y1, uint8_t* out)
 {
     const WorkingImage& image = CurrentImage();
+    const Point p{x0, y0}, q{x1, y1};
+    // A line inside the image (the common case) needs no test per point.
+    if (image.pixels != nullptr && out != nullptr && InsideImage(image, p) && InsideImage(image, q))
+        return SampleLineInside(image, p, q, out);
     const int64_t dx = int64_t{x1} - x0, dy = int64_t{y1} - y0;
     const int64_t ax = std::llabs(dx), ay = std::llabs(dy);
     const int64_t major = std::max(ax, ay), minor = std::min(ax, ay);
@@ -82,101 +91,121 @@ int SampleLineLimited(int x0, int y0, int x1, int y1, uint8_t* out)
 
 namespace {
 
-// Monotone runs of a profile (equal neighbours skipped): the step of each run.
+// Monotone runs of a profile (equal neighbours continue a run): the step of
+// each run. After the first, rises and falls alternate, so each run starts
+// where the last ended with its direction known. s[n] is scratch: a run stops
+// there on a value it cannot continue with (0 after a rise, 255 after a
+// fall), which spares the end test per sample.
 template <class F>
-void ForEachRun(const uint8_t* s, int n, F&& visit)
+void ForEachRun(uint8_t* s, int n, F&& visit)
 {
-    int i = 0;
-    while (i < n - 1) {
-        if (s[i + 1] == s[i]) {
-            ++i;
-            continue;
-        }
-        const bool up = s[i + 1] > s[i];
-        int j = i + 1;
-        while (j + 1 < n && (up ? s[j + 1] >= s[j] : s[j + 1] <= s[j]))
-            ++j;
-        visit(std::abs(s[j] - s[i]), up);
-        i = j;
+    const uint8_t* const last = s + n - 1;
+    const uint8_t* p = s;
+    while (p < last && p[1] == p[0])
+        ++p;
+    if (p >= last)
+        return;
+    // Each returns where its run ends.
+    const auto rise = [&](const uint8_t* from) {
+        s[n] = 0;
+        const uint8_t* q = from + 1;
+        while (q[1] >= q[0])
+            ++q;
+        visit(*q - *from);
+        return q;
+    };
+    const auto fall = [&](const uint8_t* from) {
+        s[n] = 255;
+        const uint8_t* q = from + 1;
+        while (q[1] <= q[0])
+            ++q;
+        visit(*from - *q);
+        return q;
+    };
+    if (p[1] < p[0] && (p = fall(p)) == last)
+        return;
+    for (;;) {
+        if ((p = rise(p)) == last || (p = fall(p)) == last)
+            return;
     }
 }
 
-}  // namespace
+// count samples from pixel on, each `step` further (four at a time: a
+// column walk is the common case besides the row copy).
+void CopyStrided(const uint8_t* pixel, int64_t step, int count, uint8_t* out)
+{
+    if (step == 1) {
+        std::memcpy(out, pixel, static_cast<size_t>(count));
+        return;
+    }
+    int k = 0;
+    for (; k + 4 <= count; k += 4, pixel += 4 * step) {
+        out[k] = pixel[0];
+        out[k + 1] = pixel[step];
+        out[k + 2] = pixel[2 * step];
+        out[k + 3] = pixel[3 * step];
+    }
+    for (; k < count; ++k, pixel += step)
+        out[k] = *pixel;
+}
 
-namespace {
-
-// Monotone runs merged as the samples arrive (equal samples continue a run):
-// the steps of at least t summed.
-struct RunEnergy {
-    int t;
-    int energy = 0;
-    int start = -1, current = -1;
-    int direction = 0;  // the last non-zero step
-
-    // Written with conditional moves: on noisy lines the direction turns at
-    // random and branches on it would mostly be mispredicted.
-    void add(int v)
-    {
-        if (start < 0) {
-            start = current = v;
-            return;
+// The same Bresenham walk as SampleLineLimited, on pointers, for a line
+// whose ends both lie inside the image (so every point does). Near an axis
+// the walk is copied a straight stretch at a time.
+int SampleLineInside(const WorkingImage& image, Point p, Point q, uint8_t* out)
+{
+    const int64_t dx = int64_t{q.x} - p.x, dy = int64_t{q.y} - p.y;
+    const int64_t ax = std::llabs(dx), ay = std::llabs(dy);
+    const int64_t major = std::max(ax, ay), minor = std::min(ax, ay);
+    if (major < 2)
+        return 0;
+    const int count = static_cast<int>(std::min<int64_t>(major + 1, kSampleLineLimit));
+    const bool xMajor = ax >= ay;
+    const int64_t stepX = dx < 0 ? -1 : 1, stepY = dy < 0 ? -int64_t{image.width} : image.width;
+    const int64_t stepMajor = xMajor ? stepX : stepY, stepMinor = xMajor ? stepY : stepX;
+    const uint8_t* pixel = image.pixels + int64_t{p.y} * image.width + p.x;
+    int64_t error = major / 2;
+    if (4 * minor <= major) {
+        for (int k = 0; k < count;) {
+            // The points before the next minor step: error drops below zero after this many.
+            const int stretch =
+                static_cast<int>(minor == 0 ? count - k : std::min<int64_t>(error / minor + 1, count - k));
+            CopyStrided(pixel, stepMajor, stretch, out + k);
+            k += stretch;
+            if (k == count)
+                break;
+            pixel += stretch * stepMajor + stepMinor;
+            error += major - stretch * minor;
         }
-        const int d = v - current;
-        const bool reversal = d != 0 && direction != 0 && ((d ^ direction) < 0);
-        const int step = current > start ? current - start : start - current;
-        energy += (reversal && step >= t) ? step : 0;
-        start = reversal ? current : start;
-        direction = d != 0 ? d : direction;
-        current = v;
+        return count;
     }
-    void close()
-    {
-        const int step = current > start ? current - start : start - current;
-        if (direction != 0 && step >= t)
-            energy += step;
+    for (int k = 0; k + 1 < count; ++k) {
+        out[k] = *pixel;
+        pixel += stepMajor;
+        error -= minor;
+        if (error < 0) {
+            error += major;
+            pixel += stepMinor;
+        }
     }
-};
+    out[count - 1] = *pixel;
+    return count;
+}
 
 }  // namespace
 
 int LineEdgeEnergy(Point p, Point q, int t)
 {
     const WorkingImage& image = CurrentImage();
-    const int64_t dx = int64_t{q.x} - p.x, dy = int64_t{q.y} - p.y;
-    const int64_t ax = std::llabs(dx), ay = std::llabs(dy);
-    const int64_t major = std::max(ax, ay), minor = std::min(ax, ay);
-    if (major < 2 || image.pixels == nullptr)
+    if (image.pixels == nullptr)
         return 0;
-    const auto inside = [&](Point a) { return a.x >= 0 && a.y >= 0 && a.x < image.width && a.y < image.height; };
-    RunEnergy runs{t};
-    const int count = static_cast<int>(std::min<int64_t>(major + 1, kSampleLineLimit));
-    if (!inside(p) || !inside(q)) {
-        uint8_t samples[kSampleLineLimit];
-        const int n = SampleLineLimited(p.x, p.y, q.x, q.y, samples);
-        for (int i = 0; i < n; ++i)
-            runs.add(samples[i]);
-    } else {
-        // The same Bresenham walk as SampleLineLimited, on pointers: both ends
-        // lie inside, so every point does.
-        const bool xMajor = ax >= ay;
-        const int64_t stepX = dx < 0 ? -1 : 1, stepY = dy < 0 ? -int64_t{image.width} : image.width;
-        const int64_t stepMajor = xMajor ? stepX : stepY, stepMinor = xMajor ? stepY : stepX;
-        const uint8_t* pixel = image.pixels + int64_t{p.y} * image.width + p.x;
-        int64_t error = major / 2;
-        for (int k = 0; k < count; ++k) {
-            runs.add(*pixel);
-            if (k + 1 == count)
-                break;
-            pixel += stepMajor;
-            error -= minor;
-            if (error < 0) {
-                error += major;
-                pixel += stepMinor;
-            }
-        }
-    }
-    runs.close();
-    return runs.energy;
+    // The samples first, then their runs: a walk and a run test interleaved
+    // cost more per point than the two loops apart.
+    uint8_t samples[kSampleLineLimit + 1];
+    const int n = SampleLineLimited(p.x, p.y, q.x, q.y, samples);
+    int energy = 0;
+    ForEachRun(samples, n, [&](int step) { energy += step >= t ? step : 0; });
+    return energy;
 }
 
 int CountProfileTransitions(const uint8_t* s, int n, int t)

@@ -343,6 +343,8 @@ int LocateDataMatrix(const FinderAttempt& at, DataMatrixGeometry& g, int firstCl
     DataMatrixState& st = DmState();
     const DataMatrixOptions& o = st.options;
     st.edgeFloor = 40;
+    if (LooksLikeTimingCorner(at))
+        return kDmRejected;
     int cls;
     if (firstClass != kAnyClass) {
         cls = firstClass;

@@ -23,6 +23,11 @@ Point ProjectOnLine(const DmLine& line, Point p);
 // `from` moved `distance` pixels toward `to`, rounded (from itself when they coincide).
 Point MoveAlong(Point from, Point to, double distance);
 
+inline bool InsideImage(const WorkingImage& image, Point p)
+{
+    return p.x >= 0 && p.y >= 0 && p.x < image.width && p.y < image.height;
+}
+
 // Bresenham samples of the working image from (x0, y0) to (x1, y1), 128
 // outside; at most 2000, none when the larger coordinate difference is below 2.
 constexpr int kSampleLineLimit = 2000;
@@ -49,6 +54,10 @@ int DetectRegionSize(DataMatrixGeometry& g);
 int SnapRegionSize(DataMatrixGeometry& g);
 int DecideRegionSize(int vr, int vc, int r, int c, int sizeClass, int minimum, int* rows, int* cols);
 int CountBorderModules(const uint8_t* profile, int n, int* count);
+
+// An L read off the corner where a symbol's timing sides meet: dashed legs,
+// the symbol's solid finder opposite them.
+bool LooksLikeTimingCorner(const FinderAttempt& attempt);
 
 int EstimateSizeClass(Point p0, Point p1, Point p2);
 // firstClass 0 starts a rectangle as a one-region rectangle (after a

@@ -55,7 +55,9 @@ struct EnergySearch {
     {
         Point p = crossA[k + e], q = crossB[k + e + reach + tilt];
         const WorkingImage& image = CurrentImage();
-        ClipSegmentToImage(&p, &q, image.width, image.height);
+        // Lines inside the image (nearly all) need no clipping.
+        if (!InsideImage(image, p) || !InsideImage(image, q))
+            ClipSegmentToImage(&p, &q, image.width, image.height);
         return LineEdgeEnergy(p, q, t);
     }
 

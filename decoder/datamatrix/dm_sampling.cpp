@@ -114,6 +114,24 @@ void ProjectCentres(SidePoints& side)
     }
 }
 
+// 16 from + (to - from) * 16 i / (2 span) for i < n, the quotient cut toward
+// zero: stepped by quotient and remainder instead of a division per point.
+void HalfPixelSteps(int32_t from, int32_t to, int span, int n, int32_t* out)
+{
+    const int64_t d = int64_t{to} - from, magnitude = 8 * (d < 0 ? -d : d), sign = d < 0 ? -1 : 1;
+    const int64_t step = magnitude / span, carry = magnitude % span;
+    int64_t quotient = 0, remainder = 0;
+    for (int i = 0; i < n; ++i) {
+        out[i] = static_cast<int32_t>(16 * int64_t{from} + sign * quotient);
+        quotient += step;
+        remainder += carry;
+        if (remainder >= span) {
+            remainder -= span;
+            ++quotient;
+        }
+    }
+}
+
 // Samples from a to b at half-pixel steps along the longer axis, bilinear:
 // a whole-pixel walk gives a turned symbol of 3 px modules barely two
 // samples per module, too few to place its timing edges.
@@ -126,10 +144,8 @@ int SampleSideLine(Point a, Point b, uint8_t* out, int cap)
     // The points first, then one call of the sampler for all of them.
     static int32_t xs[kMaxProfile], ys[kMaxProfile];
     const int n = std::min(count, kMaxProfile);
-    for (int i = 0; i < n; ++i) {
-        xs[i] = static_cast<int32_t>(16 * int64_t{a.x} + (int64_t{b.x} - a.x) * 16 * i / (2 * span));
-        ys[i] = static_cast<int32_t>(16 * int64_t{a.y} + (int64_t{b.y} - a.y) * 16 * i / (2 * span));
-    }
+    HalfPixelSteps(a.x, b.x, span, n, xs);
+    HalfPixelSteps(a.y, b.y, span, n, ys);
     SamplePointList(xs, ys, n, 128, out);
     return n;
 }
@@ -166,7 +182,9 @@ bool MeasureSideTiming(Point start, Point end, Point innerStart, Point innerEnd,
     if (n < 2 || largest == 0)
         return false;
     for (int i = 0; i < n; ++i) {
-        const int v = static_cast<int>(int64_t{st.profileSums[forward ? i : n - 1 - i]} * 255 / largest);
+        // At most five lines of 255 each: 32 bits hold the product, and a
+        // 32-bit division per sample is the cheaper one.
+        const int v = st.profileSums[forward ? i : n - 1 - i] * 255 / largest;
         st.profile[i] = static_cast<uint8_t>(v);
     }
     side.start = forward ? start : end;
@@ -231,15 +249,24 @@ bool Solve3x3(double a[3][3], double b[3], double x[3])
 
 void SmoothCoordinate(int32_t* v, int n)
 {
-    double a[3][3] = {}, b[3] = {};
+    // The normal equations of the rows (i, 1, -i v) hold sums of integer
+    // products, summed in 64 bits (exact, as the coordinates stay far below
+    // 2^24) and turned into doubles once.
+    int64_t si = 0, sii = 0, sv = 0, siv = 0, siiv = 0, sivv = 0, siivv = 0;
     for (int i = 0; i < n; ++i) {
-        const double row[3] = {double(i), 1.0, -double(i) * v[i]};
-        for (int r = 0; r < 3; ++r) {
-            for (int c = 0; c < 3; ++c)
-                a[r][c] += row[r] * row[c];
-            b[r] += row[r] * v[i];
-        }
+        const int64_t iv = int64_t{i} * v[i];
+        si += i;
+        sii += int64_t{i} * i;
+        sv += v[i];
+        siv += iv;
+        siiv += i * iv;
+        sivv += iv * v[i];
+        siivv += iv * iv;
     }
+    double a[3][3] = {{double(sii), double(si), double(-siiv)},
+                      {double(si), double(n), double(-siv)},
+                      {double(-siiv), double(-siv), double(siivv)}};
+    double b[3] = {double(siv), double(sv), double(-sivv)};
     double x[3];
     if (n < 3 || !Solve3x3(a, b, x))
         return;

@@ -1,6 +1,7 @@
 // The Data Matrix candidate search: L-shaped finders followed as edge tracks
 // through the working image, and their pairing and ranking.
 #pragma once
+#include <climits>
 #include <cstdint>
 
 #include "dm_types.h"
@@ -19,8 +20,13 @@ struct RunEdge {
 
 // Edges along a run of n pixels (step 1 along a row, the image width down a
 // column). t: the threshold parameter; maxLevel: the brightest level accepted.
-int WindowEdgesFalling(const uint8_t* run, int n, int step, int maxLevel, int t, RunEdge* out, int max);
-int WindowEdgesRising(const uint8_t* run, int n, int step, int maxLevel, int t, RunEdge* out, int max);
+// Runs that start after pixel lastStart are left out, the edges before are
+// the same: a caller that can take no edge beyond a point stops there.
+constexpr int kWholeWindow = INT_MAX;
+int WindowEdgesFalling(const uint8_t* run, int n, int step, int maxLevel, int t, RunEdge* out, int max,
+                       int lastStart = kWholeWindow);
+int WindowEdgesRising(const uint8_t* run, int n, int step, int maxLevel, int t, RunEdge* out, int max,
+                      int lastStart = kWholeWindow);
 
 constexpr int kRowEdgesMax = 50;
 struct RowEdges {

@@ -4,6 +4,7 @@
 #include "dm_tracks.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 
@@ -30,11 +31,15 @@ int AcrossLength(const WorkingImage& image, const EdgeTrack& t)
     return t.vertical ? image.width : image.height;
 }
 
-// The edges of the track's polarity in the window around an across pixel.
-int WindowSearch(const WorkingImage& image, const EdgeTrack& t, int along, int centre, int threshold, int level,
-                 RunEdge* edges, int* lo)
+// The edges of the track's polarity in the window around the predicted
+// across position (1/16 px). An edge's position is never left of its run's
+// first pixel, so runs that start beyond reach of the prediction are not
+// looked at: no edge of theirs could be taken.
+int WindowSearch(const WorkingImage& image, const EdgeTrack& t, int along, int predicted, int reach, int threshold,
+                 int level, RunEdge* edges, int* lo)
 {
     const int w = std::max<int>(t.window, 2);
+    const int centre = predicted >> 4;
     const int a = std::max(0, centre - w), b = std::min(AcrossLength(image, t) - 1, centre + w);
     *lo = a;
     if (b - a < 1)
@@ -49,8 +54,11 @@ int WindowSearch(const WorkingImage& image, const EdgeTrack& t, int along, int c
         step = image.width;
     }
     const int maxLevel = std::min(255, level + 40);
-    return t.polarity ? WindowEdgesRising(run, b - a + 1, step, maxLevel, threshold, edges, kTrackEdgesMax)
-                      : WindowEdgesFalling(run, b - a + 1, step, maxLevel, threshold, edges, kTrackEdgesMax);
+    // A run starting at pixel i has its edge at 16 (a + i) + 8 or beyond.
+    const int farthest = predicted + reach - 8;
+    const int lastStart = farthest < 0 ? -1 : farthest / 16 - a;
+    return t.polarity ? WindowEdgesRising(run, b - a + 1, step, maxLevel, threshold, edges, kTrackEdgesMax, lastStart)
+                      : WindowEdgesFalling(run, b - a + 1, step, maxLevel, threshold, edges, kTrackEdgesMax, lastStart);
 }
 
 // Nearest edge to the prediction within the single-row tolerance; of equal distances the later one.
@@ -58,9 +66,9 @@ Hit NearestEdge(const WorkingImage& image, const EdgeTrack& t, int along, int pr
 {
     RunEdge edges[kTrackEdgesMax];
     int lo;
-    const int n = WindowSearch(image, t, along, predicted >> 4, threshold, level, edges, &lo);
-    Hit hit;
     int best = kSingleRowTolerance + 1;
+    const int n = WindowSearch(image, t, along, predicted, best, threshold, level, edges, &lo);
+    Hit hit;
     for (int i = 0; i < n; ++i) {
         const int across = 16 * lo + edges[i].position;
         const int d = std::abs(across - predicted);
@@ -72,9 +80,34 @@ Hit NearestEdge(const WorkingImage& image, const EdgeTrack& t, int along, int pr
     return hit;
 }
 
-int Tolerance(int step, int d)
+constexpr int Tolerance(int step, int d)
 {
     return step * d < 40 ? 9 : step * d / 4;
+}
+
+// The farthest from the prediction a chain of taken edges can reach: each
+// edge's tolerance grows with the distance of the one taken before.
+constexpr int ChainReach(int step)
+{
+    int reach = 0;
+    for (int k = 0, d = 36; k < kTrackEdgesMax; ++k) {
+        d = Tolerance(step, d);
+        reach = std::max(reach, d);
+    }
+    return reach;
+}
+
+// Steps are a few rows: their reaches are worked out once.
+constexpr std::array<int, 8> kChainReaches = [] {
+    std::array<int, 8> reaches{};
+    for (int step = 0; step < 8; ++step)
+        reaches[step] = ChainReach(step);
+    return reaches;
+}();
+
+int StepReach(int step)
+{
+    return step >= 0 && step < 8 ? kChainReaches[step] : ChainReach(step);
 }
 
 // The step phase's choice: the first edge within tau(36), then each later one within tau(d).
@@ -83,7 +116,7 @@ Hit SteppedEdge(const WorkingImage& image, const EdgeTrack& t, int along, int pr
 {
     RunEdge edges[kTrackEdgesMax];
     int lo;
-    const int n = WindowSearch(image, t, along, predicted >> 4, threshold, level, edges, &lo);
+    const int n = WindowSearch(image, t, along, predicted, StepReach(step), threshold, level, edges, &lo);
     Hit hit;
     int taken = -1;
     const int minContrast = t.vertical ? 0 : (5 * t.contrast[0] + 5 * t.contrast[1]) / 16;
@@ -201,6 +234,9 @@ bool Steps(const WorkingImage& image, EdgeTrack& t, int dir, int limit, int& c)
         g = std::min(g, left);
         bool resumed = false;
         for (int j = 1; j <= g; ++j) {
+            // A gap of a whole step is the step's own search: it missed already.
+            if (j == k && k == s)
+                continue;
             const int a = e.along + dir * j;
             // The step rule with a step of j rows: the tolerance grows with the gap,
             // so a track does not bend round the corner of an L.

@@ -59,6 +59,27 @@ TEST(SmoothImage3Point, EqualsThePixelByPixelRuleAtEveryWidth)
     }
 }
 
+// The fused filter gives two single passes' bytes: around its 16-pixel
+// vector width, on the shortest images (the last row stays as it is) and on
+// extreme values, where a rounding slip in either pass would show.
+TEST(SmoothImage3PointTwice, EqualsTwoSinglePasses)
+{
+    for (int w : {2, 3, 15, 16, 17, 18, 33, 640, 1921})
+        for (int h : {2, 3, 7}) {
+            std::vector<uint8_t> image = RandomImage(w, h, static_cast<unsigned>(w * 10 + h));
+            for (size_t i = 0; i < image.size(); i += 5)
+                image[i] = i % 2 ? 255 : 0;
+            std::vector<uint8_t> expected = image;
+            SmoothImage3Point(expected.data(), w, h);
+            SmoothImage3Point(expected.data(), w, h);
+            SmoothImage3PointTwice(image.data(), w, h);
+            EXPECT_EQ(image, expected) << w << "x" << h;
+        }
+    std::vector<uint8_t> column = {10, 200, 30, 40};
+    SmoothImage3PointTwice(column.data(), 1, 4);
+    EXPECT_EQ(column, (std::vector<uint8_t>{10, 200, 30, 40}));
+}
+
 TEST(SmoothImage3Point, NarrowImagesStayUnchanged)
 {
     std::vector<uint8_t> column = {10, 200, 30, 40};

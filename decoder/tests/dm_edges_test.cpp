@@ -1,0 +1,136 @@
+// The candidate search's window edge finders against their rule written out
+// pixel by pixel, over windows of every length a track uses and beyond.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <random>
+#include <vector>
+
+#include "datamatrix/dm_search.h"
+
+using namespace barvex;
+
+namespace {
+
+int ThresholdFor(int t, int level)
+{
+    if (t > 0 && t < 256)
+        return t;
+    if (t >= 256)
+        return std::max(t % 256, std::max(10, (level - 40) / 4));
+    return std::max(10, (level - 40) / 3);
+}
+
+// A run of the direction (dir +1 rising, -1 falling) that steps over one
+// pixel against it when the pixel after continues it; a rising run stops at
+// the first pixel above maxLevel, a falling one starts at or below it. Kept
+// when its contrast reaches the threshold and it is at most 30 long. No run
+// starts after lastStart.
+std::vector<RunEdge> ByTheRule(const std::vector<uint8_t>& v, int dir, int maxLevel, int t, int max, int lastStart)
+{
+    const int n = static_cast<int>(v.size());
+    const auto continues = [&](int from, int to) { return to < n && (v[to] - v[from]) * dir > 0; };
+    std::vector<RunEdge> edges;
+    for (int i = 0; i + 1 < n && i <= lastStart && static_cast<int>(edges.size()) < max;) {
+        if (!continues(i, i + 1) || (dir < 0 && v[i] > maxLevel)) {
+            ++i;
+            continue;
+        }
+        int l = i + 1;
+        while (continues(l, l + 1) || continues(l, l + 2))
+            l += continues(l, l + 1) ? 1 : 2;
+        for (int k = i + 1; dir > 0 && k <= l; ++k)
+            if (v[k] > maxLevel) {
+                l = k;
+                break;
+            }
+        const int bright = dir < 0 ? v[i] : v[l], contrast = std::abs(v[l] - v[i]);
+        if (contrast >= ThresholdFor(t, bright) && l - i + 2 <= 30) {
+            long sum = 0;
+            for (int k = i; k < l; ++k)
+                sum += std::abs(v[k] - v[k + 1]) * k;
+            edges.push_back(RunEdge{static_cast<int>(16 * sum / contrast) + 8, bright, contrast, l - i + 2});
+        }
+        i = l;
+    }
+    return edges;
+}
+
+// Grey values that wander up and down in steps of up to 40, with plateaus,
+// one-pixel reversals and the ends of the grey scale.
+std::vector<uint8_t> Wandering(std::mt19937& rng, int n)
+{
+    std::vector<uint8_t> v(n);
+    int level = static_cast<int>(rng() % 256), trend = 0;
+    for (int k = 0; k < n; ++k) {
+        if (rng() % 6 == 0)
+            trend = static_cast<int>(rng() % 81) - 40;
+        level = std::clamp(level + (rng() % 5 == 0 ? -trend / 2 : trend), 0, 255);
+        v[k] = static_cast<uint8_t>(level);
+    }
+    return v;
+}
+
+bool Same(const std::vector<RunEdge>& a, const RunEdge* b, int n)
+{
+    if (static_cast<int>(a.size()) != n)
+        return false;
+    for (int k = 0; k < n; ++k)
+        if (a[k].position != b[k].position || a[k].level != b[k].level || a[k].contrast != b[k].contrast ||
+            a[k].run != b[k].run)
+            return false;
+    return true;
+}
+
+}  // namespace
+
+TEST(DataMatrixWindowEdges, BlurredStepGivesItsCentroidLevelContrastAndRun)
+{
+    const uint8_t rising[] = {10, 10, 50, 90, 130, 130};
+    RunEdge e[3];
+    ASSERT_EQ(WindowEdgesRising(rising, 6, 1, 255, 20, e, 3), 1);
+    EXPECT_EQ(e[0].position, 16 * (40 * 1 + 40 * 2 + 40 * 3) / 120 + 8);
+    EXPECT_EQ(e[0].level, 130);
+    EXPECT_EQ(e[0].contrast, 120);
+    EXPECT_EQ(e[0].run, 5);
+    EXPECT_EQ(WindowEdgesFalling(rising, 6, 1, 255, 20, e, 3), 0);
+    // Above the maximum level a rising edge stops at the first bright pixel;
+    // the search goes on from there.
+    ASSERT_EQ(WindowEdgesRising(rising, 6, 1, 60, 20, e, 3), 2);
+    EXPECT_EQ(e[0].level, 90);
+    EXPECT_EQ(e[1].contrast, 40);
+}
+
+// Rows and columns, both directions, every window length up to past the
+// widest a track uses, maximum levels that cut runs and thresholds of all
+// three kinds, room for few and for many edges, and the whole window or runs
+// up to a last start only.
+TEST(DataMatrixWindowEdges, FindTheEdgesOfThePixelRuleInEveryWindow)
+{
+    std::mt19937 rng(7);
+    const int maxLevels[] = {-1, 0, 60, 140, 254, 255, 300};
+    const int thresholds[] = {0, 10, 30, 512, 700};
+    int checked = 0;
+    for (int n = 0; n <= 70; ++n)
+        for (int round = 0; round < 40; ++round) {
+            const std::vector<uint8_t> v = Wandering(rng, n);
+            const int stride = 3;
+            std::vector<uint8_t> column(static_cast<size_t>(std::max(1, n)) * stride, 99);
+            for (int k = 0; k < n; ++k)
+                column[static_cast<size_t>(k) * stride] = v[k];
+            const int maxLevel = maxLevels[rng() % 7], t = thresholds[rng() % 5], max = round % 2 ? 3 : 50;
+            const int lastStart = round % 3 ? kWholeWindow : static_cast<int>(rng() % (n + 2)) - 1;
+            for (int dir : {1, -1}) {
+                const auto find = dir > 0 ? WindowEdgesRising : WindowEdgesFalling;
+                const std::vector<RunEdge> expected = ByTheRule(v, dir, maxLevel, t, max, lastStart);
+                RunEdge found[50];
+                EXPECT_TRUE(Same(expected, found, find(v.data(), n, 1, maxLevel, t, found, max, lastStart)))
+                    << "row of " << n << ", dir " << dir << ", round " << round;
+                EXPECT_TRUE(Same(expected, found, find(column.data(), n, stride, maxLevel, t, found, max, lastStart)))
+                    << "column of " << n << ", dir " << dir << ", round " << round;
+                checked += !expected.empty();
+            }
+        }
+    EXPECT_GT(checked, 2000);  // the wandering values do make edges
+}

@@ -1,0 +1,101 @@
+// The edge energy the Data Matrix localisation scores candidate border lines
+// by: monotone runs along a Bresenham line, equal samples continuing a run,
+// the steps of at least the threshold summed; outside the image counts as 128.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "datamatrix/dm_locate.h"
+#include "image.h"
+
+using namespace barvex;
+
+namespace {
+
+constexpr int kWidth = 40, kHeight = 30;
+
+class EdgeEnergy : public ::testing::Test {
+protected:
+    void paint(const std::function<uint8_t(int x, int y)>& value)
+    {
+        pixels_.resize(kWidth * kHeight);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                pixels_[y * kWidth + x] = value(x, y);
+        CurrentImage() = WorkingImage{pixels_.data(), kWidth, kHeight};
+    }
+    void TearDown() override { CurrentImage() = WorkingImage{nullptr, 0, 0}; }
+
+private:
+    std::vector<uint8_t> pixels_;
+};
+
+// A profile along x, padded with its last value.
+uint8_t Profile(const std::vector<uint8_t>& p, int x)
+{
+    return p[std::min<size_t>(static_cast<size_t>(x), p.size() - 1)];
+}
+
+}  // namespace
+
+TEST_F(EdgeEnergy, RunsAlongARowAreSummedFromTheThresholdOn)
+{
+    struct Case {
+        std::vector<uint8_t> profile;  // x = 0, 1, ...; the line runs from x = 0 to x = last
+        int last, t, energy;
+    };
+    const Case cases[] = {
+        // rise 180, fall 150, then 50 50 60 200: the plateau continues one rise of 150
+        {{20, 20, 200, 200, 50, 50, 60, 200, 200}, 8, 100, 480},
+        {{20, 20, 200, 200, 50, 50, 60, 200, 200}, 8, 160, 180},
+        {{20, 20, 200, 200, 50, 50, 60, 200, 200}, 8, 181, 0},
+        // runs that reach the line's end at the extreme values
+        {{0, 0, 255}, 2, 9, 255},
+        {{255, 255, 0}, 2, 9, 255},
+        {{0, 255, 0}, 2, 9, 510},
+        {{255, 0, 255, 0}, 3, 9, 765},
+        {{255, 250, 200}, 2, 9, 55},
+        {{0, 10, 50}, 2, 9, 50},
+        {{200, 40, 60, 60}, 3, 9, 180},
+        {{90, 90, 90}, 2, 1, 0},
+        // a small reversal ends a run even when it stays below the threshold
+        {{0, 100, 95, 200}, 3, 50, 205},
+    };
+    for (const Case& c : cases) {
+        paint([&](int x, int) { return Profile(c.profile, x); });
+        EXPECT_EQ(LineEdgeEnergy(Point{0, 7}, Point{c.last, 7}, c.t), c.energy) << "last " << c.last << " t " << c.t;
+        EXPECT_EQ(LineEdgeEnergy(Point{c.last, 7}, Point{0, 7}, c.t), c.energy) << "backwards, t " << c.t;
+    }
+}
+
+TEST_F(EdgeEnergy, EveryDirectionWalksThePixelsOfItsLine)
+{
+    // Dark above row 12, light from there on: a line that crosses the row
+    // once sees one step, whatever its slope and direction.
+    paint([](int, int y) { return static_cast<uint8_t>(y < 12 ? 30 : 220); });
+    struct Case {
+        Point p, q;
+        int energy;
+    };
+    const Case cases[] = {
+        {{5, 2}, {5, 25}, 190},                             // a column
+        {{0, 8}, {39, 15}, 190},                            // shallow: long stretches per row
+        {{39, 15}, {0, 8}, 190},  {{3, 1}, {30, 28}, 190},  // diagonal
+        {{20, 0}, {26, 29}, 190},                           // steep
+        {{0, 0}, {39, 11}, 0},                              // ends on the last dark row
+        {{0, 0}, {1, 29}, 190},                             // one column over along the whole height
+        {{4, 4}, {5, 5}, 0},                                // under two pixels: no line
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LineEdgeEnergy(c.p, c.q, 40), c.energy) << c.p.x << "," << c.p.y << " -> " << c.q.x << "," << c.q.y;
+}
+
+TEST_F(EdgeEnergy, PointsOutsideTheImageCountAsMidGrey)
+{
+    paint([](int, int) { return uint8_t{0}; });
+    EXPECT_EQ(LineEdgeEnergy(Point{-6, 5}, Point{10, 5}, 100), 128);
+    EXPECT_EQ(LineEdgeEnergy(Point{10, 5}, Point{-6, 5}, 100), 128);
+    EXPECT_EQ(LineEdgeEnergy(Point{10, 5}, Point{10, 40}, 100), 128);
+    EXPECT_EQ(LineEdgeEnergy(Point{10, 5}, Point{10, 40}, 129), 0);
+}
