@@ -23,6 +23,13 @@ constexpr int kMaxTracks = 1000;
 constexpr int kProbeOffset = 7;
 constexpr int kProbeHalfRun = 14;
 constexpr int kProbeEdges = 10;
+// The corner angle of an L, as its cosine times 1000: within 75 to 105
+// degrees for a finder seen nearly square on. A wide rectangle seen from the
+// side has its corner near 70 degrees: such L's are kept apart and tried
+// only after the others.
+constexpr int kSquareCosine = 258;
+constexpr int kWideCosine = 375;
+constexpr int kMaxWide = 64;
 
 int64_t Square(int64_t v)
 {
@@ -127,13 +134,22 @@ struct Search {
     int count = 0;
     EdgeTrack* tracks;
     int trackCount = 0;
+    FinderCandidate wide[kMaxWide];
+    int wideCount = 0;
 
     bool full() const { return count >= kDmMaxCandidates; }
+    // The slot for a new candidate, null when its list is full.
+    FinderCandidate* nextSlot(bool wideAngle)
+    {
+        if (wideAngle)
+            return wideCount < kMaxWide ? &wide[wideCount++] : nullptr;
+        return &list[count++];
+    }
     void startTracks(const RunEdge* edges, int n, int polarity, int y);
     void collectFinished();
     void buildCandidates(EdgeTrack& leg);
     void probe(const EdgeTrack& leg, Point at, bool leftProbe, bool topProbe);
-    int refine();
+    int refine(FinderCandidate* candidates, int n) const;
 };
 
 void Search::startTracks(const RunEdge* edges, int n, int polarity, int y)
@@ -250,7 +266,7 @@ void Search::probe(const EdgeTrack& leg, Point at, bool leftProbe, bool topProbe
                          : WindowEdgesFalling(column, y1 - y0 + 1, image.width, 255, 512, edges, kProbeEdges);
     const int fixed = options.measuredContrast ? MeasureColumnContrast(image, at.x, y0, y1) : 0;
     const Point T = HeadPixel(leg), B = TailPixel(leg);
-    int bestDistance = -1;
+    int bestDistance[2] = {-1, -1};  // square-on L's, wide-angle L's
     for (int i = 0; i < n && !full(); ++i) {
         EdgeTrack h =
             NewTrack(false, rising ? 1 : 0, at.x, 16 * y0 + edges[i].position, edges[i].level, edges[i].run, fixed);
@@ -278,7 +294,8 @@ void Search::probe(const EdgeTrack& leg, Point at, bool leftProbe, bool topProbe
         const int64_t b2 = Square(int64_t{corner.x} - hFar.x) + Square(int64_t{corner.y} - hFar.y);
         const int64_t c2 = Square(int64_t{vFar.x} - hFar.x) + Square(int64_t{vFar.y} - hFar.y);
         const int64_t cosine = (a2 + b2 - c2) * 1000 / (2 * ia * ib);
-        if (cosine < -258 || cosine > 258)
+        const bool wide = cosine < -kSquareCosine || cosine > kSquareCosine;
+        if (cosine < -kWideCosine || cosine > kWideCosine)
             continue;
         const int hLen = static_cast<int>(b + 0.5);
         if (hLen < kMinLeg)
@@ -308,10 +325,14 @@ void Search::probe(const EdgeTrack& leg, Point at, bool leftProbe, bool topProbe
         if (!SolidTrack(image, h, LevelThreshold(level), true))
             continue;
         const int distance = RoundedDistance(hr, T);
-        if (bestDistance >= 0 && distance >= bestDistance)
+        int& best = bestDistance[wide ? 1 : 0];
+        if (best >= 0 && distance >= best)
             continue;
-        bestDistance = distance;
-        FinderCandidate& c = list[count++];
+        FinderCandidate* slot = nextSlot(wide);
+        if (slot == nullptr)
+            continue;
+        best = distance;
+        FinderCandidate& c = *slot;
         c = FinderCandidate{};
         c.ok = 1;
         c.polarity = dark ? 1 : 0;
@@ -347,11 +368,13 @@ bool QuietBeside(const WorkingImage& image, Point a, Point b, Point away, int m)
     return false;
 }
 
-int Search::refine()
+// Drops the candidates with a finder beside a leg and evens out legs of
+// nearly equal length; returns how many are kept.
+int Search::refine(FinderCandidate* candidates, int n) const
 {
     int kept = 0;
-    for (int i = 0; i < count; ++i) {
-        FinderCandidate c = list[i];
+    for (int i = 0; i < n; ++i) {
+        FinderCandidate c = candidates[i];
         const int m01 = LargerDifference(c.p0, c.p1), m12 = LargerDifference(c.p1, c.p2);
         if (!options.measuredContrast) {
             const Point away1{c.p1.x - c.p2.x, c.p1.y - c.p2.y}, away2{c.p1.x - c.p0.x, c.p1.y - c.p0.y};
@@ -372,17 +395,17 @@ int Search::refine()
                 }
             }
         }
-        list[kept++] = c;
+        candidates[kept++] = c;
     }
-    count = kept;
-    return count;
+    return kept;
 }
 
 }  // namespace
 
-int FindDataMatrixCandidates(FinderCandidate* list, int findDarkOnLight, int findLightOnDark)
+int FindDataMatrixCandidates(FinderCandidate* list, int findDarkOnLight, int findLightOnDark, int* wideCount)
 {
     const WorkingImage& image = CurrentImage();
+    *wideCount = 0;
     if (list == nullptr || image.pixels == nullptr || image.height <= kBandRows || image.width < 16)
         return 0;
     DataMatrixOptions options = DmState().options;
@@ -391,7 +414,7 @@ int FindDataMatrixCandidates(FinderCandidate* list, int findDarkOnLight, int fin
     void* block = WorkPoolAlloc(static_cast<int>(sizeof(EdgeTrack) * kMaxTracks + 8));
     if (block == nullptr)
         return 0;
-    Search s{image, options, list, 0, AlignedIn<EdgeTrack>(block), 0};
+    Search s{image, options, list, 0, AlignedIn<EdgeTrack>(block), 0, {}, 0};
     RowEdges row;
     for (int y = kBandRows; y < image.height && !s.full(); y += kBandRows) {
         ScanRowEdges(image, y, row);
@@ -406,9 +429,12 @@ int FindDataMatrixCandidates(FinderCandidate* list, int findDarkOnLight, int fin
     for (int t = 0; t < s.trackCount; ++t)
         s.tracks[t].finished = 1;
     s.collectFinished();
-    const int n = s.refine();
+    const int n = s.refine(list, s.count);
+    const int wide = std::min(s.refine(s.wide, s.wideCount), kDmMaxCandidates - n);
+    std::copy_n(s.wide, wide, list + n);
+    *wideCount = wide;
     WorkPoolFree(&block, 1);
-    return n;
+    return n + wide;
 }
 
 }  // namespace barvex

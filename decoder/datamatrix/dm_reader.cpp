@@ -391,7 +391,8 @@ int ReadDataMatrixSymbols(SymbolArea& area)
     st.bestCode = kDmRejected;
     st.attempts = 0;
     area.records[0].count = 0;
-    int n = FindDataMatrixCandidates(candidates, st.options.findDarkOnLight, st.options.findLightOnDark);
+    int wide = 0;
+    int n = FindDataMatrixCandidates(candidates, st.options.findDarkOnLight, st.options.findLightOnDark, &wide);
     if (n <= 0) {
         WorkPoolFree(blocks, 1);
         return kDmRejected;
@@ -407,12 +408,13 @@ int ReadDataMatrixSymbols(SymbolArea& area)
     auto* pairs = static_cast<int32_t*>(blocks[1]);
     auto* marks = static_cast<uint8_t*>(blocks[2]);
     std::memset(marks, kUntried, kDmMaxCandidates);
-    // Candidates like a timing side's L are left out of the pairs (ok 0) and
-    // tried last; short L's without timing sides are not tried (marked tried).
+    // Candidates like a timing side's L, and the wide-angle ones (last in the
+    // list), are left out of the pairs (ok 0) and tried last; short L's
+    // without timing sides are not tried (marked tried).
     for (int c = 0; c < n; ++c) {
         if (ShortWithoutTimingSides(CurrentImage(), candidates[c]))
             marks[c] = kTried;
-        if (marks[c] == kTried || TimingSideLike(CurrentImage(), candidates[c]))
+        if (marks[c] == kTried || c >= n - wide || TimingSideLike(CurrentImage(), candidates[c]))
             candidates[c].ok = 0;
     }
     const int pairCount = st.options.pairingMode ? PairDataMatrixCandidates(candidates, n, pairs, 2 * kDmMaxPairs) : 0;

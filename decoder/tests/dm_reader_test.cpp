@@ -135,9 +135,16 @@ TEST(DataMatrixReader, SymbolsOfManyRegionsAreReadUnderPerspective)
     // far sides of single regions come out of the sweep a few degrees off,
     // beyond the angles the vote looks at first (26 at 7 px). Short
     // legs (the corner region extended region by region): the inner corners
-    // near the far corner lie off a parallelogram's (19 at 7 px).
+    // near the far corner lie off a parallelogram's (19 at 7 px). Wide
+    // two-region rectangles (25, 27, 29, and 28 at 7 px): the L's corner is
+    // near 70 degrees, and the boundary between the regions leans away from
+    // the first leg by half as much as the far side does. Squares of four
+    // regions at 4 or 5 px (9, 12, 14): the corner region's inner boundary,
+    // guessed as a parallelogram's side, crosses the true one too obliquely
+    // to show its edge, and a data column further out looks better.
     const int sizes[][2] = {{8, 6},  {11, 6}, {26, 7}, {28, 4}, {13, 5}, {14, 5}, {12, 6}, {13, 6},
-                            {14, 6}, {17, 6}, {19, 6}, {19, 7}, {20, 6}, {21, 6}, {22, 6}, {23, 6}};
+                            {14, 6}, {17, 6}, {19, 6}, {19, 7}, {20, 6}, {21, 6}, {22, 6}, {23, 6},
+                            {25, 5}, {27, 4}, {29, 6}, {28, 7}, {9, 4},  {12, 5}, {14, 4}};
     for (const auto& [size, moduleSize] : sizes) {
         std::string payload;
         const ModuleMatrix m = Fitting(size, false, &payload);
