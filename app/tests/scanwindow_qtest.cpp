@@ -235,6 +235,9 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(window->scanJobsPending, 0, kWaitMs);
         QVERIFY(ui()->scan_tishi_widget->isHidden());
         QVERIFY(ui()->scan_code_fail_widget->isHidden());
+        // The export reports on its own; it must not land on a later test's notice.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !ui()->scan_tishi_widget->isHidden() && ui()->scan_tishi_text->text().endsWith(".xlsx"), kWaitMs);
     }
 
     void noticeSitsAtTheBottomAndOpensTheFolderOnce()

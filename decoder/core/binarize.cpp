@@ -4,33 +4,68 @@
 
 #include "primitives.h"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace barvex {
 namespace {
 
-// Threshold of one 3 x 3 block from the 7 x 7 window around it (clipped).
-int BlockThreshold(const ModuleGrid& grid, int blockRow, int blockColumn)
+// Folds one grid row into the running column minima and maxima.
+void FoldRowExtremes(const uint8_t* row, int n, uint8_t* low, uint8_t* high)
 {
-    const int r0 = std::max(blockRow - 2, 0), r1 = std::min(blockRow + 5, grid.rows);
+    int c = 0;
+#ifdef __SSE2__
+    for (; c + 16 <= n; c += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + c));
+        __m128i* lo = reinterpret_cast<__m128i*>(low + c);
+        __m128i* hi = reinterpret_cast<__m128i*>(high + c);
+        _mm_storeu_si128(lo, _mm_min_epu8(_mm_loadu_si128(lo), v));
+        _mm_storeu_si128(hi, _mm_max_epu8(_mm_loadu_si128(hi), v));
+    }
+#endif
+    for (; c < n; ++c) {
+        low[c] = std::min(low[c], row[c]);
+        high[c] = std::max(high[c], row[c]);
+    }
+}
+
+// Darkest and brightest grey of every column over the rows of one block
+// row's window: the blocks of that row then share them instead of each
+// scanning its whole 7 x 7 window.
+struct ColumnExtremes {
+    std::vector<uint8_t> low, high;
+
+    void measure(const ModuleGrid& grid, int r0, int r1)
+    {
+        low.assign(static_cast<size_t>(grid.columns), 255);
+        high.assign(static_cast<size_t>(grid.columns), 0);
+        for (int r = r0; r < r1; ++r)
+            FoldRowExtremes(grid.grey + static_cast<int64_t>(r) * grid.columns, grid.columns, low.data(), high.data());
+    }
+};
+
+// Threshold of one 3 x 3 block from the 7 x 7 window around it (clipped).
+int BlockThreshold(const ModuleGrid& grid, const ColumnExtremes& extremes, int blockColumn)
+{
     const int c0 = std::max(blockColumn - 2, 0), c1 = std::min(blockColumn + 5, grid.columns);
     int low = 255, high = 0;
-    for (int r = r0; r < r1; ++r)
-        for (int c = c0; c < c1; ++c) {
-            const int g = grid.grey[r * grid.columns + c];
-            low = std::min(low, g);
-            high = std::max(high, g);
-        }
+    for (int c = c0; c < c1; ++c) {
+        low = std::min<int>(low, extremes.low[c]);
+        high = std::max<int>(high, extremes.high[c]);
+    }
     if (high - low >= 16)
         return (low + high) >> 1;
     return low < 200 ? 254 : 1;  // a flat window: dark below 200, light above
 }
 
-// Outlier of one axis: +1 brighter than both neighbours, -1 darker, 0 neither.
+// Outlier of one axis: +1 brighter than both neighbours by more than the
+// margin, -1 darker, 0 neither. Greys lie in 0..255, so no clamping is needed.
 int Outlier(int grey, int before, int after, int margin)
 {
-    const int lo = std::max(grey - margin, 0), hi = std::min(grey + margin, 255);
-    if (before < lo && after < lo)
+    if (std::max(before, after) < grey - margin)
         return 1;
-    if (before > hi && after > hi)
+    if (std::min(before, after) > grey + margin)
         return -1;
     return 0;
 }
@@ -82,9 +117,12 @@ int BinarizeModuleGrid(ModuleGrid& grid)
         return 0;
     grid.invert = grid.invert > 0 ? 1 : 0;
     const uint8_t bright = static_cast<uint8_t>(1 ^ grid.invert), dark = static_cast<uint8_t>(grid.invert);
-    for (int br = 0; br < grid.rows; br += 3)
+    // Kept between calls: a grid per candidate would otherwise allocate each time.
+    thread_local ColumnExtremes extremes;
+    for (int br = 0; br < grid.rows; br += 3) {
+        extremes.measure(grid, std::max(br - 2, 0), std::min(br + 5, grid.rows));
         for (int bc = 0; bc < grid.columns; bc += 3) {
-            const int threshold = BlockThreshold(grid, br, bc);
+            const int threshold = BlockThreshold(grid, extremes, bc);
             for (int r = br; r < std::min(br + 3, grid.rows); ++r)
                 for (int c = bc; c < std::min(bc + 3, grid.columns); ++c) {
                     const int i = r * grid.columns + c;
@@ -99,6 +137,7 @@ int BinarizeModuleGrid(ModuleGrid& grid)
                     grid.bits[i] = bit;
                 }
         }
+    }
     return 1;
 }
 

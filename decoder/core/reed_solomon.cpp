@@ -25,6 +25,11 @@ struct GaloisTables {
     int32_t antilog[kLargestField];
 };
 
+// Full product tables of the two selectable fields: every failed candidate
+// runs the syndromes and Berlekamp-Massey, so a product is one lookup.
+constexpr int kProductFieldSize = 256;
+using ProductTable = uint8_t[kProductFieldSize * kProductFieldSize];
+
 // The field tables, built once on first use and only read afterwards.
 struct FieldTables {
     GaloisTables fields[kFieldCount];
@@ -38,6 +43,7 @@ struct ReedSolomonDecoder {
     // The selection: tables, size, polynomial and form; null log means none.
     const int32_t* log = nullptr;
     const int32_t* antilog = nullptr;
+    const uint8_t* products = nullptr;
     int size = 0;
     int sizeMinus1 = 0;
     int polynomial = 0;
@@ -54,6 +60,7 @@ struct ReedSolomonDecoder {
     void clearSelection()
     {
         log = antilog = nullptr;
+        products = nullptr;
         size = sizeMinus1 = polynomial = 0;
         variant = -1;
     }
@@ -61,6 +68,7 @@ struct ReedSolomonDecoder {
     int inverse(int a) const;
     int alphaPow(int power) const;
     int evaluate(const int* poly, int degree, int x) const;
+    int syndrome(const int32_t* values, int total, bool highestFirst, int x) const;
     int berlekampMassey(const int* s, int n);
     int correct(int32_t* values, int length, int nEcc);
 };
@@ -95,6 +103,9 @@ void buildPrimeField(GaloisTables& t, int size, int generator)
         t.log[t.antilog[j]] = j;
 }
 
+constexpr int kField285 = 2;
+constexpr int kField301 = 3;
+
 FieldTables::FieldTables()
 {
     for (int i = 0; i < kFieldCount; ++i) {
@@ -112,14 +123,40 @@ const FieldTables& fieldTables()
     return tables;
 }
 
+struct ProductTables {
+    ProductTable table;
+
+    explicit ProductTables(const GaloisTables& t)
+    {
+        const int order = kProductFieldSize - 1;
+        std::memset(table, 0, sizeof table);  // products with 0
+        for (int a = 1; a < kProductFieldSize; ++a) {
+            uint8_t* row = table + a * kProductFieldSize;
+            for (int b = 1; b < kProductFieldSize; ++b) {
+                int e = t.log[a] + t.log[b];
+                if (e >= order)
+                    e -= order;
+                row[b] = static_cast<uint8_t>(t.antilog[e]);
+            }
+        }
+    }
+};
+
+// Built on first selection: a program reading only one symbology needs one.
+const uint8_t* productsOf(int index)
+{
+    if (index == kField285) {
+        static const ProductTables tables285(fieldTables().fields[kField285]);
+        return tables285.table;
+    }
+    static const ProductTables tables301(fieldTables().fields[kField301]);
+    return tables301.table;
+}
+
+// Operands are field elements (the block's values are clamped on entry).
 int ReedSolomonDecoder::mul(int a, int b) const
 {
-    if (a == 0 || b == 0)
-        return 0;
-    int e = log[a] + log[b];
-    if (e >= sizeMinus1)
-        e -= sizeMinus1;
-    return antilog[e];
+    return products[a * kProductFieldSize + b];
 }
 
 int ReedSolomonDecoder::inverse(int a) const
@@ -145,12 +182,31 @@ int ReedSolomonDecoder::evaluate(const int* poly, int degree, int x) const
     return r;
 }
 
+// The block's value at x by Horner's rule, walking the storage in the order
+// of falling degree; one row of the product table serves the whole walk.
+int ReedSolomonDecoder::syndrome(const int32_t* values, int total, bool highestFirst, int x) const
+{
+    const uint8_t* timesX = products + x * kProductFieldSize;
+    int r = 0;
+    if (highestFirst) {
+        for (int i = 0; i < total; ++i)
+            r = timesX[r] ^ values[i];
+    } else {
+        for (int i = total - 1; i >= 0; --i)
+            r = timesX[r] ^ values[i];
+    }
+    return r;
+}
+
 // Berlekamp-Massey over s[0..n-1]; fills lambda, returns the degree L.
 int ReedSolomonDecoder::berlekampMassey(const int* s, int n)
 {
-    int prev[kMaxBlock + 1] = {};
+    // Only lambda[0..n] and prev[0..n] are ever read: clear and copy no more.
+    const size_t used = sizeof(int) * static_cast<size_t>(n + 1);
+    int prev[kMaxBlock + 1];
     int temp[kMaxBlock + 1];
-    std::memset(lambda, 0, sizeof(lambda));
+    std::memset(prev, 0, used);
+    std::memset(lambda, 0, used);
     lambda[0] = 1;
     prev[0] = 1;
     int L = 0, m = 1, b = 1;
@@ -164,11 +220,11 @@ int ReedSolomonDecoder::berlekampMassey(const int* s, int n)
         }
         const int coef = mul(d, inverse(b));
         if (2 * L <= r) {
-            std::memcpy(temp, lambda, sizeof(temp));
+            std::memcpy(temp, lambda, used);
             for (int i = 0; i + m <= n; ++i)
                 lambda[i + m] ^= mul(coef, prev[i]);
             L = r + 1 - L;
-            std::memcpy(prev, temp, sizeof(prev));
+            std::memcpy(prev, temp, used);
             b = d;
             m = 1;
         } else {
@@ -202,18 +258,12 @@ int ReedSolomonDecoder::correct(int32_t* values, int length, int nEcc)
         if (values[i] < 0 || values[i] >= size)
             values[i] = 0;
 
-    // Coefficient of x^k at index k, whatever the form's storage order.
-    auto coefficient = [&](int k) { return form == kRsFormQr ? values[k] : values[total - 1 - k]; };
     const int firstRoot = form == kRsFormQr ? 0 : 1;
 
     bool clean = true;
     for (int i = 0; i < nEcc; ++i) {
-        const int x = alphaPow(firstRoot + i);
-        int r = 0;
-        for (int k = total - 1; k >= 0; --k)
-            r = mul(r, x) ^ coefficient(k);
-        syndromes[i] = r;
-        if (r)
+        syndromes[i] = syndrome(values, total, form == kRsFormDataMatrix, alphaPow(firstRoot + i));
+        if (syndromes[i])
             clean = false;
     }
 
@@ -224,9 +274,12 @@ int ReedSolomonDecoder::correct(int32_t* values, int length, int nEcc)
         if (form == kRsFormDataMatrix ? 2 * L >= nEcc : 2 * L > nEcc)
             return kRsUncorrectable;
 
+        // Roots a^-k for every position k, stepped by one product each.
+        const int inverseAlpha = alphaPow(-1);
         int found = 0;
-        for (int k = 0; k < total && found <= L; ++k) {
-            if (evaluate(lambda, L, alphaPow(-k)) == 0) {
+        int root = 1;
+        for (int k = 0; k < total && found <= L; ++k, root = mul(root, inverseAlpha)) {
+            if (evaluate(lambda, L, root) == 0) {
                 errorPositions[found] = k;
                 errorLocators[found] = alphaPow(k);
                 ++found;
@@ -283,9 +336,9 @@ int SelectGaloisField(int variant, int polynomial)
     ReedSolomonDecoder& d = decoder();
     int index = -1;
     if (polynomial == 285)
-        index = 2;
+        index = kField285;
     else if (polynomial == 301)
-        index = 3;
+        index = kField301;
     if (index < 0) {
         d.variant = -1;
         return 0;
@@ -293,6 +346,7 @@ int SelectGaloisField(int variant, int polynomial)
     const GaloisTables& t = fieldTables().fields[index];
     d.log = t.log;
     d.antilog = t.antilog;
+    d.products = productsOf(index);
     d.size = kGaloisFieldList[index].size;
     d.sizeMinus1 = d.size - 1;
     d.polynomial = polynomial;
@@ -312,7 +366,9 @@ void SetReedSolomonZeroBlockTest(int value)
 
 int GaloisMultiply(int a, int b)
 {
-    return decoder().log ? decoder().mul(a, b) : 0;
+    const ReedSolomonDecoder& d = decoder();
+    const bool inField = a >= 0 && b >= 0 && a < d.size && b < d.size;
+    return d.log && inField ? d.mul(a, b) : 0;
 }
 
 int GaloisExp(int power)

@@ -15,11 +15,11 @@ inline int Bilinear(const uint8_t* image, int32_t stride, int32_t limitX16, int3
     const int32_t fx = x16 & 15;
     const int32_t fy = y16 & 15;
     const uint8_t* p = image + static_cast<int64_t>(y16 >> 4) * stride + (x16 >> 4);
-    const int32_t w00 = (16 - fx) * (16 - fy);
-    const int32_t w10 = fx * (16 - fy);
-    const int32_t w01 = fy * (16 - fx);
-    const int32_t w11 = fx * fy;
-    return (w00 * p[0] + w10 * p[1] + w01 * p[stride] + w11 * p[stride + 1]) >> 8;
+    // The four weights (16 - fx)(16 - fy) ... fx fy, factored: along x on
+    // both rows, then along y; the same integer sum with fewer products.
+    const int32_t top = 16 * p[0] + fx * (p[1] - p[0]);
+    const int32_t bottom = 16 * p[stride] + fx * (p[stride + 1] - p[stride]);
+    return (16 * top + fy * (bottom - top)) >> 8;
 }
 
 inline int Mean(const uint8_t* image, int32_t stride, int32_t limitX16, int32_t limitY16, int32_t x16, int32_t y16,

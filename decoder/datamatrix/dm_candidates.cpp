@@ -1,4 +1,4 @@
-// The candidate search: every 32nd row starts edge tracks, finished long
+// The candidate search: every 24th row starts edge tracks, finished long
 // tracks are probed at both ends for the perpendicular bar, and the L's that
 // pass the angle, length and quiet-zone tests become finder candidates.
 #include <algorithm>
@@ -13,13 +13,23 @@
 namespace barvex {
 namespace {
 
-constexpr int kMinLeg = 24;
-// Every leg of kMinLeg rows is crossed by a scanned row.
-constexpr int kBandRows = kMinLeg;
+// The smallest squares and the rectangles at 2 px a module have legs of 16
+// to 24 px; a track that ends in a corner may come out a pixel short.
+constexpr int kMinLeg = 15;
+// Every leg of 24 rows is crossed by a scanned row; a shorter one is found
+// whole when a row crosses it, since tracks run both ways from their row.
+constexpr int kBandRows = 24;
 constexpr int kMaxTracks = 1000;
 constexpr int kProbeOffset = 7;
 constexpr int kProbeHalfRun = 14;
 constexpr int kProbeEdges = 10;
+// The corner angle of an L, as its cosine times 1000: within 75 to 105
+// degrees for a finder seen nearly square on. A wide rectangle seen from the
+// side has its corner near 70 degrees: such L's are kept apart and tried
+// only after the others.
+constexpr int kSquareCosine = 258;
+constexpr int kWideCosine = 375;
+constexpr int kMaxWide = 64;
 
 int64_t Square(int64_t v)
 {
@@ -89,6 +99,34 @@ bool SolidTrack(const WorkingImage& image, const EdgeTrack& t, int threshold, bo
     return false;
 }
 
+// A dark finder's leg shorter than kBandRows belongs to a symbol of modules
+// under 3 px, so on some row (dark modules beside the bar widen it on
+// others) its bar is at most 3 px thick. An edge as short beside a thicker
+// dark run on every row tried is one of larger modules inside a symbol, not
+// worth probing. Modules that the smoothing greyed count as light: the
+// threshold lies a third of the way up from the bar's grey.
+bool ThinBarBeside(const WorkingImage& image, const EdgeTrack& t)
+{
+    const int toDark = t.polarity == 1 ? -1 : 1;
+    for (int sixth = 1; sixth <= 5; ++sixth) {
+        const int y = t.headAlong + (t.tailAlong - t.headAlong) * sixth / 6;
+        const int x = static_cast<int>(std::lround(FittedAcross(t, y) / 16.0));
+        const uint8_t* row = image.pixels + static_cast<int64_t>(y) * image.width;
+        const auto grey = [&](int k) { return row[std::clamp(x + k * toDark, 0, image.width - 1)]; };
+        const int dark = std::min(grey(1), grey(2));
+        const int middle = dark + (std::max(t.headLevel, t.tailLevel) - dark) / 3;
+        int k = -1;
+        while (k < 2 && grey(k) >= middle)
+            ++k;
+        const int first = k;
+        while (k - first < 4 && grey(k) < middle)
+            ++k;
+        if (k - first < 4)
+            return true;
+    }
+    return false;
+}
+
 struct Search {
     const WorkingImage& image;
     const DataMatrixOptions& options;
@@ -96,13 +134,22 @@ struct Search {
     int count = 0;
     EdgeTrack* tracks;
     int trackCount = 0;
+    FinderCandidate wide[kMaxWide];
+    int wideCount = 0;
 
     bool full() const { return count >= kDmMaxCandidates; }
+    // The slot for a new candidate, null when its list is full.
+    FinderCandidate* nextSlot(bool wideAngle)
+    {
+        if (wideAngle)
+            return wideCount < kMaxWide ? &wide[wideCount++] : nullptr;
+        return &list[count++];
+    }
     void startTracks(const RunEdge* edges, int n, int polarity, int y);
     void collectFinished();
     void buildCandidates(EdgeTrack& leg);
     void probe(const EdgeTrack& leg, Point at, bool leftProbe, bool topProbe);
-    int refine();
+    int refine(FinderCandidate* candidates, int n) const;
 };
 
 void Search::startTracks(const RunEdge* edges, int n, int polarity, int y)
@@ -153,6 +200,8 @@ void Search::collectFinished()
         if (!SolidTrack(image, tr, LevelThreshold(level), false)) {
             continue;
         }
+        if (tr.length < kBandRows && !options.findLightOnDark && !ThinBarBeside(image, tr))
+            continue;
         if (options.measuredContrast) {
             const int room = 3 * tr.length / 5;
             const bool fits = tr.polarity == 0 ? std::max(top.x, bottom.x) + room < image.width
@@ -220,7 +269,7 @@ void Search::probe(const EdgeTrack& leg, Point at, bool leftProbe, bool topProbe
                          : WindowEdgesFalling(column, y1 - y0 + 1, image.width, 255, 512, edges, kProbeEdges);
     const int fixed = options.measuredContrast ? MeasureColumnContrast(image, at.x, y0, y1) : 0;
     const Point T = HeadPixel(leg), B = TailPixel(leg);
-    int bestDistance = -1;
+    int bestDistance[2] = {-1, -1};  // square-on L's, wide-angle L's
     for (int i = 0; i < n && !full(); ++i) {
         EdgeTrack h =
             NewTrack(false, rising ? 1 : 0, at.x, 16 * y0 + edges[i].position, edges[i].level, edges[i].run, fixed);
@@ -248,7 +297,8 @@ void Search::probe(const EdgeTrack& leg, Point at, bool leftProbe, bool topProbe
         const int64_t b2 = Square(int64_t{corner.x} - hFar.x) + Square(int64_t{corner.y} - hFar.y);
         const int64_t c2 = Square(int64_t{vFar.x} - hFar.x) + Square(int64_t{vFar.y} - hFar.y);
         const int64_t cosine = (a2 + b2 - c2) * 1000 / (2 * ia * ib);
-        if (cosine < -258 || cosine > 258)
+        const bool wide = cosine < -kSquareCosine || cosine > kSquareCosine;
+        if (cosine < -kWideCosine || cosine > kWideCosine)
             continue;
         const int hLen = static_cast<int>(b + 0.5);
         if (hLen < kMinLeg)
@@ -278,10 +328,14 @@ void Search::probe(const EdgeTrack& leg, Point at, bool leftProbe, bool topProbe
         if (!SolidTrack(image, h, LevelThreshold(level), true))
             continue;
         const int distance = RoundedDistance(hr, T);
-        if (bestDistance >= 0 && distance >= bestDistance)
+        int& best = bestDistance[wide ? 1 : 0];
+        if (best >= 0 && distance >= best)
             continue;
-        bestDistance = distance;
-        FinderCandidate& c = list[count++];
+        FinderCandidate* slot = nextSlot(wide);
+        if (slot == nullptr)
+            continue;
+        best = distance;
+        FinderCandidate& c = *slot;
         c = FinderCandidate{};
         c.ok = 1;
         c.polarity = dark ? 1 : 0;
@@ -317,11 +371,13 @@ bool QuietBeside(const WorkingImage& image, Point a, Point b, Point away, int m)
     return false;
 }
 
-int Search::refine()
+// Drops the candidates with a finder beside a leg and evens out legs of
+// nearly equal length; returns how many are kept.
+int Search::refine(FinderCandidate* candidates, int n) const
 {
     int kept = 0;
-    for (int i = 0; i < count; ++i) {
-        FinderCandidate c = list[i];
+    for (int i = 0; i < n; ++i) {
+        FinderCandidate c = candidates[i];
         const int m01 = LargerDifference(c.p0, c.p1), m12 = LargerDifference(c.p1, c.p2);
         if (!options.measuredContrast) {
             const Point away1{c.p1.x - c.p2.x, c.p1.y - c.p2.y}, away2{c.p1.x - c.p0.x, c.p1.y - c.p0.y};
@@ -342,17 +398,17 @@ int Search::refine()
                 }
             }
         }
-        list[kept++] = c;
+        candidates[kept++] = c;
     }
-    count = kept;
-    return count;
+    return kept;
 }
 
 }  // namespace
 
-int FindDataMatrixCandidates(FinderCandidate* list, int findDarkOnLight, int findLightOnDark)
+int FindDataMatrixCandidates(FinderCandidate* list, int findDarkOnLight, int findLightOnDark, int* wideCount)
 {
     const WorkingImage& image = CurrentImage();
+    *wideCount = 0;
     if (list == nullptr || image.pixels == nullptr || image.height <= kBandRows || image.width < 16)
         return 0;
     DataMatrixOptions options = DmState().options;
@@ -361,7 +417,7 @@ int FindDataMatrixCandidates(FinderCandidate* list, int findDarkOnLight, int fin
     void* block = WorkPoolAlloc(static_cast<int>(sizeof(EdgeTrack) * kMaxTracks + 8));
     if (block == nullptr)
         return 0;
-    Search s{image, options, list, 0, AlignedIn<EdgeTrack>(block), 0};
+    Search s{image, options, list, 0, AlignedIn<EdgeTrack>(block), 0, {}, 0};
     RowEdges row;
     for (int y = kBandRows; y < image.height && !s.full(); y += kBandRows) {
         ScanRowEdges(image, y, row);
@@ -376,9 +432,12 @@ int FindDataMatrixCandidates(FinderCandidate* list, int findDarkOnLight, int fin
     for (int t = 0; t < s.trackCount; ++t)
         s.tracks[t].finished = 1;
     s.collectFinished();
-    const int n = s.refine();
+    const int n = s.refine(list, s.count);
+    const int wide = std::min(s.refine(s.wide, s.wideCount), kDmMaxCandidates - n);
+    std::copy_n(s.wide, wide, list + n);
+    *wideCount = wide;
     WorkPoolFree(&block, 1);
-    return n;
+    return n + wide;
 }
 
 }  // namespace barvex

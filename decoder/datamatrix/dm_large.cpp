@@ -17,6 +17,10 @@ constexpr int kMaxSweepPath = 4096;
 // The furthest turn (degrees) of a boundary line from its leg: the short
 // sides of a wide rectangle seen from the side turn by over 20.
 constexpr double kMaxTurn = 30;
+// The far side of a rectangle located as a one-region rectangle may turn
+// further: the short sides of a rectangle four times as wide as high turn by
+// up to 37 from each other.
+constexpr double kMaxOutlineTurn = 40;
 // Neighbouring boundary lines, as measured, differ by up to this many degrees
 // without perspective.
 constexpr double kNoiseTurn = 3;
@@ -66,7 +70,8 @@ int BestDrop(const int* scores, int n, int* middle)
 
 // Sweeps lines of the moving direction along the path from a to b, each cut
 // at the guide; 0 and the best line, or -100.
-int SweepBoundaryLine(Point a, Point b, const DmLine& guide, Vec2 moving, int weight, Sweep* best)
+int SweepBoundaryLine(Point a, Point b, const DmLine& guide, Vec2 moving, int weight, Sweep* best,
+                      double maxTurn = kMaxTurn)
 {
     const WorkingImage& image = CurrentImage();
     const int span = std::max(std::abs(b.x - a.x), std::abs(b.y - a.y));
@@ -113,11 +118,21 @@ int SweepBoundaryLine(Point a, Point b, const DmLine& guide, Vec2 moving, int we
     // turn further from the leg than these five directions reach: when the
     // outermost wins, the sweep goes on turning that way. A further turn
     // must beat the five clearly, or noise on a plain edge would tilt it.
+    // Beyond kMaxTurn (up to maxTurn) it turns on only while one of the last
+    // three turns swept was the best.
     if (std::fabs(bestTurn) >= 3) {
         const Sweep five = *best;
-        for (double turn = bestTurn + (bestTurn > 0 ? 1.5 : -1.5); std::fabs(turn) <= kMaxTurn;
-             turn += bestTurn > 0 ? 1.5 : -1.5)
+        const double step = bestTurn > 0 ? 1.5 : -1.5;
+        int bestStep = 0;
+        for (int k = 1;; ++k) {
+            const double turn = bestTurn + k * step;
+            if (std::fabs(turn) > maxTurn || (std::fabs(turn) > kMaxTurn && bestStep < k - 3))
+                break;
+            const int before = best->score;
             sweep(turn);
+            if (best->score > before)
+                bestStep = k;
+        }
         if (int64_t{best->score} * 4 < int64_t{five.score} * 5)
             *best = five;
     }
@@ -171,54 +186,132 @@ struct LargeLines {
     DmLine diagonal, first, second;
 };
 
-int LocateLargeCornerRegion(const FinderAttempt& at, DataMatrixGeometry& g, const LargeLines& lines)
+// The sweeps for a corner region's top side (along the first leg) and its
+// right side (along the second), the latter turning up to rightTurn degrees.
+int SweepCornerSides(const FinderAttempt& at, const DataMatrixGeometry& g, const LargeLines& lines, double rightTurn,
+                     Sweep* top, Sweep* right)
 {
-    InitialLayout(g);
-    DataMatrixState& st = DmState();
-    st.edgeFloor = std::max(st.edgeFloor, at.threshold / 2);
-    const int D = g.regionsDown, A = g.regionsAcross;
     const Point P0 = at.legEnd0, P1 = at.corner, P2 = at.legEnd2;
     double f0, f1;
     PathFractions(g.sizeClass, &f0, &f1);
-    Sweep top, right;
-    if (SweepBoundaryLine(Lerp(P1, P0, f0), Lerp(P1, P0, f1), lines.diagonal, Direction(P1, P2), at.longLeg, &top) != 0)
+    if (SweepBoundaryLine(Lerp(P1, P0, f0), Lerp(P1, P0, f1), lines.diagonal, Direction(P1, P2), at.longLeg, top) != 0)
         return kDmRejected;
-    if (top.score < kMinSweepScore)
+    if (top->score < kMinSweepScore)
         return kDmLargeFailed;
     double g0 = 7.0 / 8, g1 = 9.0 / 8;
     if (g.sizeClass == -1)
         g0 = 0.43, g1 = 0.57;
     else if (g.sizeClass >= 2)
         PathFractions(g.sizeClass, &g0, &g1);
-    if (SweepBoundaryLine(Lerp(P1, P2, g0), Lerp(P1, P2, g1), lines.diagonal, Direction(P1, P0), at.longLeg, &right) !=
-        0)
+    if (SweepBoundaryLine(Lerp(P1, P2, g0), Lerp(P1, P2, g1), lines.diagonal, Direction(P1, P0), at.longLeg, right,
+                          rightTurn) != 0)
         return kDmRejected;
-    if (right.score < kMinSweepScore || top.score + right.score < 300)
+    if (right->score < kMinSweepScore || top->score + right->score < 300)
         return kDmLargeFailed;
+    return kDmOk;
+}
 
-    DmLine topLine = LineAlong(top.point, top.direction), rightLine = LineAlong(right.point, right.direction);
-    Point tl = top.point, br = right.point, tr = top.point, bl = P1;
-    IntersectDmLines(topLine, lines.first, &tl);
-    IntersectDmLines(rightLine, lines.second, &br);
-    IntersectDmLines(topLine, rightLine, &tr);
-    DmLine first, second;
+// A corner region's sides, each straightened by votes, and its corners.
+struct Outline {
+    DmLine top, right, first, second;
+    Point tl, tr, bl, br;
+};
+
+bool VoteOutline(const FinderAttempt& at, const DataMatrixGeometry& g, const LargeLines& lines, const Sweep& top,
+                 const Sweep& right, Outline* o)
+{
+    const int D = g.regionsDown, A = g.regionsAcross;
+    const Point P1 = at.corner;
+    o->top = LineAlong(top.point, top.direction);
+    o->right = LineAlong(right.point, right.direction);
+    Point tl = top.point, br = right.point, tr = top.point;
+    IntersectDmLines(o->top, lines.first, &tl);
+    IntersectDmLines(o->right, lines.second, &br);
+    IntersectDmLines(o->top, o->right, &tr);
     if (!RefineLineByVotes(tl, tr, std::max(1, 2 * g.regionCols / 3), VoteSide(tl, P1, D == 1), at.polarity,
-                           &topLine) ||
+                           &o->top) ||
         !RefineLineByVotes(br, tr, std::max(1, 2 * g.regionRows / 3), VoteSide(br, P1, A == 1), at.polarity,
-                           &rightLine) ||
-        !RefineLineByVotes(tl, P1, std::max(1, g.regionRows), Mid(tl, br), at.polarity, &first) ||
-        !RefineLineByVotes(P1, br, std::max(1, g.regionCols), Mid(tl, br), at.polarity, &second))
-        return kDmLargeFailed;
-    IntersectDmLines(topLine, first, &tl);
-    IntersectDmLines(first, second, &bl);
-    IntersectDmLines(second, rightLine, &br);
-    IntersectDmLines(topLine, rightLine, &tr);
+                           &o->right) ||
+        !RefineLineByVotes(tl, P1, std::max(1, g.regionRows), Mid(tl, br), at.polarity, &o->first) ||
+        !RefineLineByVotes(P1, br, std::max(1, g.regionCols), Mid(tl, br), at.polarity, &o->second))
+        return false;
+    o->tl = tl, o->tr = tr, o->bl = P1, o->br = br;
+    IntersectDmLines(o->top, o->first, &o->tl);
+    IntersectDmLines(o->first, o->second, &o->bl);
+    IntersectDmLines(o->second, o->right, &o->br);
+    IntersectDmLines(o->top, o->right, &o->tr);
+    return true;
+}
+
+// The corner region's corners into the lattice, then its size.
+int FitCornerRegion(DataMatrixGeometry& g, Point tl, Point tr, Point bl, Point br)
+{
+    const int D = g.regionsDown;
     g.lattice[D - 1][0] = tl;
     g.lattice[D - 1][1] = tr;
     g.lattice[D][0] = bl;
     g.lattice[D][1] = br;
     const int code = DetectRegionSize(g);
     return code == -3 ? kDmRejected : code;
+}
+
+// An outline located as a one-region rectangle's whose size does not fit
+// may be a two-region rectangle seen from the side, whose inner boundary
+// leans away from the first leg too far for the sweep along the leg. The
+// boundary is placed through the crossing of the outline's diagonals toward
+// the point where the first leg and the far side meet (straight lines stay
+// straight under perspective), then straightened by votes; the outline's far
+// side completes the lattice.
+int SplitRectangleOutline(const FinderAttempt& at, const Outline& o, DataMatrixGeometry& g)
+{
+    Point centre{}, vanishing{};
+    if (!IntersectDmLines(LineThrough(o.bl, o.tr), LineThrough(o.tl, o.br), &centre))
+        return kDmLargeFailed;
+    const Vec2 up = Direction(o.bl, o.tl);
+    Vec2 lean = up;
+    if (IntersectDmLines(o.first, o.right, &vanishing)) {
+        lean = Direction(centre, vanishing);
+        // Sides that meet below the symbol: the lean points the other way.
+        if (lean.x * up.x + lean.y * up.y < 0)
+            lean = Vec2{-lean.x, -lean.y};
+    }
+    g.sizeClass = -1;
+    InitialLayout(g);
+    DmLine middle = LineAlong(centre, lean);
+    Point onTop = centre, onBottom = centre;
+    IntersectDmLines(middle, o.top, &onTop);
+    IntersectDmLines(middle, o.second, &onBottom);
+    if (!RefineLineByVotes(onBottom, onTop, std::max(1, 2 * g.regionRows / 3), VoteSide(onBottom, at.corner, false),
+                           at.polarity, &middle))
+        return kDmLargeFailed;
+    IntersectDmLines(middle, o.top, &onTop);
+    IntersectDmLines(middle, o.second, &onBottom);
+    g.lattice[0][2] = o.tr;
+    g.lattice[1][2] = o.br;
+    return FitCornerRegion(g, o.tl, onTop, o.bl, onBottom);
+}
+
+int LocateLargeCornerRegion(const FinderAttempt& at, DataMatrixGeometry& g, const LargeLines& lines, bool splitRectangle)
+{
+    InitialLayout(g);
+    DataMatrixState& st = DmState();
+    st.edgeFloor = std::max(st.edgeFloor, at.threshold / 2);
+    Sweep top, right;
+    const double rightTurn = g.sizeClass == 0 ? kMaxOutlineTurn : kMaxTurn;
+    const int code = SweepCornerSides(at, g, lines, rightTurn, &top, &right);
+    if (code != 0)
+        return code;
+    Outline o;
+    if (!VoteOutline(at, g, lines, top, right, &o))
+        return kDmLargeFailed;
+    const int fit = FitCornerRegion(g, o.tl, o.tr, o.bl, o.br);
+    if (fit == 0 || g.sizeClass != 0 || !splitRectangle)
+        return fit;
+    DataMatrixGeometry split = g;
+    if (SplitRectangleOutline(at, o, split) != 0)
+        return fit;
+    g = split;
+    return kDmOk;
 }
 
 Point Add(Point a, Point b)
@@ -338,17 +431,19 @@ int BuildLargeLattice(const FinderAttempt& at, DataMatrixGeometry& g)
 
 }  // namespace
 
-int LocateLargeSymbol(const FinderAttempt& at, DataMatrixGeometry& g)
+int LocateLargeSymbol(const FinderAttempt& at, DataMatrixGeometry& g, bool splitRectangle)
 {
     const Point P0 = at.legEnd0, P1 = at.corner, P2 = at.legEnd2, P3 = at.fourth;
     LargeLines lines;
     lines.diagonal = g.sizeClass == -1 ? LineThrough(P1, Mid(P0, P3)) : LineThrough(P1, P3);
     lines.first = LineThrough(P1, P0);
     lines.second = LineThrough(P1, P2);
-    const int code = LocateLargeCornerRegion(at, g, lines);
+    const int requested = g.sizeClass;
+    const int code = LocateLargeCornerRegion(at, g, lines, splitRectangle);
     if (code != 0)
         return code;
-    if (g.sizeClass == 0 || g.sizeClass == 1)
+    // One-region classes, and a rectangle split from its outline, are complete.
+    if (g.sizeClass == 0 || g.sizeClass == 1 || g.sizeClass != requested)
         return kDmOk;
     return BuildLargeLattice(at, g);
 }

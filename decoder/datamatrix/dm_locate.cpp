@@ -218,8 +218,11 @@ int LocateCornerRegion(const FinderAttempt& at, DataMatrixGeometry& g)
         Point tr = g.lattice[D - 1][1], tr2 = g.lattice[D - 1][1];
         // The symbol's far corner may be off by a good part of an edge under
         // perspective; a region boundary inside the symbol turns half as far.
-        const int topScore = RefineLegEdge(&a, &tr, P1, at.leg01 / divisor, SideLength(a, tr) / (D == 1 ? 3 : 6));
-        const int rightScore = RefineLegEdge(&b, &tr2, P1, at.leg12 / divisor, SideLength(b, tr2) / (A == 1 ? 3 : 6));
+        const bool guessed = round == 0;
+        const int topScore =
+            RefineLegEdge(&a, &tr, P1, at.leg01 / divisor, SideLength(a, tr) / (D == 1 ? 3 : 6), guessed);
+        const int rightScore =
+            RefineLegEdge(&b, &tr2, P1, at.leg12 / divisor, SideLength(b, tr2) / (A == 1 ? 3 : 6), guessed);
         const bool usable =
             topScore >= kMinEdgeScore && rightScore >= kMinEdgeScore && topScore + rightScore >= kMinEdgeScores;
         if (!usable || topScore + rightScore <= best)
@@ -382,7 +385,8 @@ int LocateDataMatrix(const FinderAttempt& at, DataMatrixGeometry& g, int firstCl
                 return kDmOk;
         } else {
             lastLarge = true;
-            code = LocateLargeSymbol(at, g);
+            // A two-region reading that did not decode asks for a one-region one.
+            code = LocateLargeSymbol(at, g, firstClass == kAnyClass);
             if (code == 0)
                 return kDmOk;
             if ((code == -5 || code == kDmLargeFailed) && (cls == 0 || cls == 1))

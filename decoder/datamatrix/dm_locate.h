@@ -40,9 +40,10 @@ int CountProfileTransitions(const uint8_t* samples, int n, int t);
 
 // Moves a and b onto the strongest edge line near them; inner is a point on
 // the symbol's side. b may move beside a by up to `reach` more (0: the span's
-// sixteenth), for a far corner that was only guessed. Returns the best
-// score (0 when nothing was searched).
-int RefineLegEdge(Point* a, Point* b, Point inner, int range, int reach = 0);
+// sixteenth), for a far corner that was only guessed. guessed: the line a-b
+// is a first guess, not a found edge, and the tilts are also tried around
+// it. Returns the best score (0 when nothing was searched).
+int RefineLegEdge(Point* a, Point* b, Point inner, int range, int reach = 0, bool guessed = false);
 // Refines the line a-b by edge votes; inner lies inside the symbol and
 // polarity 1 means a dark finder. 1 and the line, or 0 and the line through a, b.
 int RefineLineByVotes(Point a, Point b, int divisor, Point inner, int polarity, DmLine* line);
@@ -65,7 +66,9 @@ constexpr int kAnyClass = -2;
 int LocateDataMatrix(const FinderAttempt& attempt, DataMatrixGeometry& g, int firstClass = kAnyClass);
 int LocateCornerRegion(const FinderAttempt& attempt, DataMatrixGeometry& g);
 int ExtendRegionLattice(const FinderAttempt& attempt, DataMatrixGeometry& g);
-int LocateLargeSymbol(const FinderAttempt& attempt, DataMatrixGeometry& g);
+// splitRectangle lets a one-region rectangle whose size does not fit be read
+// as a two-region rectangle seen from the side.
+int LocateLargeSymbol(const FinderAttempt& attempt, DataMatrixGeometry& g, bool splitRectangle = false);
 
 // Initial region layout of a size class.
 void InitialLayout(DataMatrixGeometry& g);

@@ -130,7 +130,7 @@ int VoteCells(const double* xs, const double* ys, int n, double rx, double ry, i
 
 }  // namespace
 
-int RefineLegEdge(Point* a, Point* b, Point inner, int range, int reach)
+int RefineLegEdge(Point* a, Point* b, Point inner, int range, int reach, bool guessed)
 {
     const int r = std::min(range, kMaxRange);
     if (r <= 0)
@@ -167,7 +167,20 @@ int RefineLegEdge(Point* a, Point* b, Point inner, int range, int reach)
             // untilted one's line, so only the lines around it are scored.
             int k;
             const int spread = std::abs(tilt) / 2 + 4;
-            const int score = s.bestDrop(tilt, bestK - spread, bestK + spread, &k);
+            int score = s.bestDrop(tilt, bestK - spread, bestK + spread, &k);
+            // Where the far end was only guessed, the untilted line may cross
+            // the edge too obliquely to show its drop and find its best at a
+            // data column instead: the first tilts are also scored around the
+            // guessed line itself.
+            const int near = std::max(2, r / 4);  // about a module
+            if (round == 0 && guessed && std::abs(bestK - r / 2) + near > spread) {
+                int kGuess;
+                const int guessScore = s.bestDrop(tilt, r / 2 - near, r / 2 + near, &kGuess);
+                if (guessScore > score) {
+                    score = guessScore;
+                    k = kGuess;
+                }
+            }
             if (score > bestScore) {
                 bestScore = score;
                 bestTilt = tilt;

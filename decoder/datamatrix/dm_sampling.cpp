@@ -120,6 +120,13 @@ void HalfPixelSteps(int32_t from, int32_t to, int span, int n, int32_t* out)
 {
     const int64_t d = int64_t{to} - from, magnitude = 8 * (d < 0 ? -d : d), sign = d < 0 ? -1 : 1;
     const int64_t step = magnitude / span, carry = magnitude % span;
+    if (carry == 0) {
+        // Always so along the longer axis (eight per step): a plain ramp.
+        int64_t value = 16 * int64_t{from};
+        for (int i = 0; i < n; ++i, value += sign * step)
+            out[i] = static_cast<int32_t>(value);
+        return;
+    }
     int64_t quotient = 0, remainder = 0;
     for (int i = 0; i < n; ++i) {
         out[i] = static_cast<int32_t>(16 * int64_t{from} + sign * quotient);
@@ -293,11 +300,12 @@ int Bilinear(const WorkingImage& image, int64_t X, int64_t Y)
 {
     if (X <= 0 || Y <= 0 || X >= 16 * int64_t{image.width - 1} || Y >= 16 * int64_t{image.height - 1})
         return 128;
-    const int64_t x = X / 16, y = Y / 16, fx = X % 16, fy = Y % 16;
+    // Both positive here: shifts and masks give the quotient and remainder.
+    const int64_t x = X >> 4, y = Y >> 4, fx = X & 15, fy = Y & 15;
     const uint8_t* p = image.pixels + y * image.width + x;
     const int64_t w = image.width;
-    return static_cast<int>((fx * (p[1] * (16 - fy) + p[w + 1] * fy) + (16 - fx) * (p[0] * (16 - fy) + p[w] * fy)) /
-                            256);
+    return static_cast<int>((fx * (p[1] * (16 - fy) + p[w + 1] * fy) + (16 - fx) * (p[0] * (16 - fy) + p[w] * fy)) >>
+                            8);
 }
 
 bool SampleRegionModules(SidePoints top, SidePoints left, SidePoints bottom, SidePoints right, int rows, int cols,
@@ -318,20 +326,26 @@ bool SampleRegionModules(SidePoints top, SidePoints left, SidePoints bottom, Sid
     bool rowSmall[kMaxSideModules], colSmall[kMaxSideModules];
     for (int i = 0; i < rows; ++i)
         rowSmall[i] = small(left.x[i]) && small(left.y[i]) && small(right.x[i]) && small(right.y[i]);
-    for (int j = 0; j < cols; ++j)
+    // Each column line's direction and cross term, shared by every row.
+    int64_t colDx[kMaxSideModules], colDy[kMaxSideModules], colCross[kMaxSideModules];
+    for (int j = 0; j < cols; ++j) {
         colSmall[j] = small(top.x[j]) && small(top.y[j]) && small(bottom.x[j]) && small(bottom.y[j]);
-    for (int i = 0; i < rows; ++i)
+        const int64_t x3 = top.x[j], y3 = top.y[j], x4 = bottom.x[j], y4 = bottom.y[j];
+        colDx[j] = x3 - x4;
+        colDy[j] = y3 - y4;
+        colCross[j] = colSmall[j] ? x3 * y4 - y3 * x4 : 0;
+    }
+    for (int i = 0; i < rows; ++i) {
+        const int64_t rowDx = int64_t{left.x[i]} - right.x[i], rowDy = int64_t{left.y[i]} - right.y[i];
+        const int64_t rowCross = rowSmall[i] ? int64_t{left.x[i]} * right.y[i] - int64_t{left.y[i]} * right.x[i] : 0;
         for (int j = 0; j < cols; ++j) {
             int64_t X, Y;
             if (rowSmall[i] && colSmall[j]) {
-                const int64_t x1 = left.x[i], y1 = left.y[i], x2 = right.x[i], y2 = right.y[i];
-                const int64_t x3 = top.x[j], y3 = top.y[j], x4 = bottom.x[j], y4 = bottom.y[j];
-                const int64_t d = (x1 - x2) * (y3 - y4) - (y1 - y2) * (x3 - x4);
+                const int64_t d = rowDx * colDy[j] - rowDy * colDx[j];
                 if (d == 0)
                     return false;
-                const int64_t a = x1 * y2 - y1 * x2, b = x3 * y4 - y3 * x4;
-                X = (a * (x3 - x4) - (x1 - x2) * b) / d;
-                Y = (a * (y3 - y4) - (y1 - y2) * b) / d;
+                X = (rowCross * colDx[j] - rowDx * colCross[j]) / d;
+                Y = (rowCross * colDy[j] - rowDy * colCross[j]) / d;
             } else {
                 const __int128 x1 = left.x[i], y1 = left.y[i], x2 = right.x[i], y2 = right.y[i];
                 const __int128 x3 = top.x[j], y3 = top.y[j], x4 = bottom.x[j], y4 = bottom.y[j];
@@ -352,6 +366,7 @@ bool SampleRegionModules(SidePoints top, SidePoints left, SidePoints bottom, Sid
             }
             out[i * cols + j] = static_cast<uint8_t>(Bilinear(image, X, Y));
         }
+    }
     return true;
 }
 
@@ -376,11 +391,14 @@ int SampleDataMatrixGrid(DataMatrixGeometry& g)
         bool haveLeft = false;
         for (int c = 0; c < A; ++c) {
             SidePoints top{}, right{}, bottom{}, left{};
+            // In class 1 a side without timing ends the attempt: the other is not measured.
             const bool topOk =
                 MeasureSideTiming(L[r][c], L[r][c + 1], L[r + 1][c], L[r + 1][c + 1], C, true, g.polarity, top);
+            if (!topOk && g.sizeClass == 1)
+                return -1;
             const bool rightOk =
                 MeasureSideTiming(L[r][c + 1], L[r + 1][c + 1], L[r][c], L[r + 1][c], R, false, g.polarity, right);
-            if ((!topOk || !rightOk) && g.sizeClass == 1)
+            if (!rightOk && g.sizeClass == 1)
                 return -1;
             if (haveBelow[c])
                 bottom = below[c];

@@ -55,7 +55,9 @@ inline int LevelThreshold(int level)
     return level < 74 ? 10 : (level - 30) / 4;
 }
 
-int FindDataMatrixCandidates(FinderCandidate* list, int findDarkOnLight, int findLightOnDark);
+// The finder candidates into list; the last *wideCount of them have a corner
+// angle that only a wide rectangle seen from the side shows.
+int FindDataMatrixCandidates(FinderCandidate* list, int findDarkOnLight, int findLightOnDark, int* wideCount);
 int PairDataMatrixCandidates(FinderCandidate* list, int n, int32_t* pairs, int capacity);
 
 }  // namespace barvex

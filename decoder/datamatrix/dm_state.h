@@ -76,6 +76,7 @@ struct DataMatrixState {
     DataMatrixText text;
     SymbolQuad locatedQuad;
     int32_t edgeFloor;
+    int32_t attempts;  // candidates located this stage
 
     // One decoding.
     Ecc200State ecc200;

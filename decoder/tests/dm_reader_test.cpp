@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "barvex.h"
+#include "datamatrix/dm_state.h"
 #include "dm_symbols.h"
 #include "render.h"
 #include "symbols.h"
@@ -134,9 +135,16 @@ TEST(DataMatrixReader, SymbolsOfManyRegionsAreReadUnderPerspective)
     // far sides of single regions come out of the sweep a few degrees off,
     // beyond the angles the vote looks at first (26 at 7 px). Short
     // legs (the corner region extended region by region): the inner corners
-    // near the far corner lie off a parallelogram's (19 at 7 px).
+    // near the far corner lie off a parallelogram's (19 at 7 px). Wide
+    // two-region rectangles (25, 27, 29, and 28 at 7 px): the L's corner is
+    // near 70 degrees, and the boundary between the regions leans away from
+    // the first leg by half as much as the far side does. Squares of four
+    // regions at 4 or 5 px (9, 12, 14): the corner region's inner boundary,
+    // guessed as a parallelogram's side, crosses the true one too obliquely
+    // to show its edge, and a data column further out looks better.
     const int sizes[][2] = {{8, 6},  {11, 6}, {26, 7}, {28, 4}, {13, 5}, {14, 5}, {12, 6}, {13, 6},
-                            {14, 6}, {17, 6}, {19, 6}, {19, 7}, {20, 6}, {21, 6}, {22, 6}, {23, 6}};
+                            {14, 6}, {17, 6}, {19, 6}, {19, 7}, {20, 6}, {21, 6}, {22, 6}, {23, 6},
+                            {25, 5}, {27, 4}, {29, 6}, {28, 7}, {9, 4},  {12, 5}, {14, 4}};
     for (const auto& [size, moduleSize] : sizes) {
         std::string payload;
         const ModuleMatrix m = Fitting(size, false, &payload);
@@ -148,6 +156,55 @@ TEST(DataMatrixReader, SymbolsOfManyRegionsAreReadUnderPerspective)
         const Read r = Decode(Render(m, d));
         ASSERT_EQ(r.texts.size(), 1u) << "size " << size;
         EXPECT_EQ(r.texts[0], payload.substr(0, BARVEX_TEXT_SLOT)) << "size " << size;
+    }
+}
+
+// At 2 px a module the smallest squares and the rectangles have legs of 16
+// to 24 px, shorter than the legs of every larger symbol; a rectangle stood
+// on end has its short leg across the rows.
+TEST(DataMatrixReader, SmallSymbolsAtTwoPixelsAModuleAreRead)
+{
+    const struct {
+        int size;
+        bool zint;
+        double rotation;
+    } symbols[] = {{0, true, 0},    {1, false, 0},   {1, true, 0},   {24, true, 0}, {25, false, 0},
+                   {25, true, 0},   {26, false, 0},  {27, true, 0},  {0, true, 90}, {24, true, 90},
+                   {25, true, 270}, {26, true, 270}, {1, false, 180}};
+    for (const auto& s : symbols) {
+        std::string payload;
+        const ModuleMatrix m = Fitting(s.size, s.zint, &payload);
+        Distortion d;
+        d.moduleSize = 2;
+        d.quietZone = 2;
+        d.rotation = s.rotation;
+        const Read r = Decode(Render(m, d));
+        const std::string what = std::string(s.zint ? "zint " : "dmtx ") + std::to_string(m.rows) + "x" +
+                                 std::to_string(m.columns) + " turned " + std::to_string(int(s.rotation));
+        EXPECT_EQ(r.texts, std::vector<std::string>{payload.substr(0, BARVEX_TEXT_SLOT)}) << what;
+    }
+}
+
+// The timing sides meet the finder's legs at the other three corners and
+// make L's of their own, which locate and fail at some cost; the finder,
+// solid along both legs, is tried first.
+TEST(DataMatrixReader, TheFinderIsTriedBeforeTheTimingSidesCorners)
+{
+    const struct {
+        int size;
+        double moduleSize;
+    } symbols[] = {{14, 2}, {15, 2}, {16, 2}, {17, 2}, {18, 2}, {19, 2}, {20, 2}, {14, 3}, {17, 3}};
+    for (const auto& [size, moduleSize] : symbols) {
+        std::string payload;
+        const ModuleMatrix m = Fitting(size, size % 2 == 0, &payload);
+        Distortion d;
+        d.moduleSize = moduleSize;
+        d.quietZone = 2;
+        const Read r = Decode(Render(m, d));
+        const std::string what =
+            std::to_string(m.rows) + "x" + std::to_string(m.columns) + " at " + std::to_string(int(moduleSize)) + " px";
+        EXPECT_EQ(r.texts, std::vector<std::string>{payload.substr(0, BARVEX_TEXT_SLOT)}) << what;
+        EXPECT_EQ(barvex::DmState().attempts, 1) << what;
     }
 }
 
@@ -176,6 +233,30 @@ TEST(DataMatrixReader, ImagesWithoutASymbolGiveNothing)
         const Read r = Decode(images[i]);
         EXPECT_EQ(r.status, BARVEX_DECODE_NONE) << "image " << i;
         EXPECT_EQ(r.results.count, 0) << "image " << i;
+    }
+}
+
+// L's with legs of 15 to 23 px are only worth locating on symbols of
+// modules of 3 px at most, whose far sides alternate: the corners of solid
+// squares and of QR finder patterns of that size are not located at all.
+TEST(DataMatrixReader, ShortLsWithoutTimingSidesAreNotLocated)
+{
+    std::vector<GreyImage> images;
+    for (double moduleSize : {2.0, 3.0}) {
+        Distortion d;
+        d.moduleSize = moduleSize;
+        images.push_back(Render(Encode(Symbology::Qr, "https://example.org/short-legs"), d));
+    }
+    GreyImage squares = BlankPage(300, 200, Distortion{});
+    for (int side = 16; side <= 22; side += 2)
+        for (int y = 20; y < 180; y += 40)
+            for (int r = 0; r < side; ++r)
+                std::fill_n(&squares.pixels[static_cast<size_t>(y + r) * squares.width + 12 * side - 170], side, 25);
+    images.push_back(squares);
+    for (size_t i = 0; i < images.size(); ++i) {
+        const Read r = Decode(images[i]);
+        EXPECT_EQ(r.results.count, 0) << "image " << i;
+        EXPECT_EQ(barvex::DmState().attempts, 0) << "image " << i;
     }
 }
 

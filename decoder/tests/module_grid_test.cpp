@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -84,6 +85,43 @@ TEST(BinarizeModuleGrid, NeighbourCheckOverridesIsolatedModules)
         EXPECT_EQ(checked[4], expected) << c.why;
         const std::vector<uint8_t> inverted = Binarize(grey, 3, 3, 1, 1);
         EXPECT_EQ(inverted[4], expected ^ 1) << c.why;
+    }
+}
+
+// The plain threshold bit of module (r, c): the midpoint of the 7 x 7 window
+// from two before its 3 x 3 block to two after (clipped), fixed when flat.
+int ReferenceThresholdBit(const std::vector<uint8_t>& g, int columns, int rows, int r, int c)
+{
+    const int br = r - r % 3, bc = c - c % 3;
+    int low = 255, high = 0;
+    for (int y = std::max(br - 2, 0); y < std::min(br + 5, rows); ++y)
+        for (int x = std::max(bc - 2, 0); x < std::min(bc + 5, columns); ++x) {
+            low = std::min<int>(low, g[y * columns + x]);
+            high = std::max<int>(high, g[y * columns + x]);
+        }
+    const int threshold = high - low >= 16 ? (low + high) >> 1 : (low < 200 ? 254 : 1);
+    return g[r * columns + c] > threshold ? 1 : 0;
+}
+
+TEST(BinarizeModuleGrid, WideAndTallGridsMatchTheWindowRuleEverywhere)
+{
+    // Widths around and past sixteen columns, heights that leave a partial
+    // last block row, mostly-flat and busy greys: every block's window,
+    // clipped at all four edges, must give the plain per-module rule.
+    const struct {
+        int columns, rows, spread;
+    } cases[] = {{16, 4, 255}, {17, 7, 255}, {31, 10, 40}, {33, 11, 12}, {48, 16, 255}, {50, 3, 255}, {7, 29, 90}};
+    std::mt19937 rng(5);
+    for (const auto& k : cases) {
+        std::vector<uint8_t> grey(static_cast<size_t>(k.columns * k.rows));
+        const int base = static_cast<int>(rng() % (256 - k.spread + 1));
+        for (uint8_t& g : grey)
+            g = static_cast<uint8_t>(base + static_cast<int>(rng() % (k.spread + 1)));
+        const std::vector<uint8_t> bits = Binarize(grey, k.columns, k.rows, 0);
+        for (int r = 0; r < k.rows; ++r)
+            for (int c = 0; c < k.columns; ++c)
+                ASSERT_EQ(bits[r * k.columns + c], ReferenceThresholdBit(grey, k.columns, k.rows, r, c))
+                    << k.columns << " x " << k.rows << " at " << r << ", " << c;
     }
 }
 
