@@ -49,6 +49,15 @@ bool FewMisses(const EdgeTrack& t)
     return t.length > 0 && int64_t{t.misses} * 100 / t.length <= 7;
 }
 
+// Whether a track that can still grow by at most `most` rows may end a leg:
+// long enough and with few enough misses. Misses never shrink, so the
+// longest it can grow to gives it its best share.
+bool MayBecomeLeg(const EdgeTrack& t, int most)
+{
+    const int longest = t.length + most;
+    return t.state == 1 && longest >= kMinLeg && int64_t{t.misses} * 100 / longest <= 7;
+}
+
 // A track's ends in pixels, on its fitted line.
 // An across position v (1/16 px) lies at v / 16 in pixel-centre units (the
 // transition between pixels k and k + 1 is 16k + 8): the nearest pixel.
@@ -276,12 +285,20 @@ void Search::probe(const EdgeTrack& leg, Point at, bool leftProbe, bool topProbe
         const bool measured = options.measuredContrast != 0;
         if (leftProbe) {
             ExtendTrackBackward(image, h, 0, measured);
-            ExtendTrackForward(image, h, std::min(at.x + kProbeOffset, image.width - 1), measured);
+            const int limit = std::min(at.x + kProbeOffset, image.width - 1);
+            // Going forward, a young track first steps back again, up to the first column.
+            const int most = std::max(0, limit - h.tailAlong) + (h.length < 5 ? h.headAlong : 0);
+            if (!MayBecomeLeg(h, most))
+                continue;
+            ExtendTrackForward(image, h, limit, measured);
         } else {
             ExtendTrackForward(image, h, image.width - 1, measured);
-            ExtendTrackBackward(image, h, std::max(at.x - kProbeOffset, 0), measured);
+            const int limit = std::max(at.x - kProbeOffset, 0);
+            if (!MayBecomeLeg(h, std::max(0, h.headAlong - limit)))
+                continue;
+            ExtendTrackBackward(image, h, limit, measured);
         }
-        if (h.state != 1 || h.length < kMinLeg || !FewMisses(h))
+        if (!MayBecomeLeg(h, 0))
             continue;
         const Point hl = HeadPixel(h), hr = TailPixel(h);
         Point corner;
