@@ -168,9 +168,9 @@ TEST(DataMatrixReader, SmallSymbolsAtTwoPixelsAModuleAreRead)
         int size;
         bool zint;
         double rotation;
-    } symbols[] = {{0, true, 0},    {1, false, 0},   {1, true, 0},   {24, true, 0}, {25, false, 0},
-                   {25, true, 0},   {26, false, 0},  {27, true, 0},  {0, true, 90}, {24, true, 90},
-                   {25, true, 270}, {26, true, 270}, {1, false, 180}};
+    } symbols[] = {{0, true, 0},    {1, false, 0},   {1, true, 0},    {24, true, 0}, {25, false, 0},
+                   {25, true, 0},   {26, false, 0},  {27, true, 0},   {0, true, 90}, {24, true, 90},
+                   {25, true, 270}, {26, true, 270}, {1, false, 180}, {24, false, 0}};
     for (const auto& s : symbols) {
         std::string payload;
         const ModuleMatrix m = Fitting(s.size, s.zint, &payload);
