@@ -210,7 +210,11 @@ int SnapSquare(int& r, int& c, int k)
         return fits ? 0 : -2;
     }
     if (k == 1) {
-        if (r <= 24 && c <= 24)
+        // One-region squares have even sides; the same odd count on both
+        // is one short (a border edge missed, or a span a pixel short).
+        if (r == c && (r & 1) && r < 24)
+            r = c = r + 1;
+        else if (r <= 24 && c <= 24)
             r = c = std::max(r, c);
         else if (r & 1)
             c = r;
