@@ -88,6 +88,9 @@ int RunEdgePositions(const uint8_t* p, int n, int32_t* positions, int t, bool ri
     return count;
 }
 
+// Counts from 7 up are kept: the 8-module short side of the smallest
+// rectangles, sampled corner to corner over a pixel less than its length,
+// comes out at 7.7 modules when they are 2 px wide; the size snap takes 7 to 8.
 void VoteModuleCounts(const int32_t* p, int count, int n, int32_t* votes)
 {
     for (int g = 1; g <= 5; ++g)
@@ -96,7 +99,7 @@ void VoteModuleCounts(const int32_t* p, int count, int n, int32_t* votes)
             if (d == 0)
                 return;
             const int64_t estimate = (24 * d + 2000LL * g * n) / (100 * d);
-            if (estimate >= 8 && estimate <= 89)
+            if (estimate >= 7 && estimate <= 89)
                 ++votes[estimate];
         }
 }
@@ -207,7 +210,11 @@ int SnapSquare(int& r, int& c, int k)
         return fits ? 0 : -2;
     }
     if (k == 1) {
-        if (r <= 24 && c <= 24)
+        // One-region squares have even sides; the same odd count on both
+        // is one short (a border edge missed, or a span a pixel short).
+        if (r == c && (r & 1) && r < 24)
+            r = c = r + 1;
+        else if (r <= 24 && c <= 24)
             r = c = std::max(r, c);
         else if (r & 1)
             c = r;

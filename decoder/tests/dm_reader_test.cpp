@@ -168,9 +168,9 @@ TEST(DataMatrixReader, SmallSymbolsAtTwoPixelsAModuleAreRead)
         int size;
         bool zint;
         double rotation;
-    } symbols[] = {{0, true, 0},    {1, false, 0},   {1, true, 0},   {24, true, 0}, {25, false, 0},
-                   {25, true, 0},   {26, false, 0},  {27, true, 0},  {0, true, 90}, {24, true, 90},
-                   {25, true, 270}, {26, true, 270}, {1, false, 180}};
+    } symbols[] = {{0, true, 0},    {1, false, 0},   {1, true, 0},    {24, true, 0}, {25, false, 0},
+                   {25, true, 0},   {26, false, 0},  {27, true, 0},   {0, true, 90}, {24, true, 90},
+                   {25, true, 270}, {26, true, 270}, {1, false, 180}, {24, false, 0}};
     for (const auto& s : symbols) {
         std::string payload;
         const ModuleMatrix m = Fitting(s.size, s.zint, &payload);
@@ -181,6 +181,31 @@ TEST(DataMatrixReader, SmallSymbolsAtTwoPixelsAModuleAreRead)
         const Read r = Decode(Render(m, d));
         const std::string what = std::string(s.zint ? "zint " : "dmtx ") + std::to_string(m.rows) + "x" +
                                  std::to_string(m.columns) + " turned " + std::to_string(int(s.rotation));
+        EXPECT_EQ(r.texts, std::vector<std::string>{payload.substr(0, BARVEX_TEXT_SLOT)}) << what;
+    }
+}
+
+// At low contrast an edge of the dashed border may fall under the edge
+// threshold; both sides of a one-region square then count one module short.
+TEST(DataMatrixReader, SmallSquaresAreReadAtLowContrast)
+{
+    const struct {
+        int size;
+        bool zint;
+        double moduleSize;
+    } symbols[] = {{0, false, 3}, {0, false, 4}, {0, true, 3},  {3, false, 3}, {3, true, 4},
+                   {5, true, 4},  {6, true, 2},  {7, false, 4}, {8, true, 4}};
+    for (const auto& s : symbols) {
+        std::string payload;
+        const ModuleMatrix m = Fitting(s.size, s.zint, &payload);
+        Distortion d;
+        d.moduleSize = s.moduleSize;
+        d.quietZone = 2;
+        d.dark = 100;
+        d.light = 160;
+        const Read r = Decode(Render(m, d));
+        const std::string what = std::string(s.zint ? "zint " : "dmtx ") + std::to_string(m.rows) + "x" +
+                                 std::to_string(m.columns) + " at " + std::to_string(int(s.moduleSize)) + " px";
         EXPECT_EQ(r.texts, std::vector<std::string>{payload.substr(0, BARVEX_TEXT_SLOT)}) << what;
     }
 }
