@@ -58,6 +58,13 @@ inline int LevelThreshold(int level)
 // The finder candidates into list; the last *wideCount of them have a corner
 // angle that only a wide rectangle seen from the side shows.
 int FindDataMatrixCandidates(FinderCandidate* list, int findDarkOnLight, int findLightOnDark, int* wideCount);
+
+// A candidate with a leg that is not solid just inside, like the L a timing
+// side makes with the finder: tried after every other candidate.
+bool TimingSideLike(const WorkingImage& image, const FinderCandidate& c);
+// An L of short legs whose far sides do not alternate as timing sides do
+// (the corner of a solid square, a letter): not worth locating.
+bool ShortWithoutTimingSides(const WorkingImage& image, const FinderCandidate& c);
 int PairDataMatrixCandidates(FinderCandidate* list, int n, int32_t* pairs, int capacity);
 
 }  // namespace barvex

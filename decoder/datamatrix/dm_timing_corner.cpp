@@ -1,10 +1,15 @@
-// A quick look at a finder candidate before it is located: an L read off the
-// timing corner of a symbol has dashed legs and, opposite them, the symbol's
-// solid finder. Locating, sampling and decoding such an L (and its smaller
-// size classes) costs milliseconds and cannot read.
+// Quick looks at a finder candidate before it is located. The timing sides
+// of a symbol make L's of their own: one read off the timing corner has
+// dashed legs and, opposite them, the symbol's solid finder. Locating,
+// sampling and decoding such an L (and its smaller size classes) costs
+// milliseconds and cannot read, so such L's are tried last or refused.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <initializer_list>
 
 #include "dm_locate.h"
+#include "dm_search.h"
 
 namespace barvex {
 namespace {
@@ -59,7 +64,120 @@ bool LegFacesFinder(Point corner, Point end, Point otherEnd, Point fourth, int p
     return false;
 }
 
+// Mean grey on the straight line between two pixels (0 when it leaves the image).
+int MeanOnLine(const WorkingImage& image, Point a, Point b)
+{
+    const int m = std::max(std::abs(b.x - a.x), std::abs(b.y - a.y));
+    int64_t sum = 0;
+    for (int k = 0; k <= m; ++k) {
+        const int x = a.x + (m ? (b.x - a.x) * k / m : 0), y = a.y + (m ? (b.y - a.y) * k / m : 0);
+        if (x < 0 || y < 0 || x >= image.width || y >= image.height)
+            return 0;
+        sum += image.pixels[static_cast<int64_t>(y) * image.width + x];
+    }
+    return static_cast<int>(sum / (m + 1));
+}
+
+// The lines 0 to 3 px inside the side from a to b (toward `inside`, an
+// eighth left out at each end), with their mean greys and the quiet zone's
+// 3 px outside, turned so that a symbol's dark side is the low one. The
+// side's ends are known to a pixel or so, hence several lines.
+struct LinesInside {
+    Point start[4], end[4];
+    int means[4];
+    int quiet = 0, darkest = 255;
+    int length = 0;
+    bool ok = false;
+
+    LinesInside(const WorkingImage& image, Point a, Point b, Point inside, bool darkBar)
+    {
+        const double norm = std::hypot(double(inside.x), double(inside.y));
+        length = std::max(std::abs(b.x - a.x), std::abs(b.y - a.y));
+        if (norm == 0 || length < 8)
+            return;
+        const double ix = inside.x / norm, iy = inside.y / norm;
+        const auto at = [&](Point from, Point to, double depth) {
+            return Point{static_cast<int>(std::lround(from.x + (to.x - from.x) / 8.0 + depth * ix)),
+                         static_cast<int>(std::lround(from.y + (to.y - from.y) / 8.0 + depth * iy))};
+        };
+        const auto level = [&](int mean) { return darkBar ? mean : 255 - mean; };
+        quiet = level(MeanOnLine(image, at(a, b, -3), at(b, a, -3)));
+        for (int depth = 0; depth < 4; ++depth) {
+            start[depth] = at(a, b, depth);
+            end[depth] = at(b, a, depth);
+            means[depth] = level(MeanOnLine(image, start[depth], end[depth]));
+            darkest = std::min(darkest, means[depth]);
+        }
+        ok = darkest <= quiet - 30;
+    }
+    // Steps of half the contrast: a bar's grey, smoothed with the modules
+    // beside it, varies by less.
+    int transitions(const WorkingImage& image, int depth) const
+    {
+        return CountLineTransitions(image, start[depth].x, start[depth].y, end[depth].x, end[depth].y,
+                                    (quiet - darkest) / 2);
+    }
+};
+
+// Whether one of the lines inside the leg from a to b lies on the bar and
+// crosses almost no module edge: the finder's bar does, even 2 px wide,
+// while a timing side crosses every module. Only lines about as dark as
+// the darkest count (one on the blurred border of a timing side is neither
+// light nor crossed by full steps).
+bool SolidInside(const WorkingImage& image, Point a, Point b, Point inside, bool darkBar)
+{
+    const LinesInside lines(image, a, b, inside, darkBar);
+    if (lines.length < 8)
+        return true;
+    if (!lines.ok)
+        return false;
+    for (int depth = 0; depth < 4; ++depth)
+        if (lines.means[depth] <= lines.darkest + (lines.quiet - lines.darkest) / 4 &&
+            lines.transitions(image, depth) * 10 < lines.length)
+            return true;
+    return false;
+}
+
+// Whether a line inside the side from a to b crosses a module edge every
+// 6 px or more often, as a timing side of modules of 3 px at most does.
+bool AlternatesInside(const WorkingImage& image, Point a, Point b, Point inside, bool darkBar)
+{
+    const LinesInside lines(image, a, b, inside, darkBar);
+    if (!lines.ok)
+        return false;
+    for (int depth = 0; depth < 4; ++depth)
+        if (lines.transitions(image, depth) * 6 >= lines.length)
+            return true;
+    return false;
+}
+
 }  // namespace
+
+// Timing sides meet the finder's legs at the symbol's other three corners
+// and make L's of their own, which locate and fail at some cost: those with
+// a leg that is not solid inside are tried after every other candidate.
+bool TimingSideLike(const WorkingImage& image, const FinderCandidate& c)
+{
+    const Point toP0{c.p0.x - c.p1.x, c.p0.y - c.p1.y}, toP2{c.p2.x - c.p1.x, c.p2.y - c.p1.y};
+    return !SolidInside(image, c.p1, c.p0, toP2, c.polarity == 1) ||
+           !SolidInside(image, c.p1, c.p2, toP0, c.polarity == 1);
+}
+
+// Legs shorter than the plain leg belong to symbols of modules of 3 px at
+// most, whose far sides are timing sides; an L of short legs whose far
+// sides do not alternate (the corner of a solid square, a letter) is not
+// worth locating.
+bool ShortWithoutTimingSides(const WorkingImage& image, const FinderCandidate& c)
+{
+    const int shortLeg = 24;
+    if (std::hypot(double(c.p0.x - c.p1.x), double(c.p0.y - c.p1.y)) >= shortLeg &&
+        std::hypot(double(c.p2.x - c.p1.x), double(c.p2.y - c.p1.y)) >= shortLeg)
+        return false;
+    const Point p3{c.p0.x + c.p2.x - c.p1.x, c.p0.y + c.p2.y - c.p1.y};
+    const Point down{c.p1.x - c.p0.x, c.p1.y - c.p0.y}, left{c.p1.x - c.p2.x, c.p1.y - c.p2.y};
+    return !AlternatesInside(image, c.p0, p3, down, c.polarity == 1) ||
+           !AlternatesInside(image, c.p2, p3, left, c.polarity == 1);
+}
 
 bool LooksLikeTimingCorner(const FinderAttempt& at)
 {
