@@ -19,6 +19,7 @@ constexpr int kMinLeg = 15;
 // Every leg of 24 rows is crossed by a scanned row; a shorter one is found
 // whole when a row crosses it, since tracks run both ways from their row.
 constexpr int kBandRows = 24;
+constexpr int kSmallPictureRows = 100;
 constexpr int kMaxTracks = 1000;
 constexpr int kProbeOffset = 7;
 constexpr int kProbeHalfRun = 14;
@@ -420,6 +421,15 @@ int Search::refine(FinderCandidate* candidates, int n) const
     return kept;
 }
 
+// A picture under about 100 rows holds at most three rows of the usual
+// spacing, and a small symbol centred in it (legs of 16 to 24 px at 2 px a
+// module) can lie wholly between two of them: such a picture is scanned on
+// twice as many rows, which costs little at its size.
+int RowSpacing(int height)
+{
+    return height < kSmallPictureRows ? kBandRows / 2 : kBandRows;
+}
+
 }  // namespace
 
 int FindDataMatrixCandidates(FinderCandidate* list, int findDarkOnLight, int findLightOnDark, int* wideCount)
@@ -436,11 +446,12 @@ int FindDataMatrixCandidates(FinderCandidate* list, int findDarkOnLight, int fin
         return 0;
     Search s{image, options, list, 0, AlignedIn<EdgeTrack>(block), 0, {}, 0};
     RowEdges row;
-    for (int y = kBandRows; y < image.height && !s.full(); y += kBandRows) {
+    const int band = RowSpacing(image.height);
+    for (int y = band; y < image.height && !s.full(); y += band) {
         ScanRowEdges(image, y, row);
         s.startTracks(row.rising, row.risingCount, 1, y);
         s.startTracks(row.falling, row.fallingCount, 0, y);
-        const int limit = std::min(y + kBandRows, image.height - 1);
+        const int limit = std::min(y + band, image.height - 1);
         for (int t = 0; t < s.trackCount; ++t)
             if (s.tracks[t].state == 1 && !s.tracks[t].finished)
                 ExtendTrackForward(image, s.tracks[t], limit, options.measuredContrast != 0);
