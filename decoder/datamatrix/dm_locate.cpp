@@ -206,6 +206,8 @@ int LocateCornerRegion(const FinderAttempt& at, DataMatrixGeometry& g)
     g.lattice[D][1] = A == 1 ? at.legEnd2 : MoveAlong(P1, at.legEnd2, at.leg12 / A + 1);
     g.lattice[D - 1][1] = Sub(Add(g.lattice[D - 1][0], g.lattice[D][1]), P1);
     const int divisor = DivisorOf(g.sizeClass);
+    const int range01 = std::max(at.leg01 / divisor, at.refineFloor);
+    const int range12 = std::max(at.leg12 / divisor, at.refineFloor);
 
     // The far corner is guessed as a parallelogram's; under perspective it
     // lies further off than one refinement reaches, so the two edges are
@@ -219,10 +221,8 @@ int LocateCornerRegion(const FinderAttempt& at, DataMatrixGeometry& g)
         // The symbol's far corner may be off by a good part of an edge under
         // perspective; a region boundary inside the symbol turns half as far.
         const bool guessed = round == 0;
-        const int topScore =
-            RefineLegEdge(&a, &tr, P1, at.leg01 / divisor, SideLength(a, tr) / (D == 1 ? 3 : 6), guessed);
-        const int rightScore =
-            RefineLegEdge(&b, &tr2, P1, at.leg12 / divisor, SideLength(b, tr2) / (A == 1 ? 3 : 6), guessed);
+        const int topScore = RefineLegEdge(&a, &tr, P1, range01, SideLength(a, tr) / (D == 1 ? 3 : 6), guessed);
+        const int rightScore = RefineLegEdge(&b, &tr2, P1, range12, SideLength(b, tr2) / (A == 1 ? 3 : 6), guessed);
         const bool usable =
             topScore >= kMinEdgeScore && rightScore >= kMinEdgeScore && topScore + rightScore >= kMinEdgeScores;
         if (!usable || topScore + rightScore <= best)

@@ -235,7 +235,16 @@ bool LocatedButNotDecoded(int code)
            code == kDmSamplingFailed;
 }
 
-int DecodeDataMatrixCandidate(FinderAttempt& at, DataMatrixGeometry& g)
+namespace {
+
+// A leg under 24 px gives the corner region's edge search a range of two:
+// three lines, one place to score, so the timing sides are only tilted,
+// never moved. On a symbol of 2 px modules a side left a pixel off is half
+// a module, and its far modules are sampled off.
+constexpr int kShortLeg = 24;
+constexpr int kWiderRefine = 3;
+
+int DecodeAtEachClass(FinderAttempt& at, DataMatrixGeometry& g)
 {
     int code = LocateAndDecode(at, g, kAnyClass);
     // A symbol located under a class whose reading does not decode is read
@@ -250,6 +259,25 @@ int DecodeDataMatrixCandidate(FinderAttempt& at, DataMatrixGeometry& g)
             continue;
         g = smaller;
         code = again;
+    }
+    return code;
+}
+
+}  // namespace
+
+int DecodeDataMatrixCandidate(FinderAttempt& at, DataMatrixGeometry& g)
+{
+    int code = DecodeAtEachClass(at, g);
+    // Located but not read, a symbol of short legs is located once more
+    // with the wider search; what reads at the first try stays as it was.
+    if (LocatedButNotDecoded(code) && std::min(at.leg01, at.leg12) < kShortLeg && at.refineFloor < kWiderRefine) {
+        FinderAttempt wider = at;
+        wider.refineFloor = kWiderRefine;
+        DataMatrixGeometry again{};
+        if (DecodeAtEachClass(wider, again) == 0) {
+            g = again;
+            code = 0;
+        }
     }
     g.resultCode = code;
     return code;

@@ -55,6 +55,7 @@ struct FinderAttempt {
     int32_t leg12;
     int32_t longLeg;
     uint8_t threshold;
+    int32_t refineFloor;  // least range of the corner region's edge search (0: none)
 };
 
 // Size classes: -1 two-region rectangle, 0 one-region rectangle, 1 one-region

@@ -161,16 +161,17 @@ TEST(DataMatrixReader, SymbolsOfManyRegionsAreReadUnderPerspective)
 
 // At 2 px a module the smallest squares and the rectangles have legs of 16
 // to 24 px, shorter than the legs of every larger symbol; a rectangle stood
-// on end has its short leg across the rows.
+// on end has its short leg across the rows. A libdmtx 10x10 lies centred in
+// a 72 px picture, between the rows a taller picture would be scanned on.
 TEST(DataMatrixReader, SmallSymbolsAtTwoPixelsAModuleAreRead)
 {
     const struct {
         int size;
         bool zint;
         double rotation;
-    } symbols[] = {{0, true, 0},    {1, false, 0},   {1, true, 0},    {24, true, 0}, {25, false, 0},
-                   {25, true, 0},   {26, false, 0},  {27, true, 0},   {0, true, 90}, {24, true, 90},
-                   {25, true, 270}, {26, true, 270}, {1, false, 180}, {24, false, 0}};
+    } symbols[] = {{0, true, 0},    {1, false, 0},   {1, true, 0},    {24, true, 0},  {25, false, 0},
+                   {25, true, 0},   {26, false, 0},  {27, true, 0},   {0, true, 90},  {24, true, 90},
+                   {25, true, 270}, {26, true, 270}, {1, false, 180}, {24, false, 0}, {0, false, 0}};
     for (const auto& s : symbols) {
         std::string payload;
         const ModuleMatrix m = Fitting(s.size, s.zint, &payload);
