@@ -280,6 +280,7 @@ void Search::probe(const EdgeTrack& leg, Point at, bool leftProbe, bool topProbe
     const int fixed = options.measuredContrast ? MeasureColumnContrast(image, at.x, y0, y1) : 0;
     const Point T = HeadPixel(leg), B = TailPixel(leg);
     int bestDistance[2] = {-1, -1};  // square-on L's, wide-angle L's
+    int bestGap[2] = {-1, -1};       // their corners' distances from the leg's end
     for (int i = 0; i < n && !full(); ++i) {
         EdgeTrack h =
             NewTrack(false, rising ? 1 : 0, at.x, 16 * y0 + edges[i].position, edges[i].level, edges[i].run, fixed);
@@ -347,12 +348,17 @@ void Search::probe(const EdgeTrack& leg, Point at, bool leftProbe, bool topProbe
             continue;
         const int distance = RoundedDistance(hr, T);
         int& best = bestDistance[wide ? 1 : 0];
-        if (best >= 0 && distance >= best)
+        // An edge inside the symbol may make a nearer L than the finder's
+        // far leg does, but its corner lies up the leg, not at its end.
+        const int gap = RoundedDistance(corner, topProbe ? T : B);
+        int& nearestGap = bestGap[wide ? 1 : 0];
+        if (best >= 0 && distance >= best && gap >= nearestGap)
             continue;
         FinderCandidate* slot = nextSlot(wide);
         if (slot == nullptr)
             continue;
-        best = distance;
+        best = std::min(best < 0 ? distance : best, distance);
+        nearestGap = nearestGap < 0 ? gap : std::min(nearestGap, gap);
         FinderCandidate& c = *slot;
         c = FinderCandidate{};
         c.ok = 1;

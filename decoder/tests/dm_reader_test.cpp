@@ -186,6 +186,26 @@ TEST(DataMatrixReader, SmallSymbolsAtTwoPixelsAModuleAreRead)
     }
 }
 
+// A data edge along a rectangle's short leg, inside the symbol, makes a
+// smaller L with the leg than the finder's foot does; the finder's own L is
+// kept beside it.
+TEST(DataMatrixReader, TheFinderIsFoundBesideAnInnerEdgeAcrossItsLeg)
+{
+    const struct {
+        const char* payload;
+        int size;
+    } symbols[] = {{"w8sybr", 24}, {"2n73ed3hp6ht9luq40e56ver3c2hacivmfu6uomwo9g4", 28}};
+    for (const auto& s : symbols) {
+        const ModuleMatrix m = EncodeDmtx(s.payload, s.size, DmScheme::Text);
+        ASSERT_TRUE(m.ok()) << s.payload;
+        Distortion d;
+        d.moduleSize = 2;
+        d.quietZone = 2;
+        const Read r = Decode(Render(m, d));
+        EXPECT_EQ(r.texts, std::vector<std::string>{s.payload}) << m.rows << "x" << m.columns;
+    }
+}
+
 // At low contrast an edge of the dashed border may fall under the edge
 // threshold; both sides of a one-region square then count one module short.
 TEST(DataMatrixReader, SmallSquaresAreReadAtLowContrast)
