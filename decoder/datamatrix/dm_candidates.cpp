@@ -281,6 +281,7 @@ void Search::probe(const EdgeTrack& leg, Point at, bool leftProbe, bool topProbe
     const Point T = HeadPixel(leg), B = TailPixel(leg);
     int bestDistance[2] = {-1, -1};  // square-on L's, wide-angle L's
     int bestGap[2] = {-1, -1};       // their corners' distances from the leg's end
+    int longestFoot[2] = {-1, -1};   // and their longest other legs
     for (int i = 0; i < n && !full(); ++i) {
         EdgeTrack h =
             NewTrack(false, rising ? 1 : 0, at.x, 16 * y0 + edges[i].position, edges[i].level, edges[i].run, fixed);
@@ -349,16 +350,20 @@ void Search::probe(const EdgeTrack& leg, Point at, bool leftProbe, bool topProbe
         const int distance = RoundedDistance(hr, T);
         int& best = bestDistance[wide ? 1 : 0];
         // An edge inside the symbol may make a nearer L than the finder's
-        // far leg does, but its corner lies up the leg, not at its end.
+        // foot does; its corner lies up the leg, not at the leg's end, and
+        // it stops short of the foot's length. Such an L does not hide the
+        // finder's own.
         const int gap = RoundedDistance(corner, topProbe ? T : B);
         int& nearestGap = bestGap[wide ? 1 : 0];
-        if (best >= 0 && distance >= best && gap >= nearestGap)
+        int& longest = longestFoot[wide ? 1 : 0];
+        if (best >= 0 && distance >= best && (gap >= nearestGap || hLen <= longest))
             continue;
         FinderCandidate* slot = nextSlot(wide);
         if (slot == nullptr)
             continue;
         best = std::min(best < 0 ? distance : best, distance);
         nearestGap = nearestGap < 0 ? gap : std::min(nearestGap, gap);
+        longest = std::max(longest, hLen);
         FinderCandidate& c = *slot;
         c = FinderCandidate{};
         c.ok = 1;
