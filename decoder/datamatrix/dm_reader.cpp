@@ -142,12 +142,12 @@ void StripRegionBorders(const uint8_t* binary, DataMatrixGeometry& g)
     if (m < 3 || n < 3)
         return;
     const int outRows = (m - 2) * v, outCols = (n - 2) * h, inCols = n * h;
+    uint8_t* out = g.moduleMatrix;
     for (int r = 0; r < outRows; ++r) {
-        const int ir = r + 2 * (r / (m - 2)) + 1;
-        for (int c = 0; c < outCols; ++c) {
-            const int ic = c + 2 * (c / (n - 2)) + 1;
-            g.moduleMatrix[r * outCols + c] = binary[ir * inCols + ic];
-        }
+        const uint8_t* in = binary + static_cast<int64_t>(r + 2 * (r / (m - 2)) + 1) * inCols + 1;
+        // Each region's inner run of a row in one copy, its two border columns skipped.
+        for (int region = 0; region < h; ++region, in += n, out += n - 2)
+            std::memmove(out, in, static_cast<size_t>(n - 2));
     }
     g.regionRows = m - 2;
     g.regionCols = n - 2;
