@@ -10,6 +10,10 @@
 #include "dm_state.h"
 #include "primitives.h"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace barvex {
 namespace {
 
@@ -114,6 +118,21 @@ void ProjectCentres(SidePoints& side)
     }
 }
 
+// out[i] = first + i delta for i < n, modulo 2^32.
+void FillRamp(uint32_t first, uint32_t delta, int n, int32_t* out)
+{
+    int i = 0;
+#ifdef __SSE2__
+    __m128i v = _mm_setr_epi32(static_cast<int>(first), static_cast<int>(first + delta),
+                               static_cast<int>(first + 2 * delta), static_cast<int>(first + 3 * delta));
+    const __m128i four = _mm_set1_epi32(static_cast<int>(4 * delta));
+    for (; i + 4 <= n; i += 4, v = _mm_add_epi32(v, four))
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), v);
+#endif
+    for (; i < n; ++i)
+        out[i] = static_cast<int32_t>(first + static_cast<uint32_t>(i) * delta);
+}
+
 // 16 from + (to - from) * 16 i / (2 span) for i < n, the quotient cut toward
 // zero: stepped by quotient and remainder instead of a division per point.
 void HalfPixelSteps(int32_t from, int32_t to, int span, int n, int32_t* out)
@@ -121,10 +140,9 @@ void HalfPixelSteps(int32_t from, int32_t to, int span, int n, int32_t* out)
     const int64_t d = int64_t{to} - from, magnitude = 8 * (d < 0 ? -d : d), sign = d < 0 ? -1 : 1;
     const int64_t step = magnitude / span, carry = magnitude % span;
     if (carry == 0) {
-        // Always so along the longer axis (eight per step): a plain ramp.
-        int64_t value = 16 * int64_t{from};
-        for (int i = 0; i < n; ++i, value += sign * step)
-            out[i] = static_cast<int32_t>(value);
+        // Always so along the longer axis (eight per step): a plain ramp. The
+        // stored low 32 bits of the 64-bit values are the ramp's modulo 2^32.
+        FillRamp(static_cast<uint32_t>(16 * int64_t{from}), static_cast<uint32_t>(sign * step), n, out);
         return;
     }
     int64_t quotient = 0, remainder = 0;
@@ -157,6 +175,47 @@ int SampleSideLine(Point a, Point b, uint8_t* out, int cap)
     return n;
 }
 
+// sums[i] += line[i] for i < n.
+void AddProfileLine(const uint8_t* line, int n, int32_t* sums)
+{
+    int i = 0;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= n; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + i));
+        const __m128i low = _mm_unpacklo_epi8(bytes, zero), high = _mm_unpackhi_epi8(bytes, zero);
+        const __m128i words[4] = {_mm_unpacklo_epi16(low, zero), _mm_unpackhi_epi16(low, zero),
+                                  _mm_unpacklo_epi16(high, zero), _mm_unpackhi_epi16(high, zero)};
+        for (int k = 0; k < 4; ++k) {
+            __m128i* sum = reinterpret_cast<__m128i*>(sums + i + 4 * k);
+            _mm_storeu_si128(sum, _mm_add_epi32(_mm_loadu_si128(sum), words[k]));
+        }
+    }
+#endif
+    for (; i < n; ++i)
+        sums[i] += line[i];
+}
+
+// profile[i] = sums[i] * 255 / largest, the sums taken backwards unless
+// forward. At most five lines of 255 each: a sum times 255 stays below 2^19,
+// and with the multiplier 2^40 / largest + 1 the product's error stays below
+// 2^-21, less than any quotient's distance to the next integer (at least
+// 1 / largest): every quotient comes out exact, without a division per sample.
+void NormaliseProfile(const int32_t* sums, int n, int32_t largest, bool forward, uint8_t* profile)
+{
+    const uint64_t multiplier = (uint64_t{1} << 40) / static_cast<uint64_t>(largest) + 1;
+    auto scaled = [multiplier](int32_t sum) {
+        return static_cast<uint8_t>((static_cast<uint64_t>(sum) * 255 * multiplier) >> 40);
+    };
+    if (forward) {
+        for (int i = 0; i < n; ++i)
+            profile[i] = scaled(sums[i]);
+    } else {
+        for (int i = 0; i < n; ++i)
+            profile[i] = scaled(sums[n - 1 - i]);
+    }
+}
+
 bool MeasureSideTiming(Point start, Point end, Point innerStart, Point innerEnd, int modules, bool forward,
                        int polarity, SidePoints& side)
 {
@@ -180,20 +239,14 @@ bool MeasureSideTiming(Point start, Point end, Point innerStart, Point innerEnd,
             std::fill(st.profileSums, st.profileSums + n, 0);
         }
         n = std::min(n, count);
-        for (int i = 0; i < n; ++i)
-            st.profileSums[i] += line[i];
+        AddProfileLine(line, n, st.profileSums);
     }
     int32_t largest = 0;
     for (int i = 0; i < n; ++i)
         largest = std::max(largest, st.profileSums[i]);
     if (n < 2 || largest == 0)
         return false;
-    for (int i = 0; i < n; ++i) {
-        // At most five lines of 255 each: 32 bits hold the product, and a
-        // 32-bit division per sample is the cheaper one.
-        const int v = st.profileSums[forward ? i : n - 1 - i] * 255 / largest;
-        st.profile[i] = static_cast<uint8_t>(v);
-    }
+    NormaliseProfile(st.profileSums, n, largest, forward, st.profile);
     side.start = forward ? start : end;
     side.end = forward ? end : start;
     side.samples = n - 1;
