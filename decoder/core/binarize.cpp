@@ -46,7 +46,7 @@ struct ColumnExtremes {
 };
 
 // Threshold of one 3 x 3 block from the 7 x 7 window around it (clipped).
-int BlockThreshold(const ModuleGrid& grid, const ColumnExtremes& extremes, int blockColumn)
+uint8_t BlockThreshold(const ModuleGrid& grid, const ColumnExtremes& extremes, int blockColumn)
 {
     const int c0 = std::max(blockColumn - 2, 0), c1 = std::min(blockColumn + 5, grid.columns);
     int low = 255, high = 0;
@@ -55,8 +55,18 @@ int BlockThreshold(const ModuleGrid& grid, const ColumnExtremes& extremes, int b
         high = std::max<int>(high, extremes.high[c]);
     }
     if (high - low >= 16)
-        return (low + high) >> 1;
+        return static_cast<uint8_t>((low + high) >> 1);
     return low < 200 ? 254 : 1;  // a flat window: dark below 200, light above
+}
+
+// Every column's threshold for one block row: its block's, repeated.
+void ThresholdRow(const ModuleGrid& grid, const ColumnExtremes& extremes, uint8_t* thresholds)
+{
+    for (int bc = 0; bc < grid.columns; bc += 3) {
+        const uint8_t t = BlockThreshold(grid, extremes, bc);
+        for (int c = bc; c < std::min(bc + 3, grid.columns); ++c)
+            thresholds[c] = t;
+    }
 }
 
 // Outlier of one axis: +1 brighter than both neighbours by more than the
@@ -109,6 +119,66 @@ void AdaptiveWindow(int r, int c, int rows, int columns, int* row0, int* column0
         *column0 = c == 0 ? 0 : (c == columns - 1 ? columns - 3 : c - 1);
 }
 
+// Module (r, c) against its block's threshold, overruled by a clear outlier.
+uint8_t ClassifyModule(const ModuleGrid& grid, int r, int c, int threshold)
+{
+    const int i = r * grid.columns + c;
+    const int verdict = grid.neighbourCheck ? NeighbourVerdict(grid, r, c) : 0;
+    const bool isBright = verdict != 0 ? verdict > 0 : grid.grey[i] > threshold;
+    return static_cast<uint8_t>(isBright ^ grid.invert);
+}
+
+#ifdef __SSE2__
+// Unsigned a > b for every byte.
+__m128i GreaterBytes(__m128i a, __m128i b)
+{
+    const __m128i bias = _mm_set1_epi8(static_cast<char>(0x80));
+    return _mm_cmpgt_epi8(_mm_xor_si128(a, bias), _mm_xor_si128(b, bias));
+}
+
+// ClassifyModule for sixteen modules of an inner row, none in the first or
+// last column, with the neighbour check on and a margin of 0..255. Saturating
+// sums keep Outlier's comparisons exact: a bound past 0 or 255 is one no grey
+// can cross, as before.
+void ClassifySixteen(const ModuleGrid& grid, int r, int c, const uint8_t* thresholds)
+{
+    const uint8_t* row = grid.grey + static_cast<int64_t>(r) * grid.columns + c;
+    auto load = [](const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+    const __m128i margin = _mm_set1_epi8(static_cast<char>(grid.margin));
+    const __m128i grey = load(row);
+    const __m128i left = load(row - 1), right = load(row + 1);
+    const __m128i up = load(row - grid.columns), down = load(row + grid.columns);
+    const __m128i hBright = GreaterBytes(grey, _mm_adds_epu8(_mm_max_epu8(left, right), margin));
+    const __m128i hDark =
+        _mm_andnot_si128(hBright, GreaterBytes(_mm_subs_epu8(_mm_min_epu8(left, right), margin), grey));
+    const __m128i vBright = GreaterBytes(grey, _mm_adds_epu8(_mm_max_epu8(up, down), margin));
+    const __m128i vDark = _mm_andnot_si128(vBright, GreaterBytes(_mm_subs_epu8(_mm_min_epu8(up, down), margin), grey));
+    // One outlier verdict stands unless the other axis says the opposite.
+    const __m128i bright = _mm_or_si128(_mm_andnot_si128(vDark, hBright), _mm_andnot_si128(hDark, vBright));
+    const __m128i dark = _mm_or_si128(_mm_andnot_si128(vBright, hDark), _mm_andnot_si128(hBright, vDark));
+    const __m128i aboveThreshold = GreaterBytes(grey, load(thresholds + c));
+    const __m128i isBright = _mm_or_si128(bright, _mm_andnot_si128(dark, aboveThreshold));
+    const __m128i bits =
+        _mm_xor_si128(_mm_and_si128(isBright, _mm_set1_epi8(1)), _mm_set1_epi8(static_cast<char>(grid.invert)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(grid.bits + static_cast<int64_t>(r) * grid.columns + c), bits);
+}
+#endif
+
+void ClassifyRow(const ModuleGrid& grid, int r, const uint8_t* thresholds)
+{
+    int c = 0;
+#ifdef __SSE2__
+    const bool inner = r >= 1 && r <= grid.rows - 2 && grid.neighbourCheck && grid.margin >= 0 && grid.margin <= 255;
+    if (inner && grid.columns >= 18) {
+        grid.bits[static_cast<int64_t>(r) * grid.columns] = ClassifyModule(grid, r, 0, thresholds[0]);
+        for (c = 1; c + 16 <= grid.columns - 1; c += 16)
+            ClassifySixteen(grid, r, c, thresholds);
+    }
+#endif
+    for (; c < grid.columns; ++c)
+        grid.bits[static_cast<int64_t>(r) * grid.columns + c] = ClassifyModule(grid, r, c, thresholds[c]);
+}
+
 }  // namespace
 
 int BinarizeModuleGrid(ModuleGrid& grid)
@@ -116,27 +186,15 @@ int BinarizeModuleGrid(ModuleGrid& grid)
     if (grid.grey == nullptr || grid.bits == nullptr || grid.columns <= 0 || grid.rows <= 0)
         return 0;
     grid.invert = grid.invert > 0 ? 1 : 0;
-    const uint8_t bright = static_cast<uint8_t>(1 ^ grid.invert), dark = static_cast<uint8_t>(grid.invert);
     // Kept between calls: a grid per candidate would otherwise allocate each time.
     thread_local ColumnExtremes extremes;
+    thread_local std::vector<uint8_t> thresholds;
+    thresholds.resize(static_cast<size_t>(grid.columns));
     for (int br = 0; br < grid.rows; br += 3) {
         extremes.measure(grid, std::max(br - 2, 0), std::min(br + 5, grid.rows));
-        for (int bc = 0; bc < grid.columns; bc += 3) {
-            const int threshold = BlockThreshold(grid, extremes, bc);
-            for (int r = br; r < std::min(br + 3, grid.rows); ++r)
-                for (int c = bc; c < std::min(bc + 3, grid.columns); ++c) {
-                    const int i = r * grid.columns + c;
-                    uint8_t bit = static_cast<uint8_t>((grid.grey[i] > threshold) ^ grid.invert);
-                    if (grid.neighbourCheck) {
-                        const int verdict = NeighbourVerdict(grid, r, c);
-                        if (verdict > 0)
-                            bit = bright;
-                        else if (verdict < 0)
-                            bit = dark;
-                    }
-                    grid.bits[i] = bit;
-                }
-        }
+        ThresholdRow(grid, extremes, thresholds.data());
+        for (int r = br; r < std::min(br + 3, grid.rows); ++r)
+            ClassifyRow(grid, r, thresholds.data());
     }
     return 1;
 }

@@ -207,8 +207,7 @@ void ReedSolomonDecoder::syndromes4(const int32_t* values, int total, bool highe
 }
 
 // S_i = block(a^(firstRoot + i)) for i < nEcc; true when all are zero.
-bool ReedSolomonDecoder::computeSyndromes(const int32_t* values, int total, int nEcc, bool highestFirst,
-                                          int firstRoot)
+bool ReedSolomonDecoder::computeSyndromes(const int32_t* values, int total, int nEcc, bool highestFirst, int firstRoot)
 {
     int found[4];
     int points[4];
