@@ -45,6 +45,10 @@ struct Placement {
     }
     void utah(int row, int col, int cw)
     {
+        if (row >= 2 && col >= 2 && row < rows && col < columns) {
+            utahInside(row * columns + col, cw);
+            return;
+        }
         module(row - 2, col - 2, cw, 1);
         module(row - 2, col - 1, cw, 2);
         module(row - 1, col - 2, cw, 3);
@@ -53,6 +57,22 @@ struct Placement {
         module(row, col - 2, cw, 6);
         module(row, col - 1, cw, 7);
         module(row, col, cw, 8);
+    }
+    // Most of the symbol: no cell of the shape wraps, its codeword is made at once.
+    void utahInside(int origin, int cw)
+    {
+        const int C = columns;
+        const int cells[8] = {origin - 2 * C - 2, origin - 2 * C - 1, origin - C - 2, origin - C - 1,
+                              origin - C,         origin - 2,         origin - 1,     origin};
+        int value = 0;
+        for (int bit = 1; bit <= 8; ++bit) {
+            const int cell = cells[bit - 1];
+            overlap |= map[cell] != 0;
+            map[cell] = 10 * cw + bit;
+            value |= (matrix[cell] & 1) << (8 - bit);
+        }
+        if (cw <= kDmMaxCodewords)
+            codewords[cw - 1] |= value;
     }
     void corner(const int (*cells)[2], int cw)
     {

@@ -357,8 +357,10 @@ int Bilinear(const WorkingImage& image, int64_t X, int64_t Y)
     const int64_t x = X >> 4, y = Y >> 4, fx = X & 15, fy = Y & 15;
     const uint8_t* p = image.pixels + y * image.width + x;
     const int64_t w = image.width;
-    return static_cast<int>((fx * (p[1] * (16 - fy) + p[w + 1] * fy) + (16 - fx) * (p[0] * (16 - fy) + p[w] * fy)) >>
-                            8);
+    // The four weights (16 - fx)(16 - fy) ... fx fy, factored: down both
+    // columns, then across; the same integer sum with fewer products.
+    const int64_t left = 16 * p[0] + fy * (p[w] - p[0]), right = 16 * p[1] + fy * (p[w + 1] - p[1]);
+    return static_cast<int>((16 * left + fx * (right - left)) >> 8);
 }
 
 bool SampleRegionModules(SidePoints top, SidePoints left, SidePoints bottom, SidePoints right, int rows, int cols,
