@@ -62,15 +62,22 @@ struct Placement {
     void utahInside(int origin, int cw)
     {
         const int C = columns;
-        const int cells[8] = {origin - 2 * C - 2, origin - 2 * C - 1, origin - C - 2, origin - C - 1,
-                              origin - C,         origin - 2,         origin - 1,     origin};
         int value = 0;
-        for (int bit = 1; bit <= 8; ++bit) {
-            const int cell = cells[bit - 1];
-            overlap |= map[cell] != 0;
+        bool placedBefore = false;
+        auto place = [&](int cell, int bit) {
+            placedBefore |= map[cell] != 0;
             map[cell] = 10 * cw + bit;
             value |= (matrix[cell] & 1) << (8 - bit);
-        }
+        };
+        place(origin - 2 * C - 2, 1);
+        place(origin - 2 * C - 1, 2);
+        place(origin - C - 2, 3);
+        place(origin - C - 1, 4);
+        place(origin - C, 5);
+        place(origin - 2, 6);
+        place(origin - 1, 7);
+        place(origin, 8);
+        overlap |= placedBefore;
         if (cw <= kDmMaxCodewords)
             codewords[cw - 1] |= value;
     }

@@ -349,9 +349,23 @@ void Reverse(SidePoints& side)
     std::reverse(side.y, side.y + side.modules);
 }
 
-int Bilinear(const WorkingImage& image, int64_t X, int64_t Y)
+// The image as the module sampler reads it, its bounds worked out once: held
+// in locals, they are not read again after every module stored.
+struct ModuleImage {
+    const uint8_t* pixels;
+    int64_t width, limitX, limitY;
+
+    explicit ModuleImage(const WorkingImage& image)
+        : pixels(image.pixels),
+          width(image.width),
+          limitX(16 * int64_t{image.width - 1}),
+          limitY(16 * int64_t{image.height - 1})
+    {}
+};
+
+int Bilinear(const ModuleImage& image, int64_t X, int64_t Y)
 {
-    if (X <= 0 || Y <= 0 || X >= 16 * int64_t{image.width - 1} || Y >= 16 * int64_t{image.height - 1})
+    if (X <= 0 || Y <= 0 || X >= image.limitX || Y >= image.limitY)
         return 128;
     // Both positive here: shifts and masks give the quotient and remainder.
     const int64_t x = X >> 4, y = Y >> 4, fx = X & 15, fy = Y & 15;
@@ -373,7 +387,7 @@ bool SampleRegionModules(SidePoints top, SidePoints left, SidePoints bottom, Sid
     SmoothPointList(bottom);
     SmoothPointList(left);
     SmoothPointList(right);
-    const WorkingImage& image = CurrentImage();
+    const ModuleImage image(CurrentImage());
     // Points within 2^19 sixteenths of the origin (every point of an image
     // the library accepts) keep all products below 2^61: 64 bits suffice.
     constexpr int64_t kSmall = int64_t{1} << 19;
