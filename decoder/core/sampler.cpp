@@ -1,4 +1,10 @@
+#include <cstring>
+
 #include "image.h"
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace barvex {
 namespace {
@@ -30,6 +36,53 @@ inline int Mean(const uint8_t* image, int32_t stride, int32_t limitX16, int32_t 
     const uint8_t* p = image + static_cast<int64_t>(y16 >> 4) * stride + (x16 >> 4);
     return (p[0] + p[1] + p[stride] + p[stride + 1]) >> 2;
 }
+
+#ifdef __SSE2__
+// True when all four points lie inside (the test Bilinear makes of each).
+inline bool FourInside(const int32_t* xs, const int32_t* ys, int32_t limitX16, int32_t limitY16)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(xs));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ys));
+    const __m128i insideX = _mm_andnot_si128(_mm_cmplt_epi32(x, zero), _mm_cmplt_epi32(x, _mm_set1_epi32(limitX16)));
+    const __m128i insideY = _mm_andnot_si128(_mm_cmplt_epi32(y, zero), _mm_cmplt_epi32(y, _mm_set1_epi32(limitY16)));
+    return _mm_movemask_epi8(_mm_and_si128(insideX, insideY)) == 0xFFFF;
+}
+
+// Bilinear of four inside points at once: the same integer sum, as the four
+// weights (16 - fx)(16 - fy), fx (16 - fy), (16 - fx) fy, fx fy times the
+// four pixels, two of them per multiply-add.
+inline void BilinearFour(const uint8_t* image, int32_t stride, const int32_t* xs, const int32_t* ys, uint8_t* out)
+{
+    // Per point its four pixels as bytes: the upper pair, then the lower.
+    uint32_t quads[4];
+    for (int k = 0; k < 4; ++k) {
+        const uint8_t* p = image + static_cast<int64_t>(ys[k] >> 4) * stride + (xs[k] >> 4);
+        uint16_t upper, lower;
+        std::memcpy(&upper, p, 2);
+        std::memcpy(&lower, p + stride, 2);
+        quads[k] = upper | (uint32_t{lower} << 16);
+    }
+    const __m128i zero = _mm_setzero_si128(), fifteen = _mm_set1_epi32(15), sixteen = _mm_set1_epi32(16);
+    const __m128i fx = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(xs)), fifteen);
+    const __m128i fy = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(ys)), fifteen);
+    const __m128i gx = _mm_sub_epi32(sixteen, fx), gy = _mm_sub_epi32(sixteen, fy);
+    // Every weight is at most 256: the 16-bit products are whole.
+    const __m128i upperWeights = _mm_or_si128(_mm_mullo_epi16(gx, gy), _mm_slli_epi32(_mm_mullo_epi16(fx, gy), 16));
+    const __m128i lowerWeights = _mm_or_si128(_mm_mullo_epi16(gx, fy), _mm_slli_epi32(_mm_mullo_epi16(fx, fy), 16));
+    const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(quads));
+    // Sums of the upper and the lower pair, points 0 and 1, then 2 and 3.
+    const __m128 first = _mm_castsi128_ps(
+        _mm_madd_epi16(_mm_unpacklo_epi8(pixels, zero), _mm_unpacklo_epi32(upperWeights, lowerWeights)));
+    const __m128 second = _mm_castsi128_ps(
+        _mm_madd_epi16(_mm_unpackhi_epi8(pixels, zero), _mm_unpackhi_epi32(upperWeights, lowerWeights)));
+    const __m128i upper = _mm_castps_si128(_mm_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0)));
+    const __m128i lower = _mm_castps_si128(_mm_shuffle_ps(first, second, _MM_SHUFFLE(3, 1, 3, 1)));
+    const __m128i values = _mm_srli_epi32(_mm_add_epi32(upper, lower), 8);
+    const int32_t bytes = _mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(values, zero), zero));
+    std::memcpy(out, &bytes, 4);
+}
+#endif
 
 template <int32_t W, int32_t H>
 struct FixedSize {
@@ -63,7 +116,18 @@ void PointList(const int32_t* xs, const int32_t* ys, int n, int defaultValue, ui
         return;
     }
     const int32_t stride = Size::stride(), limitX = Size::limitX(), limitY = Size::limitY();
-    for (int i = 0; i < n; ++i)
+    int i = 0;
+#ifdef __SSE2__
+    for (; i + 4 <= n; i += 4) {
+        if (FourInside(xs + i, ys + i, limitX, limitY)) {
+            BilinearFour(image, stride, xs + i, ys + i, out + i);
+            continue;
+        }
+        for (int k = i; k < i + 4; ++k)
+            out[k] = static_cast<uint8_t>(Bilinear(image, stride, limitX, limitY, xs[k], ys[k], defaultValue));
+    }
+#endif
+    for (; i < n; ++i)
         out[i] = static_cast<uint8_t>(Bilinear(image, stride, limitX, limitY, xs[i], ys[i], defaultValue));
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -220,6 +221,38 @@ TEST_F(SamplerTest, ListsUseTheDefaultOutsideAndTheMeanIgnoresFractions)
     SamplePointsToModules(pairs, 2, modules);
     EXPECT_EQ(modules[0], 80);
     EXPECT_EQ(modules[1], 128);
+}
+
+TEST_F(SamplerTest, LongListsEqualTheirPointsOneByOne)
+{
+    // Lists are sampled four points at a time where all four lie inside:
+    // every variant, points on and just past each edge among inside ones,
+    // a length that leaves a tail, and a white image for the largest sums.
+    const struct {
+        int width, height;
+        bool white;
+    } cases[] = {{640, 480, false}, {752, 480, false}, {97, 61, false}, {97, 61, true}};
+    for (const auto& c : cases) {
+        std::vector<uint8_t> image = RandomImage(c.width, c.height, 17);
+        if (c.white)
+            std::fill(image.begin(), image.end(), 255);
+        SelectImageSampler(image.data(), c.width, c.height);
+        const int32_t limitX = 16 * (c.width - 1), limitY = 16 * (c.height - 1);
+        const int32_t edgesX[] = {0, -1, limitX - 1, limitX}, edgesY[] = {0, -1, limitY - 1, limitY};
+        std::mt19937 rng(23);
+        const int n = 1003;
+        std::vector<int32_t> xs(n), ys(n);
+        for (int i = 0; i < n; ++i) {
+            const bool onEdge = rng() % 16 == 0;
+            xs[i] = onEdge ? edgesX[rng() % 4] : static_cast<int32_t>(rng() % limitX);
+            ys[i] = onEdge ? edgesY[rng() % 4] : static_cast<int32_t>(rng() % limitY);
+        }
+        std::vector<uint8_t> list(n);
+        SamplePointList(xs.data(), ys.data(), n, 9, list.data());
+        for (int i = 0; i < n; ++i)
+            ASSERT_EQ(list[i], SamplePoint(xs[i], ys[i], 9))
+                << c.width << "x" << c.height << " at " << xs[i] << "," << ys[i];
+    }
 }
 
 TEST_F(SamplerTest, TinyImagesHaveNoInsidePoints)
