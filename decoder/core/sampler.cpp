@@ -49,36 +49,53 @@ inline bool FourInside(const int32_t* xs, const int32_t* ys, int32_t limitX16, i
     return _mm_movemask_epi8(_mm_and_si128(insideX, insideY)) == 0xFFFF;
 }
 
-// Bilinear of four inside points at once: the same integer sum, as the four
-// weights (16 - fx)(16 - fy), fx (16 - fy), (16 - fx) fy, fx fy times the
-// four pixels, two of them per multiply-add.
+// Pixel pair k of four (the bytes at p and p + 1) into 16-bit lane k.
+template <int K>
+__m128i InsertPair(__m128i v, const uint8_t* p)
+{
+    uint16_t pair;
+    std::memcpy(&pair, p, 2);
+    return _mm_insert_epi16(v, pair, K);
+}
+
+// Pairs of 16-bit lanes (low, high) in each 32-bit lane.
+__m128i Pairs(__m128i low, __m128i high)
+{
+    return _mm_or_si128(low, _mm_slli_epi32(high, 16));
+}
+
+// Bilinear of four inside points at once, the same integer sum as each
+// point's own: along x on both rows (16 - fx, fx), then along y (16 - fy,
+// fy), each step one multiply-add of 16-bit pairs.
 inline void BilinearFour(const uint8_t* image, int32_t stride, const int32_t* xs, const int32_t* ys, uint8_t* out)
 {
-    // Per point its four pixels as bytes: the upper pair, then the lower.
-    uint32_t quads[4];
-    for (int k = 0; k < 4; ++k) {
-        const uint8_t* p = image + static_cast<int64_t>(ys[k] >> 4) * stride + (xs[k] >> 4);
-        uint16_t upper, lower;
-        std::memcpy(&upper, p, 2);
-        std::memcpy(&lower, p + stride, 2);
-        quads[k] = upper | (uint32_t{lower} << 16);
-    }
-    const __m128i zero = _mm_setzero_si128(), fifteen = _mm_set1_epi32(15), sixteen = _mm_set1_epi32(16);
-    const __m128i fx = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(xs)), fifteen);
-    const __m128i fy = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(ys)), fifteen);
-    const __m128i gx = _mm_sub_epi32(sixteen, fx), gy = _mm_sub_epi32(sixteen, fy);
-    // Every weight is at most 256: the 16-bit products are whole.
-    const __m128i upperWeights = _mm_or_si128(_mm_mullo_epi16(gx, gy), _mm_slli_epi32(_mm_mullo_epi16(fx, gy), 16));
-    const __m128i lowerWeights = _mm_or_si128(_mm_mullo_epi16(gx, fy), _mm_slli_epi32(_mm_mullo_epi16(fx, fy), 16));
-    const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(quads));
-    // Sums of the upper and the lower pair, points 0 and 1, then 2 and 3.
-    const __m128 first = _mm_castsi128_ps(
-        _mm_madd_epi16(_mm_unpacklo_epi8(pixels, zero), _mm_unpacklo_epi32(upperWeights, lowerWeights)));
-    const __m128 second = _mm_castsi128_ps(
-        _mm_madd_epi16(_mm_unpackhi_epi8(pixels, zero), _mm_unpackhi_epi32(upperWeights, lowerWeights)));
-    const __m128i upper = _mm_castps_si128(_mm_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0)));
-    const __m128i lower = _mm_castps_si128(_mm_shuffle_ps(first, second, _MM_SHUFFLE(3, 1, 3, 1)));
-    const __m128i values = _mm_srli_epi32(_mm_add_epi32(upper, lower), 8);
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(xs));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ys));
+    // Row starts: the 32 x 32-bit products of lanes 0, 2 and of lanes 1, 3.
+    const __m128i rows = _mm_srai_epi32(y, 4), strides = _mm_set1_epi32(stride);
+    const __m128i even = _mm_mul_epu32(rows, strides), odd = _mm_mul_epu32(_mm_srli_epi64(rows, 32), strides);
+    const __m128i starts = _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)),
+                                              _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
+    alignas(16) int32_t at[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(at), _mm_add_epi32(starts, _mm_srai_epi32(x, 4)));
+    const __m128i zero = _mm_setzero_si128();
+    __m128i upper = zero, lower = zero;
+    upper = InsertPair<0>(upper, image + at[0]);
+    upper = InsertPair<1>(upper, image + at[1]);
+    upper = InsertPair<2>(upper, image + at[2]);
+    upper = InsertPair<3>(upper, image + at[3]);
+    lower = InsertPair<0>(lower, image + at[0] + stride);
+    lower = InsertPair<1>(lower, image + at[1] + stride);
+    lower = InsertPair<2>(lower, image + at[2] + stride);
+    lower = InsertPair<3>(lower, image + at[3] + stride);
+    const __m128i fifteen = _mm_set1_epi32(15), sixteen = _mm_set1_epi32(16);
+    const __m128i fx = _mm_and_si128(x, fifteen), fy = _mm_and_si128(y, fifteen);
+    const __m128i acrossWeights = Pairs(_mm_sub_epi32(sixteen, fx), fx);
+    const __m128i downWeights = Pairs(_mm_sub_epi32(sixteen, fy), fy);
+    // Each row's sum is at most 16 * 255: it fits a 16-bit lane for the second step.
+    const __m128i top = _mm_madd_epi16(_mm_unpacklo_epi8(upper, zero), acrossWeights);
+    const __m128i bottom = _mm_madd_epi16(_mm_unpacklo_epi8(lower, zero), acrossWeights);
+    const __m128i values = _mm_srli_epi32(_mm_madd_epi16(Pairs(top, bottom), downWeights), 8);
     const int32_t bytes = _mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(values, zero), zero));
     std::memcpy(out, &bytes, 4);
 }
