@@ -349,32 +349,15 @@ void Reverse(SidePoints& side)
     std::reverse(side.y, side.y + side.modules);
 }
 
-// The image as the module sampler reads it, its bounds worked out once: held
-// in locals, they are not read again after every module stored.
-struct ModuleImage {
-    const uint8_t* pixels;
-    int64_t width, limitX, limitY;
-
-    explicit ModuleImage(const WorkingImage& image)
-        : pixels(image.pixels),
-          width(image.width),
-          limitX(16 * int64_t{image.width - 1}),
-          limitY(16 * int64_t{image.height - 1})
-    {}
-};
-
-int Bilinear(const ModuleImage& image, int64_t X, int64_t Y)
+// A module centre's coordinate for the image sampler. A centre on the
+// image's first row or column counts as outside here (the sampler takes it
+// in), so it goes to -1; anything past the last inside position goes to the
+// limit: both stay outside, and every inside centre keeps its value.
+int32_t SamplerCoordinate(int64_t v, int64_t limit)
 {
-    if (X <= 0 || Y <= 0 || X >= image.limitX || Y >= image.limitY)
-        return 128;
-    // Both positive here: shifts and masks give the quotient and remainder.
-    const int64_t x = X >> 4, y = Y >> 4, fx = X & 15, fy = Y & 15;
-    const uint8_t* p = image.pixels + y * image.width + x;
-    const int64_t w = image.width;
-    // The four weights (16 - fx)(16 - fy) ... fx fy, factored: down both
-    // columns, then across; the same integer sum with fewer products.
-    const int64_t left = 16 * p[0] + fy * (p[w] - p[0]), right = 16 * p[1] + fy * (p[w + 1] - p[1]);
-    return static_cast<int>((16 * left + fx * (right - left)) >> 8);
+    if (v <= 0)
+        return -1;
+    return static_cast<int32_t>(std::min(v, limit));
 }
 
 bool SampleRegionModules(SidePoints top, SidePoints left, SidePoints bottom, SidePoints right, int rows, int cols,
@@ -387,7 +370,8 @@ bool SampleRegionModules(SidePoints top, SidePoints left, SidePoints bottom, Sid
     SmoothPointList(bottom);
     SmoothPointList(left);
     SmoothPointList(right);
-    const ModuleImage image(CurrentImage());
+    const WorkingImage& image = CurrentImage();
+    const int64_t limitX = 16 * (int64_t{image.width} - 1), limitY = 16 * (int64_t{image.height} - 1);
     // Points within 2^19 sixteenths of the origin (every point of an image
     // the library accepts) keep all products below 2^61: 64 bits suffice.
     constexpr int64_t kSmall = int64_t{1} << 19;
@@ -407,34 +391,43 @@ bool SampleRegionModules(SidePoints top, SidePoints left, SidePoints bottom, Sid
     for (int i = 0; i < rows; ++i) {
         const int64_t rowDx = int64_t{left.x[i]} - right.x[i], rowDy = int64_t{left.y[i]} - right.y[i];
         const int64_t rowCross = rowSmall[i] ? int64_t{left.x[i]} * right.y[i] - int64_t{left.y[i]} * right.x[i] : 0;
+        // The row's centres first, then one call of the sampler for all of them.
+        int32_t xs[kMaxSideModules], ys[kMaxSideModules];
+        uint8_t* row = out + i * cols;
         for (int j = 0; j < cols; ++j) {
             int64_t X, Y;
             if (rowSmall[i] && colSmall[j]) {
                 const int64_t d = rowDx * colDy[j] - rowDy * colDx[j];
-                if (d == 0)
+                if (d == 0) {
+                    SamplePointList(xs, ys, j, 128, row);  // the centres before it are sampled
                     return false;
+                }
                 X = (rowCross * colDx[j] - rowDx * colCross[j]) / d;
                 Y = (rowCross * colDy[j] - rowDy * colCross[j]) / d;
             } else {
                 const __int128 x1 = left.x[i], y1 = left.y[i], x2 = right.x[i], y2 = right.y[i];
                 const __int128 x3 = top.x[j], y3 = top.y[j], x4 = bottom.x[j], y4 = bottom.y[j];
                 const __int128 d = (x1 - x2) * (y3 - y4) - (y1 - y2) * (x3 - x4);
-                if (d == 0)
+                if (d == 0) {
+                    SamplePointList(xs, ys, j, 128, row);
                     return false;
+                }
                 const __int128 a = x1 * y2 - y1 * x2, b = x3 * y4 - y3 * x4;
                 const __int128 X128 = (a * (x3 - x4) - (x1 - x2) * b) / d;
                 const __int128 Y128 = (a * (y3 - y4) - (y1 - y2) * b) / d;
                 const bool sane = X128 > -(int64_t{1} << 40) && X128 < (int64_t{1} << 40) &&
                                   Y128 > -(int64_t{1} << 40) && Y128 < (int64_t{1} << 40);
                 if (!sane) {
-                    out[i * cols + j] = 128;
+                    xs[j] = ys[j] = -1;  // outside: the default 128
                     continue;
                 }
                 X = static_cast<int64_t>(X128);
                 Y = static_cast<int64_t>(Y128);
             }
-            out[i * cols + j] = static_cast<uint8_t>(Bilinear(image, X, Y));
+            xs[j] = SamplerCoordinate(X, limitX);
+            ys[j] = SamplerCoordinate(Y, limitY);
         }
+        SamplePointList(xs, ys, cols, 128, row);
     }
     return true;
 }
