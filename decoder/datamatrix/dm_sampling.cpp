@@ -370,6 +370,8 @@ bool SampleRegionModules(SidePoints top, SidePoints left, SidePoints bottom, Sid
     SmoothPointList(bottom);
     SmoothPointList(left);
     SmoothPointList(right);
+    // The region's centres first, then one call of the sampler for all of them.
+    int32_t xs[kMaxSideModules * kMaxSideModules], ys[kMaxSideModules * kMaxSideModules];
     const WorkingImage& image = CurrentImage();
     const int64_t limitX = 16 * (int64_t{image.width} - 1), limitY = 16 * (int64_t{image.height} - 1);
     // Points within 2^19 sixteenths of the origin (every point of an image
@@ -391,15 +393,13 @@ bool SampleRegionModules(SidePoints top, SidePoints left, SidePoints bottom, Sid
     for (int i = 0; i < rows; ++i) {
         const int64_t rowDx = int64_t{left.x[i]} - right.x[i], rowDy = int64_t{left.y[i]} - right.y[i];
         const int64_t rowCross = rowSmall[i] ? int64_t{left.x[i]} * right.y[i] - int64_t{left.y[i]} * right.x[i] : 0;
-        // The row's centres first, then one call of the sampler for all of them.
-        int32_t xs[kMaxSideModules], ys[kMaxSideModules];
-        uint8_t* row = out + i * cols;
         for (int j = 0; j < cols; ++j) {
+            const int k = i * cols + j;
             int64_t X, Y;
             if (rowSmall[i] && colSmall[j]) {
                 const int64_t d = rowDx * colDy[j] - rowDy * colDx[j];
                 if (d == 0) {
-                    SamplePointList(xs, ys, j, 128, row);  // the centres before it are sampled
+                    SamplePointList(xs, ys, k, 128, out);  // the centres before it are sampled
                     return false;
                 }
                 X = (rowCross * colDx[j] - rowDx * colCross[j]) / d;
@@ -409,7 +409,7 @@ bool SampleRegionModules(SidePoints top, SidePoints left, SidePoints bottom, Sid
                 const __int128 x3 = top.x[j], y3 = top.y[j], x4 = bottom.x[j], y4 = bottom.y[j];
                 const __int128 d = (x1 - x2) * (y3 - y4) - (y1 - y2) * (x3 - x4);
                 if (d == 0) {
-                    SamplePointList(xs, ys, j, 128, row);
+                    SamplePointList(xs, ys, k, 128, out);
                     return false;
                 }
                 const __int128 a = x1 * y2 - y1 * x2, b = x3 * y4 - y3 * x4;
@@ -418,17 +418,17 @@ bool SampleRegionModules(SidePoints top, SidePoints left, SidePoints bottom, Sid
                 const bool sane = X128 > -(int64_t{1} << 40) && X128 < (int64_t{1} << 40) &&
                                   Y128 > -(int64_t{1} << 40) && Y128 < (int64_t{1} << 40);
                 if (!sane) {
-                    xs[j] = ys[j] = -1;  // outside: the default 128
+                    xs[k] = ys[k] = -1;  // outside: the default 128
                     continue;
                 }
                 X = static_cast<int64_t>(X128);
                 Y = static_cast<int64_t>(Y128);
             }
-            xs[j] = SamplerCoordinate(X, limitX);
-            ys[j] = SamplerCoordinate(Y, limitY);
+            xs[k] = SamplerCoordinate(X, limitX);
+            ys[k] = SamplerCoordinate(Y, limitY);
         }
-        SamplePointList(xs, ys, cols, 128, row);
     }
+    SamplePointList(xs, ys, rows * cols, 128, out);
     return true;
 }
 
