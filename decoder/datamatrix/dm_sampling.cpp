@@ -372,8 +372,8 @@ bool SampleRegionModules(SidePoints top, SidePoints left, SidePoints bottom, Sid
     SmoothPointList(right);
     // The region's centres first, then one call of the sampler for all of them.
     int32_t xs[kMaxSideModules * kMaxSideModules], ys[kMaxSideModules * kMaxSideModules];
-    const WorkingImage& image = CurrentImage();
-    const int64_t limitX = 16 * (int64_t{image.width} - 1), limitY = 16 * (int64_t{image.height} - 1);
+    const ImageSampler& sampler = CurrentSampler();
+    const int64_t limitX = 16 * (int64_t{sampler.width} - 1), limitY = 16 * (int64_t{sampler.height} - 1);
     // Points within 2^19 sixteenths of the origin (every point of an image
     // the library accepts) keep all products below 2^61: 64 bits suffice.
     constexpr int64_t kSmall = int64_t{1} << 19;
