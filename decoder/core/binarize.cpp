@@ -136,26 +136,37 @@ __m128i GreaterBytes(__m128i a, __m128i b)
     return _mm_cmpgt_epi8(_mm_xor_si128(a, bias), _mm_xor_si128(b, bias));
 }
 
-// ClassifyModule for sixteen modules of an inner row, none in the first or
-// last column, with the neighbour check on and a margin of 0..255. Saturating
-// sums keep Outlier's comparisons exact: a bound past 0 or 255 is one no grey
-// can cross, as before.
+// Outlier on one axis for sixteen greys at once: bright where brighter than
+// both neighbours by more than the margin, dark where darker (and not
+// bright). Saturating sums keep Outlier's comparisons exact: a bound past 0
+// or 255 is one no grey can cross, as before.
+struct OutlierMasks {
+    __m128i bright, dark;
+
+    OutlierMasks(__m128i grey, __m128i before, __m128i after, __m128i margin)
+    {
+        bright = GreaterBytes(grey, _mm_adds_epu8(_mm_max_epu8(before, after), margin));
+        dark = _mm_andnot_si128(bright, GreaterBytes(_mm_subs_epu8(_mm_min_epu8(before, after), margin), grey));
+    }
+    OutlierMasks() : bright(_mm_setzero_si128()), dark(_mm_setzero_si128()) {}
+};
+
+// ClassifyModule for sixteen modules of row r from column c, none in the
+// first or last column, with the neighbour check on and a margin of 0..255.
+// The first and last row have no vertical verdict.
 void ClassifySixteen(const ModuleGrid& grid, int r, int c, const uint8_t* thresholds)
 {
     const uint8_t* row = grid.grey + static_cast<int64_t>(r) * grid.columns + c;
     auto load = [](const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
     const __m128i margin = _mm_set1_epi8(static_cast<char>(grid.margin));
     const __m128i grey = load(row);
-    const __m128i left = load(row - 1), right = load(row + 1);
-    const __m128i up = load(row - grid.columns), down = load(row + grid.columns);
-    const __m128i hBright = GreaterBytes(grey, _mm_adds_epu8(_mm_max_epu8(left, right), margin));
-    const __m128i hDark =
-        _mm_andnot_si128(hBright, GreaterBytes(_mm_subs_epu8(_mm_min_epu8(left, right), margin), grey));
-    const __m128i vBright = GreaterBytes(grey, _mm_adds_epu8(_mm_max_epu8(up, down), margin));
-    const __m128i vDark = _mm_andnot_si128(vBright, GreaterBytes(_mm_subs_epu8(_mm_min_epu8(up, down), margin), grey));
+    const OutlierMasks h(grey, load(row - 1), load(row + 1), margin);
+    const bool inner = r >= 1 && r <= grid.rows - 2;
+    const OutlierMasks v =
+        inner ? OutlierMasks(grey, load(row - grid.columns), load(row + grid.columns), margin) : OutlierMasks();
     // One outlier verdict stands unless the other axis says the opposite.
-    const __m128i bright = _mm_or_si128(_mm_andnot_si128(vDark, hBright), _mm_andnot_si128(hDark, vBright));
-    const __m128i dark = _mm_or_si128(_mm_andnot_si128(vBright, hDark), _mm_andnot_si128(hBright, vDark));
+    const __m128i bright = _mm_or_si128(_mm_andnot_si128(v.dark, h.bright), _mm_andnot_si128(h.dark, v.bright));
+    const __m128i dark = _mm_or_si128(_mm_andnot_si128(v.bright, h.dark), _mm_andnot_si128(h.bright, v.dark));
     const __m128i aboveThreshold = GreaterBytes(grey, load(thresholds + c));
     const __m128i isBright = _mm_or_si128(bright, _mm_andnot_si128(dark, aboveThreshold));
     const __m128i bits =
@@ -166,17 +177,24 @@ void ClassifySixteen(const ModuleGrid& grid, int r, int c, const uint8_t* thresh
 
 void ClassifyRow(const ModuleGrid& grid, int r, const uint8_t* thresholds)
 {
-    int c = 0;
+    uint8_t* bits = grid.bits + static_cast<int64_t>(r) * grid.columns;
 #ifdef __SSE2__
-    const bool inner = r >= 1 && r <= grid.rows - 2 && grid.neighbourCheck && grid.margin >= 0 && grid.margin <= 255;
-    if (inner && grid.columns >= 18) {
-        grid.bits[static_cast<int64_t>(r) * grid.columns] = ClassifyModule(grid, r, 0, thresholds[0]);
-        for (c = 1; c + 16 <= grid.columns - 1; c += 16)
+    const int last = grid.columns - 1;
+    if (grid.neighbourCheck && grid.margin >= 0 && grid.margin <= 255 && grid.columns >= 18) {
+        bits[0] = ClassifyModule(grid, r, 0, thresholds[0]);
+        int c = 1;
+        for (; c + 16 <= last; c += 16)
             ClassifySixteen(grid, r, c, thresholds);
+        // The rest as the run that ends before the last column: modules
+        // classed twice come out the same.
+        if (c < last)
+            ClassifySixteen(grid, r, last - 16, thresholds);
+        bits[last] = ClassifyModule(grid, r, last, thresholds[last]);
+        return;
     }
 #endif
-    for (; c < grid.columns; ++c)
-        grid.bits[static_cast<int64_t>(r) * grid.columns + c] = ClassifyModule(grid, r, c, thresholds[c]);
+    for (int c = 0; c < grid.columns; ++c)
+        bits[c] = ClassifyModule(grid, r, c, thresholds[c]);
 }
 
 }  // namespace
