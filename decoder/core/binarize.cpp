@@ -30,18 +30,45 @@ void FoldRowExtremes(const uint8_t* row, int n, uint8_t* low, uint8_t* high)
     }
 }
 
+// out[s] = the least (Lowest) or greatest of v[s .. s + 6], for every s with s + 7 <= n.
+template <bool Lowest>
+void SevenWide(const uint8_t* v, int n, uint8_t* out)
+{
+    int s = 0;
+#ifdef __SSE2__
+    auto load = [v](int at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + at)); };
+    for (; s + 22 <= n; s += 16) {
+        __m128i m = load(s);
+        for (int k = 1; k < 7; ++k)
+            m = Lowest ? _mm_min_epu8(m, load(s + k)) : _mm_max_epu8(m, load(s + k));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + s), m);
+    }
+#endif
+    for (; s + 7 <= n; ++s) {
+        uint8_t m = v[s];
+        for (int k = 1; k < 7; ++k)
+            m = Lowest ? std::min(m, v[s + k]) : std::max(m, v[s + k]);
+        out[s] = m;
+    }
+}
+
 // Darkest and brightest grey of every column over the rows of one block
-// row's window: the blocks of that row then share them instead of each
-// scanning its whole 7 x 7 window.
+// row's window, and of every seven columns side by side: the blocks of that
+// row then share them instead of each scanning its whole 7 x 7 window.
 struct ColumnExtremes {
-    std::vector<uint8_t> low, high;
+    std::vector<uint8_t> low, high, windowLow, windowHigh;
 
     void measure(const ModuleGrid& grid, int r0, int r1)
     {
-        low.assign(static_cast<size_t>(grid.columns), 255);
-        high.assign(static_cast<size_t>(grid.columns), 0);
+        const size_t n = static_cast<size_t>(grid.columns);
+        low.assign(n, 255);
+        high.assign(n, 0);
         for (int r = r0; r < r1; ++r)
             FoldRowExtremes(grid.grey + static_cast<int64_t>(r) * grid.columns, grid.columns, low.data(), high.data());
+        windowLow.resize(n);
+        windowHigh.resize(n);
+        SevenWide<true>(low.data(), grid.columns, windowLow.data());
+        SevenWide<false>(high.data(), grid.columns, windowHigh.data());
     }
 };
 
@@ -50,9 +77,15 @@ uint8_t BlockThreshold(const ModuleGrid& grid, const ColumnExtremes& extremes, i
 {
     const int c0 = std::max(blockColumn - 2, 0), c1 = std::min(blockColumn + 5, grid.columns);
     int low = 255, high = 0;
-    for (int c = c0; c < c1; ++c) {
-        low = std::min<int>(low, extremes.low[c]);
-        high = std::max<int>(high, extremes.high[c]);
+    if (c1 - c0 == 7) {
+        low = extremes.windowLow[c0];
+        high = extremes.windowHigh[c0];
+    } else {
+        // A window clipped at the grid's first or last column.
+        for (int c = c0; c < c1; ++c) {
+            low = std::min<int>(low, extremes.low[c]);
+            high = std::max<int>(high, extremes.high[c]);
+        }
     }
     if (high - low >= 16)
         return static_cast<uint8_t>((low + high) >> 1);
