@@ -92,13 +92,13 @@ uint8_t BlockThreshold(const ModuleGrid& grid, const ColumnExtremes& extremes, i
     return low < 200 ? 254 : 1;  // a flat window: dark below 200, light above
 }
 
-// Every column's threshold for one block row: its block's, repeated.
+// Every column's threshold for one block row: its block's, repeated (the
+// buffer holds two columns more, for a last block cut short).
 void ThresholdRow(const ModuleGrid& grid, const ColumnExtremes& extremes, uint8_t* thresholds)
 {
     for (int bc = 0; bc < grid.columns; bc += 3) {
         const uint8_t t = BlockThreshold(grid, extremes, bc);
-        for (int c = bc; c < std::min(bc + 3, grid.columns); ++c)
-            thresholds[c] = t;
+        thresholds[bc] = thresholds[bc + 1] = thresholds[bc + 2] = t;
     }
 }
 
@@ -240,7 +240,7 @@ int BinarizeModuleGrid(ModuleGrid& grid)
     // Kept between calls: a grid per candidate would otherwise allocate each time.
     thread_local ColumnExtremes extremes;
     thread_local std::vector<uint8_t> thresholds;
-    thresholds.resize(static_cast<size_t>(grid.columns));
+    thresholds.resize(static_cast<size_t>(grid.columns) + 2);
     for (int br = 0; br < grid.rows; br += 3) {
         extremes.measure(grid, std::max(br - 2, 0), std::min(br + 5, grid.rows));
         ThresholdRow(grid, extremes, thresholds.data());
