@@ -87,6 +87,12 @@ void SecondPass(const uint16_t* __restrict row, const uint16_t* __restrict below
         out[x] = static_cast<uint8_t>((row[x] + row[x + 1] + below[x]) / 3);
 }
 
+void CopyIfApart(const uint8_t* source, uint8_t* out, size_t n)
+{
+    if (source != out)
+        std::memcpy(out, source, n);
+}
+
 }  // namespace
 
 void SmoothImage3Point(uint8_t* image, int width, int height)
@@ -110,27 +116,44 @@ void SmoothImage3Point(uint8_t* image, int width, int height)
 
 void SmoothImage3PointTwice(uint8_t* image, int width, int height)
 {
-    if (image == nullptr || width < 2 || height < 2)
+    SmoothImage3PointTwiceInto(image, image, width, height);
+}
+
+void SmoothImage3PointTwiceInto(const uint8_t* source, uint8_t* out, int width, int height)
+{
+    if (source == nullptr || out == nullptr || width <= 0 || height <= 0)
         return;
+    const size_t rowBytes = static_cast<size_t>(width);
+    if (width < 2 || height < 2) {
+        CopyIfApart(source, out, rowBytes * static_cast<size_t>(height));
+        return;
+    }
     // Two rows of the first pass, kept in 16 bits so the second pass adds
     // them without unpacking: row r of the result needs the first pass's rows
-    // r and r + 1, which need the original rows r to r + 2 only, so row r can
-    // be overwritten as soon as the first pass's row r + 1 is made.
-    auto* rows = static_cast<uint16_t*>(std::malloc(2 * sizeof(uint16_t) * static_cast<size_t>(width)));
+    // r and r + 1, which need the source rows r to r + 2 only, so when source
+    // and out are one image row r can be overwritten as soon as the first
+    // pass's row r + 1 is made.
+    auto* rows = static_cast<uint16_t*>(std::malloc(2 * sizeof(uint16_t) * rowBytes));
     if (rows == nullptr) {
-        SmoothImage3Point(image, width, height);
-        SmoothImage3Point(image, width, height);
+        CopyIfApart(source, out, rowBytes * static_cast<size_t>(height));
+        SmoothImage3Point(out, width, height);
+        SmoothImage3Point(out, width, height);
         return;
     }
     uint16_t* current = rows;
     uint16_t* next = rows + width;
-    FirstPassRow(image, width, height, 0, current);
+    FirstPassRow(source, width, height, 0, current);
     for (int r = 0; r + 1 < height; ++r) {
-        FirstPassRow(image, width, height, r + 1, next);
-        // The last column keeps its value in both passes: it is not written.
-        SecondPass(current, next, image + static_cast<size_t>(r) * width, width - 1);
+        FirstPassRow(source, width, height, r + 1, next);
+        uint8_t* row = out + static_cast<size_t>(r) * rowBytes;
+        SecondPass(current, next, row, width - 1);
+        // The last column keeps its value in both passes.
+        row[width - 1] = source[static_cast<size_t>(r) * rowBytes + rowBytes - 1];
         std::swap(current, next);
     }
+    // So does the last row.
+    const size_t last = static_cast<size_t>(height - 1) * rowBytes;
+    CopyIfApart(source + last, out + last, rowBytes);
     std::free(rows);
 }
 
