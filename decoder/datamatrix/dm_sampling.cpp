@@ -35,18 +35,20 @@ int LargerDifference(Point a, Point b)
 }
 
 // Strongest monotone run of the kind inside [from, to]: its middle in 1/16 sample, or -1.
-int StrongestEdgeInWindow(const uint8_t* p, int from, int to, bool rising)
+// The kind is a template argument: the scan's inner loop tests one comparison.
+template <bool Rising>
+int StrongestEdgeOfKind(const uint8_t* p, int from, int to)
 {
+    auto moves = [p](int i) { return Rising ? p[i + 1] > p[i] : p[i + 1] < p[i]; };
     int best = 3, position = -1;
     int i = from;
     while (i < to) {
-        const bool moves = rising ? p[i + 1] > p[i] : p[i + 1] < p[i];
-        if (!moves) {
+        if (!moves(i)) {
             ++i;
             continue;
         }
         int j = i;
-        while (j < to && (rising ? p[j + 1] > p[j] : p[j + 1] < p[j]))
+        while (j < to && moves(j))
             ++j;
         const int change = std::abs(p[j] - p[i]);
         if (change > best) {
@@ -56,6 +58,11 @@ int StrongestEdgeInWindow(const uint8_t* p, int from, int to, bool rising)
         i = j;
     }
     return position;
+}
+
+int StrongestEdgeInWindow(const uint8_t* p, int from, int to, bool rising)
+{
+    return rising ? StrongestEdgeOfKind<true>(p, from, to) : StrongestEdgeOfKind<false>(p, from, to);
 }
 
 bool LocateModuleCentres(const uint8_t* profile, int n, int m, int polarity, SidePoints& side)
