@@ -362,9 +362,8 @@ void Reverse(SidePoints& side)
 // limit: both stay outside, and every inside centre keeps its value.
 int32_t SamplerCoordinate(int64_t v, int64_t limit)
 {
-    if (v <= 0)
-        return -1;
-    return static_cast<int32_t>(std::min(v, limit));
+    const int64_t clipped = std::min(v, limit);
+    return static_cast<int32_t>(v > 0 ? clipped : -1);
 }
 
 bool SampleRegionModules(SidePoints top, SidePoints left, SidePoints bottom, SidePoints right, int rows, int cols,
@@ -397,13 +396,16 @@ bool SampleRegionModules(SidePoints top, SidePoints left, SidePoints bottom, Sid
         colDy[j] = y3 - y4;
         colCross[j] = colSmall[j] ? x3 * y4 - y3 * x4 : 0;
     }
+    // The usual case, every side point small: no test per module.
+    const bool allSmall = std::all_of(rowSmall, rowSmall + rows, [](bool b) { return b; }) &&
+                          std::all_of(colSmall, colSmall + cols, [](bool b) { return b; });
     for (int i = 0; i < rows; ++i) {
         const int64_t rowDx = int64_t{left.x[i]} - right.x[i], rowDy = int64_t{left.y[i]} - right.y[i];
         const int64_t rowCross = rowSmall[i] ? int64_t{left.x[i]} * right.y[i] - int64_t{left.y[i]} * right.x[i] : 0;
         for (int j = 0; j < cols; ++j) {
             const int k = i * cols + j;
             int64_t X, Y;
-            if (rowSmall[i] && colSmall[j]) {
+            if (allSmall || (rowSmall[i] && colSmall[j])) {
                 const int64_t d = rowDx * colDy[j] - rowDy * colDx[j];
                 if (d == 0) {
                     SamplePointList(xs, ys, k, 128, out);  // the centres before it are sampled
