@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "dm_locate.h"
 #include "dm_state.h"
@@ -91,44 +94,124 @@ int SampleLineLimited(int x0, int y0, int x1, int y1, uint8_t* out)
 
 namespace {
 
-// Monotone runs of a profile (equal neighbours continue a run): the step of
-// each run. After the first, rises and falls alternate, so each run starts
-// where the last ended with its direction known. s[n] is scratch: a run stops
-// there on a value it cannot continue with (0 after a rise, 255 after a
-// fall), which spares the end test per sample.
-template <class F>
-void ForEachRun(uint8_t* s, int n, F&& visit)
+// The step of a run counts when it is at least t.
+inline int Counted(int step, int t)
 {
-    const uint8_t* const last = s + n - 1;
-    const uint8_t* p = s;
-    while (p < last && p[1] == p[0])
-        ++p;
-    if (p >= last)
-        return;
-    // Each returns where its run ends.
-    const auto rise = [&](const uint8_t* from) {
-        s[n] = 0;
-        const uint8_t* q = from + 1;
-        while (q[1] >= q[0])
-            ++q;
-        visit(*q - *from);
-        return q;
-    };
-    const auto fall = [&](const uint8_t* from) {
-        s[n] = 255;
-        const uint8_t* q = from + 1;
-        while (q[1] <= q[0])
-            ++q;
-        visit(*from - *q);
-        return q;
-    };
-    if (p[1] < p[0] && (p = fall(p)) == last)
-        return;
-    for (;;) {
-        if ((p = rise(p)) == last || (p = fall(p)) == last)
-            return;
-    }
+    return step >= t ? step : 0;
 }
+
+#ifdef __SSE2__
+
+// Lane 15 of v in every lane.
+inline __m128i BroadcastLastLane(__m128i v)
+{
+    const __m128i pairs = _mm_unpackhi_epi8(v, v);
+    return _mm_shuffle_epi32(_mm_unpackhi_epi16(pairs, pairs), 0xFF);
+}
+
+// Every lane not marked takes the value of the nearest marked lane before
+// it (0 when there is none); values of unmarked lanes must be 0. marked
+// becomes the lanes with a marked lane at or before them.
+inline __m128i SpreadMarked(__m128i value, __m128i& marked)
+{
+    value = _mm_or_si128(value, _mm_andnot_si128(marked, _mm_slli_si128(value, 1)));
+    marked = _mm_or_si128(marked, _mm_slli_si128(marked, 1));
+    value = _mm_or_si128(value, _mm_andnot_si128(marked, _mm_slli_si128(value, 2)));
+    marked = _mm_or_si128(marked, _mm_slli_si128(marked, 2));
+    value = _mm_or_si128(value, _mm_andnot_si128(marked, _mm_slli_si128(value, 4)));
+    marked = _mm_or_si128(marked, _mm_slli_si128(marked, 4));
+    value = _mm_or_si128(value, _mm_andnot_si128(marked, _mm_slli_si128(value, 8)));
+    marked = _mm_or_si128(marked, _mm_slli_si128(marked, 8));
+    return value;
+}
+
+// The state carried from one sixteen steps to the next, in all lanes.
+struct RunCarry {
+    __m128i direction;  // of the last step not flat: 1 up, 0xFF down, 0 none yet
+    __m128i turn;       // the sample at the last turn
+};
+
+// Lanes before the first marked one take the carry; carry becomes the last
+// lane. Returns each lane's value before it (lane 0: the old carry's).
+inline __m128i ValueBefore(__m128i value, __m128i marked, __m128i& carry)
+{
+    value = _mm_or_si128(value, _mm_andnot_si128(marked, carry));
+    const __m128i before = _mm_or_si128(_mm_slli_si128(value, 1), _mm_srli_si128(carry, 15));
+    carry = BroadcastLastLane(value);
+    return before;
+}
+
+// The counted steps of the runs that end among sixteen steps starting at the
+// samples a; direction is 0 on flat steps and on those beyond the profile.
+__m128i EndedRuns(__m128i a, __m128i direction, __m128i floor, RunCarry& carry)
+{
+    const __m128i zero = _mm_setzero_si128(), all = _mm_cmpeq_epi8(zero, zero);
+    const int flat = _mm_movemask_epi8(_mm_cmpeq_epi8(direction, zero));
+    if (flat == 0xFFFF)
+        return zero;
+    // The direction before each step: that of the last step not flat.
+    __m128i held = direction, steep = all;
+    if (flat != 0) {
+        steep = _mm_xor_si128(_mm_cmpeq_epi8(direction, zero), all);
+        held = SpreadMarked(direction, steep);
+    }
+    const __m128i before = ValueBefore(held, steep, carry.direction);
+    // 1 against 0xFF: a run turns at the step's first sample.
+    const __m128i turn = _mm_cmpeq_epi8(_mm_xor_si128(direction, before), _mm_set1_epi8(static_cast<char>(0xFE)));
+    if (_mm_movemask_epi8(turn) == 0)
+        return zero;
+    __m128i turned = turn;
+    const __m128i turnSample = SpreadMarked(_mm_and_si128(a, turn), turned);
+    const __m128i start = ValueBefore(turnSample, turned, carry.turn);
+    const __m128i step = _mm_or_si128(_mm_subs_epu8(a, start), _mm_subs_epu8(start, a));
+    return _mm_and_si128(_mm_and_si128(step, turn), _mm_cmpeq_epi8(_mm_max_epu8(step, floor), step));
+}
+
+// Runs turn where a step goes against the last step that was not flat; the
+// run's step is then the difference of the samples at two turns (or at the
+// profile's ends). Sixteen steps at a time, without a branch per run. Reads
+// 16 bytes beyond the profile.
+int ProfileEnergy(const uint8_t* s, int n, int t)
+{
+    alignas(16) static const uint8_t kLeading[32] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                     0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    const __m128i sign = _mm_set1_epi8(static_cast<char>(0x80)), up = _mm_set1_epi8(1);
+    const __m128i floor = _mm_set1_epi8(static_cast<char>(std::max(t, 0)));
+    RunCarry carry{_mm_setzero_si128(), _mm_set1_epi8(static_cast<char>(s[0]))};
+    __m128i sum = _mm_setzero_si128();
+    const int steps = n - 1;
+    for (int i = 0; i < steps; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 1));
+        const __m128i as = _mm_xor_si128(a, sign), bs = _mm_xor_si128(b, sign);
+        __m128i direction = _mm_or_si128(_mm_and_si128(_mm_cmpgt_epi8(bs, as), up), _mm_cmpgt_epi8(as, bs));
+        if (steps - i < 16)
+            direction = _mm_and_si128(direction,
+                                      _mm_loadu_si128(reinterpret_cast<const __m128i*>(kLeading + 16 - (steps - i))));
+        sum = _mm_add_epi64(sum, _mm_sad_epu8(EndedRuns(a, direction, floor, carry), _mm_setzero_si128()));
+    }
+    const int energy = _mm_cvtsi128_si32(sum) + _mm_cvtsi128_si32(_mm_srli_si128(sum, 8));
+    return energy + Counted(std::abs(s[n - 1] - (_mm_cvtsi128_si32(carry.turn) & 0xFF)), t);
+}
+
+#else
+
+// The same walk run by run: each run ends where a step goes against it.
+int ProfileEnergy(const uint8_t* s, int n, int t)
+{
+    int energy = 0, from = s[0], direction = 0;
+    for (int i = 0; i + 1 < n; ++i) {
+        const int d = (s[i + 1] > s[i]) - (s[i + 1] < s[i]);
+        if (d != 0 && d == -direction) {
+            energy += Counted(std::abs(s[i] - from), t);
+            from = s[i];
+        }
+        direction = d != 0 ? d : direction;
+    }
+    return energy + Counted(std::abs(s[n - 1] - from), t);
+}
+
+#endif
 
 // count samples from pixel on, each `step` further (four at a time: a
 // column walk is the common case besides the row copy).
@@ -201,11 +284,9 @@ int LineEdgeEnergy(Point p, Point q, int t)
         return 0;
     // The samples first, then their runs: a walk and a run test interleaved
     // cost more per point than the two loops apart.
-    uint8_t samples[kSampleLineLimit + 1];
+    uint8_t samples[kSampleLineLimit + 16];  // room for the last sixteen-step read
     const int n = SampleLineLimited(p.x, p.y, q.x, q.y, samples);
-    int energy = 0;
-    ForEachRun(samples, n, [&](int step) { energy += step >= t ? step : 0; });
-    return energy;
+    return n < 2 || t > 255 ? 0 : ProfileEnergy(samples, n, t);
 }
 
 int CountProfileTransitions(const uint8_t* s, int n, int t)
