@@ -249,18 +249,25 @@ int SampleLineInside(const WorkingImage& image, Point p, Point q, uint8_t* out)
     const uint8_t* pixel = image.pixels + int64_t{p.y} * image.width + p.x;
     int64_t error = major / 2;
     if (4 * minor <= major) {
-        for (int k = 0; k < count;) {
-            // The points before the next minor step: error drops below zero after this many.
-            const int stretch =
-                static_cast<int>(minor == 0 ? count - k : std::min<int64_t>(error / minor + 1, count - k));
-            CopyStrided(pixel, stepMajor, stretch, out + k);
-            k += stretch;
+        if (minor == 0) {
+            CopyStrided(pixel, stepMajor, count, out);
+            return count;
+        }
+        // The points before the next minor step: error drops below zero after
+        // this many. After the first, the error starts in [major - minor,
+        // major), so a stretch is `whole` points or one more.
+        const int64_t whole = major / minor, wholeError = whole * minor;
+        int64_t stretch = error / minor + 1;
+        for (int k = 0;;) {
+            const int length = static_cast<int>(std::min<int64_t>(stretch, count - k));
+            CopyStrided(pixel, stepMajor, length, out + k);
+            k += length;
             if (k == count)
-                break;
+                return count;
             pixel += stretch * stepMajor + stepMinor;
             error += major - stretch * minor;
+            stretch = whole + (error >= wholeError);
         }
-        return count;
     }
     for (int k = 0; k + 1 < count; ++k) {
         out[k] = *pixel;

@@ -119,6 +119,32 @@ TEST_F(EdgeEnergy, LongRowsMatchTheRunByRunSum)
     }
 }
 
+TEST_F(EdgeEnergy, LinesInsideTheImageSampleTheirBresenhamPixels)
+{
+    // Every pixel different, so a point one off along or across shows.
+    paint([](int x, int y) { return static_cast<uint8_t>((x * 7 + y * 53) % 251); });
+    std::mt19937 random(11);
+    for (int round = 0; round < 2000; ++round) {
+        const int x0 = static_cast<int>(random() % kWidth), y0 = static_cast<int>(random() % kHeight);
+        const int x1 = static_cast<int>(random() % kWidth), y1 = static_cast<int>(random() % kHeight);
+        const int dx = x1 - x0, dy = y1 - y0, major = std::max(std::abs(dx), std::abs(dy));
+        const int minor = std::min(std::abs(dx), std::abs(dy));
+        const bool xMajor = std::abs(dx) >= std::abs(dy);
+        std::vector<uint8_t> expected;
+        for (int k = 0, x = x0, y = y0, error = major / 2; major >= 2 && k <= major; ++k) {
+            expected.push_back(static_cast<uint8_t>((x * 7 + y * 53) % 251));
+            (xMajor ? x : y) += (xMajor ? dx : dy) < 0 ? -1 : 1;
+            if ((error -= minor) < 0) {
+                error += major;
+                (xMajor ? y : x) += (xMajor ? dy : dx) < 0 ? -1 : 1;
+            }
+        }
+        uint8_t samples[kSampleLineLimit];
+        const int n = SampleLineLimited(x0, y0, x1, y1, samples);
+        ASSERT_EQ(std::vector<uint8_t>(samples, samples + n), expected) << x0 << "," << y0 << " -> " << x1 << "," << y1;
+    }
+}
+
 TEST_F(EdgeEnergy, EveryDirectionWalksThePixelsOfItsLine)
 {
     // Dark above row 12, light from there on: a line that crosses the row
