@@ -102,67 +102,57 @@ inline int Counted(int step, int t)
 
 #ifdef __SSE2__
 
-// Lane 15 of v in every lane.
-inline __m128i BroadcastLastLane(__m128i v)
+// Each lane takes the value of the nearest marked lane at or before it,
+// lane 0 the carry (held in lane 0) when not marked itself; values of
+// unmarked lanes must be 0. Returns each lane's value before it, and
+// carries lane 15 on. Where marks lie close together (as flat steps do on
+// a noisy line), two of the four spreading steps do.
+inline __m128i CarriedBefore(__m128i value, __m128i marked, __m128i& carry)
 {
-    const __m128i pairs = _mm_unpackhi_epi8(v, v);
-    return _mm_shuffle_epi32(_mm_unpackhi_epi16(pairs, pairs), 0xFF);
-}
-
-// Every lane not marked takes the value of the nearest marked lane before
-// it (0 when there is none); values of unmarked lanes must be 0. marked
-// becomes the lanes with a marked lane at or before them.
-inline __m128i SpreadMarked(__m128i value, __m128i& marked)
-{
+    value = _mm_or_si128(value, _mm_andnot_si128(marked, carry));
+    marked = _mm_or_si128(marked, _mm_cvtsi32_si128(0xFF));
     value = _mm_or_si128(value, _mm_andnot_si128(marked, _mm_slli_si128(value, 1)));
     marked = _mm_or_si128(marked, _mm_slli_si128(marked, 1));
     value = _mm_or_si128(value, _mm_andnot_si128(marked, _mm_slli_si128(value, 2)));
     marked = _mm_or_si128(marked, _mm_slli_si128(marked, 2));
-    value = _mm_or_si128(value, _mm_andnot_si128(marked, _mm_slli_si128(value, 4)));
-    marked = _mm_or_si128(marked, _mm_slli_si128(marked, 4));
-    value = _mm_or_si128(value, _mm_andnot_si128(marked, _mm_slli_si128(value, 8)));
-    marked = _mm_or_si128(marked, _mm_slli_si128(marked, 8));
-    return value;
+    if (_mm_movemask_epi8(marked) != 0xFFFF) {
+        value = _mm_or_si128(value, _mm_andnot_si128(marked, _mm_slli_si128(value, 4)));
+        marked = _mm_or_si128(marked, _mm_slli_si128(marked, 4));
+        value = _mm_or_si128(value, _mm_andnot_si128(marked, _mm_slli_si128(value, 8)));
+    }
+    const __m128i before = _mm_or_si128(_mm_slli_si128(value, 1), carry);
+    carry = _mm_srli_si128(value, 15);
+    return before;
 }
 
-// The state carried from one sixteen steps to the next, in all lanes.
+// The state carried from one sixteen steps to the next, in lane 0.
 struct RunCarry {
     __m128i direction;  // of the last step not flat: 1 up, 0xFF down, 0 none yet
     __m128i turn;       // the sample at the last turn
 };
 
-// Lanes before the first marked one take the carry; carry becomes the last
-// lane. Returns each lane's value before it (lane 0: the old carry's).
-inline __m128i ValueBefore(__m128i value, __m128i marked, __m128i& carry)
-{
-    value = _mm_or_si128(value, _mm_andnot_si128(marked, carry));
-    const __m128i before = _mm_or_si128(_mm_slli_si128(value, 1), _mm_srli_si128(carry, 15));
-    carry = BroadcastLastLane(value);
-    return before;
-}
-
 // The counted steps of the runs that end among sixteen steps starting at the
 // samples a; direction is 0 on flat steps and on those beyond the profile.
 __m128i EndedRuns(__m128i a, __m128i direction, __m128i floor, RunCarry& carry)
 {
-    const __m128i zero = _mm_setzero_si128(), all = _mm_cmpeq_epi8(zero, zero);
-    const int flat = _mm_movemask_epi8(_mm_cmpeq_epi8(direction, zero));
-    if (flat == 0xFFFF)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i flat = _mm_cmpeq_epi8(direction, zero);
+    const int flats = _mm_movemask_epi8(flat);
+    if (flats == 0xFFFF)
         return zero;
     // The direction before each step: that of the last step not flat.
-    __m128i held = direction, steep = all;
-    if (flat != 0) {
-        steep = _mm_xor_si128(_mm_cmpeq_epi8(direction, zero), all);
-        held = SpreadMarked(direction, steep);
+    __m128i before;
+    if (flats == 0) {
+        before = _mm_or_si128(_mm_slli_si128(direction, 1), carry.direction);
+        carry.direction = _mm_srli_si128(direction, 15);
+    } else {
+        before = CarriedBefore(direction, _mm_xor_si128(flat, _mm_cmpeq_epi8(zero, zero)), carry.direction);
     }
-    const __m128i before = ValueBefore(held, steep, carry.direction);
     // 1 against 0xFF: a run turns at the step's first sample.
     const __m128i turn = _mm_cmpeq_epi8(_mm_xor_si128(direction, before), _mm_set1_epi8(static_cast<char>(0xFE)));
     if (_mm_movemask_epi8(turn) == 0)
         return zero;
-    __m128i turned = turn;
-    const __m128i turnSample = SpreadMarked(_mm_and_si128(a, turn), turned);
-    const __m128i start = ValueBefore(turnSample, turned, carry.turn);
+    const __m128i start = CarriedBefore(_mm_and_si128(a, turn), turn, carry.turn);
     const __m128i step = _mm_or_si128(_mm_subs_epu8(a, start), _mm_subs_epu8(start, a));
     return _mm_and_si128(_mm_and_si128(step, turn), _mm_cmpeq_epi8(_mm_max_epu8(step, floor), step));
 }
@@ -177,7 +167,7 @@ int ProfileEnergy(const uint8_t* s, int n, int t)
                                                      0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
     const __m128i sign = _mm_set1_epi8(static_cast<char>(0x80)), up = _mm_set1_epi8(1);
     const __m128i floor = _mm_set1_epi8(static_cast<char>(std::max(t, 0)));
-    RunCarry carry{_mm_setzero_si128(), _mm_set1_epi8(static_cast<char>(s[0]))};
+    RunCarry carry{_mm_setzero_si128(), _mm_cvtsi32_si128(s[0])};
     __m128i sum = _mm_setzero_si128();
     const int steps = n - 1;
     for (int i = 0; i < steps; i += 16) {
