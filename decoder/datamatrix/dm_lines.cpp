@@ -105,8 +105,9 @@ inline int Counted(int step, int t)
 // Each lane takes the value of the nearest marked lane at or before it,
 // lane 0 the carry (held in lane 0) when not marked itself; values of
 // unmarked lanes must be 0. Returns each lane's value before it, and
-// carries lane 15 on. Where marks lie close together (as flat steps do on
-// a noisy line), two of the four spreading steps do.
+// carries lane 15 on. Where no lane lies more than three after a marked
+// one (flat steps come one or two at a time on a noisy line), two of the
+// four spreading steps do.
 inline __m128i CarriedBefore(__m128i value, __m128i marked, __m128i& carry)
 {
     value = _mm_or_si128(value, _mm_andnot_si128(marked, carry));
