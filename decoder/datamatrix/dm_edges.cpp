@@ -222,34 +222,43 @@ void MoveBytes(uint8_t* to, const uint8_t* from, int at)
 }
 
 template <int Dir>
-int WindowEdgesAlong(const uint8_t* run, int n, int step, int maxLevel, int t, RunEdge* out, int max, int lastStart)
+int WindowEdgesAlong(const uint8_t* run, int n, int step, int maxLevel, int t, RunEdge* out, int max, int lastStart,
+                     const uint8_t* readableEnd)
 {
     // Longer windows are rare (a track's is never): one stride-reading search does for them.
     if (n > kMaskedWindowMax)
         return WindowEdges<Dir>(RunPixels<0>{run, step}, n, maxLevel, t, out, max, lastStart);
     if (n < 2 || lastStart < 0)
         return 0;
-    // Only the window and the padding right after it are read: the rest stays untouched.
+    // The masks never take a bit from the bytes after the window: a row with
+    // enough bytes after it is searched where it lies.
+    const uint8_t* v = run;
     alignas(16) uint8_t window[kMaskedWindowMax + kMaskedWindowPadding];
-    if (step == 1)
-        CopyShortRun(window, run, n);
-    else
-        for (int k = 0; k < n; ++k)
-            window[k] = run[static_cast<int64_t>(k) * step];
-    std::memset(window + n, 0, kMaskedWindowPadding);
-    return MaskedWindowEdges<Dir>(window, n, maxLevel, t, out, max, lastStart);
+    if (step != 1 || readableEnd == nullptr || readableEnd - run < n + kMaskedWindowPadding) {
+        // Only the window and the padding right after it are read: the rest stays untouched.
+        if (step == 1)
+            CopyShortRun(window, run, n);
+        else
+            for (int k = 0; k < n; ++k)
+                window[k] = run[static_cast<int64_t>(k) * step];
+        std::memset(window + n, 0, kMaskedWindowPadding);
+        v = window;
+    }
+    return MaskedWindowEdges<Dir>(v, n, maxLevel, t, out, max, lastStart);
 }
 
 }  // namespace
 
-int WindowEdgesFalling(const uint8_t* run, int n, int step, int maxLevel, int t, RunEdge* out, int max, int lastStart)
+int WindowEdgesFalling(const uint8_t* run, int n, int step, int maxLevel, int t, RunEdge* out, int max, int lastStart,
+                       const uint8_t* readableEnd)
 {
-    return WindowEdgesAlong<-1>(run, n, step, maxLevel, t, out, max, lastStart);
+    return WindowEdgesAlong<-1>(run, n, step, maxLevel, t, out, max, lastStart, readableEnd);
 }
 
-int WindowEdgesRising(const uint8_t* run, int n, int step, int maxLevel, int t, RunEdge* out, int max, int lastStart)
+int WindowEdgesRising(const uint8_t* run, int n, int step, int maxLevel, int t, RunEdge* out, int max, int lastStart,
+                      const uint8_t* readableEnd)
 {
-    return WindowEdgesAlong<+1>(run, n, step, maxLevel, t, out, max, lastStart);
+    return WindowEdgesAlong<+1>(run, n, step, maxLevel, t, out, max, lastStart, readableEnd);
 }
 
 void ScanRowEdges(const WorkingImage& image, int row, RowEdges& out)

@@ -58,8 +58,10 @@ int AcrossLength(const WorkingImage& image, const EdgeTrack& t)
     // A run starting at pixel i has its edge at 16 (a + i) + 8 or beyond.
     const int farthest = predicted + reach - 8;
     const int lastStart = farthest < 0 ? -1 : farthest / 16 - a;
-    return t.polarity ? WindowEdgesRising(run, b - a + 1, step, maxLevel, threshold, edges, kTrackEdgesMax, lastStart)
-                      : WindowEdgesFalling(run, b - a + 1, step, maxLevel, threshold, edges, kTrackEdgesMax, lastStart);
+    const uint8_t* end = image.pixels + static_cast<int64_t>(image.width) * image.height;
+    return t.polarity
+               ? WindowEdgesRising(run, b - a + 1, step, maxLevel, threshold, edges, kTrackEdgesMax, lastStart, end)
+               : WindowEdgesFalling(run, b - a + 1, step, maxLevel, threshold, edges, kTrackEdgesMax, lastStart, end);
 }
 
 // Nearest edge to the prediction within the single-row tolerance; of equal distances the later one.
@@ -161,8 +163,8 @@ void AddFitPoint(EdgeTrack& t, int along, int across)
     t.fitN += 1;
     t.fitA += along;
     t.fitC += across;
-    t.fitAA += double(along) * along;
-    t.fitAC += double(along) * across;
+    t.fitAA += int64_t{along} * along;
+    t.fitAC += int64_t{along} * across;
 }
 
 [[gnu::always_inline]] inline void MoveEnd(EdgeTrack& t, int dir, const Hit& hit, int along, int rows)
@@ -328,11 +330,12 @@ EdgeTrack NewTrack(bool vertical, int polarity, int along, int across, int level
 
 int32_t FittedAcross(const EdgeTrack& t, int along)
 {
-    const double det = t.fitN * t.fitAA - t.fitA * t.fitA;
-    if (t.fitN < 2 || det == 0)
+    const double n = double(t.fitN), a = double(t.fitA), c = double(t.fitC);
+    const double det = n * double(t.fitAA) - a * a;
+    if (n < 2 || det == 0)
         return along <= t.headAlong ? t.headAcross : t.tailAcross;
-    const double slope = (t.fitN * t.fitAC - t.fitA * t.fitC) / det;
-    const double intercept = (t.fitC - slope * t.fitA) / t.fitN;
+    const double slope = (n * double(t.fitAC) - a * c) / det;
+    const double intercept = (c - slope * a) / n;
     return static_cast<int32_t>(std::lround(intercept + slope * along));
 }
 

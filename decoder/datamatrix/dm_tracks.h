@@ -33,7 +33,8 @@ struct EdgeTrack {
     uint8_t headMissWindow;
     // Least-squares sums of every edge point taken (along, across in 1/16 px),
     // so a track's line is not tilted by its ends bending round a corner.
-    double fitN, fitA, fitC, fitAA, fitAC;
+    // Integers: exact, and they stay below 2^53, so the fit sees the same sums as doubles.
+    int64_t fitN, fitA, fitC, fitAA, fitAC;
 };
 
 // Across position (1/16 px) of the track's fitted line at an along position.
