@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "dm_search.h"
+#include "dm_window_edges.h"
 
 namespace barvex {
 namespace {
@@ -58,10 +59,16 @@ int AcrossLength(const WorkingImage& image, const EdgeTrack& t)
     // A run starting at pixel i has its edge at 16 (a + i) + 8 or beyond.
     const int farthest = predicted + reach - 8;
     const int lastStart = farthest < 0 ? -1 : farthest / 16 - a;
+    const int n = b - a + 1;
     const uint8_t* end = image.pixels + static_cast<int64_t>(image.width) * image.height;
-    return t.polarity
-               ? WindowEdgesRising(run, b - a + 1, step, maxLevel, threshold, edges, kTrackEdgesMax, lastStart, end)
-               : WindowEdgesFalling(run, b - a + 1, step, maxLevel, threshold, edges, kTrackEdgesMax, lastStart, end);
+    if (n > window_edges::kMaskedWindowMax)  // wider than a track's window ever is
+        return t.polarity
+                   ? WindowEdgesRising(run, n, step, maxLevel, threshold, edges, kTrackEdgesMax, lastStart, end)
+                   : WindowEdgesFalling(run, n, step, maxLevel, threshold, edges, kTrackEdgesMax, lastStart, end);
+    return t.polarity ? window_edges::ShortWindowEdges<+1>(run, n, step, maxLevel, threshold, edges, kTrackEdgesMax,
+                                                           lastStart, end)
+                      : window_edges::ShortWindowEdges<-1>(run, n, step, maxLevel, threshold, edges, kTrackEdgesMax,
+                                                           lastStart, end);
 }
 
 // Nearest edge to the prediction within the single-row tolerance; of equal distances the later one.
