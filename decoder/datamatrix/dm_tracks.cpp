@@ -242,7 +242,7 @@ bool SingleRows(const WorkingImage& image, EdgeTrack& t, int dir, int limit, int
 }
 
 // Steps of 4 or 2 rows with the gap search after a miss; true when the limit was reached.
-bool Steps(const WorkingImage& image, EdgeTrack& t, int dir, int limit, int& c)
+bool StepsOn(const WorkingImage& image, EdgeTrack& t, int dir, int limit, int& c)
 {
     for (;;) {
         const End e = EndOf(t, dir);
@@ -281,6 +281,18 @@ bool Steps(const WorkingImage& image, EdgeTrack& t, int dir, int limit, int& c)
         if (!resumed)
             return false;
     }
+}
+
+// Steps work on local copies of the image and the track: the edge searches
+// store through pointers, and the fields of a track reached by reference
+// would be read again after every store. (Single rows are too few to gain.)
+bool Steps(const WorkingImage& image, EdgeTrack& track, int dir, int limit, int& c)
+{
+    const WorkingImage local = image;
+    EdgeTrack t = track;
+    const bool reached = StepsOn(local, t, dir, limit, c);
+    track = t;
+    return reached;
 }
 
 void Extend(const WorkingImage& image, EdgeTrack& t, int dir, int limit, bool measured)
