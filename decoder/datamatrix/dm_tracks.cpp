@@ -336,8 +336,6 @@ EdgeTrack NewTrack(bool vertical, int polarity, int along, int across, int level
     t.vertical = vertical ? 1 : 0;
     t.headAcross = t.tailAcross = across;
     t.headAlong = t.tailAlong = along;
-    t.startX = vertical ? across >> 4 : along;
-    t.startY = vertical ? along : across >> 4;
     t.headLevel = t.tailLevel = static_cast<uint8_t>(std::clamp(level, 0, 255));
     t.window = static_cast<uint8_t>(std::clamp(run, 0, 255));
     t.fixedThreshold = fixedThreshold;
