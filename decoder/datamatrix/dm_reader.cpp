@@ -273,8 +273,9 @@ int ReadDataMatrixSymbols(SymbolArea& area)
     void* blocks[3] = {WorkPoolAlloc(listBytes), nullptr, nullptr};
     if (blocks[0] == nullptr)
         return kDmRejected;
+    // The search writes each candidate whole and nothing past the count it
+    // returns is read: the list needs no clearing.
     auto* candidates = static_cast<FinderCandidate*>(blocks[0]);
-    std::memset(candidates, 0, static_cast<size_t>(listBytes));
     st.bestCode = kDmRejected;
     st.attempts = 0;
     area.records[0].count = 0;
@@ -294,7 +295,7 @@ int ReadDataMatrixSymbols(SymbolArea& area)
     }
     auto* pairs = static_cast<int32_t*>(blocks[1]);
     auto* marks = static_cast<uint8_t*>(blocks[2]);
-    std::memset(marks, kUntried, kDmMaxCandidates);
+    std::memset(marks, kUntried, static_cast<size_t>(n));
     // Candidates like a timing side's L, and the wide-angle ones (last in the
     // list), are left out of the pairs (ok 0) and tried last; short L's
     // without timing sides are not tried (marked tried).

@@ -61,7 +61,9 @@ TEST(SmoothImage3Point, EqualsThePixelByPixelRuleAtEveryWidth)
 
 // The fused filter gives two single passes' bytes: around its 16-pixel
 // vector width, on the shortest images (the last row stays as it is) and on
-// extreme values, where a rounding slip in either pass would show.
+// extreme values, where a rounding slip in either pass would show. Into a
+// separate image it writes every byte (the kept last row and column too)
+// and leaves its source alone.
 TEST(SmoothImage3PointTwice, EqualsTwoSinglePasses)
 {
     for (int w : {2, 3, 15, 16, 17, 18, 33, 640, 1921})
@@ -72,12 +74,19 @@ TEST(SmoothImage3PointTwice, EqualsTwoSinglePasses)
             std::vector<uint8_t> expected = image;
             SmoothImage3Point(expected.data(), w, h);
             SmoothImage3Point(expected.data(), w, h);
+            const std::vector<uint8_t> source = image;
+            std::vector<uint8_t> out(image.size(), 0x5A);
+            SmoothImage3PointTwiceInto(source.data(), out.data(), w, h);
+            EXPECT_EQ(out, expected) << w << "x" << h << " into";
             SmoothImage3PointTwice(image.data(), w, h);
             EXPECT_EQ(image, expected) << w << "x" << h;
         }
-    std::vector<uint8_t> column = {10, 200, 30, 40};
-    SmoothImage3PointTwice(column.data(), 1, 4);
-    EXPECT_EQ(column, (std::vector<uint8_t>{10, 200, 30, 40}));
+    const std::vector<uint8_t> column = {10, 200, 30, 40};
+    std::vector<uint8_t> inPlace = column, out(4, 0x5A);
+    SmoothImage3PointTwice(inPlace.data(), 1, 4);
+    SmoothImage3PointTwiceInto(column.data(), out.data(), 1, 4);
+    EXPECT_EQ(inPlace, column);
+    EXPECT_EQ(out, column);
 }
 
 TEST(SmoothImage3Point, NarrowImagesStayUnchanged)
