@@ -16,8 +16,8 @@ struct EdgeTrack {
     int32_t vertical;
     int32_t headAcross, headAlong;  // upper (left) end
     int32_t tailAcross, tailAlong;  // lower (right) end
-    int32_t drift;   // tail - head across, 1/16 px
-    int32_t length;  // rows (columns) covered
+    int32_t drift;                  // tail - head across, 1/16 px
+    int32_t length;                 // rows (columns) covered
     int32_t misses;
     uint8_t headLevel, tailLevel;
     uint8_t window;
