@@ -30,33 +30,76 @@ void FoldRowExtremes(const uint8_t* row, int n, uint8_t* low, uint8_t* high)
     }
 }
 
+// out[s] = the least (Lowest) or greatest of v[s .. s + 6], for every s with s + 7 <= n.
+template <bool Lowest>
+void SevenWide(const uint8_t* v, int n, uint8_t* out)
+{
+    int s = 0;
+#ifdef __SSE2__
+    auto load = [v](int at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + at)); };
+    for (; s + 22 <= n; s += 16) {
+        __m128i m = load(s);
+        for (int k = 1; k < 7; ++k)
+            m = Lowest ? _mm_min_epu8(m, load(s + k)) : _mm_max_epu8(m, load(s + k));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + s), m);
+    }
+#endif
+    for (; s + 7 <= n; ++s) {
+        uint8_t m = v[s];
+        for (int k = 1; k < 7; ++k)
+            m = Lowest ? std::min(m, v[s + k]) : std::max(m, v[s + k]);
+        out[s] = m;
+    }
+}
+
 // Darkest and brightest grey of every column over the rows of one block
-// row's window: the blocks of that row then share them instead of each
-// scanning its whole 7 x 7 window.
+// row's window, and of every seven columns side by side: the blocks of that
+// row then share them instead of each scanning its whole 7 x 7 window.
 struct ColumnExtremes {
-    std::vector<uint8_t> low, high;
+    std::vector<uint8_t> low, high, windowLow, windowHigh;
 
     void measure(const ModuleGrid& grid, int r0, int r1)
     {
-        low.assign(static_cast<size_t>(grid.columns), 255);
-        high.assign(static_cast<size_t>(grid.columns), 0);
+        const size_t n = static_cast<size_t>(grid.columns);
+        low.assign(n, 255);
+        high.assign(n, 0);
         for (int r = r0; r < r1; ++r)
             FoldRowExtremes(grid.grey + static_cast<int64_t>(r) * grid.columns, grid.columns, low.data(), high.data());
+        windowLow.resize(n);
+        windowHigh.resize(n);
+        SevenWide<true>(low.data(), grid.columns, windowLow.data());
+        SevenWide<false>(high.data(), grid.columns, windowHigh.data());
     }
 };
 
 // Threshold of one 3 x 3 block from the 7 x 7 window around it (clipped).
-int BlockThreshold(const ModuleGrid& grid, const ColumnExtremes& extremes, int blockColumn)
+uint8_t BlockThreshold(const ModuleGrid& grid, const ColumnExtremes& extremes, int blockColumn)
 {
     const int c0 = std::max(blockColumn - 2, 0), c1 = std::min(blockColumn + 5, grid.columns);
     int low = 255, high = 0;
-    for (int c = c0; c < c1; ++c) {
-        low = std::min<int>(low, extremes.low[c]);
-        high = std::max<int>(high, extremes.high[c]);
+    if (c1 - c0 == 7) {
+        low = extremes.windowLow[c0];
+        high = extremes.windowHigh[c0];
+    } else {
+        // A window clipped at the grid's first or last column.
+        for (int c = c0; c < c1; ++c) {
+            low = std::min<int>(low, extremes.low[c]);
+            high = std::max<int>(high, extremes.high[c]);
+        }
     }
     if (high - low >= 16)
-        return (low + high) >> 1;
+        return static_cast<uint8_t>((low + high) >> 1);
     return low < 200 ? 254 : 1;  // a flat window: dark below 200, light above
+}
+
+// Every column's threshold for one block row: its block's, repeated (the
+// buffer holds two columns more, for a last block cut short).
+void ThresholdRow(const ModuleGrid& grid, const ColumnExtremes& extremes, uint8_t* thresholds)
+{
+    for (int bc = 0; bc < grid.columns; bc += 3) {
+        const uint8_t t = BlockThreshold(grid, extremes, bc);
+        thresholds[bc] = thresholds[bc + 1] = thresholds[bc + 2] = t;
+    }
 }
 
 // Outlier of one axis: +1 brighter than both neighbours by more than the
@@ -109,6 +152,84 @@ void AdaptiveWindow(int r, int c, int rows, int columns, int* row0, int* column0
         *column0 = c == 0 ? 0 : (c == columns - 1 ? columns - 3 : c - 1);
 }
 
+// Module (r, c) against its block's threshold, overruled by a clear outlier.
+uint8_t ClassifyModule(const ModuleGrid& grid, int r, int c, int threshold)
+{
+    const int i = r * grid.columns + c;
+    const int verdict = grid.neighbourCheck ? NeighbourVerdict(grid, r, c) : 0;
+    const bool isBright = verdict != 0 ? verdict > 0 : grid.grey[i] > threshold;
+    return static_cast<uint8_t>(isBright ^ grid.invert);
+}
+
+#ifdef __SSE2__
+// Unsigned a > b for every byte.
+__m128i GreaterBytes(__m128i a, __m128i b)
+{
+    const __m128i bias = _mm_set1_epi8(static_cast<char>(0x80));
+    return _mm_cmpgt_epi8(_mm_xor_si128(a, bias), _mm_xor_si128(b, bias));
+}
+
+// Outlier on one axis for sixteen greys at once: bright where brighter than
+// both neighbours by more than the margin, dark where darker (and not
+// bright). Saturating sums keep Outlier's comparisons exact: a bound past 0
+// or 255 is one no grey can cross, as before.
+struct OutlierMasks {
+    __m128i bright, dark;
+
+    OutlierMasks(__m128i grey, __m128i before, __m128i after, __m128i margin)
+    {
+        bright = GreaterBytes(grey, _mm_adds_epu8(_mm_max_epu8(before, after), margin));
+        dark = _mm_andnot_si128(bright, GreaterBytes(_mm_subs_epu8(_mm_min_epu8(before, after), margin), grey));
+    }
+    OutlierMasks() : bright(_mm_setzero_si128()), dark(_mm_setzero_si128()) {}
+};
+
+// ClassifyModule for sixteen modules of row r from column c, none in the
+// first or last column, with the neighbour check on and a margin of 0..255.
+// The first and last row have no vertical verdict.
+void ClassifySixteen(const ModuleGrid& grid, int r, int c, const uint8_t* thresholds)
+{
+    const uint8_t* row = grid.grey + static_cast<int64_t>(r) * grid.columns + c;
+    auto load = [](const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+    const __m128i margin = _mm_set1_epi8(static_cast<char>(grid.margin));
+    const __m128i grey = load(row);
+    const OutlierMasks h(grey, load(row - 1), load(row + 1), margin);
+    const bool inner = r >= 1 && r <= grid.rows - 2;
+    const OutlierMasks v =
+        inner ? OutlierMasks(grey, load(row - grid.columns), load(row + grid.columns), margin) : OutlierMasks();
+    // One outlier verdict stands unless the other axis says the opposite.
+    const __m128i bright = _mm_or_si128(_mm_andnot_si128(v.dark, h.bright), _mm_andnot_si128(h.dark, v.bright));
+    const __m128i dark = _mm_or_si128(_mm_andnot_si128(v.bright, h.dark), _mm_andnot_si128(h.bright, v.dark));
+    const __m128i aboveThreshold = GreaterBytes(grey, load(thresholds + c));
+    const __m128i isBright = _mm_or_si128(bright, _mm_andnot_si128(dark, aboveThreshold));
+    const __m128i bits =
+        _mm_xor_si128(_mm_and_si128(isBright, _mm_set1_epi8(1)), _mm_set1_epi8(static_cast<char>(grid.invert)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(grid.bits + static_cast<int64_t>(r) * grid.columns + c), bits);
+}
+#endif
+
+void ClassifyRow(const ModuleGrid& grid, int r, const uint8_t* thresholds)
+{
+    uint8_t* bits = grid.bits + static_cast<int64_t>(r) * grid.columns;
+#ifdef __SSE2__
+    const int last = grid.columns - 1;
+    if (grid.neighbourCheck && grid.margin >= 0 && grid.margin <= 255 && grid.columns >= 18) {
+        bits[0] = ClassifyModule(grid, r, 0, thresholds[0]);
+        int c = 1;
+        for (; c + 16 <= last; c += 16)
+            ClassifySixteen(grid, r, c, thresholds);
+        // The rest as the run that ends before the last column: modules
+        // classed twice come out the same.
+        if (c < last)
+            ClassifySixteen(grid, r, last - 16, thresholds);
+        bits[last] = ClassifyModule(grid, r, last, thresholds[last]);
+        return;
+    }
+#endif
+    for (int c = 0; c < grid.columns; ++c)
+        bits[c] = ClassifyModule(grid, r, c, thresholds[c]);
+}
+
 }  // namespace
 
 int BinarizeModuleGrid(ModuleGrid& grid)
@@ -116,27 +237,15 @@ int BinarizeModuleGrid(ModuleGrid& grid)
     if (grid.grey == nullptr || grid.bits == nullptr || grid.columns <= 0 || grid.rows <= 0)
         return 0;
     grid.invert = grid.invert > 0 ? 1 : 0;
-    const uint8_t bright = static_cast<uint8_t>(1 ^ grid.invert), dark = static_cast<uint8_t>(grid.invert);
     // Kept between calls: a grid per candidate would otherwise allocate each time.
     thread_local ColumnExtremes extremes;
+    thread_local std::vector<uint8_t> thresholds;
+    thresholds.resize(static_cast<size_t>(grid.columns) + 2);
     for (int br = 0; br < grid.rows; br += 3) {
         extremes.measure(grid, std::max(br - 2, 0), std::min(br + 5, grid.rows));
-        for (int bc = 0; bc < grid.columns; bc += 3) {
-            const int threshold = BlockThreshold(grid, extremes, bc);
-            for (int r = br; r < std::min(br + 3, grid.rows); ++r)
-                for (int c = bc; c < std::min(bc + 3, grid.columns); ++c) {
-                    const int i = r * grid.columns + c;
-                    uint8_t bit = static_cast<uint8_t>((grid.grey[i] > threshold) ^ grid.invert);
-                    if (grid.neighbourCheck) {
-                        const int verdict = NeighbourVerdict(grid, r, c);
-                        if (verdict > 0)
-                            bit = bright;
-                        else if (verdict < 0)
-                            bit = dark;
-                    }
-                    grid.bits[i] = bit;
-                }
-        }
+        ThresholdRow(grid, extremes, thresholds.data());
+        for (int r = br; r < std::min(br + 3, grid.rows); ++r)
+            ClassifyRow(grid, r, thresholds.data());
     }
     return 1;
 }

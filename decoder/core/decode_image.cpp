@@ -1,6 +1,6 @@
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 
 #include "front_end.h"
 #include "image.h"
@@ -15,56 +15,96 @@ bool UsableSize(int width, int height)
     return width > 0 && height > 0 && width <= BARVEX_MAX_IMAGE_SIDE && height <= BARVEX_MAX_IMAGE_SIDE;
 }
 
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
+// Storage kept from one picture to the next. Fresh blocks of a few hundred
+// KB per picture went to the system and back every time, and clearing and
+// faulting them in cost more than reading a small picture.
+
+// The working copy's storage: it grows to the largest picture seen, up to
+// kKeptPixelBytes; a larger one is given back after its decode.
+constexpr size_t kKeptPixelBytes = size_t{1} << 24;
+
+struct PixelStore {
+    uint8_t* data = nullptr;
+    size_t capacity = 0;
+
+    ~PixelStore() { release(); }
+    uint8_t* reserve(size_t size)
+    {
+        if (size > capacity) {
+            release();
+            data = static_cast<uint8_t*>(std::malloc(size));
+            capacity = data != nullptr ? size : 0;
+        }
+        return data;
+    }
+    void trim()
+    {
+        if (capacity > kKeptPixelBytes)
+            release();
+    }
+    void release()
+    {
+        std::free(data);
+        data = nullptr;
+        capacity = 0;
+    }
 };
 
-template <class T>
-using Owned = std::unique_ptr<T, FreeDeleter>;
+// The readers' result areas, zero between decodes as a fresh area would be.
+// A reader fills records 0 .. count - 1 only, so clearing those after the
+// collector has copied them is enough. QR and Data Matrix take turns in one
+// list: the QR records are copied before the Data Matrix reader starts.
+struct ResultAreas {
+    LinearArea linear;
+    SymbolResult symbols[std::max(kQrAreaRecords, kDataMatrixAreaRecords)];
+};
+
+PixelStore g_pixels;
+ResultAreas g_areas{};
+
+template <class Record>
+void ClearFilledRecords(Record* records, int capacity)
+{
+    const int filled = std::clamp(records[0].count, 1, capacity);
+    std::memset(records, 0, sizeof(Record) * static_cast<size_t>(filled));
+}
 
 void RunLinear(DecodeResults& results)
 {
-    Owned<LinearArea> area(static_cast<LinearArea*>(std::calloc(1, sizeof(LinearArea))));
-    if (!area)
-        return;  // no reader runs without its area
+    LinearArea& area = g_areas.linear;
     WriteStageLog("C1DDe1_Before");
-    CollectLinearResults(*area, results);
+    CollectLinearResults(area, results);
     WriteStageLog("C1DDe1_After");
-}
-
-Owned<SymbolResult> NewSymbolRecords(int capacity)
-{
-    return Owned<SymbolResult>(static_cast<SymbolResult*>(std::calloc(capacity, sizeof(SymbolResult))));
+    ClearFilledRecords(area.records, kLinearAreaRecords);
+    area.valid = 0;
 }
 
 void RunQr(DecodeResults& results)
 {
-    Owned<SymbolResult> records = NewSymbolRecords(kQrAreaRecords);
-    if (!records)
-        return;
-    SymbolArea area{records.get(), kQrAreaRecords, 0};
+    SymbolArea area{g_areas.symbols, kQrAreaRecords, 0};
     WriteStageLog("QR_Before");
     CollectQrResults(area, results);
     WriteStageLog("QR_After");
+    ClearFilledRecords(area.records, area.capacity);
 }
 
 void RunDataMatrix(DecodeResults& results)
 {
     WriteStageLog("DM_Before");
-    Owned<SymbolResult> records = NewSymbolRecords(kDataMatrixAreaRecords);
-    if (records) {
-        SymbolArea area{records.get(), kDataMatrixAreaRecords, 0};
-        CollectDataMatrixResults(area, results);
-    }
+    SymbolArea area{g_areas.symbols, kDataMatrixAreaRecords, 0};
+    CollectDataMatrixResults(area, results);
+    ClearFilledRecords(area.records, area.capacity);
     WriteStageLog("DM_After");
 }
 
-void Smooth(WorkingImage& image)
+// The working copy of the caller's picture, smoothed on the way in.
+void CopySmoothed(const uint8_t* gray, WorkingImage& image)
 {
     if (Settings().smoothFlag != 0) {
+        std::memcpy(image.pixels, gray, static_cast<size_t>(image.width) * static_cast<size_t>(image.height));
         SmoothImage5x5(image.pixels, image.width, image.height);
     } else {
-        SmoothImage3PointTwice(image.pixels, image.width, image.height);
+        SmoothImage3PointTwiceInto(gray, image.pixels, image.width, image.height);
     }
 }
 
@@ -77,19 +117,18 @@ int DecodeImage(int width, int height, const unsigned char* gray, DecodeResults*
         return BARVEX_DECODE_NO_IMAGE;
 
     const size_t size = static_cast<size_t>(width) * static_cast<size_t>(height);
-    Owned<uint8_t> pixels(static_cast<uint8_t*>(std::malloc(size)));
+    uint8_t* pixels = g_pixels.reserve(size);
     std::memset(results, 0, sizeof *results);
-    if (!pixels) {
+    if (pixels == nullptr) {
         WriteStageLog("Dec_Fail");
         return BARVEX_DECODE_NONE;
     }
-    std::memcpy(pixels.get(), gray, size);
     WorkingImage& image = CurrentImage();
-    image = WorkingImage{pixels.get(), width, height};
+    image = WorkingImage{pixels, width, height};
     SetCallerPixels(gray);
     SelectImageSampler(image.pixels, width, height);
 
-    Smooth(image);
+    CopySmoothed(gray, image);
     WorkPoolReset();
     ClearFieldSelection();
 
@@ -103,7 +142,7 @@ int DecodeImage(int width, int height, const unsigned char* gray, DecodeResults*
 
     image = WorkingImage{nullptr, 0, 0};
     SetCallerPixels(nullptr);
-    pixels.reset();
+    g_pixels.trim();
     if (results->count > 0) {
         WriteStageLog("Dec_Suc");
         return BARVEX_DECODE_FOUND;

@@ -23,6 +23,9 @@ void SetCallerPixels(const uint8_t* pixels);
 void SmoothImage3Point(uint8_t* image, int width, int height);
 // SmoothImage3Point applied twice, in one pass over the image.
 void SmoothImage3PointTwice(uint8_t* image, int width, int height);
+// The same from source into out (width x height each), source left as it is;
+// the two may be one image.
+void SmoothImage3PointTwiceInto(const uint8_t* source, uint8_t* out, int width, int height);
 void SmoothImage5x5(uint8_t* image, int width, int height);
 
 struct ImageSampler {

@@ -1,5 +1,6 @@
 #include "reed_solomon.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace barvex {
@@ -68,7 +69,8 @@ struct ReedSolomonDecoder {
     int inverse(int a) const;
     int alphaPow(int power) const;
     int evaluate(const int* poly, int degree, int x) const;
-    int syndrome(const int32_t* values, int total, bool highestFirst, int x) const;
+    void syndromes4(const int32_t* values, int total, bool highestFirst, const int* xs, int* out) const;
+    bool computeSyndromes(const int32_t* values, int total, int nEcc, bool highestFirst, int firstRoot);
     int berlekampMassey(const int* s, int n);
     int correct(int32_t* values, int length, int nEcc);
 };
@@ -182,20 +184,45 @@ int ReedSolomonDecoder::evaluate(const int* poly, int degree, int x) const
     return r;
 }
 
-// The block's value at x by Horner's rule, walking the storage in the order
-// of falling degree; one row of the product table serves the whole walk.
-int ReedSolomonDecoder::syndrome(const int32_t* values, int total, bool highestFirst, int x) const
+// The block's values at four points by Horner's rule, walking the storage
+// in the order of falling degree; one row of the product table serves each
+// point. Four chains in one walk keep the lookups from waiting on each other.
+void ReedSolomonDecoder::syndromes4(const int32_t* values, int total, bool highestFirst, const int* xs, int* out) const
 {
-    const uint8_t* timesX = products + x * kProductFieldSize;
-    int r = 0;
-    if (highestFirst) {
-        for (int i = 0; i < total; ++i)
-            r = timesX[r] ^ values[i];
-    } else {
-        for (int i = total - 1; i >= 0; --i)
-            r = timesX[r] ^ values[i];
+    const uint8_t *t0 = products + xs[0] * kProductFieldSize, *t1 = products + xs[1] * kProductFieldSize;
+    const uint8_t *t2 = products + xs[2] * kProductFieldSize, *t3 = products + xs[3] * kProductFieldSize;
+    int r0 = 0, r1 = 0, r2 = 0, r3 = 0;
+    const int first = highestFirst ? 0 : total - 1, step = highestFirst ? 1 : -1;
+    for (int k = 0, i = first; k < total; ++k, i += step) {
+        const int v = values[i];
+        r0 = t0[r0] ^ v;
+        r1 = t1[r1] ^ v;
+        r2 = t2[r2] ^ v;
+        r3 = t3[r3] ^ v;
     }
-    return r;
+    out[0] = r0;
+    out[1] = r1;
+    out[2] = r2;
+    out[3] = r3;
+}
+
+// S_i = block(a^(firstRoot + i)) for i < nEcc; true when all are zero.
+bool ReedSolomonDecoder::computeSyndromes(const int32_t* values, int total, int nEcc, bool highestFirst, int firstRoot)
+{
+    int found[4];
+    int points[4];
+    for (int i = 0; i < nEcc; i += 4) {
+        // A last group of fewer than four repeats its final point: its extra values are dropped.
+        for (int j = 0; j < 4; ++j)
+            points[j] = alphaPow(firstRoot + std::min(i + j, nEcc - 1));
+        syndromes4(values, total, highestFirst, points, found);
+        for (int j = 0; j < 4 && i + j < nEcc; ++j)
+            syndromes[i + j] = found[j];
+    }
+    for (int i = 0; i < nEcc; ++i)
+        if (syndromes[i])
+            return false;
+    return true;
 }
 
 // Berlekamp-Massey over s[0..n-1]; fills lambda, returns the degree L.
@@ -260,14 +287,7 @@ int ReedSolomonDecoder::correct(int32_t* values, int length, int nEcc)
 
     const int firstRoot = form == kRsFormQr ? 0 : 1;
 
-    bool clean = true;
-    for (int i = 0; i < nEcc; ++i) {
-        syndromes[i] = syndrome(values, total, form == kRsFormDataMatrix, alphaPow(firstRoot + i));
-        if (syndromes[i])
-            clean = false;
-    }
-
-    if (!clean) {
+    if (!computeSyndromes(values, total, nEcc, form == kRsFormDataMatrix, firstRoot)) {
         const int L = berlekampMassey(syndromes, nEcc);
         // Beyond half the check codewords a "correction" would only pick a
         // wrong codeword; both forms refuse it.
@@ -334,6 +354,9 @@ int ReedSolomonDecoder::correct(int32_t* values, int length, int nEcc)
 int SelectGaloisField(int variant, int polynomial)
 {
     ReedSolomonDecoder& d = decoder();
+    // The readers select their field before every block: the same selection is kept as it is.
+    if (d.log && d.variant == variant && d.polynomial == polynomial)
+        return 1;
     int index = -1;
     if (polynomial == 285)
         index = kField285;

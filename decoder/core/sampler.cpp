@@ -1,4 +1,10 @@
+#include <cstring>
+
 #include "image.h"
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace barvex {
 namespace {
@@ -30,6 +36,70 @@ inline int Mean(const uint8_t* image, int32_t stride, int32_t limitX16, int32_t 
     const uint8_t* p = image + static_cast<int64_t>(y16 >> 4) * stride + (x16 >> 4);
     return (p[0] + p[1] + p[stride] + p[stride + 1]) >> 2;
 }
+
+#ifdef __SSE2__
+// True when all four points lie inside (the test Bilinear makes of each).
+inline bool FourInside(const int32_t* xs, const int32_t* ys, int32_t limitX16, int32_t limitY16)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(xs));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ys));
+    const __m128i insideX = _mm_andnot_si128(_mm_cmplt_epi32(x, zero), _mm_cmplt_epi32(x, _mm_set1_epi32(limitX16)));
+    const __m128i insideY = _mm_andnot_si128(_mm_cmplt_epi32(y, zero), _mm_cmplt_epi32(y, _mm_set1_epi32(limitY16)));
+    return _mm_movemask_epi8(_mm_and_si128(insideX, insideY)) == 0xFFFF;
+}
+
+// Pixel pair k of four (the bytes at p and p + 1) into 16-bit lane k.
+template <int K>
+__m128i InsertPair(__m128i v, const uint8_t* p)
+{
+    uint16_t pair;
+    std::memcpy(&pair, p, 2);
+    return _mm_insert_epi16(v, pair, K);
+}
+
+// Pairs of 16-bit lanes (low, high) in each 32-bit lane.
+__m128i Pairs(__m128i low, __m128i high)
+{
+    return _mm_or_si128(low, _mm_slli_epi32(high, 16));
+}
+
+// Bilinear of four inside points at once, the same integer sum as each
+// point's own: along x on both rows (16 - fx, fx), then along y (16 - fy,
+// fy), each step one multiply-add of 16-bit pairs.
+inline void BilinearFour(const uint8_t* image, int32_t stride, const int32_t* xs, const int32_t* ys, uint8_t* out)
+{
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(xs));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ys));
+    // Row starts: the 32 x 32-bit products of lanes 0, 2 and of lanes 1, 3.
+    const __m128i rows = _mm_srai_epi32(y, 4), strides = _mm_set1_epi32(stride);
+    const __m128i even = _mm_mul_epu32(rows, strides), odd = _mm_mul_epu32(_mm_srli_epi64(rows, 32), strides);
+    const __m128i starts = _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)),
+                                              _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
+    alignas(16) int32_t at[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(at), _mm_add_epi32(starts, _mm_srai_epi32(x, 4)));
+    const __m128i zero = _mm_setzero_si128();
+    __m128i upper = zero, lower = zero;
+    upper = InsertPair<0>(upper, image + at[0]);
+    upper = InsertPair<1>(upper, image + at[1]);
+    upper = InsertPair<2>(upper, image + at[2]);
+    upper = InsertPair<3>(upper, image + at[3]);
+    lower = InsertPair<0>(lower, image + at[0] + stride);
+    lower = InsertPair<1>(lower, image + at[1] + stride);
+    lower = InsertPair<2>(lower, image + at[2] + stride);
+    lower = InsertPair<3>(lower, image + at[3] + stride);
+    const __m128i fifteen = _mm_set1_epi32(15), sixteen = _mm_set1_epi32(16);
+    const __m128i fx = _mm_and_si128(x, fifteen), fy = _mm_and_si128(y, fifteen);
+    const __m128i acrossWeights = Pairs(_mm_sub_epi32(sixteen, fx), fx);
+    const __m128i downWeights = Pairs(_mm_sub_epi32(sixteen, fy), fy);
+    // Each row's sum is at most 16 * 255: it fits a 16-bit lane for the second step.
+    const __m128i top = _mm_madd_epi16(_mm_unpacklo_epi8(upper, zero), acrossWeights);
+    const __m128i bottom = _mm_madd_epi16(_mm_unpacklo_epi8(lower, zero), acrossWeights);
+    const __m128i values = _mm_srli_epi32(_mm_madd_epi16(Pairs(top, bottom), downWeights), 8);
+    const int32_t bytes = _mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(values, zero), zero));
+    std::memcpy(out, &bytes, 4);
+}
+#endif
 
 template <int32_t W, int32_t H>
 struct FixedSize {
@@ -63,7 +133,18 @@ void PointList(const int32_t* xs, const int32_t* ys, int n, int defaultValue, ui
         return;
     }
     const int32_t stride = Size::stride(), limitX = Size::limitX(), limitY = Size::limitY();
-    for (int i = 0; i < n; ++i)
+    int i = 0;
+#ifdef __SSE2__
+    for (; i + 4 <= n; i += 4) {
+        if (FourInside(xs + i, ys + i, limitX, limitY)) {
+            BilinearFour(image, stride, xs + i, ys + i, out + i);
+            continue;
+        }
+        for (int k = i; k < i + 4; ++k)
+            out[k] = static_cast<uint8_t>(Bilinear(image, stride, limitX, limitY, xs[k], ys[k], defaultValue));
+    }
+#endif
+    for (; i < n; ++i)
         out[i] = static_cast<uint8_t>(Bilinear(image, stride, limitX, limitY, xs[i], ys[i], defaultValue));
 }
 

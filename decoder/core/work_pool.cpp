@@ -1,5 +1,6 @@
 #include "work_pool.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace barvex {
@@ -7,6 +8,9 @@ namespace {
 
 alignas(16) uint8_t g_arena[kWorkPoolCapacity];
 WorkPool g_pool{};
+// Block records at and past this index are all zero: a reset clears only
+// the records written since the last one (most decodes take a few blocks).
+int32_t g_blocksWritten = 0;
 
 }  // namespace
 
@@ -17,7 +21,8 @@ void WorkPoolReset()
     g_pool.base = g_arena;
     g_pool.count = 0;
     g_pool.maxBlocks = kWorkPoolMaxBlocks;
-    std::memset(g_pool.blocks, 0, sizeof g_pool.blocks);
+    std::memset(g_pool.blocks, 0, sizeof(PoolBlock) * static_cast<size_t>(g_blocksWritten));
+    g_blocksWritten = 0;
     g_pool.free = kWorkPoolCapacity;
 }
 
@@ -32,6 +37,7 @@ void* WorkPoolAlloc(int length)
     uint8_t* block = g_pool.base + g_pool.used;
     g_pool.blocks[g_pool.count] = PoolBlock{block, g_pool.used, static_cast<int32_t>(size), 1};
     ++g_pool.count;
+    g_blocksWritten = std::max(g_blocksWritten, g_pool.count);
     g_pool.used += static_cast<int32_t>(size);
     g_pool.free -= static_cast<int32_t>(size);
     return block;

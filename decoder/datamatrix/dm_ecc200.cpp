@@ -14,9 +14,16 @@ namespace {
 
 // ---- Placement (the diagonal sweep of the standard) ----
 
+// Each module's bit goes into its codeword as the module is placed: the map
+// (10 codeword + bit per cell) is still kept, and a second placement of a
+// cell, which the standard sizes never make, sends the gathering back to the
+// map's final cells.
 struct Placement {
     int32_t* map;
     int rows, columns;
+    const uint8_t* matrix;
+    int32_t* codewords;
+    bool overlap = false;
 
     void module(int row, int col, int codeword, int bit)
     {
@@ -30,10 +37,18 @@ struct Placement {
         }
         if (row < 0 || row >= rows || col < 0 || col >= columns)
             return;
-        map[row * columns + col] = 10 * codeword + bit;
+        const int cell = row * columns + col;
+        overlap |= map[cell] != 0;
+        map[cell] = 10 * codeword + bit;
+        if (codeword <= kDmMaxCodewords)
+            codewords[codeword - 1] |= (matrix[cell] & 1) << (8 - bit);
     }
     void utah(int row, int col, int cw)
     {
+        if (row >= 2 && col >= 2 && row < rows && col < columns) {
+            utahInside(row * columns + col, cw);
+            return;
+        }
         module(row - 2, col - 2, cw, 1);
         module(row - 2, col - 1, cw, 2);
         module(row - 1, col - 2, cw, 3);
@@ -42,6 +57,29 @@ struct Placement {
         module(row, col - 2, cw, 6);
         module(row, col - 1, cw, 7);
         module(row, col, cw, 8);
+    }
+    // Most of the symbol: no cell of the shape wraps, its codeword is made at once.
+    void utahInside(int origin, int cw)
+    {
+        const int C = columns;
+        int value = 0;
+        bool placedBefore = false;
+        auto place = [&](int cell, int bit) {
+            placedBefore |= map[cell] != 0;
+            map[cell] = 10 * cw + bit;
+            value |= (matrix[cell] & 1) << (8 - bit);
+        };
+        place(origin - 2 * C - 2, 1);
+        place(origin - 2 * C - 1, 2);
+        place(origin - C - 2, 3);
+        place(origin - C - 1, 4);
+        place(origin - C, 5);
+        place(origin - 2, 6);
+        place(origin - 1, 7);
+        place(origin, 8);
+        overlap |= placedBefore;
+        if (cw <= kDmMaxCodewords)
+            codewords[cw - 1] |= value;
     }
     void corner(const int (*cells)[2], int cw)
     {
@@ -90,8 +128,23 @@ struct Placement {
         } while (row < R || col < C);
         // The fixed pattern of the lower right corner belongs to no codeword.
         if (free(R - 1, C - 1)) {
+            overlap |= map[R * C - C - 2] != 0;
             map[R * C - 1] = 1;
             map[R * C - C - 2] = 1;
+        }
+    }
+
+    // The codewords from the map's final cells, as if nothing was gathered during placement.
+    void gatherFromMap() const
+    {
+        std::memset(codewords, 0, sizeof(int32_t) * kDmMaxCodewords);
+        for (int i = 0; i < rows * columns; ++i) {
+            const int cell = map[i];
+            if (cell < 10)
+                continue;
+            const int codeword = cell / 10 - 1, bit = cell % 10;
+            if (codeword < kDmMaxCodewords && bit >= 1 && bit <= 8)
+                codewords[codeword] |= (matrix[i] & 1) << (8 - bit);
         }
     }
 };
@@ -129,7 +182,9 @@ void Deinterleave(Ecc200State& st, const BlockShape& shape, bool uniform)
 {
     const DataMatrixSize& s = kDataMatrixSizes[st.sizeIndex];
     const int B = shape.count, D = s.dataCodewords, E = s.eccCodewords;
-    std::memset(st.blocks, 0, sizeof st.blocks);
+    // Only the blocks' used lengths are read later: clear no more than those.
+    for (int k = 0; k < B; ++k)
+        std::memset(st.blocks[k], 0, sizeof(int32_t) * std::min(shape.data[k] + shape.ecc[k], kDmMaxBlockLength));
     if (uniform) {
         for (int i = 0; i < D + E && i / B < kDmMaxBlockLength; ++i)
             st.blocks[i % B][i / B] = st.codewords[i];
@@ -280,15 +335,10 @@ int PlaceEcc200Codewords(const uint8_t* matrix, int rows, int columns)
     st.rows = rows;
     st.columns = columns;
     std::memset(st.placementMap, 0, sizeof(int32_t) * rows * columns);
-    Placement{st.placementMap, rows, columns}.run();
-    for (int i = 0; i < rows * columns; ++i) {
-        const int cell = st.placementMap[i];
-        if (cell < 10)
-            continue;
-        const int codeword = cell / 10 - 1, bit = cell % 10;
-        if (codeword < kDmMaxCodewords && bit >= 1 && bit <= 8)
-            st.codewords[codeword] |= (matrix[i] & 1) << (8 - bit);
-    }
+    Placement placement{st.placementMap, rows, columns, matrix, st.codewords};
+    placement.run();
+    if (placement.overlap)
+        placement.gatherFromMap();
     return kDmOk;
 }
 

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "dm_locate.h"
 #include "dm_state.h"
@@ -91,44 +94,115 @@ int SampleLineLimited(int x0, int y0, int x1, int y1, uint8_t* out)
 
 namespace {
 
-// Monotone runs of a profile (equal neighbours continue a run): the step of
-// each run. After the first, rises and falls alternate, so each run starts
-// where the last ended with its direction known. s[n] is scratch: a run stops
-// there on a value it cannot continue with (0 after a rise, 255 after a
-// fall), which spares the end test per sample.
-template <class F>
-void ForEachRun(uint8_t* s, int n, F&& visit)
+// The step of a run counts when it is at least t.
+inline int Counted(int step, int t)
 {
-    const uint8_t* const last = s + n - 1;
-    const uint8_t* p = s;
-    while (p < last && p[1] == p[0])
-        ++p;
-    if (p >= last)
-        return;
-    // Each returns where its run ends.
-    const auto rise = [&](const uint8_t* from) {
-        s[n] = 0;
-        const uint8_t* q = from + 1;
-        while (q[1] >= q[0])
-            ++q;
-        visit(*q - *from);
-        return q;
-    };
-    const auto fall = [&](const uint8_t* from) {
-        s[n] = 255;
-        const uint8_t* q = from + 1;
-        while (q[1] <= q[0])
-            ++q;
-        visit(*from - *q);
-        return q;
-    };
-    if (p[1] < p[0] && (p = fall(p)) == last)
-        return;
-    for (;;) {
-        if ((p = rise(p)) == last || (p = fall(p)) == last)
-            return;
-    }
+    return step >= t ? step : 0;
 }
+
+#ifdef __SSE2__
+
+// Each lane takes the value of the nearest marked lane at or before it,
+// lane 0 the carry (held in lane 0) when not marked itself; values of
+// unmarked lanes must be 0. Returns each lane's value before it, and
+// carries lane 15 on. Where no lane lies more than three after a marked
+// one (flat steps come one or two at a time on a noisy line), two of the
+// four spreading steps do.
+inline __m128i CarriedBefore(__m128i value, __m128i marked, __m128i& carry)
+{
+    value = _mm_or_si128(value, _mm_andnot_si128(marked, carry));
+    marked = _mm_or_si128(marked, _mm_cvtsi32_si128(0xFF));
+    value = _mm_or_si128(value, _mm_andnot_si128(marked, _mm_slli_si128(value, 1)));
+    marked = _mm_or_si128(marked, _mm_slli_si128(marked, 1));
+    value = _mm_or_si128(value, _mm_andnot_si128(marked, _mm_slli_si128(value, 2)));
+    marked = _mm_or_si128(marked, _mm_slli_si128(marked, 2));
+    if (_mm_movemask_epi8(marked) != 0xFFFF) {
+        value = _mm_or_si128(value, _mm_andnot_si128(marked, _mm_slli_si128(value, 4)));
+        marked = _mm_or_si128(marked, _mm_slli_si128(marked, 4));
+        value = _mm_or_si128(value, _mm_andnot_si128(marked, _mm_slli_si128(value, 8)));
+    }
+    const __m128i before = _mm_or_si128(_mm_slli_si128(value, 1), carry);
+    carry = _mm_srli_si128(value, 15);
+    return before;
+}
+
+// The state carried from one sixteen steps to the next, in lane 0.
+struct RunCarry {
+    __m128i direction;  // of the last step not flat: 1 up, 0xFF down, 0 none yet
+    __m128i turn;       // the sample at the last turn
+};
+
+// The counted steps of the runs that end among sixteen steps starting at the
+// samples a; direction is 0 on flat steps and on those beyond the profile.
+__m128i EndedRuns(__m128i a, __m128i direction, __m128i floor, RunCarry& carry)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i flat = _mm_cmpeq_epi8(direction, zero);
+    const int flats = _mm_movemask_epi8(flat);
+    if (flats == 0xFFFF)
+        return zero;
+    // The direction before each step: that of the last step not flat.
+    __m128i before;
+    if (flats == 0) {
+        before = _mm_or_si128(_mm_slli_si128(direction, 1), carry.direction);
+        carry.direction = _mm_srli_si128(direction, 15);
+    } else {
+        before = CarriedBefore(direction, _mm_xor_si128(flat, _mm_cmpeq_epi8(zero, zero)), carry.direction);
+    }
+    // 1 against 0xFF: a run turns at the step's first sample.
+    const __m128i turn = _mm_cmpeq_epi8(_mm_xor_si128(direction, before), _mm_set1_epi8(static_cast<char>(0xFE)));
+    if (_mm_movemask_epi8(turn) == 0)
+        return zero;
+    const __m128i start = CarriedBefore(_mm_and_si128(a, turn), turn, carry.turn);
+    const __m128i step = _mm_or_si128(_mm_subs_epu8(a, start), _mm_subs_epu8(start, a));
+    return _mm_and_si128(_mm_and_si128(step, turn), _mm_cmpeq_epi8(_mm_max_epu8(step, floor), step));
+}
+
+// Runs turn where a step goes against the last step that was not flat; the
+// run's step is then the difference of the samples at two turns (or at the
+// profile's ends). Sixteen steps at a time, without a branch per run. Reads
+// 16 bytes beyond the profile.
+int ProfileEnergy(const uint8_t* s, int n, int t)
+{
+    alignas(16) static const uint8_t kLeading[32] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                     0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    const __m128i sign = _mm_set1_epi8(static_cast<char>(0x80)), up = _mm_set1_epi8(1);
+    const __m128i floor = _mm_set1_epi8(static_cast<char>(std::max(t, 0)));
+    RunCarry carry{_mm_setzero_si128(), _mm_cvtsi32_si128(s[0])};
+    __m128i sum = _mm_setzero_si128();
+    const int steps = n - 1;
+    for (int i = 0; i < steps; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 1));
+        const __m128i as = _mm_xor_si128(a, sign), bs = _mm_xor_si128(b, sign);
+        __m128i direction = _mm_or_si128(_mm_and_si128(_mm_cmpgt_epi8(bs, as), up), _mm_cmpgt_epi8(as, bs));
+        if (steps - i < 16)
+            direction = _mm_and_si128(direction,
+                                      _mm_loadu_si128(reinterpret_cast<const __m128i*>(kLeading + 16 - (steps - i))));
+        sum = _mm_add_epi64(sum, _mm_sad_epu8(EndedRuns(a, direction, floor, carry), _mm_setzero_si128()));
+    }
+    const int energy = _mm_cvtsi128_si32(sum) + _mm_cvtsi128_si32(_mm_srli_si128(sum, 8));
+    return energy + Counted(std::abs(s[n - 1] - (_mm_cvtsi128_si32(carry.turn) & 0xFF)), t);
+}
+
+#else
+
+// The same walk run by run: each run ends where a step goes against it.
+int ProfileEnergy(const uint8_t* s, int n, int t)
+{
+    int energy = 0, from = s[0], direction = 0;
+    for (int i = 0; i + 1 < n; ++i) {
+        const int d = (s[i + 1] > s[i]) - (s[i + 1] < s[i]);
+        if (d != 0 && d == -direction) {
+            energy += Counted(std::abs(s[i] - from), t);
+            from = s[i];
+        }
+        direction = d != 0 ? d : direction;
+    }
+    return energy + Counted(std::abs(s[n - 1] - from), t);
+}
+
+#endif
 
 // count samples from pixel on, each `step` further (four at a time: a
 // column walk is the common case besides the row copy).
@@ -166,18 +240,25 @@ int SampleLineInside(const WorkingImage& image, Point p, Point q, uint8_t* out)
     const uint8_t* pixel = image.pixels + int64_t{p.y} * image.width + p.x;
     int64_t error = major / 2;
     if (4 * minor <= major) {
-        for (int k = 0; k < count;) {
-            // The points before the next minor step: error drops below zero after this many.
-            const int stretch =
-                static_cast<int>(minor == 0 ? count - k : std::min<int64_t>(error / minor + 1, count - k));
-            CopyStrided(pixel, stepMajor, stretch, out + k);
-            k += stretch;
+        if (minor == 0) {
+            CopyStrided(pixel, stepMajor, count, out);
+            return count;
+        }
+        // The points before the next minor step: error drops below zero after
+        // this many. After the first, the error starts in [major - minor,
+        // major), so a stretch is `whole` points or one more.
+        const int64_t whole = major / minor, wholeError = whole * minor;
+        int64_t stretch = error / minor + 1;
+        for (int k = 0;;) {
+            const int length = static_cast<int>(std::min<int64_t>(stretch, count - k));
+            CopyStrided(pixel, stepMajor, length, out + k);
+            k += length;
             if (k == count)
-                break;
+                return count;
             pixel += stretch * stepMajor + stepMinor;
             error += major - stretch * minor;
+            stretch = whole + (error >= wholeError);
         }
-        return count;
     }
     for (int k = 0; k + 1 < count; ++k) {
         out[k] = *pixel;
@@ -201,11 +282,9 @@ int LineEdgeEnergy(Point p, Point q, int t)
         return 0;
     // The samples first, then their runs: a walk and a run test interleaved
     // cost more per point than the two loops apart.
-    uint8_t samples[kSampleLineLimit + 1];
+    uint8_t samples[kSampleLineLimit + 16];  // room for the last sixteen-step read
     const int n = SampleLineLimited(p.x, p.y, q.x, q.y, samples);
-    int energy = 0;
-    ForEachRun(samples, n, [&](int step) { energy += step >= t ? step : 0; });
-    return energy;
+    return n < 2 || t > 255 ? 0 : ProfileEnergy(samples, n, t);
 }
 
 int CountProfileTransitions(const uint8_t* s, int n, int t)

@@ -142,12 +142,12 @@ void StripRegionBorders(const uint8_t* binary, DataMatrixGeometry& g)
     if (m < 3 || n < 3)
         return;
     const int outRows = (m - 2) * v, outCols = (n - 2) * h, inCols = n * h;
+    uint8_t* out = g.moduleMatrix;
     for (int r = 0; r < outRows; ++r) {
-        const int ir = r + 2 * (r / (m - 2)) + 1;
-        for (int c = 0; c < outCols; ++c) {
-            const int ic = c + 2 * (c / (n - 2)) + 1;
-            g.moduleMatrix[r * outCols + c] = binary[ir * inCols + ic];
-        }
+        const uint8_t* in = binary + static_cast<int64_t>(r + 2 * (r / (m - 2)) + 1) * inCols + 1;
+        // Each region's inner run of a row in one copy, its two border columns skipped.
+        for (int region = 0; region < h; ++region, in += n, out += n - 2)
+            std::memmove(out, in, static_cast<size_t>(n - 2));
     }
     g.regionRows = m - 2;
     g.regionCols = n - 2;
@@ -301,8 +301,9 @@ int ReadDataMatrixSymbols(SymbolArea& area)
     void* blocks[3] = {WorkPoolAlloc(listBytes), nullptr, nullptr};
     if (blocks[0] == nullptr)
         return kDmRejected;
+    // The search writes each candidate whole and nothing past the count it
+    // returns is read: the list needs no clearing.
     auto* candidates = static_cast<FinderCandidate*>(blocks[0]);
-    std::memset(candidates, 0, static_cast<size_t>(listBytes));
     st.bestCode = kDmRejected;
     st.attempts = 0;
     area.records[0].count = 0;
@@ -322,7 +323,7 @@ int ReadDataMatrixSymbols(SymbolArea& area)
     }
     auto* pairs = static_cast<int32_t*>(blocks[1]);
     auto* marks = static_cast<uint8_t*>(blocks[2]);
-    std::memset(marks, kUntried, kDmMaxCandidates);
+    std::memset(marks, kUntried, static_cast<size_t>(n));
     // Candidates like a timing side's L, and the wide-angle ones (last in the
     // list), are left out of the pairs (ok 0) and tried last; short L's
     // without timing sides are not tried (marked tried).

@@ -22,6 +22,15 @@ struct Unit {
     double x, y;
 };
 
+// std::lround (halves away from zero) without a library call, for values
+// well inside the int range: v minus its truncation is exact.
+int32_t RoundHalfAway(double v)
+{
+    const auto whole = static_cast<int64_t>(v);
+    const double fraction = v - static_cast<double>(whole);
+    return static_cast<int32_t>(whole + (fraction >= 0.5) - (fraction <= -0.5));
+}
+
 // Unit normal of a-b pointing away from inner.
 Unit OutwardNormal(Point a, Point b, Point inner)
 {
@@ -218,7 +227,7 @@ int RefineLineByVotes(Point a, Point b, int divisor, Point inner, int polarity, 
     const WorkingImage& image = CurrentImage();
     if (8 * std::fabs(c.x) >= image.width || 8 * std::fabs(c.y) >= image.width)
         return 0;
-    const Point ci{static_cast<int32_t>(std::lround(c.x)), static_cast<int32_t>(std::lround(c.y))};
+    const Point ci{RoundHalfAway(c.x), RoundHalfAway(c.y)};
     if (ci.x == 0 && ci.y == 0)
         return 0;
 
@@ -230,7 +239,7 @@ int RefineLineByVotes(Point a, Point b, int divisor, Point inner, int polarity, 
     const int64_t dx = int64_t{b.x} - a.x, dy = int64_t{b.y} - a.y;
     for (int64_t i = 0; i <= span; i += every) {
         const double px = a.x + double(dx) * i / span, py = a.y + double(dy) * i / span;
-        const Point p{static_cast<int32_t>(std::lround(px)), static_cast<int32_t>(std::lround(py))};
+        const Point p{RoundHalfAway(px), RoundHalfAway(py)};
         const Point from{p.x - ci.x, p.y - ci.y}, to{p.x + ci.x, p.y + ci.y};
         const int n = SampleLineLimited(from.x, from.y, to.x, to.y, samples);
         if (n < 2)

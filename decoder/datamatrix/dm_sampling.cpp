@@ -10,6 +10,10 @@
 #include "dm_state.h"
 #include "primitives.h"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace barvex {
 namespace {
 
@@ -31,18 +35,20 @@ int LargerDifference(Point a, Point b)
 }
 
 // Strongest monotone run of the kind inside [from, to]: its middle in 1/16 sample, or -1.
-int StrongestEdgeInWindow(const uint8_t* p, int from, int to, bool rising)
+// The kind is a template argument: the scan's inner loop tests one comparison.
+template <bool Rising>
+int StrongestEdgeOfKind(const uint8_t* p, int from, int to)
 {
+    auto moves = [p](int i) { return Rising ? p[i + 1] > p[i] : p[i + 1] < p[i]; };
     int best = 3, position = -1;
     int i = from;
     while (i < to) {
-        const bool moves = rising ? p[i + 1] > p[i] : p[i + 1] < p[i];
-        if (!moves) {
+        if (!moves(i)) {
             ++i;
             continue;
         }
         int j = i;
-        while (j < to && (rising ? p[j + 1] > p[j] : p[j + 1] < p[j]))
+        while (j < to && moves(j))
             ++j;
         const int change = std::abs(p[j] - p[i]);
         if (change > best) {
@@ -52,6 +58,11 @@ int StrongestEdgeInWindow(const uint8_t* p, int from, int to, bool rising)
         i = j;
     }
     return position;
+}
+
+int StrongestEdgeInWindow(const uint8_t* p, int from, int to, bool rising)
+{
+    return rising ? StrongestEdgeOfKind<true>(p, from, to) : StrongestEdgeOfKind<false>(p, from, to);
 }
 
 bool LocateModuleCentres(const uint8_t* profile, int n, int m, int polarity, SidePoints& side)
@@ -114,6 +125,21 @@ void ProjectCentres(SidePoints& side)
     }
 }
 
+// out[i] = first + i delta for i < n, modulo 2^32.
+void FillRamp(uint32_t first, uint32_t delta, int n, int32_t* out)
+{
+    int i = 0;
+#ifdef __SSE2__
+    __m128i v = _mm_setr_epi32(static_cast<int>(first), static_cast<int>(first + delta),
+                               static_cast<int>(first + 2 * delta), static_cast<int>(first + 3 * delta));
+    const __m128i four = _mm_set1_epi32(static_cast<int>(4 * delta));
+    for (; i + 4 <= n; i += 4, v = _mm_add_epi32(v, four))
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), v);
+#endif
+    for (; i < n; ++i)
+        out[i] = static_cast<int32_t>(first + static_cast<uint32_t>(i) * delta);
+}
+
 // 16 from + (to - from) * 16 i / (2 span) for i < n, the quotient cut toward
 // zero: stepped by quotient and remainder instead of a division per point.
 void HalfPixelSteps(int32_t from, int32_t to, int span, int n, int32_t* out)
@@ -121,10 +147,9 @@ void HalfPixelSteps(int32_t from, int32_t to, int span, int n, int32_t* out)
     const int64_t d = int64_t{to} - from, magnitude = 8 * (d < 0 ? -d : d), sign = d < 0 ? -1 : 1;
     const int64_t step = magnitude / span, carry = magnitude % span;
     if (carry == 0) {
-        // Always so along the longer axis (eight per step): a plain ramp.
-        int64_t value = 16 * int64_t{from};
-        for (int i = 0; i < n; ++i, value += sign * step)
-            out[i] = static_cast<int32_t>(value);
+        // Always so along the longer axis (eight per step): a plain ramp. The
+        // stored low 32 bits of the 64-bit values are the ramp's modulo 2^32.
+        FillRamp(static_cast<uint32_t>(16 * int64_t{from}), static_cast<uint32_t>(sign * step), n, out);
         return;
     }
     int64_t quotient = 0, remainder = 0;
@@ -157,6 +182,47 @@ int SampleSideLine(Point a, Point b, uint8_t* out, int cap)
     return n;
 }
 
+// sums[i] += line[i] for i < n.
+void AddProfileLine(const uint8_t* line, int n, int32_t* sums)
+{
+    int i = 0;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= n; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + i));
+        const __m128i low = _mm_unpacklo_epi8(bytes, zero), high = _mm_unpackhi_epi8(bytes, zero);
+        const __m128i words[4] = {_mm_unpacklo_epi16(low, zero), _mm_unpackhi_epi16(low, zero),
+                                  _mm_unpacklo_epi16(high, zero), _mm_unpackhi_epi16(high, zero)};
+        for (int k = 0; k < 4; ++k) {
+            __m128i* sum = reinterpret_cast<__m128i*>(sums + i + 4 * k);
+            _mm_storeu_si128(sum, _mm_add_epi32(_mm_loadu_si128(sum), words[k]));
+        }
+    }
+#endif
+    for (; i < n; ++i)
+        sums[i] += line[i];
+}
+
+// profile[i] = sums[i] * 255 / largest, the sums taken backwards unless
+// forward. At most five lines of 255 each: a sum times 255 stays below 2^19,
+// and with the multiplier 2^40 / largest + 1 the product's error stays below
+// 2^-21, less than any quotient's distance to the next integer (at least
+// 1 / largest): every quotient comes out exact, without a division per sample.
+void NormaliseProfile(const int32_t* sums, int n, int32_t largest, bool forward, uint8_t* profile)
+{
+    const uint64_t multiplier = (uint64_t{1} << 40) / static_cast<uint64_t>(largest) + 1;
+    auto scaled = [multiplier](int32_t sum) {
+        return static_cast<uint8_t>((static_cast<uint64_t>(sum) * 255 * multiplier) >> 40);
+    };
+    if (forward) {
+        for (int i = 0; i < n; ++i)
+            profile[i] = scaled(sums[i]);
+    } else {
+        for (int i = 0; i < n; ++i)
+            profile[i] = scaled(sums[n - 1 - i]);
+    }
+}
+
 bool MeasureSideTiming(Point start, Point end, Point innerStart, Point innerEnd, int modules, bool forward,
                        int polarity, SidePoints& side)
 {
@@ -180,20 +246,14 @@ bool MeasureSideTiming(Point start, Point end, Point innerStart, Point innerEnd,
             std::fill(st.profileSums, st.profileSums + n, 0);
         }
         n = std::min(n, count);
-        for (int i = 0; i < n; ++i)
-            st.profileSums[i] += line[i];
+        AddProfileLine(line, n, st.profileSums);
     }
     int32_t largest = 0;
     for (int i = 0; i < n; ++i)
         largest = std::max(largest, st.profileSums[i]);
     if (n < 2 || largest == 0)
         return false;
-    for (int i = 0; i < n; ++i) {
-        // At most five lines of 255 each: 32 bits hold the product, and a
-        // 32-bit division per sample is the cheaper one.
-        const int v = st.profileSums[forward ? i : n - 1 - i] * 255 / largest;
-        st.profile[i] = static_cast<uint8_t>(v);
-    }
+    NormaliseProfile(st.profileSums, n, largest, forward, st.profile);
     side.start = forward ? start : end;
     side.end = forward ? end : start;
     side.samples = n - 1;
@@ -296,16 +356,14 @@ void Reverse(SidePoints& side)
     std::reverse(side.y, side.y + side.modules);
 }
 
-int Bilinear(const WorkingImage& image, int64_t X, int64_t Y)
+// A module centre's coordinate for the image sampler. A centre on the
+// image's first row or column counts as outside here (the sampler takes it
+// in), so it goes to -1; anything past the last inside position goes to the
+// limit: both stay outside, and every inside centre keeps its value.
+int32_t SamplerCoordinate(int64_t v, int64_t limit)
 {
-    if (X <= 0 || Y <= 0 || X >= 16 * int64_t{image.width - 1} || Y >= 16 * int64_t{image.height - 1})
-        return 128;
-    // Both positive here: shifts and masks give the quotient and remainder.
-    const int64_t x = X >> 4, y = Y >> 4, fx = X & 15, fy = Y & 15;
-    const uint8_t* p = image.pixels + y * image.width + x;
-    const int64_t w = image.width;
-    return static_cast<int>((fx * (p[1] * (16 - fy) + p[w + 1] * fy) + (16 - fx) * (p[0] * (16 - fy) + p[w] * fy)) >>
-                            8);
+    const int64_t clipped = std::min(v, limit);
+    return static_cast<int32_t>(v > 0 ? clipped : -1);
 }
 
 bool SampleRegionModules(SidePoints top, SidePoints left, SidePoints bottom, SidePoints right, int rows, int cols,
@@ -318,7 +376,10 @@ bool SampleRegionModules(SidePoints top, SidePoints left, SidePoints bottom, Sid
     SmoothPointList(bottom);
     SmoothPointList(left);
     SmoothPointList(right);
-    const WorkingImage& image = CurrentImage();
+    // The region's centres first, then one call of the sampler for all of them.
+    int32_t xs[kMaxSideModules * kMaxSideModules], ys[kMaxSideModules * kMaxSideModules];
+    const ImageSampler& sampler = CurrentSampler();
+    const int64_t limitX = 16 * (int64_t{sampler.width} - 1), limitY = 16 * (int64_t{sampler.height} - 1);
     // Points within 2^19 sixteenths of the origin (every point of an image
     // the library accepts) keep all products below 2^61: 64 bits suffice.
     constexpr int64_t kSmall = int64_t{1} << 19;
@@ -335,38 +396,48 @@ bool SampleRegionModules(SidePoints top, SidePoints left, SidePoints bottom, Sid
         colDy[j] = y3 - y4;
         colCross[j] = colSmall[j] ? x3 * y4 - y3 * x4 : 0;
     }
+    // The usual case, every side point small: no test per module.
+    const bool allSmall = std::all_of(rowSmall, rowSmall + rows, [](bool b) { return b; }) &&
+                          std::all_of(colSmall, colSmall + cols, [](bool b) { return b; });
     for (int i = 0; i < rows; ++i) {
         const int64_t rowDx = int64_t{left.x[i]} - right.x[i], rowDy = int64_t{left.y[i]} - right.y[i];
         const int64_t rowCross = rowSmall[i] ? int64_t{left.x[i]} * right.y[i] - int64_t{left.y[i]} * right.x[i] : 0;
         for (int j = 0; j < cols; ++j) {
+            const int k = i * cols + j;
             int64_t X, Y;
-            if (rowSmall[i] && colSmall[j]) {
+            if (allSmall || (rowSmall[i] && colSmall[j])) {
                 const int64_t d = rowDx * colDy[j] - rowDy * colDx[j];
-                if (d == 0)
+                if (d == 0) {
+                    SamplePointList(xs, ys, k, 128, out);  // the centres before it are sampled
                     return false;
+                }
                 X = (rowCross * colDx[j] - rowDx * colCross[j]) / d;
                 Y = (rowCross * colDy[j] - rowDy * colCross[j]) / d;
             } else {
                 const __int128 x1 = left.x[i], y1 = left.y[i], x2 = right.x[i], y2 = right.y[i];
                 const __int128 x3 = top.x[j], y3 = top.y[j], x4 = bottom.x[j], y4 = bottom.y[j];
                 const __int128 d = (x1 - x2) * (y3 - y4) - (y1 - y2) * (x3 - x4);
-                if (d == 0)
+                if (d == 0) {
+                    SamplePointList(xs, ys, k, 128, out);
                     return false;
+                }
                 const __int128 a = x1 * y2 - y1 * x2, b = x3 * y4 - y3 * x4;
                 const __int128 X128 = (a * (x3 - x4) - (x1 - x2) * b) / d;
                 const __int128 Y128 = (a * (y3 - y4) - (y1 - y2) * b) / d;
                 const bool sane = X128 > -(int64_t{1} << 40) && X128 < (int64_t{1} << 40) &&
                                   Y128 > -(int64_t{1} << 40) && Y128 < (int64_t{1} << 40);
                 if (!sane) {
-                    out[i * cols + j] = 128;
+                    xs[k] = ys[k] = -1;  // outside: the default 128
                     continue;
                 }
                 X = static_cast<int64_t>(X128);
                 Y = static_cast<int64_t>(Y128);
             }
-            out[i * cols + j] = static_cast<uint8_t>(Bilinear(image, X, Y));
+            xs[k] = SamplerCoordinate(X, limitX);
+            ys[k] = SamplerCoordinate(Y, limitY);
         }
     }
+    SamplePointList(xs, ys, rows * cols, 128, out);
     return true;
 }
 

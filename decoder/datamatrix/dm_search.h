@@ -22,11 +22,13 @@ struct RunEdge {
 // column). t: the threshold parameter; maxLevel: the brightest level accepted.
 // Runs that start after pixel lastStart are left out, the edges before are
 // the same: a caller that can take no edge beyond a point stops there.
+// readableEnd, when given, ends the memory the run lies in: a row's window
+// with enough bytes after it is searched in place instead of copied first.
 constexpr int kWholeWindow = INT_MAX;
 int WindowEdgesFalling(const uint8_t* run, int n, int step, int maxLevel, int t, RunEdge* out, int max,
-                       int lastStart = kWholeWindow);
+                       int lastStart = kWholeWindow, const uint8_t* readableEnd = nullptr);
 int WindowEdgesRising(const uint8_t* run, int n, int step, int maxLevel, int t, RunEdge* out, int max,
-                      int lastStart = kWholeWindow);
+                      int lastStart = kWholeWindow, const uint8_t* readableEnd = nullptr);
 
 constexpr int kRowEdgesMax = 50;
 struct RowEdges {

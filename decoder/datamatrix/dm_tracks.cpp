@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "dm_search.h"
+#include "dm_window_edges.h"
 
 namespace barvex {
 namespace {
@@ -58,8 +59,16 @@ int AcrossLength(const WorkingImage& image, const EdgeTrack& t)
     // A run starting at pixel i has its edge at 16 (a + i) + 8 or beyond.
     const int farthest = predicted + reach - 8;
     const int lastStart = farthest < 0 ? -1 : farthest / 16 - a;
-    return t.polarity ? WindowEdgesRising(run, b - a + 1, step, maxLevel, threshold, edges, kTrackEdgesMax, lastStart)
-                      : WindowEdgesFalling(run, b - a + 1, step, maxLevel, threshold, edges, kTrackEdgesMax, lastStart);
+    const int n = b - a + 1;
+    const uint8_t* end = image.pixels + static_cast<int64_t>(image.width) * image.height;
+    if (n > window_edges::kMaskedWindowMax)  // wider than a track's window ever is
+        return t.polarity
+                   ? WindowEdgesRising(run, n, step, maxLevel, threshold, edges, kTrackEdgesMax, lastStart, end)
+                   : WindowEdgesFalling(run, n, step, maxLevel, threshold, edges, kTrackEdgesMax, lastStart, end);
+    return t.polarity ? window_edges::ShortWindowEdges<+1>(run, n, step, maxLevel, threshold, edges, kTrackEdgesMax,
+                                                           lastStart, end)
+                      : window_edges::ShortWindowEdges<-1>(run, n, step, maxLevel, threshold, edges, kTrackEdgesMax,
+                                                           lastStart, end);
 }
 
 // Nearest edge to the prediction within the single-row tolerance; of equal distances the later one.
@@ -161,8 +170,8 @@ void AddFitPoint(EdgeTrack& t, int along, int across)
     t.fitN += 1;
     t.fitA += along;
     t.fitC += across;
-    t.fitAA += double(along) * along;
-    t.fitAC += double(along) * across;
+    t.fitAA += int64_t{along} * along;
+    t.fitAC += int64_t{along} * across;
 }
 
 [[gnu::always_inline]] inline void MoveEnd(EdgeTrack& t, int dir, const Hit& hit, int along, int rows)
@@ -233,7 +242,7 @@ bool SingleRows(const WorkingImage& image, EdgeTrack& t, int dir, int limit, int
 }
 
 // Steps of 4 or 2 rows with the gap search after a miss; true when the limit was reached.
-bool Steps(const WorkingImage& image, EdgeTrack& t, int dir, int limit, int& c)
+bool StepsOn(const WorkingImage& image, EdgeTrack& t, int dir, int limit, int& c)
 {
     for (;;) {
         const End e = EndOf(t, dir);
@@ -272,6 +281,18 @@ bool Steps(const WorkingImage& image, EdgeTrack& t, int dir, int limit, int& c)
         if (!resumed)
             return false;
     }
+}
+
+// Steps work on local copies of the image and the track: the edge searches
+// store through pointers, and the fields of a track reached by reference
+// would be read again after every store. (Single rows are too few to gain.)
+bool Steps(const WorkingImage& image, EdgeTrack& track, int dir, int limit, int& c)
+{
+    const WorkingImage local = image;
+    EdgeTrack t = track;
+    const bool reached = StepsOn(local, t, dir, limit, c);
+    track = t;
+    return reached;
 }
 
 void Extend(const WorkingImage& image, EdgeTrack& t, int dir, int limit, bool measured)
@@ -315,8 +336,6 @@ EdgeTrack NewTrack(bool vertical, int polarity, int along, int across, int level
     t.vertical = vertical ? 1 : 0;
     t.headAcross = t.tailAcross = across;
     t.headAlong = t.tailAlong = along;
-    t.startX = vertical ? across >> 4 : along;
-    t.startY = vertical ? along : across >> 4;
     t.headLevel = t.tailLevel = static_cast<uint8_t>(std::clamp(level, 0, 255));
     t.window = static_cast<uint8_t>(std::clamp(run, 0, 255));
     t.fixedThreshold = fixedThreshold;
@@ -328,11 +347,12 @@ EdgeTrack NewTrack(bool vertical, int polarity, int along, int across, int level
 
 int32_t FittedAcross(const EdgeTrack& t, int along)
 {
-    const double det = t.fitN * t.fitAA - t.fitA * t.fitA;
-    if (t.fitN < 2 || det == 0)
+    const double n = double(t.fitN), a = double(t.fitA), c = double(t.fitC);
+    const double det = n * double(t.fitAA) - a * a;
+    if (n < 2 || det == 0)
         return along <= t.headAlong ? t.headAcross : t.tailAcross;
-    const double slope = (t.fitN * t.fitAC - t.fitA * t.fitC) / det;
-    const double intercept = (t.fitC - slope * t.fitA) / t.fitN;
+    const double slope = (n * double(t.fitAC) - a * c) / det;
+    const double intercept = (c - slope * a) / n;
     return static_cast<int32_t>(std::lround(intercept + slope * along));
 }
 

@@ -16,24 +16,24 @@ struct EdgeTrack {
     int32_t vertical;
     int32_t headAcross, headAlong;  // upper (left) end
     int32_t tailAcross, tailAlong;  // lower (right) end
-    int32_t startX, startY;
-    int32_t drift;   // tail - head across, 1/16 px
-    int32_t length;  // rows (columns) covered
+    int32_t drift;                  // tail - head across, 1/16 px
+    int32_t length;                 // rows (columns) covered
     int32_t misses;
     uint8_t headLevel, tailLevel;
     uint8_t window;
-    int32_t spanLength;
-    int32_t fixedThreshold;
-    int32_t contrast[2];  // horizontal tracks: contrast of the last two edges taken
     // The last single-row search beyond the head that found nothing: its row,
     // window and threshold. Going back again after forward rows asks the same
     // question when these are unchanged, and gets the same answer.
+    uint8_t headMissWindow;
     int32_t headMissAlong;
     int32_t headMissThreshold;
-    uint8_t headMissWindow;
+    int32_t spanLength;
+    int32_t fixedThreshold;
+    int32_t contrast[2];  // horizontal tracks: contrast of the last two edges taken
     // Least-squares sums of every edge point taken (along, across in 1/16 px),
     // so a track's line is not tilted by its ends bending round a corner.
-    double fitN, fitA, fitC, fitAA, fitAC;
+    // Integers: exact, and they stay below 2^53, so the fit sees the same sums as doubles.
+    int64_t fitN, fitA, fitC, fitAA, fitAC;
 };
 
 // Across position (1/16 px) of the track's fitted line at an along position.

@@ -104,8 +104,8 @@ TEST(DataMatrixWindowEdges, BlurredStepGivesItsCentroidLevelContrastAndRun)
 
 // Rows and columns, both directions, every window length up to past the
 // widest a track uses, maximum levels that cut runs and thresholds of all
-// three kinds, room for few and for many edges, and the whole window or runs
-// up to a last start only.
+// three kinds, room for few and for many edges, the whole window or runs
+// up to a last start only, and rows read in place beside other pixels.
 TEST(DataMatrixWindowEdges, FindTheEdgesOfThePixelRuleInEveryWindow)
 {
     std::mt19937 rng(7);
@@ -119,16 +119,25 @@ TEST(DataMatrixWindowEdges, FindTheEdgesOfThePixelRuleInEveryWindow)
             std::vector<uint8_t> column(static_cast<size_t>(std::max(1, n)) * stride, 99);
             for (int k = 0; k < n; ++k)
                 column[static_cast<size_t>(k) * stride] = v[k];
+            // A row searched in place: the bytes after it are other pixels.
+            std::vector<uint8_t> inImage = v;
+            for (int k = 0; k < 18; ++k)
+                inImage.push_back(static_cast<uint8_t>(rng()));
+            const uint8_t* imageEnd = inImage.data() + inImage.size();
             const int maxLevel = maxLevels[rng() % 7], t = thresholds[rng() % 5], max = round % 2 ? 3 : 50;
             const int lastStart = round % 3 ? kWholeWindow : static_cast<int>(rng() % (n + 2)) - 1;
             for (int dir : {1, -1}) {
                 const auto find = dir > 0 ? WindowEdgesRising : WindowEdgesFalling;
                 const std::vector<RunEdge> expected = ByTheRule(v, dir, maxLevel, t, max, lastStart);
                 RunEdge found[50];
-                EXPECT_TRUE(Same(expected, found, find(v.data(), n, 1, maxLevel, t, found, max, lastStart)))
+                EXPECT_TRUE(Same(expected, found, find(v.data(), n, 1, maxLevel, t, found, max, lastStart, nullptr)))
                     << "row of " << n << ", dir " << dir << ", round " << round;
-                EXPECT_TRUE(Same(expected, found, find(column.data(), n, stride, maxLevel, t, found, max, lastStart)))
+                EXPECT_TRUE(
+                    Same(expected, found, find(column.data(), n, stride, maxLevel, t, found, max, lastStart, nullptr)))
                     << "column of " << n << ", dir " << dir << ", round " << round;
+                EXPECT_TRUE(
+                    Same(expected, found, find(inImage.data(), n, 1, maxLevel, t, found, max, lastStart, imageEnd)))
+                    << "row in place of " << n << ", dir " << dir << ", round " << round;
                 checked += !expected.empty();
             }
         }

@@ -3,7 +3,10 @@
 // the steps of at least the threshold summed; outside the image counts as 128.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
+#include <random>
 #include <vector>
 
 #include "datamatrix/dm_locate.h"
@@ -66,6 +69,79 @@ TEST_F(EdgeEnergy, RunsAlongARowAreSummedFromTheThresholdOn)
         paint([&](int x, int) { return Profile(c.profile, x); });
         EXPECT_EQ(LineEdgeEnergy(Point{0, 7}, Point{c.last, 7}, c.t), c.energy) << "last " << c.last << " t " << c.t;
         EXPECT_EQ(LineEdgeEnergy(Point{c.last, 7}, Point{0, 7}, c.t), c.energy) << "backwards, t " << c.t;
+    }
+}
+
+namespace {
+
+// The energy of a profile run by run, as the definition reads.
+int ReferenceEnergy(const std::vector<uint8_t>& s, int t)
+{
+    int energy = 0;
+    size_t from = 0, i = 0;
+    while (i + 1 < s.size() && s[i + 1] == s[i])
+        ++i;
+    while (i + 1 < s.size()) {
+        const bool rising = s[i + 1] > s[i];
+        ++i;
+        while (i + 1 < s.size() && (rising ? s[i + 1] >= s[i] : s[i + 1] <= s[i]))
+            ++i;
+        const int step = std::abs(s[i] - s[from]);
+        energy += step >= t ? step : 0;
+        from = i;
+    }
+    return energy;
+}
+
+}  // namespace
+
+TEST_F(EdgeEnergy, LongRowsMatchTheRunByRunSum)
+{
+    // Rows longer than a few runs: plateaus, reversals and extreme values
+    // fall anywhere along them, also where a run spans many samples.
+    std::mt19937 random(7);
+    for (int round = 0; round < 300; ++round) {
+        std::vector<uint8_t> row(kWidth);
+        const int spread = 1 + round % 9 * 30;
+        int value = static_cast<int>(random() % 256);
+        for (uint8_t& v : row) {
+            if (random() % 3 != 0)
+                value = std::clamp(value + static_cast<int>(random() % (2 * spread + 1)) - spread, 0, 255);
+            v = static_cast<uint8_t>(value);
+        }
+        paint([&](int x, int) { return row[x]; });
+        for (const int last : {kWidth - 1, 16, 17, 31}) {
+            const std::vector<uint8_t> part(row.begin(), row.begin() + last + 1);
+            for (const int t : {1, 9, 40, 120})
+                ASSERT_EQ(LineEdgeEnergy(Point{0, 3}, Point{last, 3}, t), ReferenceEnergy(part, t))
+                    << "round " << round << " last " << last << " t " << t;
+        }
+    }
+}
+
+TEST_F(EdgeEnergy, LinesInsideTheImageSampleTheirBresenhamPixels)
+{
+    // Every pixel different, so a point one off along or across shows.
+    paint([](int x, int y) { return static_cast<uint8_t>((x * 7 + y * 53) % 251); });
+    std::mt19937 random(11);
+    for (int round = 0; round < 2000; ++round) {
+        const int x0 = static_cast<int>(random() % kWidth), y0 = static_cast<int>(random() % kHeight);
+        const int x1 = static_cast<int>(random() % kWidth), y1 = static_cast<int>(random() % kHeight);
+        const int dx = x1 - x0, dy = y1 - y0, major = std::max(std::abs(dx), std::abs(dy));
+        const int minor = std::min(std::abs(dx), std::abs(dy));
+        const bool xMajor = std::abs(dx) >= std::abs(dy);
+        std::vector<uint8_t> expected;
+        for (int k = 0, x = x0, y = y0, error = major / 2; major >= 2 && k <= major; ++k) {
+            expected.push_back(static_cast<uint8_t>((x * 7 + y * 53) % 251));
+            (xMajor ? x : y) += (xMajor ? dx : dy) < 0 ? -1 : 1;
+            if ((error -= minor) < 0) {
+                error += major;
+                (xMajor ? y : x) += (xMajor ? dy : dx) < 0 ? -1 : 1;
+            }
+        }
+        uint8_t samples[kSampleLineLimit];
+        const int n = SampleLineLimited(x0, y0, x1, y1, samples);
+        ASSERT_EQ(std::vector<uint8_t>(samples, samples + n), expected) << x0 << "," << y0 << " -> " << x1 << "," << y1;
     }
 }
 

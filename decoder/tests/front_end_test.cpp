@@ -205,6 +205,20 @@ TEST_F(FrontEndTest, AnUnmarkedQrAreaIsNotCopiedButTheDataMatrixAreaAlwaysIs)
     EXPECT_EQ(SlotText(results_, 0), "d");
 }
 
+// Result areas carry nothing over: neither from the QR reader to the Data
+// Matrix reader nor from one picture to the next.
+TEST_F(FrontEndTest, EveryReaderStartsFromAnEmptyArea)
+{
+    script_.linear = {Linear("L", 1)};
+    script_.qr = {Symbol("q1"), Symbol("q2")};
+    ASSERT_EQ(Decode(), 0);
+    EXPECT_EQ(results_.count, 3);  // the Data Matrix reader stored nothing
+    script_.linear.clear();
+    script_.qr.clear();
+    EXPECT_EQ(Decode(), -1);
+    EXPECT_EQ(results_.count, 0);
+}
+
 TEST_F(FrontEndTest, KeepsTheFirstHundredResultsAndCutsLongTextsToTheSlot)
 {
     for (int i = 0; i < 60; ++i)

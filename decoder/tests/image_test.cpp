@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -61,7 +62,9 @@ TEST(SmoothImage3Point, EqualsThePixelByPixelRuleAtEveryWidth)
 
 // The fused filter gives two single passes' bytes: around its 16-pixel
 // vector width, on the shortest images (the last row stays as it is) and on
-// extreme values, where a rounding slip in either pass would show.
+// extreme values, where a rounding slip in either pass would show. Into a
+// separate image it writes every byte (the kept last row and column too)
+// and leaves its source alone.
 TEST(SmoothImage3PointTwice, EqualsTwoSinglePasses)
 {
     for (int w : {2, 3, 15, 16, 17, 18, 33, 640, 1921})
@@ -72,12 +75,19 @@ TEST(SmoothImage3PointTwice, EqualsTwoSinglePasses)
             std::vector<uint8_t> expected = image;
             SmoothImage3Point(expected.data(), w, h);
             SmoothImage3Point(expected.data(), w, h);
+            const std::vector<uint8_t> source = image;
+            std::vector<uint8_t> out(image.size(), 0x5A);
+            SmoothImage3PointTwiceInto(source.data(), out.data(), w, h);
+            EXPECT_EQ(out, expected) << w << "x" << h << " into";
             SmoothImage3PointTwice(image.data(), w, h);
             EXPECT_EQ(image, expected) << w << "x" << h;
         }
-    std::vector<uint8_t> column = {10, 200, 30, 40};
-    SmoothImage3PointTwice(column.data(), 1, 4);
-    EXPECT_EQ(column, (std::vector<uint8_t>{10, 200, 30, 40}));
+    const std::vector<uint8_t> column = {10, 200, 30, 40};
+    std::vector<uint8_t> inPlace = column, out(4, 0x5A);
+    SmoothImage3PointTwice(inPlace.data(), 1, 4);
+    SmoothImage3PointTwiceInto(column.data(), out.data(), 1, 4);
+    EXPECT_EQ(inPlace, column);
+    EXPECT_EQ(out, column);
 }
 
 TEST(SmoothImage3Point, NarrowImagesStayUnchanged)
@@ -220,6 +230,38 @@ TEST_F(SamplerTest, ListsUseTheDefaultOutsideAndTheMeanIgnoresFractions)
     SamplePointsToModules(pairs, 2, modules);
     EXPECT_EQ(modules[0], 80);
     EXPECT_EQ(modules[1], 128);
+}
+
+TEST_F(SamplerTest, LongListsEqualTheirPointsOneByOne)
+{
+    // Lists are sampled four points at a time where all four lie inside:
+    // every variant, points on and just past each edge among inside ones,
+    // a length that leaves a tail, and a white image for the largest sums.
+    const struct {
+        int width, height;
+        bool white;
+    } cases[] = {{640, 480, false}, {752, 480, false}, {97, 61, false}, {97, 61, true}};
+    for (const auto& c : cases) {
+        std::vector<uint8_t> image = RandomImage(c.width, c.height, 17);
+        if (c.white)
+            std::fill(image.begin(), image.end(), 255);
+        SelectImageSampler(image.data(), c.width, c.height);
+        const int32_t limitX = 16 * (c.width - 1), limitY = 16 * (c.height - 1);
+        const int32_t edgesX[] = {0, -1, limitX - 1, limitX}, edgesY[] = {0, -1, limitY - 1, limitY};
+        std::mt19937 rng(23);
+        const int n = 1003;
+        std::vector<int32_t> xs(n), ys(n);
+        for (int i = 0; i < n; ++i) {
+            const bool onEdge = rng() % 16 == 0;
+            xs[i] = onEdge ? edgesX[rng() % 4] : static_cast<int32_t>(rng() % limitX);
+            ys[i] = onEdge ? edgesY[rng() % 4] : static_cast<int32_t>(rng() % limitY);
+        }
+        std::vector<uint8_t> list(n);
+        SamplePointList(xs.data(), ys.data(), n, 9, list.data());
+        for (int i = 0; i < n; ++i)
+            ASSERT_EQ(list[i], SamplePoint(xs[i], ys[i], 9))
+                << c.width << "x" << c.height << " at " << xs[i] << "," << ys[i];
+    }
 }
 
 TEST_F(SamplerTest, TinyImagesHaveNoInsidePoints)

@@ -125,6 +125,51 @@ TEST(BinarizeModuleGrid, WideAndTallGridsMatchTheWindowRuleEverywhere)
     }
 }
 
+// The neighbour verdict of module (r, c): +1 brighter than both neighbours
+// of an axis by more than the margin, -1 darker; the axes combined unless
+// they disagree; none across the grid's first and last row or column.
+int ReferenceVerdict(const std::vector<uint8_t>& g, int columns, int rows, int r, int c, int margin)
+{
+    auto outlier = [margin](int grey, int a, int b) {
+        if (grey - margin > std::max(a, b))
+            return 1;
+        return grey + margin < std::min(a, b) ? -1 : 0;
+    };
+    const int grey = g[r * columns + c];
+    const int h = c > 0 && c < columns - 1 ? outlier(grey, g[r * columns + c - 1], g[r * columns + c + 1]) : 0;
+    const int v = r > 0 && r < rows - 1 ? outlier(grey, g[(r - 1) * columns + c], g[(r + 1) * columns + c]) : 0;
+    if (h == 0 || v == 0)
+        return h + v;
+    return h == v ? h : 0;
+}
+
+TEST(BinarizeModuleGrid, NeighbourCheckMatchesTheRuleOnWideGridsAndExtremeMargins)
+{
+    // Widths around the sixteen-module runs the check is done in, greys that
+    // reach 0 and 255 (where a margin would pass the grey range), margins from
+    // none to the whole range, both polarities.
+    const struct {
+        int columns, rows, margin, invert;
+    } cases[] = {{17, 3, 10, 0}, {18, 3, 40, 1}, {19, 5, 0, 0}, {33, 4, 40, 0}, {34, 6, 255, 1}, {50, 7, 200, 0}};
+    std::mt19937 rng(11);
+    for (const auto& k : cases) {
+        std::vector<uint8_t> grey(static_cast<size_t>(k.columns * k.rows));
+        for (uint8_t& g : grey) {
+            const unsigned pick = rng() % 8;
+            g = static_cast<uint8_t>(pick == 0 ? 0 : pick == 1 ? 255 : rng() % 256);
+        }
+        const std::vector<uint8_t> bits = Binarize(grey, k.columns, k.rows, k.invert, 1, k.margin);
+        for (int r = 0; r < k.rows; ++r)
+            for (int c = 0; c < k.columns; ++c) {
+                const int verdict = ReferenceVerdict(grey, k.columns, k.rows, r, c, k.margin);
+                const int bright =
+                    verdict != 0 ? (verdict > 0 ? 1 : 0) : ReferenceThresholdBit(grey, k.columns, k.rows, r, c);
+                ASSERT_EQ(bits[r * k.columns + c], bright ^ k.invert)
+                    << k.columns << " x " << k.rows << " margin " << k.margin << " at " << r << ", " << c;
+            }
+    }
+}
+
 TEST(BinarizeModuleGrid, RefusesMissingBuffersAndEmptyGrids)
 {
     uint8_t grey[4] = {}, bits[4] = {};

@@ -101,12 +101,17 @@ TEST_F(WorkPoolTest, UnknownAndNullPointersChangeNothing)
 
 TEST_F(WorkPoolTest, ResetForgetsEverythingTaken)
 {
-    for (int i = 0; i < 10; ++i)
-        WorkPoolAlloc(1000);
+    void* taken[10];
+    for (void*& p : taken)
+        p = WorkPoolAlloc(1000);
+    WorkPoolFree(taken + 6, 4);  // records past the count are still written
     WorkPoolReset();
     EXPECT_EQ(pool().used, 0);
     EXPECT_EQ(pool().count, 0);
-    EXPECT_EQ(pool().blocks[0].pointer, nullptr);
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(pool().blocks[i].pointer, nullptr) << i;
+        EXPECT_EQ(pool().blocks[i].size, 0) << i;
+    }
     EXPECT_EQ(pool().maxBlocks, 256);
 }
 

@@ -1,0 +1,220 @@
+// The window edge finders' parts, shared with the edge tracks: a track
+// searches a short window at every step, and inline that search costs about
+// a tenth less than as a call.
+#pragma once
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+#include "dm_search.h"
+
+namespace barvex {
+namespace window_edges {
+
+constexpr int kMaxEdgeRun = 30;
+
+// Pixel k of a run: a row's pixels lie side by side (Step 1), a column's a
+// stride apart (Step 0: the stride given at run time).
+template <int Step>
+struct RunPixels {
+    const uint8_t* v;
+    int64_t stride;
+    int operator()(int k) const { return v[Step == 1 ? k : k * stride]; }
+};
+
+// Sum must hold 16 x the run's steps x the run's last position: a window's
+// positions are small enough for 32 bits, a whole row's are not always.
+template <class Sum = int64_t, class Pixels>
+[[gnu::always_inline]] inline int Centroid(const Pixels& at, int i, int l, int contrast)
+{
+    Sum sum = 0;
+    for (int k = i; k < l; ++k)
+        sum += static_cast<Sum>(std::abs(at(k) - at(k + 1))) * k;
+    return contrast > 0 ? static_cast<int>(16 * sum / contrast) + 8 : 16 * i + 8;
+}
+
+[[gnu::always_inline]] inline int WindowThreshold(int t, int level)
+{
+    if (t > 0 && t < 256)
+        return t;
+    if (t >= 256)
+        return std::max(t % 256, std::max(10, (level - 40) / 4));
+    return std::max(10, (level - 40) / 3);
+}
+
+// Records the edge of the run from i to l when it is strong and short
+// enough; run lengths are counted as l - i + 2.
+template <int Dir, class Sum, class Pixels>
+[[gnu::always_inline]] inline void AddWindowEdge(const Pixels& at, int i, int l, int t, RunEdge* out, int& count)
+{
+    const int bright = Dir < 0 ? at(i) : at(l);
+    const int contrast = std::abs(at(l) - at(i));
+    const int run = l - i + 2;
+    if (contrast >= WindowThreshold(t, bright) && run <= kMaxEdgeRun)
+        out[count++] = RunEdge{Centroid<Sum>(at, i, l, contrast), bright, contrast, run};
+}
+
+// A track's window is at most 61 pixels: its pixel comparisons fit in one
+// word each, made 16 pixels at a time, and the search jumps from bit to bit
+// instead of testing every pixel.
+constexpr int kMaskedWindowMax = 64;
+constexpr int kMaskedWindowPadding = 18;  // the widest load starts 2 past a 16-pixel block
+
+// Bit p is set where the window's pixel p continues the direction to pixel
+// p + 1 (step1) or p + 2 (step2), and where it lies above the maximum level.
+struct WindowMasks {
+    uint64_t step1, step2, bright;
+};
+
+[[gnu::always_inline]] inline uint64_t LowBits(int count)
+{
+    return count <= 0 ? 0 : count >= 64 ? ~uint64_t{0} : (uint64_t{1} << count) - 1;
+}
+
+// Bits from..to of mask (0 <= from, to <= 63).
+[[gnu::always_inline]] inline uint64_t BitsBetween(uint64_t mask, int from, int to)
+{
+    return from > to ? 0 : mask & (~uint64_t{0} << from) & (~uint64_t{0} >> (63 - to));
+}
+
+#ifdef __SSE2__
+// Bit p where byte p of a is above byte p of b: the saturated difference is not 0.
+[[gnu::always_inline]] inline uint64_t Above(__m128i a, __m128i b)
+{
+    return ~static_cast<uint64_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_subs_epu8(a, b), _mm_setzero_si128()))) & 0xFFFF;
+}
+#endif
+
+// v holds the window's n pixels and kMaskedWindowPadding readable bytes more.
+template <int Dir>
+[[gnu::always_inline]] inline WindowMasks MasksOf(const uint8_t* v, int n, int maxLevel)
+{
+    uint64_t step1 = 0, step2 = 0, bright = 0;
+    const int top = std::clamp(maxLevel, 0, 255);
+#ifdef __SSE2__
+    const __m128i level = _mm_set1_epi8(static_cast<char>(top));
+    for (int k = 0; k < n; k += 16) {
+        const auto at = [&](int d) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + k + d)); };
+        const __m128i a = at(0), b = at(1), c = at(2);
+        step1 |= (Dir > 0 ? Above(b, a) : Above(a, b)) << k;
+        step2 |= (Dir > 0 ? Above(c, a) : Above(a, c)) << k;
+        bright |= Above(a, level) << k;
+    }
+#else
+    for (int p = 0; p < n; ++p) {
+        step1 |= uint64_t{(v[p + 1] - v[p]) * Dir > 0} << p;
+        step2 |= uint64_t{(v[p + 2] - v[p]) * Dir > 0} << p;
+        bright |= uint64_t{v[p] > top} << p;
+    }
+#endif
+    if (maxLevel < 0)
+        bright = ~uint64_t{0};
+    return WindowMasks{step1 & LowBits(n - 1), step2 & LowBits(n - 2), bright & LowBits(n)};
+}
+
+[[gnu::always_inline]] inline int LowestBit(uint64_t mask)
+{
+    return __builtin_ctzll(mask);
+}
+
+// The pixel-by-pixel finder's result from the masks: a run starts where the
+// direction's step does, goes on over single steps and bridges one pixel
+// where the step of two continues it.
+template <int Dir>
+[[gnu::always_inline]] inline int MaskedWindowEdges(const uint8_t* v, int n, int maxLevel, int t, RunEdge* out, int max,
+                                                    int lastStart)
+{
+    const WindowMasks m = MasksOf<Dir>(v, n, maxLevel);
+    const uint64_t starts = (Dir > 0 ? m.step1 : m.step1 & ~m.bright) & LowBits(std::min(lastStart, 63) + 1);
+    const RunPixels<1> at{v, 1};
+    int count = 0;
+    int i = 0;
+    while (count < max) {
+        const uint64_t ahead = BitsBetween(starts, i, 63);
+        if (ahead == 0)
+            break;
+        i = LowestBit(ahead);
+        // A set bit at l means l + 1 (step2: l + 2) is inside the window: l stays below 64.
+        int l = i + 1;
+        for (;;) {
+            l += LowestBit(~(m.step1 >> l));
+            if ((m.step2 >> l & 1) == 0)
+                break;
+            l += 2;
+        }
+        // A rising edge ends at the first pixel above the maximum level.
+        if (Dir > 0 && BitsBetween(m.bright, i + 1, l) != 0)
+            l = LowestBit(BitsBetween(m.bright, i + 1, l));
+        AddWindowEdge<Dir, int32_t>(at, i, l, t, out, count);
+        i = l;
+    }
+    return count;
+}
+
+template <size_t Size>
+[[gnu::always_inline]] inline void MoveBytes(uint8_t* to, const uint8_t* from, int at)
+{
+    std::memcpy(to + at, from + at, Size);
+}
+
+// Copies n bytes (2 <= n <= 64) in a few fixed-size moves, overlapping where
+// n is not a multiple: a general copy of a few bytes costs more than the search.
+[[gnu::always_inline]] inline void CopyShortRun(uint8_t* to, const uint8_t* from, int n)
+{
+    if (n >= 16) {
+        for (int k = 0; k + 16 <= n; k += 16)
+            MoveBytes<16>(to, from, k);
+        MoveBytes<16>(to, from, n - 16);
+    } else if (n >= 8) {
+        MoveBytes<8>(to, from, 0);
+        MoveBytes<8>(to, from, n - 8);
+    } else {
+        for (int k = 0; k + 2 <= n; k += 2)
+            MoveBytes<2>(to, from, k);
+        MoveBytes<2>(to, from, n - 2);
+    }
+}
+
+// A column's n pixels, a stride apart, side by side; two at a time, since
+// a horizontal track gathers a column for every step.
+[[gnu::always_inline]] inline void GatherColumn(uint8_t* to, const uint8_t* from, int n, int stride)
+{
+    int k = 0;
+    for (; k + 2 <= n; k += 2, from += 2 * int64_t{stride}) {
+        to[k] = from[0];
+        to[k + 1] = from[stride];
+    }
+    if (k < n)
+        to[k] = from[0];
+}
+
+// The window finders for windows of at most kMaskedWindowMax pixels.
+template <int Dir>
+[[gnu::always_inline]] inline int ShortWindowEdges(const uint8_t* run, int n, int step, int maxLevel, int t,
+                                                   RunEdge* out, int max, int lastStart, const uint8_t* readableEnd)
+{
+    if (n < 2 || lastStart < 0)
+        return 0;
+    // The masks never take a bit from the bytes after the window: a row with
+    // enough bytes after it is searched where it lies.
+    const uint8_t* v = run;
+    alignas(16) uint8_t window[kMaskedWindowMax + kMaskedWindowPadding];
+    if (step != 1 || readableEnd == nullptr || readableEnd - run < n + kMaskedWindowPadding) {
+        // Only the window and the padding right after it are read: the rest stays untouched.
+        if (step == 1)
+            CopyShortRun(window, run, n);
+        else
+            GatherColumn(window, run, n, step);
+        std::memset(window + n, 0, kMaskedWindowPadding);
+        v = window;
+    }
+    return MaskedWindowEdges<Dir>(v, n, maxLevel, t, out, max, lastStart);
+}
+
+}  // namespace window_edges
+}  // namespace barvex
