@@ -51,7 +51,7 @@ int WindowEdges(const Pixels& at, int n, int maxLevel, int t, RunEdge* out, int 
                     break;
                 }
         }
-        AddWindowEdge<Dir, int64_t>(at, i, l, t, out, count);
+        AddWindowEdge<Dir>(at, i, l, t, out, count);
         i = l;
     }
     return count;

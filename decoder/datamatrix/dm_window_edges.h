@@ -27,15 +27,18 @@ struct RunPixels {
     int operator()(int k) const { return v[Step == 1 ? k : k * stride]; }
 };
 
-// Sum must hold 16 x the run's steps x the run's last position: a window's
-// positions are small enough for 32 bits, a whole row's are not always.
-template <class Sum = int64_t, class Pixels>
+// The gradient centroid of the run from i to l, in 16ths of a pixel. Steps
+// are weighted by their place within the run: a bridged reversal makes the
+// steps add up to more than the contrast, and weights counted from the row's
+// start would then push the edge right in proportion to where the run lies.
+// A run is at most kMaxEdgeRun long, so the sum fits in 32 bits.
+template <class Pixels>
 [[gnu::always_inline]] inline int Centroid(const Pixels& at, int i, int l, int contrast)
 {
-    Sum sum = 0;
+    int sum = 0;
     for (int k = i; k < l; ++k)
-        sum += static_cast<Sum>(std::abs(at(k) - at(k + 1))) * k;
-    return contrast > 0 ? static_cast<int>(16 * sum / contrast) + 8 : 16 * i + 8;
+        sum += std::abs(at(k) - at(k + 1)) * (k - i);
+    return 16 * i + (contrast > 0 ? 16 * sum / contrast : 0) + 8;
 }
 
 [[gnu::always_inline]] inline int WindowThreshold(int t, int level)
@@ -49,14 +52,14 @@ template <class Sum = int64_t, class Pixels>
 
 // Records the edge of the run from i to l when it is strong and short
 // enough; run lengths are counted as l - i + 2.
-template <int Dir, class Sum, class Pixels>
+template <int Dir, class Pixels>
 [[gnu::always_inline]] inline void AddWindowEdge(const Pixels& at, int i, int l, int t, RunEdge* out, int& count)
 {
     const int bright = Dir < 0 ? at(i) : at(l);
     const int contrast = std::abs(at(l) - at(i));
     const int run = l - i + 2;
     if (contrast >= WindowThreshold(t, bright) && run <= kMaxEdgeRun)
-        out[count++] = RunEdge{Centroid<Sum>(at, i, l, contrast), bright, contrast, run};
+        out[count++] = RunEdge{Centroid(at, i, l, contrast), bright, contrast, run};
 }
 
 // A track's window is at most 61 pixels: its pixel comparisons fit in one
@@ -150,7 +153,7 @@ template <int Dir>
         // A rising edge ends at the first pixel above the maximum level.
         if (Dir > 0 && BitsBetween(m.bright, i + 1, l) != 0)
             l = LowestBit(BitsBetween(m.bright, i + 1, l));
-        AddWindowEdge<Dir, int32_t>(at, i, l, t, out, count);
+        AddWindowEdge<Dir>(at, i, l, t, out, count);
         i = l;
     }
     return count;

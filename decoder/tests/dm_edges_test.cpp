@@ -47,10 +47,11 @@ std::vector<RunEdge> ByTheRule(const std::vector<uint8_t>& v, int dir, int maxLe
             }
         const int bright = dir < 0 ? v[i] : v[l], contrast = std::abs(v[l] - v[i]);
         if (contrast >= ThresholdFor(t, bright) && l - i + 2 <= 30) {
+            // Each step weighted by its place within the run.
             long sum = 0;
             for (int k = i; k < l; ++k)
-                sum += std::abs(v[k] - v[k + 1]) * k;
-            edges.push_back(RunEdge{static_cast<int>(16 * sum / contrast) + 8, bright, contrast, l - i + 2});
+                sum += std::abs(v[k] - v[k + 1]) * (k - i);
+            edges.push_back(RunEdge{16 * i + static_cast<int>(16 * sum / contrast) + 8, bright, contrast, l - i + 2});
         }
         i = l;
     }
@@ -142,4 +143,35 @@ TEST(DataMatrixWindowEdges, FindTheEdgesOfThePixelRuleInEveryWindow)
             }
         }
     EXPECT_GT(checked, 2000);  // the wandering values do make edges
+}
+
+// A run that bridges a one-pixel reversal has steps that add up to more than
+// its contrast; its edge must still lie within the run, wherever the run is
+// along a wide row and in a window.
+TEST(DataMatrixRowEdges, EdgeWithABridgedReversalStaysWithinItsRunFarAlongTheRow)
+{
+    const uint8_t edge[] = {200, 150, 160, 100, 50, 40};  // falling, with one pixel back up
+    const int starts[] = {3, 471, 1800};
+    for (int start : starts) {
+        std::vector<uint8_t> row(1920, 200);
+        std::copy(std::begin(edge), std::end(edge), row.begin() + start);
+        std::fill(row.begin() + start + 6, row.end(), 40);
+        WorkingImage image{row.data(), 1920, 1};
+        RowEdges found;
+        ScanRowEdges(image, 0, found);
+        ASSERT_EQ(found.fallingCount, 1) << "run at " << start;
+        EXPECT_EQ(found.risingCount, 0) << "run at " << start;
+        // Steps 50, 10 (bridged), 60, 50, 10 over a contrast of 160.
+        const int expected = 16 * start + 16 * (10 * 1 + 60 * 2 + 50 * 3 + 10 * 4) / 160 + 8;
+        EXPECT_EQ(found.falling[0].position, expected) << "run at " << start;
+        EXPECT_GE(found.falling[0].position, 16 * start) << "run at " << start;
+        EXPECT_LE(found.falling[0].position, 16 * (start + 5)) << "run at " << start;
+    }
+    // The same run at the end of a track's window.
+    std::vector<uint8_t> window(60, 200);
+    std::copy(std::begin(edge), std::end(edge), window.begin() + 50);
+    std::fill(window.begin() + 56, window.end(), 40);
+    RunEdge e[3];
+    ASSERT_EQ(WindowEdgesFalling(window.data(), 60, 1, 255, 20, e, 3), 1);
+    EXPECT_EQ(e[0].position, 16 * 50 + 16 * (10 * 1 + 60 * 2 + 50 * 3 + 10 * 4) / 160 + 8);
 }
