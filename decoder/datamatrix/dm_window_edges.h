@@ -36,8 +36,8 @@ template <class Pixels>
 [[gnu::always_inline]] inline int Centroid(const Pixels& at, int i, int l, int contrast)
 {
     int sum = 0;
-    for (int k = i; k < l; ++k)
-        sum += std::abs(at(k) - at(k + 1)) * (k - i);
+    for (int w = 1; w < l - i; ++w)  // the first step weighs nothing
+        sum += std::abs(at(i + w) - at(i + w + 1)) * w;
     return 16 * i + (contrast > 0 ? 16 * sum / contrast : 0) + 8;
 }
 
