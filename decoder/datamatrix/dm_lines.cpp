@@ -8,6 +8,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "barvex.h"
 #include "dm_locate.h"
 #include "dm_state.h"
 
@@ -62,7 +63,8 @@ int SampleLineLimited(int x0, int y0, int x1, int y1, uint8_t* out)
     const WorkingImage& image = CurrentImage();
     const Point p{x0, y0}, q{x1, y1};
     // A line inside the image (the common case) needs no test per point.
-    if (image.pixels != nullptr && out != nullptr && InsideImage(image, p) && InsideImage(image, q))
+    if (image.pixels != nullptr && out != nullptr && image.width <= BARVEX_MAX_IMAGE_SIDE && InsideImage(image, p) &&
+        InsideImage(image, q))
         return SampleLineInside(image, p, q, out);
     const int64_t dx = int64_t{x1} - x0, dy = int64_t{y1} - y0;
     const int64_t ax = std::llabs(dx), ay = std::llabs(dy);
@@ -223,53 +225,123 @@ void CopyStrided(const uint8_t* pixel, int64_t step, int count, uint8_t* out)
         out[k] = *pixel;
 }
 
-// The same Bresenham walk as SampleLineLimited, on pointers, for a line
-// whose ends both lie inside the image (so every point does). Near an axis
-// the walk is copied a straight stretch at a time.
+// A Bresenham walk as pixel offsets from its first point. The energy search
+// samples many lines of one direction and length that differ only by a
+// whole-pixel shift: each of them is then a gather along the same offsets.
+struct WalkOffsets {
+    int64_t dx = 0, dy = 0, width = 0;      // width 0: not filled yet
+    int32_t offsets[kSampleLineLimit + 3];  // the fill writes four at a time
+};
+
+// A Bresenham walk as SampleLineLimited's: a major step a point, and a
+// minor step where the error drops below zero.
+struct BresenhamWalk {
+    int64_t major, minor, stepMajor, stepMinor;
+    int64_t error, offset;  // at the current point
+
+    void next()
+    {
+        offset += stepMajor;
+        error -= minor;
+        if (error < 0) {
+            error += major;
+            offset += stepMinor;
+        }
+    }
+};
+
+// The offsets of count points from the walk's current one. Images are at
+// most BARVEX_MAX_IMAGE_SIDE wide, so every offset fits 32 bits.
+void FillWalkOffsets(BresenhamWalk walk, int count, int32_t* offsets)
+{
+#ifdef __SSE2__
+    // Four lanes, each four points on: point k + 4 lies four major steps and
+    // (4 minor) / major minor steps on from point k, and one minor step more
+    // where its error drops below zero on the rest of 4 minor.
+    alignas(16) int32_t errors[4];
+    alignas(16) int32_t first[4];
+    for (int lane = 0; lane < 4; ++lane, walk.next()) {
+        errors[lane] = static_cast<int32_t>(walk.error);
+        first[lane] = static_cast<int32_t>(walk.offset);
+    }
+    const int64_t whole = 4 * walk.minor / walk.major;
+    const __m128i rest = _mm_set1_epi32(static_cast<int32_t>(4 * walk.minor - whole * walk.major));
+    const __m128i wrap = _mm_set1_epi32(static_cast<int32_t>(walk.major));
+    const __m128i advance = _mm_set1_epi32(static_cast<int32_t>(4 * walk.stepMajor + whole * walk.stepMinor));
+    const __m128i minorStep = _mm_set1_epi32(static_cast<int32_t>(walk.stepMinor));
+    __m128i e = _mm_load_si128(reinterpret_cast<const __m128i*>(errors));
+    __m128i o = _mm_load_si128(reinterpret_cast<const __m128i*>(first));
+    for (int k = 0; k < count; k += 4) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(offsets + k), o);
+        e = _mm_sub_epi32(e, rest);
+        const __m128i borrow = _mm_cmpgt_epi32(_mm_setzero_si128(), e);
+        e = _mm_add_epi32(e, _mm_and_si128(borrow, wrap));
+        o = _mm_add_epi32(o, _mm_add_epi32(advance, _mm_and_si128(borrow, minorStep)));
+    }
+#else
+    for (int k = 0; k < count; ++k, walk.next())
+        offsets[k] = static_cast<int32_t>(walk.offset);
+#endif
+}
+
+// The offsets of the walk along (dx, dy) in an image `width` wide; the last
+// few walks are kept, the oldest refilled.
+const int32_t* WalkOffsetsOf(int64_t dx, int64_t dy, int64_t width)
+{
+    static WalkOffsets walks[4];
+    static int latest = 0;
+    for (int i = 0; i < 4; ++i) {
+        const WalkOffsets& w = walks[(latest + i) & 3];
+        if (w.dx == dx && w.dy == dy && w.width == width)
+            return w.offsets;
+    }
+    latest = (latest + 3) & 3;
+    WalkOffsets& w = walks[latest];
+    const int64_t ax = std::llabs(dx), ay = std::llabs(dy);
+    const int64_t major = std::max(ax, ay), minor = std::min(ax, ay);
+    const int64_t stepX = dx < 0 ? -1 : 1, stepY = dy < 0 ? -width : width;
+    const bool xMajor = ax >= ay;
+    const int count = static_cast<int>(std::min<int64_t>(major + 1, kSampleLineLimit));
+    FillWalkOffsets(BresenhamWalk{major, minor, xMajor ? stepX : stepY, xMajor ? stepY : stepX, major / 2, 0}, count,
+                    w.offsets);
+    w.dx = dx;
+    w.dy = dy;
+    w.width = width;
+    return w.offsets;
+}
+
+// count samples at pixel + offsets[k].
+void Gather(const uint8_t* pixel, const int32_t* offsets, int count, uint8_t* out)
+{
+    int k = 0;
+    for (; k + 4 <= count; k += 4) {
+        out[k] = pixel[offsets[k]];
+        out[k + 1] = pixel[offsets[k + 1]];
+        out[k + 2] = pixel[offsets[k + 2]];
+        out[k + 3] = pixel[offsets[k + 3]];
+    }
+    for (; k < count; ++k)
+        out[k] = pixel[offsets[k]];
+}
+
+// The same Bresenham walk as SampleLineLimited, for a line whose ends both
+// lie inside the image (so every point does). A line along an axis is a
+// strided copy, any other a gather along its walk's offsets.
 int SampleLineInside(const WorkingImage& image, Point p, Point q, uint8_t* out)
 {
     const int64_t dx = int64_t{q.x} - p.x, dy = int64_t{q.y} - p.y;
     const int64_t ax = std::llabs(dx), ay = std::llabs(dy);
-    const int64_t major = std::max(ax, ay), minor = std::min(ax, ay);
+    const int64_t major = std::max(ax, ay);
     if (major < 2)
         return 0;
     const int count = static_cast<int>(std::min<int64_t>(major + 1, kSampleLineLimit));
-    const bool xMajor = ax >= ay;
-    const int64_t stepX = dx < 0 ? -1 : 1, stepY = dy < 0 ? -int64_t{image.width} : image.width;
-    const int64_t stepMajor = xMajor ? stepX : stepY, stepMinor = xMajor ? stepY : stepX;
     const uint8_t* pixel = image.pixels + int64_t{p.y} * image.width + p.x;
-    int64_t error = major / 2;
-    if (4 * minor <= major) {
-        if (minor == 0) {
-            CopyStrided(pixel, stepMajor, count, out);
-            return count;
-        }
-        // The points before the next minor step: error drops below zero after
-        // this many. After the first, the error starts in [major - minor,
-        // major), so a stretch is `whole` points or one more.
-        const int64_t whole = major / minor, wholeError = whole * minor;
-        int64_t stretch = error / minor + 1;
-        for (int k = 0;;) {
-            const int length = static_cast<int>(std::min<int64_t>(stretch, count - k));
-            CopyStrided(pixel, stepMajor, length, out + k);
-            k += length;
-            if (k == count)
-                return count;
-            pixel += stretch * stepMajor + stepMinor;
-            error += major - stretch * minor;
-            stretch = whole + (error >= wholeError);
-        }
+    if (ax == 0 || ay == 0) {
+        const int64_t step = ay == 0 ? (dx < 0 ? -1 : 1) : (dy < 0 ? -int64_t{image.width} : image.width);
+        CopyStrided(pixel, step, count, out);
+        return count;
     }
-    for (int k = 0; k + 1 < count; ++k) {
-        out[k] = *pixel;
-        pixel += stepMajor;
-        error -= minor;
-        if (error < 0) {
-            error += major;
-            pixel += stepMinor;
-        }
-    }
-    out[count - 1] = *pixel;
+    Gather(pixel, WalkOffsetsOf(dx, dy, image.width), count, out);
     return count;
 }
 

@@ -20,19 +20,52 @@ constexpr int kWidth = 40, kHeight = 30;
 
 class EdgeEnergy : public ::testing::Test {
 protected:
-    void paint(const std::function<uint8_t(int x, int y)>& value)
+    void paint(const std::function<uint8_t(int x, int y)>& value, int width = kWidth, int height = kHeight)
     {
-        pixels_.resize(kWidth * kHeight);
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x)
-                pixels_[y * kWidth + x] = value(x, y);
-        CurrentImage() = WorkingImage{pixels_.data(), kWidth, kHeight};
+        pixels_.assign(static_cast<size_t>(width) * height, 0);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                pixels_[static_cast<size_t>(y) * width + x] = value(x, y);
+        CurrentImage() = WorkingImage{pixels_.data(), width, height};
     }
     void TearDown() override { CurrentImage() = WorkingImage{nullptr, 0, 0}; }
 
 private:
     std::vector<uint8_t> pixels_;
 };
+
+// Every pixel different from its eight neighbours, so a point one off along
+// or across a line shows.
+uint8_t Distinct(int x, int y)
+{
+    return static_cast<uint8_t>((x * 7 + y * 53) % 251);
+}
+
+// The Bresenham samples of x0, y0 -> x1, y1 one point at a time, 128 outside
+// the width x height image; at most kSampleLineLimit, none under two pixels.
+std::vector<uint8_t> PlainWalk(int x0, int y0, int x1, int y1, int width, int height)
+{
+    const int dx = x1 - x0, dy = y1 - y0, major = std::max(std::abs(dx), std::abs(dy));
+    const int minor = std::min(std::abs(dx), std::abs(dy));
+    const bool xMajor = std::abs(dx) >= std::abs(dy);
+    std::vector<uint8_t> samples;
+    for (int k = 0, x = x0, y = y0, error = major / 2; major >= 2 && k <= major && k < kSampleLineLimit; ++k) {
+        const bool inside = x >= 0 && y >= 0 && x < width && y < height;
+        samples.push_back(inside ? Distinct(x, y) : 128);
+        (xMajor ? x : y) += (xMajor ? dx : dy) < 0 ? -1 : 1;
+        if ((error -= minor) < 0) {
+            error += major;
+            (xMajor ? y : x) += (xMajor ? dy : dx) < 0 ? -1 : 1;
+        }
+    }
+    return samples;
+}
+
+std::vector<uint8_t> Sampled(int x0, int y0, int x1, int y1)
+{
+    static uint8_t samples[kSampleLineLimit];
+    return std::vector<uint8_t>(samples, samples + SampleLineLimited(x0, y0, x1, y1, samples));
+}
 
 // A profile along x, padded with its last value.
 uint8_t Profile(const std::vector<uint8_t>& p, int x)
@@ -121,27 +154,50 @@ TEST_F(EdgeEnergy, LongRowsMatchTheRunByRunSum)
 
 TEST_F(EdgeEnergy, LinesInsideTheImageSampleTheirBresenhamPixels)
 {
-    // Every pixel different, so a point one off along or across shows.
-    paint([](int x, int y) { return static_cast<uint8_t>((x * 7 + y * 53) % 251); });
+    paint(Distinct);
     std::mt19937 random(11);
     for (int round = 0; round < 2000; ++round) {
         const int x0 = static_cast<int>(random() % kWidth), y0 = static_cast<int>(random() % kHeight);
         const int x1 = static_cast<int>(random() % kWidth), y1 = static_cast<int>(random() % kHeight);
-        const int dx = x1 - x0, dy = y1 - y0, major = std::max(std::abs(dx), std::abs(dy));
-        const int minor = std::min(std::abs(dx), std::abs(dy));
-        const bool xMajor = std::abs(dx) >= std::abs(dy);
-        std::vector<uint8_t> expected;
-        for (int k = 0, x = x0, y = y0, error = major / 2; major >= 2 && k <= major; ++k) {
-            expected.push_back(static_cast<uint8_t>((x * 7 + y * 53) % 251));
-            (xMajor ? x : y) += (xMajor ? dx : dy) < 0 ? -1 : 1;
-            if ((error -= minor) < 0) {
-                error += major;
-                (xMajor ? y : x) += (xMajor ? dy : dx) < 0 ? -1 : 1;
+        ASSERT_EQ(Sampled(x0, y0, x1, y1), PlainWalk(x0, y0, x1, y1, kWidth, kHeight))
+            << x0 << "," << y0 << " -> " << x1 << "," << y1;
+    }
+}
+
+TEST_F(EdgeEnergy, LinesOfEveryOctantAndLengthSampleTheirBresenhamPixels)
+{
+    // Each length up to past the sample limit, with slopes from just off an
+    // axis to the diagonal, in all eight octants, ending (and, walked back,
+    // starting) in a corner of the image or one pixel beyond it. Each line is
+    // sampled in images of two widths in turn, so a walk kept from one image
+    // is not used in the other.
+    std::vector<uint8_t> images[2];
+    const int sides[2] = {kSampleLineLimit + 100, kSampleLineLimit + 101};
+    for (int i = 0; i < 2; ++i) {
+        images[i].resize(static_cast<size_t>(sides[i]) * sides[i]);
+        for (int y = 0; y < sides[i]; ++y)
+            for (int x = 0; x < sides[i]; ++x)
+                images[i][static_cast<size_t>(y) * sides[i] + x] = Distinct(x, y);
+    }
+    std::mt19937 random(5);
+    for (int major = 2; major <= kSampleLineLimit + 50; major += major < 80 ? 1 : 1 + static_cast<int>(random() % 40)) {
+        const int minors[] = {1, major / 4, major / 4 + 1, static_cast<int>(random() % (major + 1)), major - 1, major};
+        for (const int minor : minors)
+            for (int octant = 0; octant < 16; ++octant) {
+                const int dx = (octant & 4 ? minor : major) * (octant & 1 ? -1 : 1);
+                const int dy = (octant & 4 ? major : minor) * (octant & 2 ? -1 : 1);
+                const int beyond = octant >> 3;
+                for (int i = 0; i < 2; ++i) {
+                    const int side = sides[i];
+                    CurrentImage() = WorkingImage{images[i].data(), side, side};
+                    const int x1 = dx < 0 ? -beyond : side - 1 + beyond, y1 = dy < 0 ? 0 : side - 1;
+                    const int x0 = x1 - dx, y0 = y1 - dy;
+                    ASSERT_EQ(Sampled(x0, y0, x1, y1), PlainWalk(x0, y0, x1, y1, side, side))
+                        << x0 << "," << y0 << " -> " << x1 << "," << y1 << " in " << side;
+                    ASSERT_EQ(Sampled(x1, y1, x0, y0), PlainWalk(x1, y1, x0, y0, side, side))
+                        << x1 << "," << y1 << " -> " << x0 << "," << y0 << " in " << side;
+                }
             }
-        }
-        uint8_t samples[kSampleLineLimit];
-        const int n = SampleLineLimited(x0, y0, x1, y1, samples);
-        ASSERT_EQ(std::vector<uint8_t>(samples, samples + n), expected) << x0 << "," << y0 << " -> " << x1 << "," << y1;
     }
 }
 
