@@ -102,109 +102,80 @@ inline int Counted(int step, int t)
     return step >= t ? step : 0;
 }
 
-#ifdef __SSE2__
-
-// Each lane takes the value of the nearest marked lane at or before it,
-// lane 0 the carry (held in lane 0) when not marked itself; values of
-// unmarked lanes must be 0. Returns each lane's value before it, and
-// carries lane 15 on. Where no lane lies more than three after a marked
-// one (flat steps come one or two at a time on a noisy line), two of the
-// four spreading steps do.
-inline __m128i CarriedBefore(__m128i value, __m128i marked, __m128i& carry)
-{
-    value = _mm_or_si128(value, _mm_andnot_si128(marked, carry));
-    marked = _mm_or_si128(marked, _mm_cvtsi32_si128(0xFF));
-    value = _mm_or_si128(value, _mm_andnot_si128(marked, _mm_slli_si128(value, 1)));
-    marked = _mm_or_si128(marked, _mm_slli_si128(marked, 1));
-    value = _mm_or_si128(value, _mm_andnot_si128(marked, _mm_slli_si128(value, 2)));
-    marked = _mm_or_si128(marked, _mm_slli_si128(marked, 2));
-    if (_mm_movemask_epi8(marked) != 0xFFFF) {
-        value = _mm_or_si128(value, _mm_andnot_si128(marked, _mm_slli_si128(value, 4)));
-        marked = _mm_or_si128(marked, _mm_slli_si128(marked, 4));
-        value = _mm_or_si128(value, _mm_andnot_si128(marked, _mm_slli_si128(value, 8)));
-    }
-    const __m128i before = _mm_or_si128(_mm_slli_si128(value, 1), carry);
-    carry = _mm_srli_si128(value, 15);
-    return before;
-}
-
-// The state carried from one sixteen steps to the next, in lane 0.
-struct RunCarry {
-    __m128i direction;  // of the last step not flat: 1 up, 0xFF down, 0 none yet
-    __m128i turn;       // the sample at the last turn
+// Bit i is set where sample i + 1 lies above (up) or below (down) sample i.
+struct StepMasks {
+    uint64_t up, down;
 };
 
-// The counted steps of the runs that end among sixteen steps starting at the
-// samples a; direction is 0 on flat steps and on those beyond the profile.
-__m128i EndedRuns(__m128i a, __m128i direction, __m128i floor, RunCarry& carry)
-{
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i flat = _mm_cmpeq_epi8(direction, zero);
-    const int flats = _mm_movemask_epi8(flat);
-    if (flats == 0xFFFF)
-        return zero;
-    // The direction before each step: that of the last step not flat.
-    __m128i before;
-    if (flats == 0) {
-        before = _mm_or_si128(_mm_slli_si128(direction, 1), carry.direction);
-        carry.direction = _mm_srli_si128(direction, 15);
-    } else {
-        before = CarriedBefore(direction, _mm_xor_si128(flat, _mm_cmpeq_epi8(zero, zero)), carry.direction);
-    }
-    // 1 against 0xFF: a run turns at the step's first sample.
-    const __m128i turn = _mm_cmpeq_epi8(_mm_xor_si128(direction, before), _mm_set1_epi8(static_cast<char>(0xFE)));
-    if (_mm_movemask_epi8(turn) == 0)
-        return zero;
-    const __m128i start = CarriedBefore(_mm_and_si128(a, turn), turn, carry.turn);
-    const __m128i step = _mm_or_si128(_mm_subs_epu8(a, start), _mm_subs_epu8(start, a));
-    return _mm_and_si128(_mm_and_si128(step, turn), _mm_cmpeq_epi8(_mm_max_epu8(step, floor), step));
-}
+#ifdef __SSE2__
 
-// Runs turn where a step goes against the last step that was not flat; the
-// run's step is then the difference of the samples at two turns (or at the
-// profile's ends). Sixteen steps at a time, without a branch per run. Reads
-// 16 bytes beyond the profile.
-int ProfileEnergy(const uint8_t* s, int n, int t)
+// The first `steps` (at most 64) steps from s. Reads up to 16 bytes beyond
+// the last step.
+inline StepMasks StepsFrom(const uint8_t* s, int steps)
 {
-    alignas(16) static const uint8_t kLeading[32] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-                                                     0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-    const __m128i sign = _mm_set1_epi8(static_cast<char>(0x80)), up = _mm_set1_epi8(1);
-    const __m128i floor = _mm_set1_epi8(static_cast<char>(std::max(t, 0)));
-    RunCarry carry{_mm_setzero_si128(), _mm_cvtsi32_si128(s[0])};
-    __m128i sum = _mm_setzero_si128();
-    const int steps = n - 1;
-    for (int i = 0; i < steps; i += 16) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 1));
-        const __m128i as = _mm_xor_si128(a, sign), bs = _mm_xor_si128(b, sign);
-        __m128i direction = _mm_or_si128(_mm_and_si128(_mm_cmpgt_epi8(bs, as), up), _mm_cmpgt_epi8(as, bs));
-        if (steps - i < 16)
-            direction = _mm_and_si128(direction,
-                                      _mm_loadu_si128(reinterpret_cast<const __m128i*>(kLeading + 16 - (steps - i))));
-        sum = _mm_add_epi64(sum, _mm_sad_epu8(EndedRuns(a, direction, floor, carry), _mm_setzero_si128()));
+    const __m128i sign = _mm_set1_epi8(static_cast<char>(0x80));
+    uint64_t up = 0, down = 0;
+    for (int j = 0; j < steps; j += 16) {
+        const __m128i a = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + j)), sign);
+        const __m128i b = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + j + 1)), sign);
+        up |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(b, a)))} << j;
+        down |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(a, b)))} << j;
     }
-    const int energy = _mm_cvtsi128_si32(sum) + _mm_cvtsi128_si32(_mm_srli_si128(sum, 8));
-    return energy + Counted(std::abs(s[n - 1] - (_mm_cvtsi128_si32(carry.turn) & 0xFF)), t);
+    const uint64_t valid = steps >= 64 ? ~uint64_t{0} : (uint64_t{1} << steps) - 1;
+    return StepMasks{up & valid, down & valid};
 }
 
 #else
 
-// The same walk run by run: each run ends where a step goes against it.
-int ProfileEnergy(const uint8_t* s, int n, int t)
+inline StepMasks StepsFrom(const uint8_t* s, int steps)
 {
-    int energy = 0, from = s[0], direction = 0;
-    for (int i = 0; i + 1 < n; ++i) {
-        const int d = (s[i + 1] > s[i]) - (s[i + 1] < s[i]);
-        if (d != 0 && d == -direction) {
-            energy += Counted(std::abs(s[i] - from), t);
-            from = s[i];
-        }
-        direction = d != 0 ? d : direction;
+    uint64_t up = 0, down = 0;
+    for (int i = 0; i < steps; ++i) {
+        up |= uint64_t{s[i + 1] > s[i]} << i;
+        down |= uint64_t{s[i + 1] < s[i]} << i;
     }
-    return energy + Counted(std::abs(s[n - 1] - from), t);
+    return StepMasks{up, down};
 }
 
 #endif
+
+// The steps not flat whose last step before them that was not flat is
+// marked, one on, in `after` (bit 0: the one before these 64). A run of flat
+// steps passes that mark on to the step after it: adding the run's first bit
+// carries through the run.
+inline uint64_t Following(uint64_t after, uint64_t flat)
+{
+    return (after | (flat + (after & flat))) & ~flat;
+}
+
+// Runs turn where a step goes against the last step that was not flat; the
+// run's step is then the difference of the samples at two turns (or at the
+// profile's ends). The turns of 64 steps at a time come from bit masks, so
+// only a turn costs a few instructions, without a branch per step. Reads 16
+// bytes beyond the profile.
+int ProfileEnergy(const uint8_t* s, int n, int t)
+{
+    int energy = 0, from = s[0];
+    uint64_t lastUp = 0, lastDown = 0;  // the last step not flat so far, in bit 0
+    for (int i = 0; i < n - 1; i += 64) {
+        const StepMasks m = StepsFrom(s + i, std::min(n - 1 - i, 64));
+        const uint64_t flat = ~(m.up | m.down);
+        uint64_t turns =
+            (m.down & Following((m.up << 1) | lastUp, flat)) | (m.up & Following((m.down << 1) | lastDown, flat));
+        const uint8_t* block = s + i;
+        for (; turns != 0; turns &= turns - 1) {
+            const int sample = block[__builtin_ctzll(turns)];
+            energy += Counted(std::abs(sample - from), t);
+            from = sample;
+        }
+        if (~flat != 0) {
+            const int last = 63 - __builtin_clzll(~flat);
+            lastUp = (m.up >> last) & 1;
+            lastDown = (m.down >> last) & 1;
+        }
+    }
+    return energy + Counted(std::abs(s[n - 1] - from), t);
+}
 
 // count samples from pixel on, each `step` further (four at a time: a
 // column walk is the common case besides the row copy).
@@ -354,7 +325,7 @@ int LineEdgeEnergy(Point p, Point q, int t)
         return 0;
     // The samples first, then their runs: a walk and a run test interleaved
     // cost more per point than the two loops apart.
-    uint8_t samples[kSampleLineLimit + 16];  // room for the last sixteen-step read
+    uint8_t samples[kSampleLineLimit + 16];  // room for the last sixteen-byte read
     const int n = SampleLineLimited(p.x, p.y, q.x, q.y, samples);
     return n < 2 || t > 255 ? 0 : ProfileEnergy(samples, n, t);
 }

@@ -201,6 +201,31 @@ TEST_F(EdgeEnergy, LinesOfEveryOctantAndLengthSampleTheirBresenhamPixels)
     }
 }
 
+TEST_F(EdgeEnergy, ProfilesLongerThanSixtyFourStepsMatchTheRunByRunSum)
+{
+    // Plateaus as long as a line, turns and flat runs on either side of
+    // every 64th step, up to past the sample limit.
+    std::mt19937 random(3);
+    const int width = kSampleLineLimit + 10;
+    for (int round = 0; round < 60; ++round) {
+        std::vector<uint8_t> row(width);
+        int value = static_cast<int>(random() % 256);
+        for (int x = 0; x < width;) {
+            const int plateau = random() % 4 == 0 ? static_cast<int>(random() % 150) : static_cast<int>(random() % 3);
+            for (int k = 0; k <= plateau && x < width; ++k)
+                row[x++] = static_cast<uint8_t>(value);
+            value = std::clamp(value + static_cast<int>(random() % 121) - 60, 0, 255);
+        }
+        paint([&](int x, int) { return row[x]; }, width, 2);
+        for (const int last : {63, 64, 65, 127, 128, 129, 200 + round, width - 1}) {
+            const std::vector<uint8_t> part(row.begin(), row.begin() + std::min(last + 1, kSampleLineLimit));
+            for (const int t : {1, 9, 60})
+                ASSERT_EQ(LineEdgeEnergy(Point{0, 1}, Point{last, 1}, t), ReferenceEnergy(part, t))
+                    << "round " << round << " last " << last << " t " << t;
+        }
+    }
+}
+
 TEST_F(EdgeEnergy, EveryDirectionWalksThePixelsOfItsLine)
 {
     // Dark above row 12, light from there on: a line that crosses the row
