@@ -55,46 +55,6 @@ Point MoveAlong(Point from, Point to, double distance)
 }
 
 namespace {
-int SampleLineInside(const WorkingImage& image, Point p, Point q, uint8_t* out);
-}  // namespace
-
-int SampleLineLimited(int x0, int y0, int x1, int y1, uint8_t* out)
-{
-    const WorkingImage& image = CurrentImage();
-    const Point p{x0, y0}, q{x1, y1};
-    // A line inside the image (the common case) needs no test per point.
-    if (image.pixels != nullptr && out != nullptr && image.width <= BARVEX_MAX_IMAGE_SIDE && InsideImage(image, p) &&
-        InsideImage(image, q))
-        return SampleLineInside(image, p, q, out);
-    const int64_t dx = int64_t{x1} - x0, dy = int64_t{y1} - y0;
-    const int64_t ax = std::llabs(dx), ay = std::llabs(dy);
-    const int64_t major = std::max(ax, ay), minor = std::min(ax, ay);
-    if (major < 2 || out == nullptr)
-        return 0;
-    const int count = static_cast<int>(std::min<int64_t>(major + 1, kSampleLineLimit));
-    const int sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
-    const bool xMajor = ax >= ay;
-    int64_t x = x0, y = y0, error = major / 2;
-    for (int k = 0; k < count; ++k) {
-        const bool inside = image.pixels && x >= 0 && y >= 0 && x < image.width && y < image.height;
-        out[k] = inside ? image.pixels[y * image.width + x] : 128;
-        if (xMajor)
-            x += sx;
-        else
-            y += sy;
-        error -= minor;
-        if (error < 0) {
-            error += major;
-            if (xMajor)
-                y += sy;
-            else
-                x += sx;
-        }
-    }
-    return count;
-}
-
-namespace {
 
 // The step of a run counts when it is at least t.
 inline int Counted(int step, int t)
@@ -285,11 +245,15 @@ const int32_t* WalkOffsetsOf(int64_t dx, int64_t dy, int64_t width)
 void Gather(const uint8_t* pixel, const int32_t* offsets, int count, uint8_t* out)
 {
     int k = 0;
-    for (; k + 4 <= count; k += 4) {
+    for (; k + 8 <= count; k += 8) {
         out[k] = pixel[offsets[k]];
         out[k + 1] = pixel[offsets[k + 1]];
         out[k + 2] = pixel[offsets[k + 2]];
         out[k + 3] = pixel[offsets[k + 3]];
+        out[k + 4] = pixel[offsets[k + 4]];
+        out[k + 5] = pixel[offsets[k + 5]];
+        out[k + 6] = pixel[offsets[k + 6]];
+        out[k + 7] = pixel[offsets[k + 7]];
     }
     for (; k < count; ++k)
         out[k] = pixel[offsets[k]];
@@ -316,7 +280,49 @@ int SampleLineInside(const WorkingImage& image, Point p, Point q, uint8_t* out)
     return count;
 }
 
+// The walk point by point, 128 outside the image.
+[[gnu::noinline]] int SampleLineClipped(const WorkingImage& image, Point p, Point q, uint8_t* out)
+{
+    const int64_t dx = int64_t{q.x} - p.x, dy = int64_t{q.y} - p.y;
+    const int64_t ax = std::llabs(dx), ay = std::llabs(dy);
+    const int64_t major = std::max(ax, ay), minor = std::min(ax, ay);
+    if (major < 2 || out == nullptr)
+        return 0;
+    const int count = static_cast<int>(std::min<int64_t>(major + 1, kSampleLineLimit));
+    const int sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
+    const bool xMajor = ax >= ay;
+    int64_t x = p.x, y = p.y, error = major / 2;
+    for (int k = 0; k < count; ++k) {
+        const bool inside = image.pixels && x >= 0 && y >= 0 && x < image.width && y < image.height;
+        out[k] = inside ? image.pixels[y * image.width + x] : 128;
+        if (xMajor)
+            x += sx;
+        else
+            y += sy;
+        error -= minor;
+        if (error < 0) {
+            error += major;
+            if (xMajor)
+                y += sy;
+            else
+                x += sx;
+        }
+    }
+    return count;
+}
+
 }  // namespace
+
+int SampleLineLimited(int x0, int y0, int x1, int y1, uint8_t* out)
+{
+    const WorkingImage& image = CurrentImage();
+    const Point p{x0, y0}, q{x1, y1};
+    // A line inside the image (the common case) needs no test per point.
+    if (image.pixels != nullptr && out != nullptr && image.width <= BARVEX_MAX_IMAGE_SIDE && InsideImage(image, p) &&
+        InsideImage(image, q))
+        return SampleLineInside(image, p, q, out);
+    return SampleLineClipped(image, p, q, out);
+}
 
 int LineEdgeEnergy(Point p, Point q, int t)
 {
