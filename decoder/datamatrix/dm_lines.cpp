@@ -164,8 +164,8 @@ struct WalkOffsets {
     int32_t offsets[kSampleLineLimit + 3];  // the fill writes four at a time
 };
 
-// A Bresenham walk as SampleLineLimited's: a major step a point, and a
-// minor step where the error drops below zero.
+// The walk of SampleLineClipped on pixel offsets: a major step a point, and
+// a minor step where the error drops below zero.
 struct BresenhamWalk {
     int64_t major, minor, stepMajor, stepMinor;
     int64_t error, offset;  // at the current point
@@ -259,9 +259,9 @@ void Gather(const uint8_t* pixel, const int32_t* offsets, int count, uint8_t* ou
         out[k] = pixel[offsets[k]];
 }
 
-// The same Bresenham walk as SampleLineLimited, for a line whose ends both
-// lie inside the image (so every point does). A line along an axis is a
-// strided copy, any other a gather along its walk's offsets.
+// The walk of SampleLineClipped for a line whose ends both lie inside the
+// image (so every point does). A line along an axis is a strided copy, any
+// other a gather along its walk's offsets.
 int SampleLineInside(const WorkingImage& image, Point p, Point q, uint8_t* out)
 {
     const int64_t dx = int64_t{q.x} - p.x, dy = int64_t{q.y} - p.y;
@@ -280,7 +280,7 @@ int SampleLineInside(const WorkingImage& image, Point p, Point q, uint8_t* out)
     return count;
 }
 
-// The walk point by point, 128 outside the image.
+// The Bresenham walk point by point, 128 outside the image.
 [[gnu::noinline]] int SampleLineClipped(const WorkingImage& image, Point p, Point q, uint8_t* out)
 {
     const int64_t dx = int64_t{q.x} - p.x, dy = int64_t{q.y} - p.y;
