@@ -3,6 +3,7 @@
 // distances that straightens a finder leg from its edge points.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "dm_locate.h"
@@ -51,18 +52,56 @@ Point Offset(Point p, Unit n, double d)
                  static_cast<int32_t>(std::floor(p.y + n.y * d + 0.5))};
 }
 
+// Cross points come from rounding evenly spaced offsets, so on a slanted
+// edge neighbouring offsets can round to the same pixel: each point's run
+// of equal points starts at the index kept here.
+void MarkRunStarts(const Point* points, int n, uint8_t* runStart)
+{
+    for (int j = 0; j < n; ++j) {
+        const bool same = j > 0 && points[j].x == points[j - 1].x && points[j].y == points[j - 1].y;
+        runStart[j] = static_cast<uint8_t>(same ? runStart[j - 1] : j);
+    }
+}
+
 struct EnergySearch {
     Point crossA[kCrossPoints];
     Point crossB[kCrossPoints];
+    uint8_t runStartA[kCrossPoints];
+    uint8_t runStartB[kCrossPoints];
     int points = 0;
     int lines = 0;  // candidate lines per tilt
     int e = 0;
     int reach = 0;  // the largest tilt: crossB extends this far beyond crossA at each side
     int t = 0;
+    // Energies of the lines scored in this search, by their end points' run
+    // starts: tilts of later rounds and the guessed range meet lines already
+    // scored. An entry counts when its stamp is the current search's.
+    int energies[kCrossPoints][kCrossPoints];
+    uint32_t stamps[kCrossPoints][kCrossPoints] = {};
+    uint32_t search = 0;
 
-    int energy(int k, int tilt) const
+    void begin()
     {
-        Point p = crossA[k + e], q = crossB[k + e + reach + tilt];
+        MarkRunStarts(crossA, points, runStartA);
+        MarkRunStarts(crossB, points + 2 * reach, runStartB);
+        if (++search == 0) {
+            std::fill(&stamps[0][0], &stamps[0][0] + kCrossPoints * kCrossPoints, 0u);
+            search = 1;
+        }
+    }
+
+    int energy(int k, int tilt)
+    {
+        const int i = runStartA[k + e], j = runStartB[k + e + reach + tilt];
+        if (stamps[i][j] != search) {
+            stamps[i][j] = search;
+            energies[i][j] = lineEnergy(crossA[i], crossB[j]);
+        }
+        return energies[i][j];
+    }
+
+    int lineEnergy(Point p, Point q) const
+    {
         const WorkingImage& image = CurrentImage();
         // Lines inside the image (nearly all) need no clipping.
         if (!InsideImage(image, p) || !InsideImage(image, q))
@@ -71,23 +110,34 @@ struct EnergySearch {
     }
 
     // Best drop for one tilt among the lines first .. last: its score and
-    // position. The profile is cut after four lines of zero energy.
-    int bestDrop(int tilt, int first, int last, int* position) const
+    // position. The profile is cut after four lines of zero energy. A drop
+    // matters only where it beats `held`: where it cannot, the score given
+    // is `held` or less and the position may differ.
+    int bestDrop(int tilt, int first, int last, int held, int* position)
     {
-        int energies[2 * kMaxRange + 2];
+        int profile[2 * kMaxRange + 2];
         first = std::max(first, 0);
         last = std::min(last, lines - 1);
         int n = 0, zeros = 0;
         for (int k = first; k <= last; ++k) {
-            energies[n++] = energy(k, tilt);
-            zeros = energies[n - 1] == 0 ? zeros + 1 : 0;
+            // The last two lines are no drop's start, only the end of the
+            // drop two lines before: from an energy of `held` or less no
+            // drop beats it, and the line is not scored (a drop of zero).
+            if (k > last - 2 && n >= 2 && profile[n - 2] <= held) {
+                profile[n] = profile[n - 2];
+                ++n;
+                zeros = 0;
+                continue;
+            }
+            profile[n++] = energy(k, tilt);
+            zeros = profile[n - 1] == 0 ? zeros + 1 : 0;
             if (zeros >= 4)
                 break;
         }
         int best = -1;
         *position = first;
         for (int k = 0; k + 2 < n; ++k) {
-            const int score = std::max(0, energies[k] - energies[k + 2]);
+            const int score = std::max(0, profile[k] - profile[k + 2]);
             if (score > best) {
                 best = score;
                 *position = first + k;
@@ -163,8 +213,9 @@ int RefineLegEdge(Point* a, Point* b, Point inner, int range, int reach, bool gu
         s.crossA[j] = Offset(*a, n, start + j);
     for (int j = 0; j < s.points + 2 * s.reach; ++j)
         s.crossB[j] = Offset(*b, n, start - s.reach + j);
+    s.begin();
     int bestTilt = 0, bestK = 0;
-    int bestScore = s.bestDrop(0, 0, s.lines - 1, &bestK);
+    int bestScore = s.bestDrop(0, 0, s.lines - 1, -1, &bestK);
     const int rounds = s.reach > e ? 4 : 3;
     for (int step = s.reach, round = 0; round < rounds && step > 0; ++round, step /= 2) {
         const int centre = bestTilt;
@@ -176,7 +227,7 @@ int RefineLegEdge(Point* a, Point* b, Point inner, int range, int reach, bool gu
             // untilted one's line, so only the lines around it are scored.
             int k;
             const int spread = std::abs(tilt) / 2 + 4;
-            int score = s.bestDrop(tilt, bestK - spread, bestK + spread, &k);
+            int score = s.bestDrop(tilt, bestK - spread, bestK + spread, bestScore, &k);
             // Where the far end was only guessed, the untilted line may cross
             // the edge too obliquely to show its drop and find its best at a
             // data column instead: the first tilts are also scored around the
@@ -184,7 +235,8 @@ int RefineLegEdge(Point* a, Point* b, Point inner, int range, int reach, bool gu
             const int near = std::max(2, r / 4);  // about a module
             if (round == 0 && guessed && std::abs(bestK - r / 2) + near > spread) {
                 int kGuess;
-                const int guessScore = s.bestDrop(tilt, r / 2 - near, r / 2 + near, &kGuess);
+                const int guessScore =
+                    s.bestDrop(tilt, r / 2 - near, r / 2 + near, std::max(score, bestScore), &kGuess);
                 if (guessScore > score) {
                     score = guessScore;
                     k = kGuess;
