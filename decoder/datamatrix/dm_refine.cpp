@@ -46,10 +46,17 @@ Unit OutwardNormal(Point a, Point b, Point inner)
     return n;
 }
 
+// std::floor for values well inside the int range, without the library's
+// handling of huge values.
+int32_t FloorToInt(double v)
+{
+    const auto whole = static_cast<int32_t>(v);
+    return whole - (v < whole);
+}
+
 Point Offset(Point p, Unit n, double d)
 {
-    return Point{static_cast<int32_t>(std::floor(p.x + n.x * d + 0.5)),
-                 static_cast<int32_t>(std::floor(p.y + n.y * d + 0.5))};
+    return Point{FloorToInt(p.x + n.x * d + 0.5), FloorToInt(p.y + n.y * d + 0.5)};
 }
 
 // Cross points come from rounding evenly spaced offsets, so on a slanted
@@ -68,36 +75,48 @@ struct EnergySearch {
     Point crossB[kCrossPoints];
     uint8_t runStartA[kCrossPoints];
     uint8_t runStartB[kCrossPoints];
-    int points = 0;
     int lines = 0;  // candidate lines per tilt
-    int e = 0;
     int reach = 0;  // the largest tilt: crossB extends this far beyond crossA at each side
     int t = 0;
     // Energies of the lines scored in this search, by their end points' run
     // starts: tilts of later rounds and the guessed range meet lines already
     // scored. An entry counts when its stamp is the current search's.
-    int energies[kCrossPoints][kCrossPoints];
-    uint32_t stamps[kCrossPoints][kCrossPoints] = {};
+    struct Scored {
+        uint32_t stamp;
+        int energy;
+    };
+    Scored scored[kCrossPoints][kCrossPoints] = {};
     uint32_t search = 0;
 
-    void begin()
+    // Line k of tilt 0 lies k - r/2 pixels outside a-b (r: the range); a
+    // tilt moves its end near b by one point per step.
+    void setUp(Point a, Point b, Unit n, int r)
     {
-        MarkRunStarts(crossA, points, runStartA);
-        MarkRunStarts(crossB, points + 2 * reach, runStartB);
+        for (int k = 0; k < lines; ++k)
+            crossA[k] = Offset(a, n, k - r / 2.0);
+        for (int j = 0; j < lines + 2 * reach; ++j)
+            crossB[j] = Offset(b, n, j - reach - r / 2.0);
+        MarkRunStarts(crossA, lines, runStartA);
+        MarkRunStarts(crossB, lines + 2 * reach, runStartB);
         if (++search == 0) {
-            std::fill(&stamps[0][0], &stamps[0][0] + kCrossPoints * kCrossPoints, 0u);
+            for (auto& row : scored)
+                for (Scored& entry : row)
+                    entry.stamp = 0;
             search = 1;
         }
     }
 
+    Point nearA(int k) const { return crossA[k]; }
+    Point nearB(int k, int tilt) const { return crossB[k + reach + tilt]; }
+
     int energy(int k, int tilt)
     {
-        const int i = runStartA[k + e], j = runStartB[k + e + reach + tilt];
-        if (stamps[i][j] != search) {
-            stamps[i][j] = search;
-            energies[i][j] = lineEnergy(crossA[i], crossB[j]);
+        Scored& entry = scored[runStartA[k]][runStartB[k + reach + tilt]];
+        if (entry.stamp != search) {
+            entry.stamp = search;
+            entry.energy = lineEnergy(nearA(k), nearB(k, tilt));
         }
-        return energies[i][j];
+        return entry.energy;
     }
 
     int lineEnergy(Point p, Point q) const
@@ -163,7 +182,7 @@ int VoteCells(const double* xs, const double* ys, int n, double rx, double ry, i
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < 9; ++j) {
             const double d = (rx - xs[i]) * cosines[j] + (ry - ys[i]) * sines[j];
-            const int bin = static_cast<int>(std::floor(d)) + 1;
+            const int bin = FloorToInt(d) + 1;
             if (bin >= 0 && bin < kBins)
                 ++votes[j][bin];
         }
@@ -201,19 +220,12 @@ int RefineLegEdge(Point* a, Point* b, Point inner, int range, int reach, bool gu
     if (n.x == 0 && n.y == 0)
         return 0;
     static EnergySearch s;
-    s.e = e;
     // Tilts reach the span's sixteenth, or further for a far corner that was
     // only guessed (as far as the cross lines have room).
     s.reach = std::max(0, std::min(reach > 0 ? reach : e, (kCrossPoints - 1) / 2 - r - e));
-    s.points = 2 * r + 2 * e + 1;
     s.lines = 2 * r - 1;
     s.t = std::max(DmState().edgeFloor, 9);
-    const double start = -(e + r / 2.0);
-    for (int j = 0; j < s.points; ++j)
-        s.crossA[j] = Offset(*a, n, start + j);
-    for (int j = 0; j < s.points + 2 * s.reach; ++j)
-        s.crossB[j] = Offset(*b, n, start - s.reach + j);
-    s.begin();
+    s.setUp(*a, *b, n, r);
     int bestTilt = 0, bestK = 0;
     int bestScore = s.bestDrop(0, 0, s.lines - 1, -1, &bestK);
     const int rounds = s.reach > e ? 4 : 3;
@@ -249,8 +261,8 @@ int RefineLegEdge(Point* a, Point* b, Point inner, int range, int reach, bool gu
             }
         }
     }
-    *a = s.crossA[bestK + e];
-    *b = s.crossB[bestK + e + s.reach + bestTilt];
+    *a = s.nearA(bestK);
+    *b = s.nearB(bestK, bestTilt);
     return bestScore;
 }
 
