@@ -166,44 +166,102 @@ struct EnergySearch {
     }
 };
 
+// Cosine and sine of each vote angle, computed once.
+struct AngleTable {
+    double cosine[kAngleSteps], sine[kAngleSteps];
+    AngleTable()
+    {
+        for (int k = 0; k < kAngleSteps; ++k) {
+            cosine[k] = std::cos(k * M_PI / 314);
+            sine[k] = std::sin(k * M_PI / 314);
+        }
+    }
+};
+
 // The votes of the edge points for the nine angles from `first` on: the
 // number of cells with the most votes (above kMinVotes), and the sums of
 // their angle indices and bins.
 int VoteCells(const double* xs, const double* ys, int n, double rx, double ry, int first, double* angleSum,
               double* binSum)
 {
+    static const AngleTable angles;
     uint16_t votes[9][kBins] = {};
     double cosines[9], sines[9];
     for (int j = 0; j < 9; ++j) {
         const int k = ((first + j) % kAngleSteps + kAngleSteps) % kAngleSteps;
-        cosines[j] = std::cos(k * M_PI / 314);
-        sines[j] = std::sin(k * M_PI / 314);
+        cosines[j] = angles.cosine[k];
+        sines[j] = angles.sine[k];
     }
-    for (int i = 0; i < n; ++i)
+    int most = 0;
+    for (int i = 0; i < n; ++i) {
+        const double dx = rx - xs[i], dy = ry - ys[i];
         for (int j = 0; j < 9; ++j) {
-            const double d = (rx - xs[i]) * cosines[j] + (ry - ys[i]) * sines[j];
-            const int bin = FloorToInt(d) + 1;
+            const int bin = FloorToInt(dx * cosines[j] + dy * sines[j]) + 1;
             if (bin >= 0 && bin < kBins)
-                ++votes[j][bin];
+                most = std::max<int>(most, ++votes[j][bin]);
         }
-    int most = kMinVotes, cells = 0;
+    }
     *angleSum = *binSum = 0;
-    for (int j = 0; j < 9; ++j) {
-        for (int bin = 0; bin < kBins; ++bin) {
-            const int v = votes[j][bin];
-            if (v > most) {
-                most = v;
-                cells = 0;
-                *angleSum = *binSum = 0;
-            }
-            if (v == most && v > kMinVotes) {
+    if (most <= kMinVotes)
+        return 0;
+    int cells = 0;
+    for (int j = 0; j < 9; ++j)
+        for (int bin = 0; bin < kBins; ++bin)
+            if (votes[j][bin] == most) {
                 ++cells;
                 *angleSum += first + j;
                 *binSum += bin;
             }
+    return cells;
+}
+
+// The edge on a cross line whose samples rise from inside to outside (a
+// dark finder's; a light one's samples are turned over first): the
+// strongest monotone rising run, or among runs nearly as strong (data
+// modules beside a border are as dark) the one nearest the line's middle,
+// which is the line being refined. Its centroid of steps, in samples, or
+// -1 for none.
+double RisingEdgeNearMiddle(const uint8_t* samples, int n)
+{
+    struct Run {
+        int start, end, step;
+    };
+    Run runs[kSampleLineLimit / 2];
+    int runCount = 0, strongest = 10;
+    int k = 0;
+    while (k < n - 1) {
+        if (samples[k + 1] <= samples[k]) {
+            ++k;
+            continue;
+        }
+        int j = k;
+        while (j + 1 < n && samples[j + 1] > samples[j] && samples[j + 1] != 255)
+            ++j;
+        const int step = samples[j] - samples[k];
+        if (j > k && step > 10 && runCount < kSampleLineLimit / 2) {
+            runs[runCount++] = Run{k, j, step};
+            strongest = std::max(strongest, step);
+        }
+        k = std::max(j, k + 1);
+    }
+    int bestStart = -1, bestEnd = -1, nearest = n;
+    for (int q = 0; q < runCount; ++q) {
+        const int distance = std::abs(runs[q].start + runs[q].end - (n - 1));
+        if (4 * runs[q].step >= 3 * strongest && distance < nearest) {
+            nearest = distance;
+            bestStart = runs[q].start;
+            bestEnd = runs[q].end;
         }
     }
-    return cells;
+    if (bestStart < 0)
+        return -1;
+    double sum = 0, moment = 0;
+    for (int m = bestStart; m < bestEnd; ++m) {
+        const double delta = samples[m + 1] - samples[m];
+        sum += delta;
+        moment += delta * (m - bestStart);
+    }
+    return bestStart + 0.5 + moment / sum;
 }
 
 }  // namespace
@@ -308,50 +366,12 @@ int RefineLineByVotes(Point a, Point b, int divisor, Point inner, int polarity, 
         const int n = SampleLineLimited(from.x, from.y, to.x, to.y, samples);
         if (n < 2)
             continue;
-        // The strongest monotone run from inside to outside: rising for a dark
-        // finder. Runs nearly as strong (data modules beside a border are as
-        // dark) give way to the one nearest the line being refined.
-        struct Run {
-            int start, end, step;
-        };
-        Run runs[kSampleLineLimit / 2];
-        int runCount = 0, strongest = 10;
-        int k = 0;
-        while (k < n - 1) {
-            const int d = samples[k + 1] - samples[k];
-            if (polarity ? d <= 0 : d >= 0) {
-                ++k;
-                continue;
-            }
-            int j = k;
-            while (j + 1 < n && (polarity ? samples[j + 1] > samples[j] : samples[j + 1] < samples[j]) &&
-                   samples[j + 1] != (polarity ? 255 : 0))
-                ++j;
-            const int step = std::abs(samples[j] - samples[k]);
-            if (j > k && step > 10 && runCount < kSampleLineLimit / 2) {
-                runs[runCount++] = Run{k, j, step};
-                strongest = std::max(strongest, step);
-            }
-            k = std::max(j, k + 1);
-        }
-        int bestStart = -1, bestEnd = -1, nearest = n;
-        for (int q = 0; q < runCount; ++q) {
-            const int distance = std::abs(runs[q].start + runs[q].end - (n - 1));
-            if (4 * runs[q].step >= 3 * strongest && distance < nearest) {
-                nearest = distance;
-                bestStart = runs[q].start;
-                bestEnd = runs[q].end;
-            }
-        }
-        if (bestStart < 0)
+        if (!polarity)
+            for (int m = 0; m < n; ++m)
+                samples[m] = static_cast<uint8_t>(255 - samples[m]);
+        const double position = RisingEdgeNearMiddle(samples, n);
+        if (position < 0)
             continue;
-        double sum = 0, moment = 0;
-        for (int m = bestStart; m < bestEnd; ++m) {
-            const double delta = std::abs(samples[m + 1] - samples[m]);
-            sum += delta;
-            moment += delta * (m - bestStart);
-        }
-        const double position = bestStart + 0.5 + moment / sum;
         const double ex = from.x + (to.x - from.x) * position / (n - 1);
         const double ey = from.y + (to.y - from.y) * position / (n - 1);
         if (edgeCount < kSampleLineLimit) {
