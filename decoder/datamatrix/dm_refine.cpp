@@ -78,6 +78,7 @@ struct EnergySearch {
     int lines = 0;  // candidate lines per tilt
     int reach = 0;  // the largest tilt: crossB extends this far beyond crossA at each side
     int t = 0;
+    WorkingImage image{};  // the picture searched, looked up once a search
     // Energies of the lines scored in this search, by their end points' run
     // starts: tilts of later rounds and the guessed range meet lines already
     // scored. An entry counts when its stamp is the current search's.
@@ -96,6 +97,7 @@ struct EnergySearch {
             crossA[k] = Offset(a, n, k - r / 2.0);
         for (int j = 0; j < lines + 2 * reach; ++j)
             crossB[j] = Offset(b, n, j - reach - r / 2.0);
+        image = CurrentImage();
         MarkRunStarts(crossA, lines, runStartA);
         MarkRunStarts(crossB, lines + 2 * reach, runStartB);
         if (++search == 0) {
@@ -121,7 +123,6 @@ struct EnergySearch {
 
     int lineEnergy(Point p, Point q) const
     {
-        const WorkingImage& image = CurrentImage();
         // Lines inside the image (nearly all) need no clipping.
         if (!InsideImage(image, p) || !InsideImage(image, q))
             ClipSegmentToImage(&p, &q, image.width, image.height);
