@@ -222,9 +222,11 @@ int LocateCornerRegion(const FinderAttempt& at, DataMatrixGeometry& g)
         // perspective; a region boundary inside the symbol turns half as far.
         const bool guessed = round == 0;
         const int topScore = RefineLegEdge(&a, &tr, P1, range01, SideLength(a, tr) / (D == 1 ? 3 : 6), guessed);
+        // A weak top edge ends the rounds whatever the right edge scores.
+        if (topScore < kMinEdgeScore)
+            break;
         const int rightScore = RefineLegEdge(&b, &tr2, P1, range12, SideLength(b, tr2) / (A == 1 ? 3 : 6), guessed);
-        const bool usable =
-            topScore >= kMinEdgeScore && rightScore >= kMinEdgeScore && topScore + rightScore >= kMinEdgeScores;
+        const bool usable = rightScore >= kMinEdgeScore && topScore + rightScore >= kMinEdgeScores;
         if (!usable || topScore + rightScore <= best)
             break;
         best = topScore + rightScore;

@@ -3,6 +3,7 @@
 // distances that straightens a finder leg from its edge points.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "dm_locate.h"
@@ -45,25 +46,83 @@ Unit OutwardNormal(Point a, Point b, Point inner)
     return n;
 }
 
+// std::floor for values well inside the int range, without the library's
+// handling of huge values.
+int32_t FloorToInt(double v)
+{
+    const auto whole = static_cast<int32_t>(v);
+    return whole - (v < whole);
+}
+
 Point Offset(Point p, Unit n, double d)
 {
-    return Point{static_cast<int32_t>(std::floor(p.x + n.x * d + 0.5)),
-                 static_cast<int32_t>(std::floor(p.y + n.y * d + 0.5))};
+    return Point{FloorToInt(p.x + n.x * d + 0.5), FloorToInt(p.y + n.y * d + 0.5)};
+}
+
+// Cross points come from rounding evenly spaced offsets, so on a slanted
+// edge neighbouring offsets can round to the same pixel: each point's run
+// of equal points starts at the index kept here.
+void MarkRunStarts(const Point* points, int n, uint8_t* runStart)
+{
+    for (int j = 0; j < n; ++j) {
+        const bool same = j > 0 && points[j].x == points[j - 1].x && points[j].y == points[j - 1].y;
+        runStart[j] = static_cast<uint8_t>(same ? runStart[j - 1] : j);
+    }
 }
 
 struct EnergySearch {
     Point crossA[kCrossPoints];
     Point crossB[kCrossPoints];
-    int points = 0;
+    uint8_t runStartA[kCrossPoints];
+    uint8_t runStartB[kCrossPoints];
     int lines = 0;  // candidate lines per tilt
-    int e = 0;
     int reach = 0;  // the largest tilt: crossB extends this far beyond crossA at each side
     int t = 0;
+    WorkingImage image{};  // the picture searched, looked up once a search
+    // Energies of the lines scored in this search, by their end points' run
+    // starts: tilts of later rounds and the guessed range meet lines already
+    // scored. An entry counts when its stamp is the current search's.
+    struct Scored {
+        uint32_t stamp;
+        int energy;
+    };
+    Scored scored[kCrossPoints][kCrossPoints] = {};
+    uint32_t search = 0;
 
-    int energy(int k, int tilt) const
+    // Line k of tilt 0 lies k - r/2 pixels outside a-b (r: the range); a
+    // tilt moves its end near b by one point per step.
+    void setUp(Point a, Point b, Unit n, int r)
     {
-        Point p = crossA[k + e], q = crossB[k + e + reach + tilt];
-        const WorkingImage& image = CurrentImage();
+        for (int k = 0; k < lines; ++k)
+            crossA[k] = Offset(a, n, k - r / 2.0);
+        for (int j = 0; j < lines + 2 * reach; ++j)
+            crossB[j] = Offset(b, n, j - reach - r / 2.0);
+        image = CurrentImage();
+        MarkRunStarts(crossA, lines, runStartA);
+        MarkRunStarts(crossB, lines + 2 * reach, runStartB);
+        if (++search == 0) {
+            for (auto& row : scored)
+                for (Scored& entry : row)
+                    entry.stamp = 0;
+            search = 1;
+        }
+    }
+
+    Point nearA(int k) const { return crossA[k]; }
+    Point nearB(int k, int tilt) const { return crossB[k + reach + tilt]; }
+
+    int energy(int k, int tilt)
+    {
+        Scored& entry = scored[runStartA[k]][runStartB[k + reach + tilt]];
+        if (entry.stamp != search) {
+            entry.stamp = search;
+            entry.energy = lineEnergy(nearA(k), nearB(k, tilt));
+        }
+        return entry.energy;
+    }
+
+    int lineEnergy(Point p, Point q) const
+    {
         // Lines inside the image (nearly all) need no clipping.
         if (!InsideImage(image, p) || !InsideImage(image, q))
             ClipSegmentToImage(&p, &q, image.width, image.height);
@@ -71,23 +130,34 @@ struct EnergySearch {
     }
 
     // Best drop for one tilt among the lines first .. last: its score and
-    // position. The profile is cut after four lines of zero energy.
-    int bestDrop(int tilt, int first, int last, int* position) const
+    // position. The profile is cut after four lines of zero energy. A drop
+    // matters only where it beats `held`: where it cannot, the score given
+    // is `held` or less and the position may differ.
+    int bestDrop(int tilt, int first, int last, int held, int* position)
     {
-        int energies[2 * kMaxRange + 2];
+        int profile[2 * kMaxRange + 2];
         first = std::max(first, 0);
         last = std::min(last, lines - 1);
         int n = 0, zeros = 0;
         for (int k = first; k <= last; ++k) {
-            energies[n++] = energy(k, tilt);
-            zeros = energies[n - 1] == 0 ? zeros + 1 : 0;
+            // The last two lines are no drop's start, only the end of the
+            // drop two lines before: from an energy of `held` or less no
+            // drop beats it, and the line is not scored (a drop of zero).
+            if (k > last - 2 && n >= 2 && profile[n - 2] <= held) {
+                profile[n] = profile[n - 2];
+                ++n;
+                zeros = 0;
+                continue;
+            }
+            profile[n++] = energy(k, tilt);
+            zeros = profile[n - 1] == 0 ? zeros + 1 : 0;
             if (zeros >= 4)
                 break;
         }
         int best = -1;
         *position = first;
         for (int k = 0; k + 2 < n; ++k) {
-            const int score = std::max(0, energies[k] - energies[k + 2]);
+            const int score = std::max(0, profile[k] - profile[k + 2]);
             if (score > best) {
                 best = score;
                 *position = first + k;
@@ -97,44 +167,102 @@ struct EnergySearch {
     }
 };
 
+// Cosine and sine of each vote angle, computed once.
+struct AngleTable {
+    double cosine[kAngleSteps], sine[kAngleSteps];
+    AngleTable()
+    {
+        for (int k = 0; k < kAngleSteps; ++k) {
+            cosine[k] = std::cos(k * M_PI / 314);
+            sine[k] = std::sin(k * M_PI / 314);
+        }
+    }
+};
+
 // The votes of the edge points for the nine angles from `first` on: the
 // number of cells with the most votes (above kMinVotes), and the sums of
 // their angle indices and bins.
 int VoteCells(const double* xs, const double* ys, int n, double rx, double ry, int first, double* angleSum,
               double* binSum)
 {
+    static const AngleTable angles;
     uint16_t votes[9][kBins] = {};
     double cosines[9], sines[9];
     for (int j = 0; j < 9; ++j) {
         const int k = ((first + j) % kAngleSteps + kAngleSteps) % kAngleSteps;
-        cosines[j] = std::cos(k * M_PI / 314);
-        sines[j] = std::sin(k * M_PI / 314);
+        cosines[j] = angles.cosine[k];
+        sines[j] = angles.sine[k];
     }
-    for (int i = 0; i < n; ++i)
+    int most = 0;
+    for (int i = 0; i < n; ++i) {
+        const double dx = rx - xs[i], dy = ry - ys[i];
         for (int j = 0; j < 9; ++j) {
-            const double d = (rx - xs[i]) * cosines[j] + (ry - ys[i]) * sines[j];
-            const int bin = static_cast<int>(std::floor(d)) + 1;
+            const int bin = FloorToInt(dx * cosines[j] + dy * sines[j]) + 1;
             if (bin >= 0 && bin < kBins)
-                ++votes[j][bin];
+                most = std::max<int>(most, ++votes[j][bin]);
         }
-    int most = kMinVotes, cells = 0;
+    }
     *angleSum = *binSum = 0;
-    for (int j = 0; j < 9; ++j) {
-        for (int bin = 0; bin < kBins; ++bin) {
-            const int v = votes[j][bin];
-            if (v > most) {
-                most = v;
-                cells = 0;
-                *angleSum = *binSum = 0;
-            }
-            if (v == most && v > kMinVotes) {
+    if (most <= kMinVotes)
+        return 0;
+    int cells = 0;
+    for (int j = 0; j < 9; ++j)
+        for (int bin = 0; bin < kBins; ++bin)
+            if (votes[j][bin] == most) {
                 ++cells;
                 *angleSum += first + j;
                 *binSum += bin;
             }
+    return cells;
+}
+
+// The edge on a cross line whose samples rise from inside to outside (a
+// dark finder's; a light one's samples are turned over first): the
+// strongest monotone rising run, or among runs nearly as strong (data
+// modules beside a border are as dark) the one nearest the line's middle,
+// which is the line being refined. Its centroid of steps, in samples, or
+// -1 for none.
+double RisingEdgeNearMiddle(const uint8_t* samples, int n)
+{
+    struct Run {
+        int start, end, step;
+    };
+    Run runs[kSampleLineLimit / 2];
+    int runCount = 0, strongest = 10;
+    int k = 0;
+    while (k < n - 1) {
+        if (samples[k + 1] <= samples[k]) {
+            ++k;
+            continue;
+        }
+        int j = k;
+        while (j + 1 < n && samples[j + 1] > samples[j] && samples[j + 1] != 255)
+            ++j;
+        const int step = samples[j] - samples[k];
+        if (j > k && step > 10 && runCount < kSampleLineLimit / 2) {
+            runs[runCount++] = Run{k, j, step};
+            strongest = std::max(strongest, step);
+        }
+        k = std::max(j, k + 1);
+    }
+    int bestStart = -1, bestEnd = -1, nearest = n;
+    for (int q = 0; q < runCount; ++q) {
+        const int distance = std::abs(runs[q].start + runs[q].end - (n - 1));
+        if (4 * runs[q].step >= 3 * strongest && distance < nearest) {
+            nearest = distance;
+            bestStart = runs[q].start;
+            bestEnd = runs[q].end;
         }
     }
-    return cells;
+    if (bestStart < 0)
+        return -1;
+    double sum = 0, moment = 0;
+    for (int m = bestStart; m < bestEnd; ++m) {
+        const double delta = samples[m + 1] - samples[m];
+        sum += delta;
+        moment += delta * (m - bestStart);
+    }
+    return bestStart + 0.5 + moment / sum;
 }
 
 }  // namespace
@@ -151,20 +279,14 @@ int RefineLegEdge(Point* a, Point* b, Point inner, int range, int reach, bool gu
     if (n.x == 0 && n.y == 0)
         return 0;
     static EnergySearch s;
-    s.e = e;
     // Tilts reach the span's sixteenth, or further for a far corner that was
     // only guessed (as far as the cross lines have room).
     s.reach = std::max(0, std::min(reach > 0 ? reach : e, (kCrossPoints - 1) / 2 - r - e));
-    s.points = 2 * r + 2 * e + 1;
     s.lines = 2 * r - 1;
     s.t = std::max(DmState().edgeFloor, 9);
-    const double start = -(e + r / 2.0);
-    for (int j = 0; j < s.points; ++j)
-        s.crossA[j] = Offset(*a, n, start + j);
-    for (int j = 0; j < s.points + 2 * s.reach; ++j)
-        s.crossB[j] = Offset(*b, n, start - s.reach + j);
+    s.setUp(*a, *b, n, r);
     int bestTilt = 0, bestK = 0;
-    int bestScore = s.bestDrop(0, 0, s.lines - 1, &bestK);
+    int bestScore = s.bestDrop(0, 0, s.lines - 1, -1, &bestK);
     const int rounds = s.reach > e ? 4 : 3;
     for (int step = s.reach, round = 0; round < rounds && step > 0; ++round, step /= 2) {
         const int centre = bestTilt;
@@ -176,7 +298,7 @@ int RefineLegEdge(Point* a, Point* b, Point inner, int range, int reach, bool gu
             // untilted one's line, so only the lines around it are scored.
             int k;
             const int spread = std::abs(tilt) / 2 + 4;
-            int score = s.bestDrop(tilt, bestK - spread, bestK + spread, &k);
+            int score = s.bestDrop(tilt, bestK - spread, bestK + spread, bestScore, &k);
             // Where the far end was only guessed, the untilted line may cross
             // the edge too obliquely to show its drop and find its best at a
             // data column instead: the first tilts are also scored around the
@@ -184,7 +306,8 @@ int RefineLegEdge(Point* a, Point* b, Point inner, int range, int reach, bool gu
             const int near = std::max(2, r / 4);  // about a module
             if (round == 0 && guessed && std::abs(bestK - r / 2) + near > spread) {
                 int kGuess;
-                const int guessScore = s.bestDrop(tilt, r / 2 - near, r / 2 + near, &kGuess);
+                const int guessScore =
+                    s.bestDrop(tilt, r / 2 - near, r / 2 + near, std::max(score, bestScore), &kGuess);
                 if (guessScore > score) {
                     score = guessScore;
                     k = kGuess;
@@ -197,8 +320,8 @@ int RefineLegEdge(Point* a, Point* b, Point inner, int range, int reach, bool gu
             }
         }
     }
-    *a = s.crossA[bestK + e];
-    *b = s.crossB[bestK + e + s.reach + bestTilt];
+    *a = s.nearA(bestK);
+    *b = s.nearB(bestK, bestTilt);
     return bestScore;
 }
 
@@ -244,50 +367,12 @@ int RefineLineByVotes(Point a, Point b, int divisor, Point inner, int polarity, 
         const int n = SampleLineLimited(from.x, from.y, to.x, to.y, samples);
         if (n < 2)
             continue;
-        // The strongest monotone run from inside to outside: rising for a dark
-        // finder. Runs nearly as strong (data modules beside a border are as
-        // dark) give way to the one nearest the line being refined.
-        struct Run {
-            int start, end, step;
-        };
-        Run runs[kSampleLineLimit / 2];
-        int runCount = 0, strongest = 10;
-        int k = 0;
-        while (k < n - 1) {
-            const int d = samples[k + 1] - samples[k];
-            if (polarity ? d <= 0 : d >= 0) {
-                ++k;
-                continue;
-            }
-            int j = k;
-            while (j + 1 < n && (polarity ? samples[j + 1] > samples[j] : samples[j + 1] < samples[j]) &&
-                   samples[j + 1] != (polarity ? 255 : 0))
-                ++j;
-            const int step = std::abs(samples[j] - samples[k]);
-            if (j > k && step > 10 && runCount < kSampleLineLimit / 2) {
-                runs[runCount++] = Run{k, j, step};
-                strongest = std::max(strongest, step);
-            }
-            k = std::max(j, k + 1);
-        }
-        int bestStart = -1, bestEnd = -1, nearest = n;
-        for (int q = 0; q < runCount; ++q) {
-            const int distance = std::abs(runs[q].start + runs[q].end - (n - 1));
-            if (4 * runs[q].step >= 3 * strongest && distance < nearest) {
-                nearest = distance;
-                bestStart = runs[q].start;
-                bestEnd = runs[q].end;
-            }
-        }
-        if (bestStart < 0)
+        if (!polarity)
+            for (int m = 0; m < n; ++m)
+                samples[m] = static_cast<uint8_t>(255 - samples[m]);
+        const double position = RisingEdgeNearMiddle(samples, n);
+        if (position < 0)
             continue;
-        double sum = 0, moment = 0;
-        for (int m = bestStart; m < bestEnd; ++m) {
-            const double delta = std::abs(samples[m + 1] - samples[m]);
-            sum += delta;
-            moment += delta * (m - bestStart);
-        }
-        const double position = bestStart + 0.5 + moment / sum;
         const double ex = from.x + (to.x - from.x) * position / (n - 1);
         const double ey = from.y + (to.y - from.y) * position / (n - 1);
         if (edgeCount < kSampleLineLimit) {
