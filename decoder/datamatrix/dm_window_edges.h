@@ -41,6 +41,43 @@ template <class Pixels>
     return 16 * i + (contrast > 0 ? 16 * sum / contrast : 0) + 8;
 }
 
+// The pixels k <= p < k + m (0 <= m <= 16) added up; 16 bytes from k must be readable.
+#ifdef __SSE2__
+// kLeadingBytes + 16 - m: m bytes of all ones, then zeros.
+alignas(32) constexpr uint8_t kLeadingBytes[32] = {255, 255, 255, 255, 255, 255, 255, 255,
+                                                   255, 255, 255, 255, 255, 255, 255, 255};
+
+[[gnu::always_inline]] inline int PixelSum(const uint8_t* v, int k, int m)
+{
+    const __m128i mask = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kLeadingBytes + 16 - m));
+    const __m128i pixels = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(v + k)), mask);
+    const __m128i sums = _mm_sad_epu8(pixels, _mm_setzero_si128());
+    return _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8));
+}
+#else
+[[gnu::always_inline]] inline int PixelSum(const uint8_t* v, int k, int m)
+{
+    int sum = 0;
+    for (int p = k; p < k + m; ++p)
+        sum += v[p];
+    return sum;
+}
+#endif
+
+// The centroid of a run whose every step goes the run's way (its contrast is
+// then above 0), its pixels side by side with 16 readable bytes after the
+// run's first: the weighted steps add up, by parts, to (l - i - 1) times the
+// last pixel less the pixels between the ends, one sum without a loop whose
+// length the branch predictor would have to guess.
+template <int Dir>
+[[gnu::always_inline]] inline int MonotoneCentroid(const uint8_t* v, int i, int l, int contrast)
+{
+    if (l - i - 1 > 16)
+        return Centroid(RunPixels<1>{v, 1}, i, l, contrast);
+    const int sum = Dir * ((l - i - 1) * v[l] - PixelSum(v, i + 1, l - i - 1));
+    return 16 * i + 16 * sum / contrast + 8;
+}
+
 [[gnu::always_inline]] inline int WindowThreshold(int t, int level)
 {
     if (t > 0 && t < 256)
@@ -50,16 +87,27 @@ template <class Pixels>
     return std::max(10, (level - 40) / 3);
 }
 
-// Records the edge of the run from i to l when it is strong and short
-// enough; run lengths are counted as l - i + 2.
+// Whether the edge of the run from i to l is strong and short enough; run
+// lengths are counted as l - i + 2.
+template <int Dir, class Pixels>
+[[gnu::always_inline]] inline bool KeptWindowEdge(const Pixels& at, int i, int l, int t)
+{
+    const int bright = Dir < 0 ? at(i) : at(l);
+    return std::abs(at(l) - at(i)) >= WindowThreshold(t, bright) && l - i + 2 <= kMaxEdgeRun;
+}
+
+template <int Dir, class Pixels>
+[[gnu::always_inline]] inline RunEdge WindowEdge(const Pixels& at, int i, int l, int position)
+{
+    return RunEdge{position, Dir < 0 ? at(i) : at(l), std::abs(at(l) - at(i)), l - i + 2};
+}
+
+// Records the edge of the run from i to l when it is strong and short enough.
 template <int Dir, class Pixels>
 [[gnu::always_inline]] inline void AddWindowEdge(const Pixels& at, int i, int l, int t, RunEdge* out, int& count)
 {
-    const int bright = Dir < 0 ? at(i) : at(l);
-    const int contrast = std::abs(at(l) - at(i));
-    const int run = l - i + 2;
-    if (contrast >= WindowThreshold(t, bright) && run <= kMaxEdgeRun)
-        out[count++] = RunEdge{Centroid(at, i, l, contrast), bright, contrast, run};
+    if (KeptWindowEdge<Dir>(at, i, l, t))
+        out[count++] = WindowEdge<Dir>(at, i, l, Centroid(at, i, l, std::abs(at(l) - at(i))));
 }
 
 // A track's window is at most 61 pixels: its pixel comparisons fit in one
@@ -73,11 +121,6 @@ constexpr int kMaskedWindowPadding = 18;  // the widest load starts 2 past a 16-
 struct WindowMasks {
     uint64_t step1, step2, bright;
 };
-
-[[gnu::always_inline]] inline uint64_t LowBits(int count)
-{
-    return count <= 0 ? 0 : count >= 64 ? ~uint64_t{0} : (uint64_t{1} << count) - 1;
-}
 
 // Bits from..to of mask (0 <= from, to <= 63).
 [[gnu::always_inline]] inline uint64_t BitsBetween(uint64_t mask, int from, int to)
@@ -117,7 +160,9 @@ template <int Dir>
 #endif
     if (maxLevel < 0)
         bright = ~uint64_t{0};
-    return WindowMasks{step1 & LowBits(n - 1), step2 & LowBits(n - 2), bright & LowBits(n)};
+    // One mask of the window's pixels gives all three: a step needs the pixel it goes to.
+    const uint64_t inside = n >= 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1;
+    return WindowMasks{step1 & (inside >> 1), step2 & (inside >> 2), bright & inside};
 }
 
 [[gnu::always_inline]] inline int LowestBit(uint64_t mask)
@@ -133,27 +178,37 @@ template <int Dir>
                                                     int lastStart)
 {
     const WindowMasks m = MasksOf<Dir>(v, n, maxLevel);
-    const uint64_t starts = (Dir > 0 ? m.step1 : m.step1 & ~m.bright) & LowBits(std::min(lastStart, 63) + 1);
+    // step1 has no bit past n - 2 (2 <= n <= 64, lastStart >= 0): the shift stays below 64.
+    const uint64_t starts =
+        (Dir > 0 ? m.step1 : m.step1 & ~m.bright) & ((uint64_t{2} << std::min(lastStart, n - 2)) - 1);
     const RunPixels<1> at{v, 1};
     int count = 0;
     int i = 0;
     while (count < max) {
-        const uint64_t ahead = BitsBetween(starts, i, 63);
+        // i is the end of the last run, at most 63.
+        const uint64_t ahead = starts & (~uint64_t{0} << i);
         if (ahead == 0)
             break;
         i = LowestBit(ahead);
         // A set bit at l means l + 1 (step2: l + 2) is inside the window: l stays below 64.
         int l = i + 1;
+        bool monotone = true;  // no pixel bridged: every step strictly goes the run's way
         for (;;) {
             l += LowestBit(~(m.step1 >> l));
             if ((m.step2 >> l & 1) == 0)
                 break;
             l += 2;
+            monotone = false;
         }
         // A rising edge ends at the first pixel above the maximum level.
         if (Dir > 0 && BitsBetween(m.bright, i + 1, l) != 0)
             l = LowestBit(BitsBetween(m.bright, i + 1, l));
-        AddWindowEdge<Dir>(at, i, l, t, out, count);
+        if (KeptWindowEdge<Dir>(at, i, l, t)) {
+            // A sum from i + 1 ends within the window's padding.
+            const int contrast = std::abs(v[l] - v[i]);
+            const int position = monotone ? MonotoneCentroid<Dir>(v, i, l, contrast) : Centroid(at, i, l, contrast);
+            out[count++] = WindowEdge<Dir>(at, i, l, position);
+        }
         i = l;
     }
     return count;
