@@ -32,20 +32,21 @@ int AcrossLength(const WorkingImage& image, const EdgeTrack& t)
     return t.vertical ? image.width : image.height;
 }
 
-// The edges of the track's polarity in the window around the predicted
-// across position (1/16 px). An edge's position is never left of its run's
-// first pixel, so runs that start beyond reach of the prediction are not
-// looked at: no edge of theirs could be taken.
+// Hands the edges of the track's polarity in the window around the
+// predicted across position (1/16 px) to take, in order, with their across
+// positions. An edge's position is never left of its run's first pixel, so
+// runs that start beyond reach of the prediction are not looked at: no edge
+// of theirs could be taken.
 // Run for every step of every track: kept inline in its two callers.
-[[gnu::always_inline]] inline int WindowSearch(const WorkingImage& image, const EdgeTrack& t, int along, int predicted,
-                                               int reach, int threshold, int level, RunEdge* edges, int* lo)
+template <class Take>
+[[gnu::always_inline]] inline void WindowSearch(const WorkingImage& image, const EdgeTrack& t, int along,
+                                                int predicted, int reach, int threshold, int level, Take&& take)
 {
     const int w = std::max<int>(t.window, 2);
     const int centre = predicted >> 4;
     const int a = std::max(0, centre - w), b = std::min(AcrossLength(image, t) - 1, centre + w);
-    *lo = a;
     if (b - a < 1)
-        return 0;
+        return;
     const uint8_t* run;
     int step;
     if (t.vertical) {
@@ -61,32 +62,34 @@ int AcrossLength(const WorkingImage& image, const EdgeTrack& t)
     const int lastStart = farthest < 0 ? -1 : farthest / 16 - a;
     const int n = b - a + 1;
     const uint8_t* end = image.pixels + static_cast<int64_t>(image.width) * image.height;
-    if (n > window_edges::kMaskedWindowMax)  // wider than a track's window ever is
-        return t.polarity
-                   ? WindowEdgesRising(run, n, step, maxLevel, threshold, edges, kTrackEdgesMax, lastStart, end)
-                   : WindowEdgesFalling(run, n, step, maxLevel, threshold, edges, kTrackEdgesMax, lastStart, end);
-    return t.polarity ? window_edges::ShortWindowEdges<+1>(run, n, step, maxLevel, threshold, edges, kTrackEdgesMax,
-                                                           lastStart, end)
-                      : window_edges::ShortWindowEdges<-1>(run, n, step, maxLevel, threshold, edges, kTrackEdgesMax,
-                                                           lastStart, end);
+    const auto placed = [&](const RunEdge& e, int) { take(16 * a + e.position, e); };
+    if (n > window_edges::kMaskedWindowMax) {  // wider than a track's window ever is
+        RunEdge edges[kTrackEdgesMax];
+        const int found =
+            t.polarity ? WindowEdgesRising(run, n, step, maxLevel, threshold, edges, kTrackEdgesMax, lastStart, end)
+                       : WindowEdgesFalling(run, n, step, maxLevel, threshold, edges, kTrackEdgesMax, lastStart, end);
+        for (int i = 0; i < found; ++i)
+            placed(edges[i], i);
+        return;
+    }
+    if (t.polarity)
+        window_edges::ShortWindowEdges<+1>(run, n, step, maxLevel, threshold, placed, kTrackEdgesMax, lastStart, end);
+    else
+        window_edges::ShortWindowEdges<-1>(run, n, step, maxLevel, threshold, placed, kTrackEdgesMax, lastStart, end);
 }
 
 // Nearest edge to the prediction within the single-row tolerance; of equal distances the later one.
 Hit NearestEdge(const WorkingImage& image, const EdgeTrack& t, int along, int predicted, int threshold, int level)
 {
-    RunEdge edges[kTrackEdgesMax];
-    int lo;
     int best = kSingleRowTolerance + 1;
-    const int n = WindowSearch(image, t, along, predicted, best, threshold, level, edges, &lo);
     Hit hit;
-    for (int i = 0; i < n; ++i) {
-        const int across = 16 * lo + edges[i].position;
+    WindowSearch(image, t, along, predicted, best, threshold, level, [&](int across, const RunEdge& e) {
         const int d = std::abs(across - predicted);
         if (d <= best) {
             best = d;
-            hit = Hit{true, across, edges[i]};
+            hit = Hit{true, across, e};
         }
-    }
+    });
     return hit;
 }
 
@@ -125,22 +128,18 @@ int StepReach(int step)
 [[gnu::always_inline]] inline Hit SteppedEdge(const WorkingImage& image, const EdgeTrack& t, int along, int predicted,
                                               int step, int threshold, int level)
 {
-    RunEdge edges[kTrackEdgesMax];
-    int lo;
-    const int n = WindowSearch(image, t, along, predicted, StepReach(step), threshold, level, edges, &lo);
     Hit hit;
     int taken = -1;
     const int minContrast = t.vertical ? 0 : (5 * t.contrast[0] + 5 * t.contrast[1]) / 16;
-    for (int i = 0; i < n; ++i) {
-        if (edges[i].contrast < minContrast)
-            continue;
-        const int across = 16 * lo + edges[i].position;
+    WindowSearch(image, t, along, predicted, StepReach(step), threshold, level, [&](int across, const RunEdge& e) {
+        if (e.contrast < minContrast)
+            return;
         const int d = std::abs(across - predicted);
         if (d <= Tolerance(step, taken < 0 ? 36 : taken)) {
             taken = d;
-            hit = Hit{true, across, edges[i]};
+            hit = Hit{true, across, e};
         }
-    }
+    });
     return hit;
 }
 

@@ -170,11 +170,18 @@ template <int Dir>
     return __builtin_ctzll(mask);
 }
 
+// Stores the edges found in an array, in order.
+struct EdgeArray {
+    RunEdge* out;
+    void operator()(const RunEdge& e, int k) const { out[k] = e; }
+};
+
 // The pixel-by-pixel finder's result from the masks: a run starts where the
 // direction's step does, goes on over single steps and bridges one pixel
-// where the step of two continues it.
-template <int Dir>
-[[gnu::always_inline]] inline int MaskedWindowEdges(const uint8_t* v, int n, int maxLevel, int t, RunEdge* out, int max,
+// where the step of two continues it. Each edge is handed to take with its
+// index as it is found: a track weighs it at once instead of storing it.
+template <int Dir, class Take>
+[[gnu::always_inline]] inline int MaskedWindowEdges(const uint8_t* v, int n, int maxLevel, int t, Take&& take, int max,
                                                     int lastStart)
 {
     const WindowMasks m = MasksOf<Dir>(v, n, maxLevel);
@@ -207,7 +214,7 @@ template <int Dir>
             // A sum from i + 1 ends within the window's padding.
             const int contrast = std::abs(v[l] - v[i]);
             const int position = monotone ? MonotoneCentroid<Dir>(v, i, l, contrast) : Centroid(at, i, l, contrast);
-            out[count++] = WindowEdge<Dir>(at, i, l, position);
+            take(WindowEdge<Dir>(at, i, l, position), count++);
         }
         i = l;
     }
@@ -251,10 +258,11 @@ template <size_t Size>
         to[k] = from[0];
 }
 
-// The window finders for windows of at most kMaskedWindowMax pixels.
-template <int Dir>
+// The window finders for windows of at most kMaskedWindowMax pixels; take
+// as for MaskedWindowEdges, or an EdgeArray.
+template <int Dir, class Take>
 [[gnu::always_inline]] inline int ShortWindowEdges(const uint8_t* run, int n, int step, int maxLevel, int t,
-                                                   RunEdge* out, int max, int lastStart, const uint8_t* readableEnd)
+                                                   Take&& take, int max, int lastStart, const uint8_t* readableEnd)
 {
     if (n < 2 || lastStart < 0)
         return 0;
@@ -271,7 +279,14 @@ template <int Dir>
         std::memset(window + n, 0, kMaskedWindowPadding);
         v = window;
     }
-    return MaskedWindowEdges<Dir>(v, n, maxLevel, t, out, max, lastStart);
+    return MaskedWindowEdges<Dir>(v, n, maxLevel, t, take, max, lastStart);
+}
+
+template <int Dir>
+[[gnu::always_inline]] inline int ShortWindowEdges(const uint8_t* run, int n, int step, int maxLevel, int t,
+                                                   RunEdge* out, int max, int lastStart, const uint8_t* readableEnd)
+{
+    return ShortWindowEdges<Dir>(run, n, step, maxLevel, t, EdgeArray{out}, max, lastStart, readableEnd);
 }
 
 }  // namespace window_edges
