@@ -192,12 +192,14 @@ void AddFitPoint(EdgeTrack& t, int along, int across)
     t.contrast[0] = hit.edge.contrast;
 }
 
-// Predicted across position k rows from the end in direction dir.
+// Predicted across position k rows from the end in direction dir. A side
+// is at most 32767 px, so the drift is below 2^19 (1/16 px) and k times it
+// (k at most 7) fits in 32 bits.
 int Predict(const EdgeTrack& t, const End& e, int dir, int k)
 {
     if (t.length <= 0)
         return e.across;
-    return e.across + static_cast<int>(int64_t{dir} * k * t.drift / t.length);
+    return e.across + dir * k * t.drift / t.length;
 }
 
 bool Beyond(int along, int dir, int limit)
@@ -248,7 +250,8 @@ bool StepsOn(const WorkingImage& image, EdgeTrack& t, int dir, int limit, int& c
         const int left = std::abs(limit - e.along);
         if (left == 0)
             return true;
-        const int s = std::abs(4 * t.drift / std::max(1, t.length)) < 64 ? 4 : 2;
+        // Steps of 4 while the drift is under a pixel a row (the track is at least 5 long).
+        const int s = std::abs(t.drift) < 16 * t.length ? 4 : 2;
         const int k = std::min(s, left);
         const int along = e.along + dir * k;
         const Hit hit = SteppedEdge(image, t, along, Predict(t, e, dir, k), s, c, e.level);
