@@ -80,7 +80,8 @@ template <int Dir>
 
 [[gnu::always_inline]] inline int WindowThreshold(int t, int level)
 {
-    if (t > 0 && t < 256)
+    // Tracks nearly always give the threshold itself: the level is not looked at then.
+    if (__builtin_expect(t > 0 && t < 256, 1))
         return t;
     if (t >= 256)
         return std::max(t % 256, std::max(10, (level - 40) / 4));
