@@ -123,12 +123,6 @@ struct WindowMasks {
     uint64_t step1, step2, bright;
 };
 
-// Bits from..to of mask (0 <= from, to <= 63).
-[[gnu::always_inline]] inline uint64_t BitsBetween(uint64_t mask, int from, int to)
-{
-    return from > to ? 0 : mask & (~uint64_t{0} << from) & (~uint64_t{0} >> (63 - to));
-}
-
 #ifdef __SSE2__
 // Bit p where byte p of a is above byte p of b: the saturated difference is not 0.
 [[gnu::always_inline]] inline uint64_t Above(__m128i a, __m128i b)
@@ -189,6 +183,11 @@ template <int Dir, class Take>
     // step1 has no bit past n - 2 (2 <= n <= 64, lastStart >= 0): the shift stays below 64.
     const uint64_t starts =
         (Dir > 0 ? m.step1 : m.step1 & ~m.bright) & ((uint64_t{2} << std::min(lastStart, n - 2)) - 1);
+    // A rising run ends at its first pixel above the maximum level, so it
+    // goes on from no such pixel (nor bridges one: a bridged pixel is not
+    // above the one before it).
+    const uint64_t on1 = Dir > 0 ? m.step1 & ~m.bright : m.step1;
+    const uint64_t on2 = Dir > 0 ? m.step2 & ~m.bright : m.step2;
     const RunPixels<1> at{v, 1};
     int count = 0;
     int i = 0;
@@ -202,15 +201,12 @@ template <int Dir, class Take>
         int l = i + 1;
         bool monotone = true;  // no pixel bridged: every step strictly goes the run's way
         for (;;) {
-            l += LowestBit(~(m.step1 >> l));
-            if ((m.step2 >> l & 1) == 0)
+            l += LowestBit(~(on1 >> l));
+            if ((on2 >> l & 1) == 0)
                 break;
             l += 2;
             monotone = false;
         }
-        // A rising edge ends at the first pixel above the maximum level.
-        if (Dir > 0 && BitsBetween(m.bright, i + 1, l) != 0)
-            l = LowestBit(BitsBetween(m.bright, i + 1, l));
         if (KeptWindowEdge<Dir>(at, i, l, t)) {
             // A sum from i + 1 ends within the window's padding.
             const int contrast = std::abs(v[l] - v[i]);
