@@ -124,10 +124,17 @@ struct WindowMasks {
 };
 
 #ifdef __SSE2__
-// Bit p where byte p of a is above byte p of b: the saturated difference is not 0.
+// Bytes with their top bit flipped compare as signed bytes in the order of
+// the unsigned ones: one comparison each.
+[[gnu::always_inline]] inline __m128i Signed(__m128i a)
+{
+    return _mm_xor_si128(a, _mm_set1_epi8(static_cast<char>(0x80)));
+}
+
+// Bit p where byte p of a is above byte p of b, both flipped by Signed.
 [[gnu::always_inline]] inline uint64_t Above(__m128i a, __m128i b)
 {
-    return ~static_cast<uint64_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_subs_epu8(a, b), _mm_setzero_si128()))) & 0xFFFF;
+    return static_cast<uint64_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(a, b)));
 }
 #endif
 
@@ -138,9 +145,9 @@ template <int Dir>
     uint64_t step1 = 0, step2 = 0, bright = 0;
     const int top = std::clamp(maxLevel, 0, 255);
 #ifdef __SSE2__
-    const __m128i level = _mm_set1_epi8(static_cast<char>(top));
+    const __m128i level = Signed(_mm_set1_epi8(static_cast<char>(top)));
     for (int k = 0; k < n; k += 16) {
-        const auto at = [&](int d) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + k + d)); };
+        const auto at = [&](int d) { return Signed(_mm_loadu_si128(reinterpret_cast<const __m128i*>(v + k + d))); };
         const __m128i a = at(0), b = at(1), c = at(2);
         step1 |= (Dir > 0 ? Above(b, a) : Above(a, b)) << k;
         step2 |= (Dir > 0 ? Above(c, a) : Above(a, c)) << k;
