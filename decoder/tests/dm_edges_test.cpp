@@ -170,13 +170,14 @@ TEST(DataMatrixWindowEdges, LongRampsFollowThePixelRule)
                     const auto find = dir > 0 ? WindowEdgesRising : WindowEdgesFalling;
                     const std::vector<RunEdge> expected = ByTheRule(v, dir, maxLevel, 20, 3, kWholeWindow);
                     RunEdge found[3];
-                    EXPECT_TRUE(Same(expected, found, find(v.data(), n, 1, maxLevel, 20, found, 3, kWholeWindow, nullptr)))
+                    EXPECT_TRUE(
+                        Same(expected, found, find(v.data(), n, 1, maxLevel, 20, found, 3, kWholeWindow, nullptr)))
                         << "row, ramp of " << length << ", reversal " << reversal << ", max " << maxLevel << ", dir "
                         << dir;
                     EXPECT_TRUE(
                         Same(expected, found, find(column.data(), n, 2, maxLevel, 20, found, 3, kWholeWindow, nullptr)))
-                        << "column, ramp of " << length << ", reversal " << reversal << ", max " << maxLevel
-                        << ", dir " << dir;
+                        << "column, ramp of " << length << ", reversal " << reversal << ", max " << maxLevel << ", dir "
+                        << dir;
                     for (const RunEdge& e : expected)
                         longRuns += e.run >= 20;  // more than 16 pixels between the run's ends
                 }

@@ -45,7 +45,7 @@ TEST(DataMatrixEdgeTracks, FollowATiltedEdgeFromEndToEnd)
         bool vertical, rising;
         int breakFrom, breakTo;
     };
-    const Case cases[] = {{true, true, -1, -1},  {true, false, -1, -1},  {false, true, -1, -1},
+    const Case cases[] = {{true, true, -1, -1},   {true, false, -1, -1}, {false, true, -1, -1},
                           {false, false, -1, -1}, {true, true, 70, 73},  {false, false, 70, 73}};
     for (const Case& c : cases) {
         std::vector<uint8_t> pixels = EdgePicture(c.vertical, c.rising, c.breakFrom, c.breakTo);
