@@ -44,8 +44,8 @@ template <class Pixels>
 // The pixels k <= p < k + m (0 <= m <= 16) added up; 16 bytes from k must be readable.
 #ifdef __SSE2__
 // kLeadingBytes + 16 - m: m bytes of all ones, then zeros.
-alignas(32) constexpr uint8_t kLeadingBytes[32] = {255, 255, 255, 255, 255, 255, 255, 255,
-                                                   255, 255, 255, 255, 255, 255, 255, 255};
+alignas(32) inline constexpr uint8_t kLeadingBytes[32] = {255, 255, 255, 255, 255, 255, 255, 255,
+                                                          255, 255, 255, 255, 255, 255, 255, 255};
 
 [[gnu::always_inline]] inline int PixelSum(const uint8_t* v, int k, int m)
 {
