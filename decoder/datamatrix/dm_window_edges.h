@@ -146,12 +146,24 @@ template <int Dir>
     const int top = std::clamp(maxLevel, 0, 255);
 #ifdef __SSE2__
     const __m128i level = Signed(_mm_set1_epi8(static_cast<char>(top)));
-    for (int k = 0; k < n; k += 16) {
+    const auto block = [&](int k, uint64_t& s1, uint64_t& s2, uint64_t& br) {
         const auto at = [&](int d) { return Signed(_mm_loadu_si128(reinterpret_cast<const __m128i*>(v + k + d))); };
         const __m128i a = at(0), b = at(1), c = at(2);
-        step1 |= (Dir > 0 ? Above(b, a) : Above(a, b)) << k;
-        step2 |= (Dir > 0 ? Above(c, a) : Above(a, c)) << k;
-        bright |= Above(a, level) << k;
+        s1 = Dir > 0 ? Above(b, a) : Above(a, b);
+        s2 = Dir > 0 ? Above(c, a) : Above(a, c);
+        br = Above(a, level);
+    };
+    // Most track windows are one block: it needs no loop and no shifts.
+    if (n <= 16) {
+        block(0, step1, step2, bright);
+    } else {
+        for (int k = 0; k < n; k += 16) {
+            uint64_t s1, s2, br;
+            block(k, s1, s2, br);
+            step1 |= s1 << k;
+            step2 |= s2 << k;
+            bright |= br << k;
+        }
     }
 #else
     for (int p = 0; p < n; ++p) {
