@@ -27,28 +27,25 @@ int SideLength(const WorkingImage& image, const EdgeTrack& t)
 {
     return t.vertical ? image.height : image.width;
 }
-int AcrossLength(const WorkingImage& image, const EdgeTrack& t)
-{
-    return t.vertical ? image.width : image.height;
-}
 
-// The edges of the track's polarity in the window around the predicted
-// across position (1/16 px). An edge's position is never left of its run's
-// first pixel, so runs that start beyond reach of the prediction are not
-// looked at: no edge of theirs could be taken.
+// Hands the edges of the track's polarity in the window around the
+// predicted across position (1/16 px) to take, in order, with their across
+// positions. An edge's position is never left of its run's first pixel, so
+// runs that start beyond reach of the prediction are not looked at: no edge
+// of theirs could be taken.
 // Run for every step of every track: kept inline in its two callers.
-[[gnu::always_inline]] inline int WindowSearch(const WorkingImage& image, const EdgeTrack& t, int along, int predicted,
-                                               int reach, int threshold, int level, RunEdge* edges, int* lo)
+template <int Rising, int Vertical, class Take>
+[[gnu::always_inline]] inline void WindowSearch(const WorkingImage& image, const EdgeTrack& t, int along, int predicted,
+                                                int reach, int threshold, int level, Take&& take)
 {
     const int w = std::max<int>(t.window, 2);
     const int centre = predicted >> 4;
-    const int a = std::max(0, centre - w), b = std::min(AcrossLength(image, t) - 1, centre + w);
-    *lo = a;
+    const int a = std::max(0, centre - w), b = std::min((Vertical ? image.width : image.height) - 1, centre + w);
     if (b - a < 1)
-        return 0;
+        return;
     const uint8_t* run;
     int step;
-    if (t.vertical) {
+    if (Vertical) {
         run = image.pixels + static_cast<int64_t>(along) * image.width + a;
         step = 1;
     } else {
@@ -61,32 +58,36 @@ int AcrossLength(const WorkingImage& image, const EdgeTrack& t)
     const int lastStart = farthest < 0 ? -1 : farthest / 16 - a;
     const int n = b - a + 1;
     const uint8_t* end = image.pixels + static_cast<int64_t>(image.width) * image.height;
-    if (n > window_edges::kMaskedWindowMax)  // wider than a track's window ever is
-        return t.polarity
-                   ? WindowEdgesRising(run, n, step, maxLevel, threshold, edges, kTrackEdgesMax, lastStart, end)
+    const auto placed = [&](const RunEdge& e, int) { take(16 * a + e.position, e); };
+    if (n > window_edges::kMaskedWindowMax) {  // wider than a track's window ever is
+        RunEdge edges[kTrackEdgesMax];
+        const int found =
+            Rising ? WindowEdgesRising(run, n, step, maxLevel, threshold, edges, kTrackEdgesMax, lastStart, end)
                    : WindowEdgesFalling(run, n, step, maxLevel, threshold, edges, kTrackEdgesMax, lastStart, end);
-    return t.polarity ? window_edges::ShortWindowEdges<+1>(run, n, step, maxLevel, threshold, edges, kTrackEdgesMax,
-                                                           lastStart, end)
-                      : window_edges::ShortWindowEdges<-1>(run, n, step, maxLevel, threshold, edges, kTrackEdgesMax,
-                                                           lastStart, end);
+        for (int i = 0; i < found; ++i)
+            placed(edges[i], i);
+        return;
+    }
+    if (Rising)
+        window_edges::ShortWindowEdges<+1>(run, n, step, maxLevel, threshold, placed, kTrackEdgesMax, lastStart, end);
+    else
+        window_edges::ShortWindowEdges<-1>(run, n, step, maxLevel, threshold, placed, kTrackEdgesMax, lastStart, end);
 }
 
 // Nearest edge to the prediction within the single-row tolerance; of equal distances the later one.
+template <int Rising, int Vertical>
 Hit NearestEdge(const WorkingImage& image, const EdgeTrack& t, int along, int predicted, int threshold, int level)
 {
-    RunEdge edges[kTrackEdgesMax];
-    int lo;
     int best = kSingleRowTolerance + 1;
-    const int n = WindowSearch(image, t, along, predicted, best, threshold, level, edges, &lo);
     Hit hit;
-    for (int i = 0; i < n; ++i) {
-        const int across = 16 * lo + edges[i].position;
-        const int d = std::abs(across - predicted);
-        if (d <= best) {
-            best = d;
-            hit = Hit{true, across, edges[i]};
-        }
-    }
+    WindowSearch<Rising, Vertical>(image, t, along, predicted, best, threshold, level,
+                                   [&](int across, const RunEdge& e) {
+                                       const int d = std::abs(across - predicted);
+                                       if (d <= best) {
+                                           best = d;
+                                           hit = Hit{true, across, e};
+                                       }
+                                   });
     return hit;
 }
 
@@ -122,25 +123,23 @@ int StepReach(int step)
 
 // The step phase's choice: the first edge within tau(36), then each later one within tau(d).
 // Run for every step and every row of a gap: kept inline in both.
+template <int Rising, int Vertical>
 [[gnu::always_inline]] inline Hit SteppedEdge(const WorkingImage& image, const EdgeTrack& t, int along, int predicted,
                                               int step, int threshold, int level)
 {
-    RunEdge edges[kTrackEdgesMax];
-    int lo;
-    const int n = WindowSearch(image, t, along, predicted, StepReach(step), threshold, level, edges, &lo);
     Hit hit;
     int taken = -1;
-    const int minContrast = t.vertical ? 0 : (5 * t.contrast[0] + 5 * t.contrast[1]) / 16;
-    for (int i = 0; i < n; ++i) {
-        if (edges[i].contrast < minContrast)
-            continue;
-        const int across = 16 * lo + edges[i].position;
-        const int d = std::abs(across - predicted);
-        if (d <= Tolerance(step, taken < 0 ? 36 : taken)) {
-            taken = d;
-            hit = Hit{true, across, edges[i]};
-        }
-    }
+    const int minContrast = Vertical ? 0 : (5 * t.contrast[0] + 5 * t.contrast[1]) / 16;
+    WindowSearch<Rising, Vertical>(image, t, along, predicted, StepReach(step), threshold, level,
+                                   [&](int across, const RunEdge& e) {
+                                       if (e.contrast < minContrast)
+                                           return;
+                                       const int d = std::abs(across - predicted);
+                                       if (d <= Tolerance(step, taken < 0 ? 36 : taken)) {
+                                           taken = d;
+                                           hit = Hit{true, across, e};
+                                       }
+                                   });
     return hit;
 }
 
@@ -193,12 +192,14 @@ void AddFitPoint(EdgeTrack& t, int along, int across)
     t.contrast[0] = hit.edge.contrast;
 }
 
-// Predicted across position k rows from the end in direction dir.
+// Predicted across position k rows from the end in direction dir. A side
+// is at most 32767 px, so the drift is below 2^19 (1/16 px) and k times it
+// (k at most 7) fits in 32 bits.
 int Predict(const EdgeTrack& t, const End& e, int dir, int k)
 {
     if (t.length <= 0)
         return e.across;
-    return e.across + static_cast<int>(int64_t{dir} * k * t.drift / t.length);
+    return e.across + dir * k * t.drift / t.length;
 }
 
 bool Beyond(int along, int dir, int limit)
@@ -221,6 +222,7 @@ void RememberHeadMiss(EdgeTrack& t, int dir, int along, int c)
 }
 
 // Single rows while the track is shorter than 5; false when an edge was missed.
+template <int Rising, int Vertical>
 bool SingleRows(const WorkingImage& image, EdgeTrack& t, int dir, int limit, int& c)
 {
     while (t.length < 5) {
@@ -230,7 +232,7 @@ bool SingleRows(const WorkingImage& image, EdgeTrack& t, int dir, int limit, int
             return true;
         if (KnownHeadMiss(t, dir, along, c))
             return false;
-        const Hit hit = NearestEdge(image, t, along, e.across, c, e.level);
+        const Hit hit = NearestEdge<Rising, Vertical>(image, t, along, e.across, c, e.level);
         if (!hit.found) {
             RememberHeadMiss(t, dir, along, c);
             return false;
@@ -242,6 +244,7 @@ bool SingleRows(const WorkingImage& image, EdgeTrack& t, int dir, int limit, int
 }
 
 // Steps of 4 or 2 rows with the gap search after a miss; true when the limit was reached.
+template <int Rising, int Vertical>
 bool StepsOn(const WorkingImage& image, EdgeTrack& t, int dir, int limit, int& c)
 {
     for (;;) {
@@ -249,10 +252,11 @@ bool StepsOn(const WorkingImage& image, EdgeTrack& t, int dir, int limit, int& c
         const int left = std::abs(limit - e.along);
         if (left == 0)
             return true;
-        const int s = std::abs(4 * t.drift / std::max(1, t.length)) < 64 ? 4 : 2;
+        // Steps of 4 while the drift is under a pixel a row (the track is at least 5 long).
+        const int s = std::abs(t.drift) < 16 * t.length ? 4 : 2;
         const int k = std::min(s, left);
         const int along = e.along + dir * k;
-        const Hit hit = SteppedEdge(image, t, along, Predict(t, e, dir, k), s, c, e.level);
+        const Hit hit = SteppedEdge<Rising, Vertical>(image, t, along, Predict(t, e, dir, k), s, c, e.level);
         if (hit.found) {
             MoveEnd(t, dir, hit, along, k);
             c = std::max(c - 3, LevelFloor(hit.edge.level));
@@ -269,7 +273,7 @@ bool StepsOn(const WorkingImage& image, EdgeTrack& t, int dir, int limit, int& c
             const int a = e.along + dir * j;
             // The step rule with a step of j rows: the tolerance grows with the gap,
             // so a track does not bend round the corner of an L.
-            const Hit gap = SteppedEdge(image, t, a, Predict(t, e, dir, j), j, c, e.level);
+            const Hit gap = SteppedEdge<Rising, Vertical>(image, t, a, Predict(t, e, dir, j), j, c, e.level);
             if (gap.found) {
                 t.misses += j - 1;
                 MoveEnd(t, dir, gap, a, j);
@@ -286,15 +290,19 @@ bool StepsOn(const WorkingImage& image, EdgeTrack& t, int dir, int limit, int& c
 // Steps work on local copies of the image and the track: the edge searches
 // store through pointers, and the fields of a track reached by reference
 // would be read again after every store. (Single rows are too few to gain.)
+template <int Rising, int Vertical>
 bool Steps(const WorkingImage& image, EdgeTrack& track, int dir, int limit, int& c)
 {
     const WorkingImage local = image;
     EdgeTrack t = track;
-    const bool reached = StepsOn(local, t, dir, limit, c);
+    const bool reached = StepsOn<Rising, Vertical>(local, t, dir, limit, c);
     track = t;
     return reached;
 }
 
+// Rising and Vertical: the track's polarity and direction, fixed for the
+// whole extension so that no search asks for them again.
+template <int Rising, int Vertical>
 void Extend(const WorkingImage& image, EdgeTrack& t, int dir, int limit, bool measured)
 {
     if (t.state == 0)
@@ -305,11 +313,11 @@ void Extend(const WorkingImage& image, EdgeTrack& t, int dir, int limit, bool me
     int c = StartThreshold(t, EndOf(t, dir).level, measured);
     const bool young = t.length < 5;
     if (young) {
-        const bool ok = SingleRows(image, t, dir, limit, c);
+        const bool ok = SingleRows<Rising, Vertical>(image, t, dir, limit, c);
         if (dir > 0) {
             if (!ok)
                 t.finished = 1;
-            Extend(image, t, -1, 0, measured);
+            Extend<Rising, Vertical>(image, t, -1, 0, measured);
             if (t.length < 5) {
                 t.state = 0;
                 return;
@@ -322,8 +330,20 @@ void Extend(const WorkingImage& image, EdgeTrack& t, int dir, int limit, bool me
     }
     if (t.length < 5)
         return;
-    if (!Steps(image, t, dir, limit, c) && dir > 0)
+    if (!Steps<Rising, Vertical>(image, t, dir, limit, c) && dir > 0)
         t.finished = 1;
+}
+
+void ExtendWithPolarity(const WorkingImage& image, EdgeTrack& t, int dir, int limit, bool measured)
+{
+    if (t.polarity && t.vertical)
+        Extend<1, 1>(image, t, dir, limit, measured);
+    else if (t.polarity)
+        Extend<1, 0>(image, t, dir, limit, measured);
+    else if (t.vertical)
+        Extend<0, 1>(image, t, dir, limit, measured);
+    else
+        Extend<0, 0>(image, t, dir, limit, measured);
 }
 
 }  // namespace
@@ -358,12 +378,12 @@ int32_t FittedAcross(const EdgeTrack& t, int along)
 
 void ExtendTrackForward(const WorkingImage& image, EdgeTrack& track, int limit, bool measuredContrast)
 {
-    Extend(image, track, +1, limit, measuredContrast);
+    ExtendWithPolarity(image, track, +1, limit, measuredContrast);
 }
 
 void ExtendTrackBackward(const WorkingImage& image, EdgeTrack& track, int limit, bool measuredContrast)
 {
-    Extend(image, track, -1, limit, measuredContrast);
+    ExtendWithPolarity(image, track, -1, limit, measuredContrast);
 }
 
 }  // namespace barvex

@@ -41,25 +41,74 @@ template <class Pixels>
     return 16 * i + (contrast > 0 ? 16 * sum / contrast : 0) + 8;
 }
 
+// The pixels k <= p < k + m (0 <= m <= 16) added up; 16 bytes from k must be readable.
+#ifdef __SSE2__
+// kLeadingBytes + 16 - m: m bytes of all ones, then zeros.
+alignas(32) inline constexpr uint8_t kLeadingBytes[32] = {255, 255, 255, 255, 255, 255, 255, 255,
+                                                          255, 255, 255, 255, 255, 255, 255, 255};
+
+[[gnu::always_inline]] inline int PixelSum(const uint8_t* v, int k, int m)
+{
+    const __m128i mask = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kLeadingBytes + 16 - m));
+    const __m128i pixels = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(v + k)), mask);
+    const __m128i sums = _mm_sad_epu8(pixels, _mm_setzero_si128());
+    return _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8));
+}
+#else
+[[gnu::always_inline]] inline int PixelSum(const uint8_t* v, int k, int m)
+{
+    int sum = 0;
+    for (int p = k; p < k + m; ++p)
+        sum += v[p];
+    return sum;
+}
+#endif
+
+// The centroid of a run whose every step goes the run's way (its contrast is
+// then above 0), its pixels side by side with 16 readable bytes after the
+// run's first: the weighted steps add up, by parts, to (l - i - 1) times the
+// last pixel less the pixels between the ends, one sum without a loop whose
+// length the branch predictor would have to guess.
+template <int Dir>
+[[gnu::always_inline]] inline int MonotoneCentroid(const uint8_t* v, int i, int l, int contrast)
+{
+    if (l - i - 1 > 16)
+        return Centroid(RunPixels<1>{v, 1}, i, l, contrast);
+    const int sum = Dir * ((l - i - 1) * v[l] - PixelSum(v, i + 1, l - i - 1));
+    return 16 * i + 16 * sum / contrast + 8;
+}
+
 [[gnu::always_inline]] inline int WindowThreshold(int t, int level)
 {
-    if (t > 0 && t < 256)
+    // Tracks nearly always give the threshold itself: the level is not looked at then.
+    if (__builtin_expect(t > 0 && t < 256, 1))
         return t;
     if (t >= 256)
         return std::max(t % 256, std::max(10, (level - 40) / 4));
     return std::max(10, (level - 40) / 3);
 }
 
-// Records the edge of the run from i to l when it is strong and short
-// enough; run lengths are counted as l - i + 2.
+// Whether the edge of the run from i to l is strong and short enough; run
+// lengths are counted as l - i + 2.
+template <int Dir, class Pixels>
+[[gnu::always_inline]] inline bool KeptWindowEdge(const Pixels& at, int i, int l, int t)
+{
+    const int bright = Dir < 0 ? at(i) : at(l);
+    return std::abs(at(l) - at(i)) >= WindowThreshold(t, bright) && l - i + 2 <= kMaxEdgeRun;
+}
+
+template <int Dir, class Pixels>
+[[gnu::always_inline]] inline RunEdge WindowEdge(const Pixels& at, int i, int l, int position)
+{
+    return RunEdge{position, Dir < 0 ? at(i) : at(l), std::abs(at(l) - at(i)), l - i + 2};
+}
+
+// Records the edge of the run from i to l when it is strong and short enough.
 template <int Dir, class Pixels>
 [[gnu::always_inline]] inline void AddWindowEdge(const Pixels& at, int i, int l, int t, RunEdge* out, int& count)
 {
-    const int bright = Dir < 0 ? at(i) : at(l);
-    const int contrast = std::abs(at(l) - at(i));
-    const int run = l - i + 2;
-    if (contrast >= WindowThreshold(t, bright) && run <= kMaxEdgeRun)
-        out[count++] = RunEdge{Centroid(at, i, l, contrast), bright, contrast, run};
+    if (KeptWindowEdge<Dir>(at, i, l, t))
+        out[count++] = WindowEdge<Dir>(at, i, l, Centroid(at, i, l, std::abs(at(l) - at(i))));
 }
 
 // A track's window is at most 61 pixels: its pixel comparisons fit in one
@@ -74,22 +123,18 @@ struct WindowMasks {
     uint64_t step1, step2, bright;
 };
 
-[[gnu::always_inline]] inline uint64_t LowBits(int count)
-{
-    return count <= 0 ? 0 : count >= 64 ? ~uint64_t{0} : (uint64_t{1} << count) - 1;
-}
-
-// Bits from..to of mask (0 <= from, to <= 63).
-[[gnu::always_inline]] inline uint64_t BitsBetween(uint64_t mask, int from, int to)
-{
-    return from > to ? 0 : mask & (~uint64_t{0} << from) & (~uint64_t{0} >> (63 - to));
-}
-
 #ifdef __SSE2__
-// Bit p where byte p of a is above byte p of b: the saturated difference is not 0.
+// Bytes with their top bit flipped compare as signed bytes in the order of
+// the unsigned ones: one comparison each.
+[[gnu::always_inline]] inline __m128i Signed(__m128i a)
+{
+    return _mm_xor_si128(a, _mm_set1_epi8(static_cast<char>(0x80)));
+}
+
+// Bit p where byte p of a is above byte p of b, both flipped by Signed.
 [[gnu::always_inline]] inline uint64_t Above(__m128i a, __m128i b)
 {
-    return ~static_cast<uint64_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_subs_epu8(a, b), _mm_setzero_si128()))) & 0xFFFF;
+    return static_cast<uint64_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(a, b)));
 }
 #endif
 
@@ -100,13 +145,25 @@ template <int Dir>
     uint64_t step1 = 0, step2 = 0, bright = 0;
     const int top = std::clamp(maxLevel, 0, 255);
 #ifdef __SSE2__
-    const __m128i level = _mm_set1_epi8(static_cast<char>(top));
-    for (int k = 0; k < n; k += 16) {
-        const auto at = [&](int d) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + k + d)); };
+    const __m128i level = Signed(_mm_set1_epi8(static_cast<char>(top)));
+    const auto block = [&](int k, uint64_t& s1, uint64_t& s2, uint64_t& br) {
+        const auto at = [&](int d) { return Signed(_mm_loadu_si128(reinterpret_cast<const __m128i*>(v + k + d))); };
         const __m128i a = at(0), b = at(1), c = at(2);
-        step1 |= (Dir > 0 ? Above(b, a) : Above(a, b)) << k;
-        step2 |= (Dir > 0 ? Above(c, a) : Above(a, c)) << k;
-        bright |= Above(a, level) << k;
+        s1 = Dir > 0 ? Above(b, a) : Above(a, b);
+        s2 = Dir > 0 ? Above(c, a) : Above(a, c);
+        br = Above(a, level);
+    };
+    // Most track windows are one block: it needs no loop and no shifts.
+    if (n <= 16) {
+        block(0, step1, step2, bright);
+    } else {
+        for (int k = 0; k < n; k += 16) {
+            uint64_t s1, s2, br;
+            block(k, s1, s2, br);
+            step1 |= s1 << k;
+            step2 |= s2 << k;
+            bright |= br << k;
+        }
     }
 #else
     for (int p = 0; p < n; ++p) {
@@ -117,7 +174,9 @@ template <int Dir>
 #endif
     if (maxLevel < 0)
         bright = ~uint64_t{0};
-    return WindowMasks{step1 & LowBits(n - 1), step2 & LowBits(n - 2), bright & LowBits(n)};
+    // One mask of the window's pixels gives all three: a step needs the pixel it goes to.
+    const uint64_t inside = n >= 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1;
+    return WindowMasks{step1 & (inside >> 1), step2 & (inside >> 2), bright & inside};
 }
 
 [[gnu::always_inline]] inline int LowestBit(uint64_t mask)
@@ -125,35 +184,54 @@ template <int Dir>
     return __builtin_ctzll(mask);
 }
 
+// Stores the edges found in an array, in order.
+struct EdgeArray {
+    RunEdge* out;
+    void operator()(const RunEdge& e, int k) const { out[k] = e; }
+};
+
 // The pixel-by-pixel finder's result from the masks: a run starts where the
 // direction's step does, goes on over single steps and bridges one pixel
-// where the step of two continues it.
-template <int Dir>
-[[gnu::always_inline]] inline int MaskedWindowEdges(const uint8_t* v, int n, int maxLevel, int t, RunEdge* out, int max,
+// where the step of two continues it. Each edge is handed to take with its
+// index as it is found: a track weighs it at once instead of storing it.
+template <int Dir, class Take>
+[[gnu::always_inline]] inline int MaskedWindowEdges(const uint8_t* v, int n, int maxLevel, int t, Take&& take, int max,
                                                     int lastStart)
 {
     const WindowMasks m = MasksOf<Dir>(v, n, maxLevel);
-    const uint64_t starts = (Dir > 0 ? m.step1 : m.step1 & ~m.bright) & LowBits(std::min(lastStart, 63) + 1);
+    // step1 has no bit past n - 2 (2 <= n <= 64, lastStart >= 0): the shift stays below 64.
+    const uint64_t starts =
+        (Dir > 0 ? m.step1 : m.step1 & ~m.bright) & ((uint64_t{2} << std::min(lastStart, n - 2)) - 1);
+    // A rising run ends at its first pixel above the maximum level, so it
+    // goes on from no such pixel (nor bridges one: a bridged pixel is not
+    // above the one before it).
+    const uint64_t on1 = Dir > 0 ? m.step1 & ~m.bright : m.step1;
+    const uint64_t on2 = Dir > 0 ? m.step2 & ~m.bright : m.step2;
     const RunPixels<1> at{v, 1};
     int count = 0;
     int i = 0;
     while (count < max) {
-        const uint64_t ahead = BitsBetween(starts, i, 63);
+        // i is the end of the last run, at most 63.
+        const uint64_t ahead = starts & (~uint64_t{0} << i);
         if (ahead == 0)
             break;
         i = LowestBit(ahead);
         // A set bit at l means l + 1 (step2: l + 2) is inside the window: l stays below 64.
         int l = i + 1;
+        bool monotone = true;  // no pixel bridged: every step strictly goes the run's way
         for (;;) {
-            l += LowestBit(~(m.step1 >> l));
-            if ((m.step2 >> l & 1) == 0)
+            l += LowestBit(~(on1 >> l));
+            if ((on2 >> l & 1) == 0)
                 break;
             l += 2;
+            monotone = false;
         }
-        // A rising edge ends at the first pixel above the maximum level.
-        if (Dir > 0 && BitsBetween(m.bright, i + 1, l) != 0)
-            l = LowestBit(BitsBetween(m.bright, i + 1, l));
-        AddWindowEdge<Dir>(at, i, l, t, out, count);
+        if (KeptWindowEdge<Dir>(at, i, l, t)) {
+            // A sum from i + 1 ends within the window's padding.
+            const int contrast = std::abs(v[l] - v[i]);
+            const int position = monotone ? MonotoneCentroid<Dir>(v, i, l, contrast) : Centroid(at, i, l, contrast);
+            take(WindowEdge<Dir>(at, i, l, position), count++);
+        }
         i = l;
     }
     return count;
@@ -196,10 +274,11 @@ template <size_t Size>
         to[k] = from[0];
 }
 
-// The window finders for windows of at most kMaskedWindowMax pixels.
-template <int Dir>
+// The window finders for windows of at most kMaskedWindowMax pixels; take
+// as for MaskedWindowEdges, or an EdgeArray.
+template <int Dir, class Take>
 [[gnu::always_inline]] inline int ShortWindowEdges(const uint8_t* run, int n, int step, int maxLevel, int t,
-                                                   RunEdge* out, int max, int lastStart, const uint8_t* readableEnd)
+                                                   Take&& take, int max, int lastStart, const uint8_t* readableEnd)
 {
     if (n < 2 || lastStart < 0)
         return 0;
@@ -216,7 +295,14 @@ template <int Dir>
         std::memset(window + n, 0, kMaskedWindowPadding);
         v = window;
     }
-    return MaskedWindowEdges<Dir>(v, n, maxLevel, t, out, max, lastStart);
+    return MaskedWindowEdges<Dir>(v, n, maxLevel, t, take, max, lastStart);
+}
+
+template <int Dir>
+[[gnu::always_inline]] inline int ShortWindowEdges(const uint8_t* run, int n, int step, int maxLevel, int t,
+                                                   RunEdge* out, int max, int lastStart, const uint8_t* readableEnd)
+{
+    return ShortWindowEdges<Dir>(run, n, step, maxLevel, t, EdgeArray{out}, max, lastStart, readableEnd);
 }
 
 }  // namespace window_edges

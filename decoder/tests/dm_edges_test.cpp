@@ -145,6 +145,45 @@ TEST(DataMatrixWindowEdges, FindTheEdgesOfThePixelRuleInEveryWindow)
     EXPECT_GT(checked, 2000);  // the wandering values do make edges
 }
 
+// Gentle ramps of every length around the 16 pixels one byte sum takes and
+// up to the longest run kept, with and without a one-pixel reversal inside,
+// cut or not by the maximum level, rising and falling, in rows and columns.
+TEST(DataMatrixWindowEdges, LongRampsFollowThePixelRule)
+{
+    const int maxLevels[] = {255, 120};
+    int longRuns = 0;
+    for (int length = 12; length <= 30; ++length)
+        for (int reversal : {0, 5, 11})
+            for (int maxLevel : maxLevels)
+                for (int dir : {1, -1}) {
+                    // Flat ground, the ramp in steps of 5 (one step back at the reversal), flat again.
+                    std::vector<uint8_t> v(4, dir > 0 ? 30 : 230);
+                    for (int k = 0; k < length; ++k) {
+                        const int step = k == reversal && reversal > 0 ? -3 : 5;
+                        v.push_back(static_cast<uint8_t>(std::clamp(v.back() + dir * step, 0, 255)));
+                    }
+                    v.resize(v.size() + 5, v.back());
+                    const int n = static_cast<int>(v.size());
+                    std::vector<uint8_t> column(static_cast<size_t>(n) * 2, 0);
+                    for (int k = 0; k < n; ++k)
+                        column[static_cast<size_t>(k) * 2] = v[k];
+                    const auto find = dir > 0 ? WindowEdgesRising : WindowEdgesFalling;
+                    const std::vector<RunEdge> expected = ByTheRule(v, dir, maxLevel, 20, 3, kWholeWindow);
+                    RunEdge found[3];
+                    EXPECT_TRUE(
+                        Same(expected, found, find(v.data(), n, 1, maxLevel, 20, found, 3, kWholeWindow, nullptr)))
+                        << "row, ramp of " << length << ", reversal " << reversal << ", max " << maxLevel << ", dir "
+                        << dir;
+                    EXPECT_TRUE(
+                        Same(expected, found, find(column.data(), n, 2, maxLevel, 20, found, 3, kWholeWindow, nullptr)))
+                        << "column, ramp of " << length << ", reversal " << reversal << ", max " << maxLevel << ", dir "
+                        << dir;
+                    for (const RunEdge& e : expected)
+                        longRuns += e.run >= 20;  // more than 16 pixels between the run's ends
+                }
+    EXPECT_GT(longRuns, 40);
+}
+
 // A run that bridges a one-pixel reversal has steps that add up to more than
 // its contrast; its edge must still lie within the run, wherever the run is
 // along a wide row and in a window.
