@@ -175,7 +175,8 @@ struct Search {
     void startTracks(const RunEdge* edges, int n, const bool* claimed, int polarity, int y);
     void collectFinished();
     void buildCandidates(EdgeTrack& leg);
-    void probe(const EdgeTrack& leg, Point at, bool leftProbe, bool topProbe);
+    // T and B: the leg's ends in pixels, worked out once for its four probes.
+    void probe(const EdgeTrack& leg, Point T, Point B, Point at, bool leftProbe, bool topProbe);
     int refine(FinderCandidate* candidates, int n) const;
 };
 
@@ -273,11 +274,11 @@ void Search::buildCandidates(EdgeTrack& leg)
             return;
         if (p.at.x < 0 || p.at.y < 0 || p.at.x >= image.width || p.at.y >= image.height)
             continue;
-        probe(leg, p.at, p.left, p.top);
+        probe(leg, T, B, p.at, p.left, p.top);
     }
 }
 
-void Search::probe(const EdgeTrack& leg, Point at, bool leftProbe, bool topProbe)
+void Search::probe(const EdgeTrack& leg, Point T, Point B, Point at, bool leftProbe, bool topProbe)
 {
     // Which edge kind a probe looks for and whether it finds a dark finder.
     const bool pol1 = leg.polarity == 1;
@@ -305,7 +306,6 @@ void Search::probe(const EdgeTrack& leg, Point at, bool leftProbe, bool topProbe
     const int n = rising ? WindowEdgesRising(column, y1 - y0 + 1, image.width, 255, 512, edges, kProbeEdges)
                          : WindowEdgesFalling(column, y1 - y0 + 1, image.width, 255, 512, edges, kProbeEdges);
     const int fixed = options.measuredContrast ? MeasureColumnContrast(image, at.x, y0, y1) : 0;
-    const Point T = HeadPixel(leg), B = TailPixel(leg);
     int bestDistance[2] = {-1, -1};  // square-on L's, wide-angle L's
     int bestGap[2] = {-1, -1};       // their corners' distances from the leg's end
     int longestFoot[2] = {-1, -1};   // and their longest other legs
