@@ -59,17 +59,24 @@ bool MayBecomeLeg(const EdgeTrack& t, int most)
     return t.state == 1 && longest >= kMinLeg && int64_t{t.misses} * 100 / longest <= 7;
 }
 
-// A track's ends in pixels, on its fitted line.
 // An across position v (1/16 px) lies at v / 16 in pixel-centre units (the
-// transition between pixels k and k + 1 is 16k + 8): the nearest pixel.
+// transition between pixels k and k + 1 is 16k + 8): the nearest pixel,
+// halves away from zero.
+int NearestPixel(int32_t across)
+{
+    const int64_t v = across;
+    return static_cast<int>(v >= 0 ? (v + 8) >> 4 : -((8 - v) >> 4));
+}
+
+// A track's ends in pixels, on its fitted line.
 Point HeadPixel(const EdgeTrack& t)
 {
-    const int across = static_cast<int>(std::lround(FittedAcross(t, t.headAlong) / 16.0));
+    const int across = NearestPixel(FittedAcross(t, t.headAlong));
     return t.vertical ? Point{across, t.headAlong} : Point{t.headAlong, across};
 }
 Point TailPixel(const EdgeTrack& t)
 {
-    const int across = static_cast<int>(std::lround(FittedAcross(t, t.tailAlong) / 16.0));
+    const int across = NearestPixel(FittedAcross(t, t.tailAlong));
     return t.vertical ? Point{across, t.tailAlong} : Point{t.tailAlong, across};
 }
 
@@ -120,7 +127,7 @@ bool ThinBarBeside(const WorkingImage& image, const EdgeTrack& t)
     const int toDark = t.polarity == 1 ? -1 : 1;
     for (int sixth = 1; sixth <= 5; ++sixth) {
         const int y = t.headAlong + (t.tailAlong - t.headAlong) * sixth / 6;
-        const int x = static_cast<int>(std::lround(FittedAcross(t, y) / 16.0));
+        const int x = NearestPixel(FittedAcross(t, y));
         const uint8_t* row = image.pixels + static_cast<int64_t>(y) * image.width;
         const auto grey = [&](int k) { return row[std::clamp(x + k * toDark, 0, image.width - 1)]; };
         const int dark = std::min(grey(1), grey(2));
@@ -135,6 +142,15 @@ bool ThinBarBeside(const WorkingImage& image, const EdgeTrack& t)
             return true;
     }
     return false;
+}
+
+// With a measured contrast a leg must leave room in the image, on its dark
+// side, for three fifths of its length.
+bool RoomForFoot(const WorkingImage& image, const EdgeTrack& t)
+{
+    const Point top = HeadPixel(t), bottom = TailPixel(t);
+    const int room = 3 * t.length / 5;
+    return t.polarity == 0 ? std::max(top.x, bottom.x) + room < image.width : std::min(top.x, bottom.x) - room >= 0;
 }
 
 struct Search {
@@ -155,32 +171,50 @@ struct Search {
             return wideCount < kMaxWide ? &wide[wideCount++] : nullptr;
         return &list[count++];
     }
-    void startTracks(const RunEdge* edges, int n, int polarity, int y);
+    void startTracks(const RowEdges& row, int y);
+    void startTracks(const RunEdge* edges, int n, const bool* claimed, int polarity, int y);
     void collectFinished();
     void buildCandidates(EdgeTrack& leg);
-    void probe(const EdgeTrack& leg, Point at, bool leftProbe, bool topProbe);
+    // T and B: the leg's ends in pixels, worked out once for its four probes.
+    void probe(const EdgeTrack& leg, Point T, Point B, Point at, bool leftProbe, bool topProbe);
     int refine(FinderCandidate* candidates, int n) const;
 };
 
-void Search::startTracks(const RunEdge* edges, int n, int polarity, int y)
+// The first edge within 3 px of a track's tail, or n. Edges are in
+// increasing position.
+int EdgeNear(const RunEdge* edges, int n, int across)
 {
-    bool claimed[kRowEdgesMax] = {};
+    int lo = 0, hi = n;
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (edges[mid].position < across - 48)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo < n && std::abs(edges[lo].position - across) <= 48 ? lo : n;
+}
+
+void Search::startTracks(const RowEdges& row, int y)
+{
+    // Each track that reached the row claims its edge: one pass for both kinds.
+    bool claimed[2][kRowEdgesMax] = {};
     for (int t = 0; t < trackCount; ++t) {
         const EdgeTrack& tr = tracks[t];
-        if (tr.state != 1 || tr.polarity != polarity || tr.tailAlong != y)
+        if (tr.state != 1 || tr.tailAlong != y)
             continue;
-        // Edges are in increasing position: the first within 3 px of the track.
-        int lo = 0, hi = n;
-        while (lo < hi) {
-            const int mid = (lo + hi) / 2;
-            if (edges[mid].position < tr.tailAcross - 48)
-                lo = mid + 1;
-            else
-                hi = mid;
-        }
-        if (lo < n && std::abs(edges[lo].position - tr.tailAcross) <= 48)
-            claimed[lo] = true;
+        const bool rising = tr.polarity == 1;
+        const int n = rising ? row.risingCount : row.fallingCount;
+        const int near = EdgeNear(rising ? row.rising : row.falling, n, tr.tailAcross);
+        if (near < n)
+            claimed[tr.polarity][near] = true;
     }
+    startTracks(row.rising, row.risingCount, claimed[1], 1, y);
+    startTracks(row.falling, row.fallingCount, claimed[0], 0, y);
+}
+
+void Search::startTracks(const RunEdge* edges, int n, const bool* claimed, int polarity, int y)
+{
     for (int i = 0; i < n && trackCount < kMaxTracks; ++i) {
         const int x = edges[i].position >> 4;
         if (claimed[i] || x <= 5 || x >= image.width - 5)
@@ -205,20 +239,14 @@ void Search::collectFinished()
         }
         if (tr.state != 1 || tr.length < kMinLeg || !FewMisses(tr) || legs >= kDmMaxCandidates || full())
             continue;
-        const Point top = HeadPixel(tr), bottom = TailPixel(tr);
-        const int level = std::max(tr.headLevel, tr.tailLevel);
-        if (!SolidTrack(image, tr, LevelThreshold(level), false)) {
-            continue;
-        }
+        // The cheap tests first: the solid-line test walks the whole leg twice.
         if (tr.length < kBandRows && !options.findLightOnDark && !ThinBarBeside(image, tr))
             continue;
-        if (options.measuredContrast) {
-            const int room = 3 * tr.length / 5;
-            const bool fits = tr.polarity == 0 ? std::max(top.x, bottom.x) + room < image.width
-                                               : std::min(top.x, bottom.x) - room >= 0;
-            if (!fits)
-                continue;
-        }
+        if (options.measuredContrast && !RoomForFoot(image, tr))
+            continue;
+        const int level = std::max(tr.headLevel, tr.tailLevel);
+        if (!SolidTrack(image, tr, LevelThreshold(level), false))
+            continue;
         ++legs;
         buildCandidates(tr);
     }
@@ -246,11 +274,11 @@ void Search::buildCandidates(EdgeTrack& leg)
             return;
         if (p.at.x < 0 || p.at.y < 0 || p.at.x >= image.width || p.at.y >= image.height)
             continue;
-        probe(leg, p.at, p.left, p.top);
+        probe(leg, T, B, p.at, p.left, p.top);
     }
 }
 
-void Search::probe(const EdgeTrack& leg, Point at, bool leftProbe, bool topProbe)
+void Search::probe(const EdgeTrack& leg, Point T, Point B, Point at, bool leftProbe, bool topProbe)
 {
     // Which edge kind a probe looks for and whether it finds a dark finder.
     const bool pol1 = leg.polarity == 1;
@@ -278,7 +306,6 @@ void Search::probe(const EdgeTrack& leg, Point at, bool leftProbe, bool topProbe
     const int n = rising ? WindowEdgesRising(column, y1 - y0 + 1, image.width, 255, 512, edges, kProbeEdges)
                          : WindowEdgesFalling(column, y1 - y0 + 1, image.width, 255, 512, edges, kProbeEdges);
     const int fixed = options.measuredContrast ? MeasureColumnContrast(image, at.x, y0, y1) : 0;
-    const Point T = HeadPixel(leg), B = TailPixel(leg);
     int bestDistance[2] = {-1, -1};  // square-on L's, wide-angle L's
     int bestGap[2] = {-1, -1};       // their corners' distances from the leg's end
     int longestFoot[2] = {-1, -1};   // and their longest other legs
@@ -460,8 +487,7 @@ int FindDataMatrixCandidates(FinderCandidate* list, int findDarkOnLight, int fin
     const int band = RowSpacing(image.height);
     for (int y = band; y < image.height && !s.full(); y += band) {
         ScanRowEdges(image, y, row);
-        s.startTracks(row.rising, row.risingCount, 1, y);
-        s.startTracks(row.falling, row.fallingCount, 0, y);
+        s.startTracks(row, y);
         const int limit = std::min(y + band, image.height - 1);
         for (int t = 0; t < s.trackCount; ++t)
             if (s.tracks[t].state == 1 && !s.tracks[t].finished)

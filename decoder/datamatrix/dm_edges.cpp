@@ -81,6 +81,33 @@ int WindowEdgesRising(const uint8_t* run, int n, int step, int maxLevel, int t, 
     return WindowEdgesAlong<+1>(run, n, step, maxLevel, t, out, max, lastStart, readableEnd);
 }
 
+namespace {
+
+// The first pixel from i on that differs from the next one, or n - 1. A
+// smoothed picture has long flat stretches: past its first pixels, a
+// stretch is passed 16 pixels at a time (a noisy one has short stretches,
+// where setting up the wide compare would cost more than it saves).
+[[gnu::always_inline]] inline int NextChange(const uint8_t* v, int n, int i)
+{
+    for (int k = 0; k < 2; ++k, ++i)
+        if (i >= n - 1 || v[i + 1] != v[i])
+            return i;
+#ifdef __SSE2__
+    for (; i + 17 <= n; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + i));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + i + 1));
+        const int same = _mm_movemask_epi8(_mm_cmpeq_epi8(a, next));
+        if (same != 0xFFFF)
+            return i + LowestBit(~static_cast<uint64_t>(same));
+    }
+#endif
+    while (i < n - 1 && v[i + 1] == v[i])
+        ++i;
+    return i;
+}
+
+}  // namespace
+
 void ScanRowEdges(const WorkingImage& image, int row, RowEdges& out)
 {
     out.fallingCount = out.risingCount = 0;
@@ -90,55 +117,97 @@ void ScanRowEdges(const WorkingImage& image, int row, RowEdges& out)
     int i = 0;
     while (i < n - 1) {
         if (v[i + 1] == v[i]) {
-            ++i;
+            i = NextChange(v, n, i + 1);
             continue;
         }
         const int dir = v[i + 1] < v[i] ? -1 : 1;
         const int l = dir < 0 ? ExtendRun<-1>(at, n, i) : ExtendRun<+1>(at, n, i);
         const int bright = dir < 0 ? v[i] : v[l];
         const int contrast = std::abs(v[l] - v[i]);
-        if (contrast >= std::max(10, (215 - bright) / 3) && l - i + 1 <= kMaxEdgeRun) {
+        // Most runs of a textured background fall short of the least contrast.
+        if (contrast >= 10 && contrast >= (215 - bright) / 3 && l - i + 1 <= kMaxEdgeRun) {
             const RunEdge e{Centroid(at, i, l, contrast), bright, contrast, l - i + 1};
             if (dir < 0 && out.fallingCount < kRowEdgesMax)
                 out.falling[out.fallingCount++] = e;
             else if (dir > 0 && out.risingCount < kRowEdgesMax)
                 out.rising[out.risingCount++] = e;
+            if (out.fallingCount >= kRowEdgesMax && out.risingCount >= kRowEdgesMax)
+                break;
         }
-        if (out.fallingCount >= kRowEdgesMax && out.risingCount >= kRowEdgesMax)
-            break;
         i = l;
     }
 }
+
+namespace {
+
+// A line's points from its start: the longer axis moves one pixel a point,
+// the shorter one by `minorStep` 1024ths of a pixel, rounded down.
+struct LineWalk {
+    int64_t start;        // the first point's pixel index
+    int64_t majorStride;  // pixel index change a point along the longer axis
+    int64_t minorStride;  // and for a whole pixel along the shorter one
+    int64_t minorStep;
+};
+
+// How many points from the start lie inside the image: the walk stops at the
+// first outside. Both coordinates move one way only, so when the first and
+// the last point are inside, all are; else the first outside is searched for.
+int64_t PointsInside(const WorkingImage& image, int x0, int y0, int64_t stepX, int64_t stepY, int64_t m)
+{
+    const auto inside = [&](int64_t k) {
+        const int64_t x = x0 + ((k * stepX) >> 10), y = y0 + ((k * stepY) >> 10);
+        return x >= 0 && y >= 0 && x < image.width && y < image.height;
+    };
+    if (!inside(0))
+        return 0;
+    if (inside(m))
+        return m + 1;
+    int64_t lo = 0, hi = m;  // inside(lo), !inside(hi)
+    while (hi - lo > 1) {
+        const int64_t mid = lo + (hi - lo) / 2;
+        (inside(mid) ? lo : hi) = mid;
+    }
+    return hi;
+}
+
+}  // namespace
 
 int CountLineTransitions(const WorkingImage& image, int x0, int y0, int x1, int y1, int t)
 {
     const int64_t dx = int64_t{x1} - x0, dy = int64_t{y1} - y0;
     const int64_t m = std::max(std::llabs(dx), std::llabs(dy));
-    const int64_t stepX = m ? dx * 1024 / m : 0, stepY = m ? dy * 1024 / m : 0;
+    if (m == 0)
+        return 0;  // a single point has no transition
+    const int64_t stepX = dx * 1024 / m, stepY = dy * 1024 / m;
+    const int64_t points = PointsInside(image, x0, y0, stepX, stepY, m);
+    if (points < 2)
+        return 0;
+    // One of the steps is a whole pixel: the walk moves along that axis.
+    const int64_t w = image.width;
+    const bool xMajor = std::llabs(dx) >= std::llabs(dy);
+    const LineWalk walk{y0 * w + x0, xMajor ? (dx > 0 ? 1 : -1) : (dy > 0 ? w : -w), xMajor ? w : 1,
+                        xMajor ? stepY : stepX};
+    const uint8_t* pixels = image.pixels;
     int transitions = 0;
-    int runStart = -1, previous = -1, dir = 0;
-    auto close = [&](int end) {
-        if (dir == 0 || runStart < 0)
-            return;
-        const int bright = std::max(runStart, end), step = std::abs(end - runStart);
-        const int T = t > 0 ? t : LevelThreshold(bright);
-        if (step >= T)
+    int runStart = 0, previous = pixels[walk.start], dir = 0;
+    const auto close = [&](int end) {
+        if (dir != 0 && std::abs(end - runStart) >= (t > 0 ? t : LevelThreshold(std::max(runStart, end))))
             ++transitions;
     };
-    for (int64_t k = 0; k <= m; ++k) {
-        const int64_t x = x0 + ((k * stepX) >> 10), y = y0 + ((k * stepY) >> 10);
-        if (x < 0 || y < 0 || x >= image.width || y >= image.height)
-            break;
-        const int v = image.pixels[y * image.width + x];
-        if (previous >= 0 && v != previous) {
+    int64_t major = walk.start, minor = 0;
+    for (int64_t k = 1; k < points; ++k) {
+        major += walk.majorStride;
+        minor += walk.minorStep;
+        const int v = pixels[major + (minor >> 10) * walk.minorStride];
+        if (v != previous) {
             const int d = v < previous ? -1 : 1;
             if (d != dir) {
                 close(previous);
                 runStart = previous;
                 dir = d;
             }
+            previous = v;
         }
-        previous = v;
     }
     close(previous);
     return transitions;
