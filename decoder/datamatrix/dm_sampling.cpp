@@ -141,27 +141,29 @@ void FillRamp(uint32_t first, uint32_t delta, int n, int32_t* out)
 }
 
 // 16 from + (to - from) * 16 i / (2 span) for i < n, the quotient cut toward
-// zero: stepped by quotient and remainder instead of a division per point.
+// zero, without a division per point.
 void HalfPixelSteps(int32_t from, int32_t to, int span, int n, int32_t* out)
 {
     const int64_t d = int64_t{to} - from, magnitude = 8 * (d < 0 ? -d : d), sign = d < 0 ? -1 : 1;
     const int64_t step = magnitude / span, carry = magnitude % span;
+    const int64_t base = 16 * int64_t{from};
     if (carry == 0) {
         // Always so along the longer axis (eight per step): a plain ramp. The
         // stored low 32 bits of the 64-bit values are the ramp's modulo 2^32.
-        FillRamp(static_cast<uint32_t>(16 * int64_t{from}), static_cast<uint32_t>(sign * step), n, out);
+        FillRamp(static_cast<uint32_t>(base), static_cast<uint32_t>(sign * step), n, out);
         return;
     }
-    int64_t quotient = 0, remainder = 0;
-    for (int i = 0; i < n; ++i) {
-        out[i] = static_cast<int32_t>(16 * int64_t{from} + sign * quotient);
-        quotient += step;
-        remainder += carry;
-        if (remainder >= span) {
-            remainder -= span;
-            ++quotient;
-        }
-    }
+    // floor(i magnitude / span) as the high half of i (step 2^64 + f), with
+    // f = ceil(2^64 carry / span): f overshoots 2^64 carry / span by under
+    // 1, so the high half's fraction overshoots i carry / span by under
+    // i / 2^64, less than 1 / span, the least distance from a fraction of
+    // span below an integer up to it: every quotient comes out exact.
+    using Wide = unsigned __int128;
+    const Wide fraction = ((Wide{static_cast<uint64_t>(carry)} << 64) + static_cast<uint64_t>(span) - 1) / span;
+    const Wide increment = (Wide{static_cast<uint64_t>(step)} << 64) + fraction;
+    Wide scaled = 0;
+    for (int i = 0; i < n; ++i, scaled += increment)
+        out[i] = static_cast<int32_t>(base + sign * static_cast<int64_t>(scaled >> 64));
 }
 
 // Samples from a to b at half-pixel steps along the longer axis, bilinear:
@@ -203,16 +205,40 @@ void AddProfileLine(const uint8_t* line, int n, int32_t* sums)
         sums[i] += line[i];
 }
 
+// The largest of sums[0 .. n): sums of at most five lines of 255, which
+// fit 16-bit lanes, eight of them a step.
+int32_t LargestSum(const int32_t* sums, int n)
+{
+    int32_t largest = 0;
+    int i = 0;
+#ifdef __SSE2__
+    __m128i top = _mm_setzero_si128();
+    for (; i + 8 <= n; i += 8) {
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + i));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + i + 4));
+        top = _mm_max_epi16(top, _mm_packs_epi32(low, high));
+    }
+    alignas(16) int16_t lanes[8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), top);
+    for (int16_t lane : lanes)
+        largest = std::max<int32_t>(largest, lane);
+#endif
+    for (; i < n; ++i)
+        largest = std::max(largest, sums[i]);
+    return largest;
+}
+
 // profile[i] = sums[i] * 255 / largest, the sums taken backwards unless
 // forward. At most five lines of 255 each: a sum times 255 stays below 2^19,
 // and with the multiplier 2^40 / largest + 1 the product's error stays below
 // 2^-21, less than any quotient's distance to the next integer (at least
-// 1 / largest): every quotient comes out exact, without a division per sample.
+// 1 / largest): every quotient comes out exact, without a division per sample
+// (the 255 is taken into the multiplier: one product a sample).
 void NormaliseProfile(const int32_t* sums, int n, int32_t largest, bool forward, uint8_t* profile)
 {
-    const uint64_t multiplier = (uint64_t{1} << 40) / static_cast<uint64_t>(largest) + 1;
+    const uint64_t multiplier = 255 * ((uint64_t{1} << 40) / static_cast<uint64_t>(largest) + 1);
     auto scaled = [multiplier](int32_t sum) {
-        return static_cast<uint8_t>((static_cast<uint64_t>(sum) * 255 * multiplier) >> 40);
+        return static_cast<uint8_t>((static_cast<uint64_t>(sum) * multiplier) >> 40);
     };
     if (forward) {
         for (int i = 0; i < n; ++i)
@@ -248,9 +274,7 @@ bool MeasureSideTiming(Point start, Point end, Point innerStart, Point innerEnd,
         n = std::min(n, count);
         AddProfileLine(line, n, st.profileSums);
     }
-    int32_t largest = 0;
-    for (int i = 0; i < n; ++i)
-        largest = std::max(largest, st.profileSums[i]);
+    const int32_t largest = LargestSum(st.profileSums, n);
     if (n < 2 || largest == 0)
         return false;
     NormaliseProfile(st.profileSums, n, largest, forward, st.profile);
