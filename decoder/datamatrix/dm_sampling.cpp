@@ -25,6 +25,7 @@ struct SidePoints {
     int modules;
     int samples;  // the profile's last position: centres are fractions of it
     bool valid;
+    bool smoothed;  // x and y fitted to the smooth curve (a shared side is fitted once)
     int32_t centres[kMaxSideModules];                // 1/16 sample from start
     int32_t x[kMaxSideModules], y[kMaxSideModules];  // 1/16 px
 };
@@ -296,6 +297,7 @@ void TransferCentres(const SidePoints& from, Point start, Point end, SidePoints&
     to.modules = from.modules;
     to.samples = from.samples;
     to.valid = false;
+    to.smoothed = false;
     for (int k = 0; k < from.modules; ++k)
         to.centres[k] = from.centres[k];
     ProjectCentres(to);
@@ -307,10 +309,11 @@ bool Solve3x3(double a[3][3], double b[3], double x[3])
     int columns[3] = {0, 1, 2};
     for (int c = 0; c < 3; ++c) {
         int pr = c, pc = c;
+        double largest = std::fabs(a[c][c]);
         for (int i = c; i < 3; ++i)
             for (int j = c; j < 3; ++j)
-                if (std::fabs(a[i][j]) > std::fabs(a[pr][pc]))
-                    pr = i, pc = j;
+                if (std::fabs(a[i][j]) > largest)
+                    pr = i, pc = j, largest = std::fabs(a[i][j]);
         const double pivot = a[pr][pc];
         if (1.0 + std::fabs(pivot) == 1.0)
             return false;
@@ -370,8 +373,11 @@ void SmoothCoordinate(int32_t* v, int n)
 
 void SmoothPointList(SidePoints& side)
 {
+    if (side.smoothed)
+        return;
     SmoothCoordinate(side.x, side.modules);
     SmoothCoordinate(side.y, side.modules);
+    side.smoothed = true;
 }
 
 void Reverse(SidePoints& side)
@@ -390,7 +396,9 @@ int32_t SamplerCoordinate(int64_t v, int64_t limit)
     return static_cast<int32_t>(v > 0 ? clipped : -1);
 }
 
-bool SampleRegionModules(SidePoints top, SidePoints left, SidePoints bottom, SidePoints right, int rows, int cols,
+// The sides are smoothed in place, those smoothed before as the side of a
+// neighbouring region kept as they are.
+bool SampleRegionModules(SidePoints& top, SidePoints& left, SidePoints& bottom, SidePoints& right, int rows, int cols,
                          uint8_t* out)
 {
     if (top.modules != bottom.modules || left.modules != right.modules || (!top.valid && !bottom.valid) ||
@@ -507,14 +515,17 @@ int SampleDataMatrixGrid(DataMatrixGeometry& g)
                 TransferCentres(left, L[r + 1][c + 1], L[r][c + 1], right);
             if (!left.valid && rightOk)
                 TransferCentres(right, L[r + 1][c], L[r][c], left);
+            // Left and right points from the bottom up: put them top to bottom
+            // (a left side kept from the region before is so already).
+            if (!haveLeft)
+                Reverse(left);
+            Reverse(right);
+            SampleRegionModules(top, left, bottom, right, R, C, scratch);
+            // Kept for the regions above and to the right as sampled here.
             below[c] = top;
             haveBelow[c] = topOk;
             leftSide = right;
             haveLeft = rightOk;
-            // Left and right points from the bottom up: put them top to bottom.
-            Reverse(left);
-            Reverse(right);
-            SampleRegionModules(top, left, bottom, right, R, C, scratch);
             for (int i = 0; i < R; ++i)
                 std::memcpy(g.moduleMatrix + static_cast<int64_t>(r * R + i) * (C * A) + c * C, scratch + i * C, C);
         }
