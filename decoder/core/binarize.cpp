@@ -206,6 +206,29 @@ void ClassifySixteen(const ModuleGrid& grid, int r, int c, const uint8_t* thresh
         _mm_xor_si128(_mm_and_si128(isBright, _mm_set1_epi8(1)), _mm_set1_epi8(static_cast<char>(grid.invert)));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(grid.bits + static_cast<int64_t>(r) * grid.columns + c), bits);
 }
+
+// The inner modules (columns 1 to columns - 2) of row r of a grid of 3 to
+// 17 columns, too narrow for ClassifySixteen's run: the row and, for an
+// inner row, its neighbours are copied into rows of 18 that the run fits.
+void ClassifyNarrowInner(const ModuleGrid& grid, int r, const uint8_t* thresholds)
+{
+    constexpr int kWidth = 18;
+    const int w = grid.columns;
+    const bool inner = r >= 1 && r <= grid.rows - 2;
+    const int first = inner ? r - 1 : r, count = inner ? 3 : 1;
+    uint8_t grey[3 * kWidth] = {}, paddedThresholds[kWidth] = {}, bits[3 * kWidth];
+    for (int k = 0; k < count; ++k)
+        std::memcpy(grey + k * kWidth, grid.grey + static_cast<int64_t>(first + k) * w, static_cast<size_t>(w));
+    std::memcpy(paddedThresholds, thresholds, static_cast<size_t>(w));
+    ModuleGrid narrow = grid;
+    narrow.grey = grey;
+    narrow.bits = bits;
+    narrow.columns = kWidth;
+    narrow.rows = count;
+    const int row = inner ? 1 : 0;
+    ClassifySixteen(narrow, row, 1, paddedThresholds);
+    std::memcpy(grid.bits + static_cast<int64_t>(r) * w + 1, bits + row * kWidth + 1, static_cast<size_t>(w - 2));
+}
 #endif
 
 void ClassifyRow(const ModuleGrid& grid, int r, const uint8_t* thresholds)
@@ -213,15 +236,19 @@ void ClassifyRow(const ModuleGrid& grid, int r, const uint8_t* thresholds)
     uint8_t* bits = grid.bits + static_cast<int64_t>(r) * grid.columns;
 #ifdef __SSE2__
     const int last = grid.columns - 1;
-    if (grid.neighbourCheck && grid.margin >= 0 && grid.margin <= 255 && grid.columns >= 18) {
+    if (grid.neighbourCheck && grid.margin >= 0 && grid.margin <= 255 && grid.columns >= 3) {
         bits[0] = ClassifyModule(grid, r, 0, thresholds[0]);
-        int c = 1;
-        for (; c + 16 <= last; c += 16)
-            ClassifySixteen(grid, r, c, thresholds);
-        // The rest as the run that ends before the last column: modules
-        // classed twice come out the same.
-        if (c < last)
-            ClassifySixteen(grid, r, last - 16, thresholds);
+        if (grid.columns < 18) {
+            ClassifyNarrowInner(grid, r, thresholds);
+        } else {
+            int c = 1;
+            for (; c + 16 <= last; c += 16)
+                ClassifySixteen(grid, r, c, thresholds);
+            // The rest as the run that ends before the last column: modules
+            // classed twice come out the same.
+            if (c < last)
+                ClassifySixteen(grid, r, last - 16, thresholds);
+        }
         bits[last] = ClassifyModule(grid, r, last, thresholds[last]);
         return;
     }
