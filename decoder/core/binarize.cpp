@@ -11,18 +11,35 @@
 namespace barvex {
 namespace {
 
-// Folds one grid row into the running column minima and maxima.
+// Narrow grids (the symbols of 10 to 20 modules) take the sixteen-wide runs
+// as well: the column extremes are held padded to this many columns, and
+// what the runs leave in the padding is never read.
+constexpr size_t kPaddedColumns = 32;
+
+#ifdef __SSE2__
+void FoldSixteen(const uint8_t* row, uint8_t* low, uint8_t* high)
+{
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row));
+    __m128i* lo = reinterpret_cast<__m128i*>(low);
+    __m128i* hi = reinterpret_cast<__m128i*>(high);
+    _mm_storeu_si128(lo, _mm_min_epu8(_mm_loadu_si128(lo), v));
+    _mm_storeu_si128(hi, _mm_max_epu8(_mm_loadu_si128(hi), v));
+}
+#endif
+
+// Folds one grid row into the running column minima and maxima (held padded).
 void FoldRowExtremes(const uint8_t* row, int n, uint8_t* low, uint8_t* high)
 {
     int c = 0;
 #ifdef __SSE2__
-    for (; c + 16 <= n; c += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + c));
-        __m128i* lo = reinterpret_cast<__m128i*>(low + c);
-        __m128i* hi = reinterpret_cast<__m128i*>(high + c);
-        _mm_storeu_si128(lo, _mm_min_epu8(_mm_loadu_si128(lo), v));
-        _mm_storeu_si128(hi, _mm_max_epu8(_mm_loadu_si128(hi), v));
+    if (n < 16) {
+        uint8_t copy[16] = {};
+        std::memcpy(copy, row, static_cast<size_t>(n));
+        FoldSixteen(copy, low, high);
+        return;
     }
+    for (; c + 16 <= n; c += 16)
+        FoldSixteen(row + c, low + c, high + c);
 #endif
     for (; c < n; ++c) {
         low[c] = std::min(low[c], row[c]);
@@ -30,14 +47,16 @@ void FoldRowExtremes(const uint8_t* row, int n, uint8_t* low, uint8_t* high)
     }
 }
 
-// out[s] = the least (Lowest) or greatest of v[s .. s + 6], for every s with s + 7 <= n.
+// out[s] = the least (Lowest) or greatest of v[s .. s + 6], for every s with
+// s + 7 <= n (v and out held padded).
 template <bool Lowest>
 void SevenWide(const uint8_t* v, int n, uint8_t* out)
 {
     int s = 0;
 #ifdef __SSE2__
     auto load = [v](int at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + at)); };
-    for (; s + 22 <= n; s += 16) {
+    const int reach = n >= 7 ? std::max(n, 22) : n;  // a narrow row: one run from 0
+    for (; s + 22 <= reach; s += 16) {
         __m128i m = load(s);
         for (int k = 1; k < 7; ++k)
             m = Lowest ? _mm_min_epu8(m, load(s + k)) : _mm_max_epu8(m, load(s + k));
@@ -60,7 +79,7 @@ struct ColumnExtremes {
 
     void measure(const ModuleGrid& grid, int r0, int r1)
     {
-        const size_t n = static_cast<size_t>(grid.columns);
+        const size_t n = std::max(static_cast<size_t>(grid.columns), kPaddedColumns);
         low.assign(n, 255);
         high.assign(n, 0);
         for (int r = r0; r < r1; ++r)

@@ -25,7 +25,8 @@ struct SidePoints {
     int modules;
     int samples;  // the profile's last position: centres are fractions of it
     bool valid;
-    bool smoothed;  // x and y fitted to the smooth curve (a shared side is fitted once)
+    // x and y fitted to the smooth curve: a side two regions share is fitted once.
+    bool smoothed;
     int32_t centres[kMaxSideModules];                // 1/16 sample from start
     int32_t x[kMaxSideModules], y[kMaxSideModules];  // 1/16 px
 };
