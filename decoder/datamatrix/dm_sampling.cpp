@@ -397,6 +397,71 @@ int32_t SamplerCoordinate(int64_t v, int64_t limit)
     return static_cast<int32_t>(v > 0 ? clipped : -1);
 }
 
+// Each column line's direction and cross term, shared by every row.
+struct ColumnLines {
+    int64_t dx[kMaxSideModules], dy[kMaxSideModules], cross[kMaxSideModules];
+    bool small[kMaxSideModules];
+};
+
+// Points within 2^19 sixteenths of the origin (every point of an image the
+// library accepts) keep all products below 2^61: 64 bits suffice.
+bool SmallPoint(int64_t x, int64_t y)
+{
+    constexpr int64_t kSmall = int64_t{1} << 19;
+    return x > -kSmall && x < kSmall && y > -kSmall && y < kSmall;
+}
+
+// A row line (direction dx, dy and cross term) and column line j, both
+// small, crossed in 64 bits into sampler coordinates; false when parallel.
+struct RowLine {
+    int64_t dx, dy, cross;
+};
+
+inline bool SmallCrossing(const RowLine& row, const ColumnLines& columns, int j, int64_t limitX, int64_t limitY,
+                          int32_t* x, int32_t* y)
+{
+    const int64_t d = row.dx * columns.dy[j] - row.dy * columns.dx[j];
+    if (d == 0)
+        return false;
+    *x = SamplerCoordinate((row.cross * columns.dx[j] - row.dx * columns.cross[j]) / d, limitX);
+    *y = SamplerCoordinate((row.cross * columns.dy[j] - row.dy * columns.cross[j]) / d, limitY);
+    return true;
+}
+
+// A row's crossings with every column line, all of them small: the usual
+// case, in a loop of its own with no test per module. The column of the
+// first parallel line, or -1.
+int SmallRowCrossings(const RowLine& row, const ColumnLines& columns, int cols, int64_t limitX, int64_t limitY,
+                      int32_t* xs, int32_t* ys)
+{
+    for (int j = 0; j < cols; ++j)
+        if (!SmallCrossing(row, columns, j, limitX, limitY, xs + j, ys + j))
+            return j;
+    return -1;
+}
+
+// The crossing of the line through a and b with the line through c and e in
+// 128 bits, for points far out; false when they are parallel. A crossing
+// beyond 2^40 is put outside (-1).
+bool WideCrossing(Point a, Point b, Point c, Point e, int64_t limitX, int64_t limitY, int32_t* x, int32_t* y)
+{
+    const __int128 x1 = a.x, y1 = a.y, x2 = b.x, y2 = b.y, x3 = c.x, y3 = c.y, x4 = e.x, y4 = e.y;
+    const __int128 d = (x1 - x2) * (y3 - y4) - (y1 - y2) * (x3 - x4);
+    if (d == 0)
+        return false;
+    const __int128 p = x1 * y2 - y1 * x2, q = x3 * y4 - y3 * x4;
+    const __int128 X = (p * (x3 - x4) - (x1 - x2) * q) / d;
+    const __int128 Y = (p * (y3 - y4) - (y1 - y2) * q) / d;
+    const __int128 far = int64_t{1} << 40;
+    if (X <= -far || X >= far || Y <= -far || Y >= far) {
+        *x = *y = -1;  // outside: the default 128
+        return true;
+    }
+    *x = SamplerCoordinate(static_cast<int64_t>(X), limitX);
+    *y = SamplerCoordinate(static_cast<int64_t>(Y), limitY);
+    return true;
+}
+
 // The sides are smoothed in place, those smoothed before as the side of a
 // neighbouring region kept as they are.
 bool SampleRegionModules(SidePoints& top, SidePoints& left, SidePoints& bottom, SidePoints& right, int rows, int cols,
@@ -413,61 +478,41 @@ bool SampleRegionModules(SidePoints& top, SidePoints& left, SidePoints& bottom, 
     int32_t xs[kMaxSideModules * kMaxSideModules], ys[kMaxSideModules * kMaxSideModules];
     const ImageSampler& sampler = CurrentSampler();
     const int64_t limitX = 16 * (int64_t{sampler.width} - 1), limitY = 16 * (int64_t{sampler.height} - 1);
-    // Points within 2^19 sixteenths of the origin (every point of an image
-    // the library accepts) keep all products below 2^61: 64 bits suffice.
-    constexpr int64_t kSmall = int64_t{1} << 19;
-    auto small = [](int64_t v) { return v > -kSmall && v < kSmall; };
-    bool rowSmall[kMaxSideModules], colSmall[kMaxSideModules];
+    bool rowSmall[kMaxSideModules];
     for (int i = 0; i < rows; ++i)
-        rowSmall[i] = small(left.x[i]) && small(left.y[i]) && small(right.x[i]) && small(right.y[i]);
-    // Each column line's direction and cross term, shared by every row.
-    int64_t colDx[kMaxSideModules], colDy[kMaxSideModules], colCross[kMaxSideModules];
+        rowSmall[i] = SmallPoint(left.x[i], left.y[i]) && SmallPoint(right.x[i], right.y[i]);
+    ColumnLines columns;
     for (int j = 0; j < cols; ++j) {
-        colSmall[j] = small(top.x[j]) && small(top.y[j]) && small(bottom.x[j]) && small(bottom.y[j]);
+        columns.small[j] = SmallPoint(top.x[j], top.y[j]) && SmallPoint(bottom.x[j], bottom.y[j]);
         const int64_t x3 = top.x[j], y3 = top.y[j], x4 = bottom.x[j], y4 = bottom.y[j];
-        colDx[j] = x3 - x4;
-        colDy[j] = y3 - y4;
-        colCross[j] = colSmall[j] ? x3 * y4 - y3 * x4 : 0;
+        columns.dx[j] = x3 - x4;
+        columns.dy[j] = y3 - y4;
+        columns.cross[j] = columns.small[j] ? x3 * y4 - y3 * x4 : 0;
     }
-    // The usual case, every side point small: no test per module.
-    const bool allSmall = std::all_of(rowSmall, rowSmall + rows, [](bool b) { return b; }) &&
-                          std::all_of(colSmall, colSmall + cols, [](bool b) { return b; });
+    // At parallel lines the centres before are sampled, and the region fails.
+    auto parallelAt = [&](int k) {
+        SamplePointList(xs, ys, k, 128, out);
+        return false;
+    };
+    const bool columnsSmall = std::all_of(columns.small, columns.small + cols, [](bool b) { return b; });
     for (int i = 0; i < rows; ++i) {
-        const int64_t rowDx = int64_t{left.x[i]} - right.x[i], rowDy = int64_t{left.y[i]} - right.y[i];
-        const int64_t rowCross = rowSmall[i] ? int64_t{left.x[i]} * right.y[i] - int64_t{left.y[i]} * right.x[i] : 0;
+        const RowLine row{int64_t{left.x[i]} - right.x[i], int64_t{left.y[i]} - right.y[i],
+                          rowSmall[i] ? int64_t{left.x[i]} * right.y[i] - int64_t{left.y[i]} * right.x[i] : 0};
+        if (rowSmall[i] && columnsSmall) {
+            const int j = SmallRowCrossings(row, columns, cols, limitX, limitY, xs + i * cols, ys + i * cols);
+            if (j >= 0)
+                return parallelAt(i * cols + j);
+            continue;
+        }
         for (int j = 0; j < cols; ++j) {
             const int k = i * cols + j;
-            int64_t X, Y;
-            if (allSmall || (rowSmall[i] && colSmall[j])) {
-                const int64_t d = rowDx * colDy[j] - rowDy * colDx[j];
-                if (d == 0) {
-                    SamplePointList(xs, ys, k, 128, out);  // the centres before it are sampled
-                    return false;
-                }
-                X = (rowCross * colDx[j] - rowDx * colCross[j]) / d;
-                Y = (rowCross * colDy[j] - rowDy * colCross[j]) / d;
-            } else {
-                const __int128 x1 = left.x[i], y1 = left.y[i], x2 = right.x[i], y2 = right.y[i];
-                const __int128 x3 = top.x[j], y3 = top.y[j], x4 = bottom.x[j], y4 = bottom.y[j];
-                const __int128 d = (x1 - x2) * (y3 - y4) - (y1 - y2) * (x3 - x4);
-                if (d == 0) {
-                    SamplePointList(xs, ys, k, 128, out);
-                    return false;
-                }
-                const __int128 a = x1 * y2 - y1 * x2, b = x3 * y4 - y3 * x4;
-                const __int128 X128 = (a * (x3 - x4) - (x1 - x2) * b) / d;
-                const __int128 Y128 = (a * (y3 - y4) - (y1 - y2) * b) / d;
-                const bool sane = X128 > -(int64_t{1} << 40) && X128 < (int64_t{1} << 40) &&
-                                  Y128 > -(int64_t{1} << 40) && Y128 < (int64_t{1} << 40);
-                if (!sane) {
-                    xs[k] = ys[k] = -1;  // outside: the default 128
-                    continue;
-                }
-                X = static_cast<int64_t>(X128);
-                Y = static_cast<int64_t>(Y128);
-            }
-            xs[k] = SamplerCoordinate(X, limitX);
-            ys[k] = SamplerCoordinate(Y, limitY);
+            const bool crossed = rowSmall[i] && columns.small[j]
+                                     ? SmallCrossing(row, columns, j, limitX, limitY, xs + k, ys + k)
+                                     : WideCrossing(Point{left.x[i], left.y[i]}, Point{right.x[i], right.y[i]},
+                                                    Point{top.x[j], top.y[j]}, Point{bottom.x[j], bottom.y[j]}, limitX,
+                                                    limitY, xs + k, ys + k);
+            if (!crossed)
+                return parallelAt(k);
         }
     }
     SamplePointList(xs, ys, rows * cols, 128, out);
