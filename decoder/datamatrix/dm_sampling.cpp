@@ -411,12 +411,13 @@ bool SmallPoint(int64_t x, int64_t y)
     return x > -kSmall && x < kSmall && y > -kSmall && y < kSmall;
 }
 
-// A row line (direction dx, dy and cross term) and column line j, both
-// small, crossed in 64 bits into sampler coordinates; false when parallel.
+// A row line's direction and cross term.
 struct RowLine {
     int64_t dx, dy, cross;
 };
 
+// A row line and column line j, both small, crossed in 64 bits into sampler
+// coordinates; false when they are parallel.
 inline bool SmallCrossing(const RowLine& row, const ColumnLines& columns, int j, int64_t limitX, int64_t limitY,
                           int32_t* x, int32_t* y)
 {
