@@ -11,18 +11,35 @@
 namespace barvex {
 namespace {
 
-// Folds one grid row into the running column minima and maxima.
+// Narrow grids (the symbols of 10 to 20 modules) take the sixteen-wide runs
+// as well: the column extremes are held padded to this many columns, and
+// what the runs leave in the padding is never read.
+constexpr size_t kPaddedColumns = 32;
+
+#ifdef __SSE2__
+void FoldSixteen(const uint8_t* row, uint8_t* low, uint8_t* high)
+{
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row));
+    __m128i* lo = reinterpret_cast<__m128i*>(low);
+    __m128i* hi = reinterpret_cast<__m128i*>(high);
+    _mm_storeu_si128(lo, _mm_min_epu8(_mm_loadu_si128(lo), v));
+    _mm_storeu_si128(hi, _mm_max_epu8(_mm_loadu_si128(hi), v));
+}
+#endif
+
+// Folds one grid row into the running column minima and maxima (held padded).
 void FoldRowExtremes(const uint8_t* row, int n, uint8_t* low, uint8_t* high)
 {
     int c = 0;
 #ifdef __SSE2__
-    for (; c + 16 <= n; c += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + c));
-        __m128i* lo = reinterpret_cast<__m128i*>(low + c);
-        __m128i* hi = reinterpret_cast<__m128i*>(high + c);
-        _mm_storeu_si128(lo, _mm_min_epu8(_mm_loadu_si128(lo), v));
-        _mm_storeu_si128(hi, _mm_max_epu8(_mm_loadu_si128(hi), v));
+    if (n < 16) {
+        uint8_t copy[16] = {};
+        std::memcpy(copy, row, static_cast<size_t>(n));
+        FoldSixteen(copy, low, high);
+        return;
     }
+    for (; c + 16 <= n; c += 16)
+        FoldSixteen(row + c, low + c, high + c);
 #endif
     for (; c < n; ++c) {
         low[c] = std::min(low[c], row[c]);
@@ -30,14 +47,16 @@ void FoldRowExtremes(const uint8_t* row, int n, uint8_t* low, uint8_t* high)
     }
 }
 
-// out[s] = the least (Lowest) or greatest of v[s .. s + 6], for every s with s + 7 <= n.
+// out[s] = the least (Lowest) or greatest of v[s .. s + 6], for every s with
+// s + 7 <= n (v and out held padded).
 template <bool Lowest>
 void SevenWide(const uint8_t* v, int n, uint8_t* out)
 {
     int s = 0;
 #ifdef __SSE2__
     auto load = [v](int at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + at)); };
-    for (; s + 22 <= n; s += 16) {
+    const int reach = n >= 7 ? std::max(n, 22) : n;  // a narrow row: one run from 0
+    for (; s + 22 <= reach; s += 16) {
         __m128i m = load(s);
         for (int k = 1; k < 7; ++k)
             m = Lowest ? _mm_min_epu8(m, load(s + k)) : _mm_max_epu8(m, load(s + k));
@@ -60,7 +79,7 @@ struct ColumnExtremes {
 
     void measure(const ModuleGrid& grid, int r0, int r1)
     {
-        const size_t n = static_cast<size_t>(grid.columns);
+        const size_t n = std::max(static_cast<size_t>(grid.columns), kPaddedColumns);
         low.assign(n, 255);
         high.assign(n, 0);
         for (int r = r0; r < r1; ++r)
@@ -206,6 +225,29 @@ void ClassifySixteen(const ModuleGrid& grid, int r, int c, const uint8_t* thresh
         _mm_xor_si128(_mm_and_si128(isBright, _mm_set1_epi8(1)), _mm_set1_epi8(static_cast<char>(grid.invert)));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(grid.bits + static_cast<int64_t>(r) * grid.columns + c), bits);
 }
+
+// The inner modules (columns 1 to columns - 2) of row r of a grid of 3 to
+// 17 columns, too narrow for ClassifySixteen's run: the row and, for an
+// inner row, its neighbours are copied into rows of 18 that the run fits.
+void ClassifyNarrowInner(const ModuleGrid& grid, int r, const uint8_t* thresholds)
+{
+    constexpr int kWidth = 18;
+    const int w = grid.columns;
+    const bool inner = r >= 1 && r <= grid.rows - 2;
+    const int first = inner ? r - 1 : r, count = inner ? 3 : 1;
+    uint8_t grey[3 * kWidth] = {}, paddedThresholds[kWidth] = {}, bits[3 * kWidth];
+    for (int k = 0; k < count; ++k)
+        std::memcpy(grey + k * kWidth, grid.grey + static_cast<int64_t>(first + k) * w, static_cast<size_t>(w));
+    std::memcpy(paddedThresholds, thresholds, static_cast<size_t>(w));
+    ModuleGrid narrow = grid;
+    narrow.grey = grey;
+    narrow.bits = bits;
+    narrow.columns = kWidth;
+    narrow.rows = count;
+    const int row = inner ? 1 : 0;
+    ClassifySixteen(narrow, row, 1, paddedThresholds);
+    std::memcpy(grid.bits + static_cast<int64_t>(r) * w + 1, bits + row * kWidth + 1, static_cast<size_t>(w - 2));
+}
 #endif
 
 void ClassifyRow(const ModuleGrid& grid, int r, const uint8_t* thresholds)
@@ -213,15 +255,19 @@ void ClassifyRow(const ModuleGrid& grid, int r, const uint8_t* thresholds)
     uint8_t* bits = grid.bits + static_cast<int64_t>(r) * grid.columns;
 #ifdef __SSE2__
     const int last = grid.columns - 1;
-    if (grid.neighbourCheck && grid.margin >= 0 && grid.margin <= 255 && grid.columns >= 18) {
+    if (grid.neighbourCheck && grid.margin >= 0 && grid.margin <= 255 && grid.columns >= 3) {
         bits[0] = ClassifyModule(grid, r, 0, thresholds[0]);
-        int c = 1;
-        for (; c + 16 <= last; c += 16)
-            ClassifySixteen(grid, r, c, thresholds);
-        // The rest as the run that ends before the last column: modules
-        // classed twice come out the same.
-        if (c < last)
-            ClassifySixteen(grid, r, last - 16, thresholds);
+        if (grid.columns < 18) {
+            ClassifyNarrowInner(grid, r, thresholds);
+        } else {
+            int c = 1;
+            for (; c + 16 <= last; c += 16)
+                ClassifySixteen(grid, r, c, thresholds);
+            // The rest as the run that ends before the last column: modules
+            // classed twice come out the same.
+            if (c < last)
+                ClassifySixteen(grid, r, last - 16, thresholds);
+        }
         bits[last] = ClassifyModule(grid, r, last, thresholds[last]);
         return;
     }

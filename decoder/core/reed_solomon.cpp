@@ -18,7 +18,6 @@ constexpr GaloisFieldSpec kGaloisFieldList[] = {
     {16, 19, false},     {64, 67, false},     {256, 285, false}, {256, 301, false}, {256, 355, false},
     {1024, 1033, false}, {4096, 4201, false}, {929, 3, true},    {128, 137, false},
 };
-constexpr int kFieldCount = sizeof(kGaloisFieldList) / sizeof(kGaloisFieldList[0]);
 constexpr int kLargestField = 4096;
 
 struct GaloisTables {
@@ -30,12 +29,6 @@ struct GaloisTables {
 // runs the syndromes and Berlekamp-Massey, so a product is one lookup.
 constexpr int kProductFieldSize = 256;
 using ProductTable = uint8_t[kProductFieldSize * kProductFieldSize];
-
-// The field tables, built once on first use and only read afterwards.
-struct FieldTables {
-    GaloisTables fields[kFieldCount];
-    FieldTables();
-};
 
 // Everything the decoder keeps between calls: the selected field and form,
 // the zero-block switch, and the work arrays of one block.
@@ -108,51 +101,61 @@ void buildPrimeField(GaloisTables& t, int size, int generator)
 constexpr int kField285 = 2;
 constexpr int kField301 = 3;
 
-FieldTables::FieldTables()
-{
-    for (int i = 0; i < kFieldCount; ++i) {
-        const GaloisFieldSpec& f = kGaloisFieldList[i];
+// A selectable field's tables, built on its first selection and only read
+// afterwards: a program reading only one symbology builds one field.
+struct SelectableField {
+    GaloisTables tables;
+    ProductTable products;
+
+    explicit SelectableField(int index)
+    {
+        const GaloisFieldSpec& f = kGaloisFieldList[index];
         if (f.prime)
-            buildPrimeField(fields[i], f.size, f.polynomial);
+            buildPrimeField(tables, f.size, f.polynomial);
         else
-            buildBinaryField(fields[i], f.size, f.polynomial);
+            buildBinaryField(tables, f.size, f.polynomial);
+        buildProducts();
     }
-}
 
-const FieldTables& fieldTables()
-{
-    static const FieldTables tables;
-    return tables;
-}
-
-struct ProductTables {
-    ProductTable table;
-
-    explicit ProductTables(const GaloisTables& t)
+    // Products are linear in each factor over XOR: the row of a is the XOR
+    // of the rows of its bits, so only the rows of 1, 2, 4, ... take logarithms.
+    void buildProducts()
     {
         const int order = kProductFieldSize - 1;
-        std::memset(table, 0, sizeof table);  // products with 0
-        for (int a = 1; a < kProductFieldSize; ++a) {
-            uint8_t* row = table + a * kProductFieldSize;
+        std::memset(products, 0, sizeof products);  // products with 0
+        for (int bit = 1; bit < kProductFieldSize; bit <<= 1) {
+            uint8_t* row = products + bit * kProductFieldSize;
             for (int b = 1; b < kProductFieldSize; ++b) {
-                int e = t.log[a] + t.log[b];
+                int e = tables.log[bit] + tables.log[b];
                 if (e >= order)
                     e -= order;
-                row[b] = static_cast<uint8_t>(t.antilog[e]);
+                row[b] = static_cast<uint8_t>(tables.antilog[e]);
             }
+        }
+        // Eight products a word.
+        constexpr int kWords = kProductFieldSize / 8;
+        for (int a = 3; a < kProductFieldSize; ++a) {
+            const int low = a & -a;
+            if (low == a)
+                continue;
+            uint64_t x[kWords], y[kWords];
+            std::memcpy(x, products + low * kProductFieldSize, sizeof x);
+            std::memcpy(y, products + (a ^ low) * kProductFieldSize, sizeof y);
+            for (int w = 0; w < kWords; ++w)
+                x[w] ^= y[w];
+            std::memcpy(products + a * kProductFieldSize, x, sizeof x);
         }
     }
 };
 
-// Built on first selection: a program reading only one symbology needs one.
-const uint8_t* productsOf(int index)
+const SelectableField& selectableField(int index)
 {
     if (index == kField285) {
-        static const ProductTables tables285(fieldTables().fields[kField285]);
-        return tables285.table;
+        static const SelectableField field285(kField285);
+        return field285;
     }
-    static const ProductTables tables301(fieldTables().fields[kField301]);
-    return tables301.table;
+    static const SelectableField field301(kField301);
+    return field301;
 }
 
 // Operands are field elements (the block's values are clamped on entry).
@@ -366,10 +369,10 @@ int SelectGaloisField(int variant, int polynomial)
         d.variant = -1;
         return 0;
     }
-    const GaloisTables& t = fieldTables().fields[index];
-    d.log = t.log;
-    d.antilog = t.antilog;
-    d.products = productsOf(index);
+    const SelectableField& field = selectableField(index);
+    d.log = field.tables.log;
+    d.antilog = field.tables.antilog;
+    d.products = field.products;
     d.size = kGaloisFieldList[index].size;
     d.sizeMinus1 = d.size - 1;
     d.polynomial = polynomial;

@@ -311,10 +311,13 @@ int FindSize(int rows, int columns)
 
 int PlaceAndCorrect(Ecc200State& st, const uint8_t* matrix, int rows, int columns)
 {
-    std::memset(st.codewords, 0, sizeof st.codewords);
-    const int placed = PlaceEcc200Codewords(matrix, rows, columns);
-    if (placed != 0)
-        return placed;
+    // A standard size's placement fills exactly its first rows x columns / 8
+    // codewords, and nothing past them is read: clear no more.
+    const int placed = std::min(rows * columns / 8, kDmMaxCodewords);
+    std::memset(st.codewords, 0, sizeof(int32_t) * static_cast<size_t>(placed));
+    const int code = PlaceEcc200Codewords(matrix, rows, columns);
+    if (code != 0)
+        return code;
     return CorrectEcc200Blocks(st);
 }
 

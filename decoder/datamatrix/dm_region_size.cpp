@@ -63,20 +63,23 @@ int SampleBorderProfile(Point a, Point b, Point innerA, Point innerB, int expect
     return n;
 }
 
-// Positions (tenths of a sample) of strictly monotone runs that change by at least t.
-int RunEdgePositions(const uint8_t* p, int n, int32_t* positions, int t, bool rising)
+// Positions (tenths of a sample) of strictly monotone runs of the kind that
+// change by at least t. The kind is a template argument: the scan's inner
+// loop tests one comparison.
+template <bool Rising>
+int RunEdgePositionsOfKind(const uint8_t* p, int n, int32_t* positions, int t)
 {
+    auto moves = [p](int i) { return Rising ? p[i + 1] > p[i] : p[i + 1] < p[i]; };
     int count = 0, i = 0;
     while (i < n - 1 && count < kMaxRunEdges) {
-        const bool moves = rising ? p[i + 1] > p[i] : p[i + 1] < p[i];
-        if (!moves) {
+        if (!moves(i)) {
             ++i;
             continue;
         }
         int j = i;
         int64_t total = 0, moment = 0;
-        while (j + 1 < n && (rising ? p[j + 1] > p[j] : p[j + 1] < p[j])) {
-            const int change = std::abs(p[j + 1] - p[j]);
+        while (j + 1 < n && moves(j)) {
+            const int change = Rising ? p[j + 1] - p[j] : p[j] - p[j + 1];
             total += change;
             moment += int64_t{change} * j;
             ++j;
@@ -86,6 +89,12 @@ int RunEdgePositions(const uint8_t* p, int n, int32_t* positions, int t, bool ri
         i = j;
     }
     return count;
+}
+
+int RunEdgePositions(const uint8_t* p, int n, int32_t* positions, int t, bool rising)
+{
+    return rising ? RunEdgePositionsOfKind<true>(p, n, positions, t)
+                  : RunEdgePositionsOfKind<false>(p, n, positions, t);
 }
 
 // Counts from 7 up are kept: the 8-module short side of the smallest

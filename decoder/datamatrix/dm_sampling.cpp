@@ -25,6 +25,8 @@ struct SidePoints {
     int modules;
     int samples;  // the profile's last position: centres are fractions of it
     bool valid;
+    // x and y fitted to the smooth curve: a side two regions share is fitted once.
+    bool smoothed;
     int32_t centres[kMaxSideModules];                // 1/16 sample from start
     int32_t x[kMaxSideModules], y[kMaxSideModules];  // 1/16 px
 };
@@ -141,27 +143,29 @@ void FillRamp(uint32_t first, uint32_t delta, int n, int32_t* out)
 }
 
 // 16 from + (to - from) * 16 i / (2 span) for i < n, the quotient cut toward
-// zero: stepped by quotient and remainder instead of a division per point.
+// zero, without a division per point.
 void HalfPixelSteps(int32_t from, int32_t to, int span, int n, int32_t* out)
 {
     const int64_t d = int64_t{to} - from, magnitude = 8 * (d < 0 ? -d : d), sign = d < 0 ? -1 : 1;
     const int64_t step = magnitude / span, carry = magnitude % span;
+    const int64_t base = 16 * int64_t{from};
     if (carry == 0) {
         // Always so along the longer axis (eight per step): a plain ramp. The
         // stored low 32 bits of the 64-bit values are the ramp's modulo 2^32.
-        FillRamp(static_cast<uint32_t>(16 * int64_t{from}), static_cast<uint32_t>(sign * step), n, out);
+        FillRamp(static_cast<uint32_t>(base), static_cast<uint32_t>(sign * step), n, out);
         return;
     }
-    int64_t quotient = 0, remainder = 0;
-    for (int i = 0; i < n; ++i) {
-        out[i] = static_cast<int32_t>(16 * int64_t{from} + sign * quotient);
-        quotient += step;
-        remainder += carry;
-        if (remainder >= span) {
-            remainder -= span;
-            ++quotient;
-        }
-    }
+    // floor(i magnitude / span) as the high half of i (step 2^64 + f), with
+    // f = ceil(2^64 carry / span): f overshoots 2^64 carry / span by under
+    // 1, so the high half's fraction overshoots i carry / span by under
+    // i / 2^64, less than 1 / span, the least distance from a fraction of
+    // span below an integer up to it: every quotient comes out exact.
+    using Wide = unsigned __int128;
+    const Wide fraction = ((Wide{static_cast<uint64_t>(carry)} << 64) + static_cast<uint64_t>(span) - 1) / span;
+    const Wide increment = (Wide{static_cast<uint64_t>(step)} << 64) + fraction;
+    Wide scaled = 0;
+    for (int i = 0; i < n; ++i, scaled += increment)
+        out[i] = static_cast<int32_t>(base + sign * static_cast<int64_t>(scaled >> 64));
 }
 
 // Samples from a to b at half-pixel steps along the longer axis, bilinear:
@@ -203,16 +207,40 @@ void AddProfileLine(const uint8_t* line, int n, int32_t* sums)
         sums[i] += line[i];
 }
 
+// The largest of sums[0 .. n): sums of at most five lines of 255, which
+// fit 16-bit lanes, eight of them a step.
+int32_t LargestSum(const int32_t* sums, int n)
+{
+    int32_t largest = 0;
+    int i = 0;
+#ifdef __SSE2__
+    __m128i top = _mm_setzero_si128();
+    for (; i + 8 <= n; i += 8) {
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + i));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + i + 4));
+        top = _mm_max_epi16(top, _mm_packs_epi32(low, high));
+    }
+    alignas(16) int16_t lanes[8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), top);
+    for (int16_t lane : lanes)
+        largest = std::max<int32_t>(largest, lane);
+#endif
+    for (; i < n; ++i)
+        largest = std::max(largest, sums[i]);
+    return largest;
+}
+
 // profile[i] = sums[i] * 255 / largest, the sums taken backwards unless
 // forward. At most five lines of 255 each: a sum times 255 stays below 2^19,
 // and with the multiplier 2^40 / largest + 1 the product's error stays below
 // 2^-21, less than any quotient's distance to the next integer (at least
-// 1 / largest): every quotient comes out exact, without a division per sample.
+// 1 / largest): every quotient comes out exact, without a division per sample
+// (the 255 is taken into the multiplier: one product a sample).
 void NormaliseProfile(const int32_t* sums, int n, int32_t largest, bool forward, uint8_t* profile)
 {
-    const uint64_t multiplier = (uint64_t{1} << 40) / static_cast<uint64_t>(largest) + 1;
+    const uint64_t multiplier = 255 * ((uint64_t{1} << 40) / static_cast<uint64_t>(largest) + 1);
     auto scaled = [multiplier](int32_t sum) {
-        return static_cast<uint8_t>((static_cast<uint64_t>(sum) * 255 * multiplier) >> 40);
+        return static_cast<uint8_t>((static_cast<uint64_t>(sum) * multiplier) >> 40);
     };
     if (forward) {
         for (int i = 0; i < n; ++i)
@@ -248,9 +276,7 @@ bool MeasureSideTiming(Point start, Point end, Point innerStart, Point innerEnd,
         n = std::min(n, count);
         AddProfileLine(line, n, st.profileSums);
     }
-    int32_t largest = 0;
-    for (int i = 0; i < n; ++i)
-        largest = std::max(largest, st.profileSums[i]);
+    const int32_t largest = LargestSum(st.profileSums, n);
     if (n < 2 || largest == 0)
         return false;
     NormaliseProfile(st.profileSums, n, largest, forward, st.profile);
@@ -272,6 +298,7 @@ void TransferCentres(const SidePoints& from, Point start, Point end, SidePoints&
     to.modules = from.modules;
     to.samples = from.samples;
     to.valid = false;
+    to.smoothed = false;
     for (int k = 0; k < from.modules; ++k)
         to.centres[k] = from.centres[k];
     ProjectCentres(to);
@@ -283,10 +310,11 @@ bool Solve3x3(double a[3][3], double b[3], double x[3])
     int columns[3] = {0, 1, 2};
     for (int c = 0; c < 3; ++c) {
         int pr = c, pc = c;
+        double largest = std::fabs(a[c][c]);
         for (int i = c; i < 3; ++i)
             for (int j = c; j < 3; ++j)
-                if (std::fabs(a[i][j]) > std::fabs(a[pr][pc]))
-                    pr = i, pc = j;
+                if (std::fabs(a[i][j]) > largest)
+                    pr = i, pc = j, largest = std::fabs(a[i][j]);
         const double pivot = a[pr][pc];
         if (1.0 + std::fabs(pivot) == 1.0)
             return false;
@@ -346,8 +374,11 @@ void SmoothCoordinate(int32_t* v, int n)
 
 void SmoothPointList(SidePoints& side)
 {
+    if (side.smoothed)
+        return;
     SmoothCoordinate(side.x, side.modules);
     SmoothCoordinate(side.y, side.modules);
+    side.smoothed = true;
 }
 
 void Reverse(SidePoints& side)
@@ -366,7 +397,75 @@ int32_t SamplerCoordinate(int64_t v, int64_t limit)
     return static_cast<int32_t>(v > 0 ? clipped : -1);
 }
 
-bool SampleRegionModules(SidePoints top, SidePoints left, SidePoints bottom, SidePoints right, int rows, int cols,
+// Each column line's direction and cross term, shared by every row.
+struct ColumnLines {
+    int64_t dx[kMaxSideModules], dy[kMaxSideModules], cross[kMaxSideModules];
+    bool small[kMaxSideModules];
+};
+
+// Points within 2^19 sixteenths of the origin (every point of an image the
+// library accepts) keep all products below 2^61: 64 bits suffice.
+bool SmallPoint(int64_t x, int64_t y)
+{
+    constexpr int64_t kSmall = int64_t{1} << 19;
+    return x > -kSmall && x < kSmall && y > -kSmall && y < kSmall;
+}
+
+// A row line's direction and cross term.
+struct RowLine {
+    int64_t dx, dy, cross;
+};
+
+// A row line and column line j, both small, crossed in 64 bits into sampler
+// coordinates; false when they are parallel.
+inline bool SmallCrossing(const RowLine& row, const ColumnLines& columns, int j, int64_t limitX, int64_t limitY,
+                          int32_t* x, int32_t* y)
+{
+    const int64_t d = row.dx * columns.dy[j] - row.dy * columns.dx[j];
+    if (d == 0)
+        return false;
+    *x = SamplerCoordinate((row.cross * columns.dx[j] - row.dx * columns.cross[j]) / d, limitX);
+    *y = SamplerCoordinate((row.cross * columns.dy[j] - row.dy * columns.cross[j]) / d, limitY);
+    return true;
+}
+
+// A row's crossings with every column line, all of them small: the usual
+// case, in a loop of its own with no test per module. The column of the
+// first parallel line, or -1.
+int SmallRowCrossings(const RowLine& row, const ColumnLines& columns, int cols, int64_t limitX, int64_t limitY,
+                      int32_t* xs, int32_t* ys)
+{
+    for (int j = 0; j < cols; ++j)
+        if (!SmallCrossing(row, columns, j, limitX, limitY, xs + j, ys + j))
+            return j;
+    return -1;
+}
+
+// The crossing of the line through a and b with the line through c and e in
+// 128 bits, for points far out; false when they are parallel. A crossing
+// beyond 2^40 is put outside (-1).
+bool WideCrossing(Point a, Point b, Point c, Point e, int64_t limitX, int64_t limitY, int32_t* x, int32_t* y)
+{
+    const __int128 x1 = a.x, y1 = a.y, x2 = b.x, y2 = b.y, x3 = c.x, y3 = c.y, x4 = e.x, y4 = e.y;
+    const __int128 d = (x1 - x2) * (y3 - y4) - (y1 - y2) * (x3 - x4);
+    if (d == 0)
+        return false;
+    const __int128 p = x1 * y2 - y1 * x2, q = x3 * y4 - y3 * x4;
+    const __int128 X = (p * (x3 - x4) - (x1 - x2) * q) / d;
+    const __int128 Y = (p * (y3 - y4) - (y1 - y2) * q) / d;
+    const __int128 far = int64_t{1} << 40;
+    if (X <= -far || X >= far || Y <= -far || Y >= far) {
+        *x = *y = -1;  // outside: the default 128
+        return true;
+    }
+    *x = SamplerCoordinate(static_cast<int64_t>(X), limitX);
+    *y = SamplerCoordinate(static_cast<int64_t>(Y), limitY);
+    return true;
+}
+
+// The sides are smoothed in place, those smoothed before as the side of a
+// neighbouring region kept as they are.
+bool SampleRegionModules(SidePoints& top, SidePoints& left, SidePoints& bottom, SidePoints& right, int rows, int cols,
                          uint8_t* out)
 {
     if (top.modules != bottom.modules || left.modules != right.modules || (!top.valid && !bottom.valid) ||
@@ -380,61 +479,41 @@ bool SampleRegionModules(SidePoints top, SidePoints left, SidePoints bottom, Sid
     int32_t xs[kMaxSideModules * kMaxSideModules], ys[kMaxSideModules * kMaxSideModules];
     const ImageSampler& sampler = CurrentSampler();
     const int64_t limitX = 16 * (int64_t{sampler.width} - 1), limitY = 16 * (int64_t{sampler.height} - 1);
-    // Points within 2^19 sixteenths of the origin (every point of an image
-    // the library accepts) keep all products below 2^61: 64 bits suffice.
-    constexpr int64_t kSmall = int64_t{1} << 19;
-    auto small = [](int64_t v) { return v > -kSmall && v < kSmall; };
-    bool rowSmall[kMaxSideModules], colSmall[kMaxSideModules];
+    bool rowSmall[kMaxSideModules];
     for (int i = 0; i < rows; ++i)
-        rowSmall[i] = small(left.x[i]) && small(left.y[i]) && small(right.x[i]) && small(right.y[i]);
-    // Each column line's direction and cross term, shared by every row.
-    int64_t colDx[kMaxSideModules], colDy[kMaxSideModules], colCross[kMaxSideModules];
+        rowSmall[i] = SmallPoint(left.x[i], left.y[i]) && SmallPoint(right.x[i], right.y[i]);
+    ColumnLines columns;
     for (int j = 0; j < cols; ++j) {
-        colSmall[j] = small(top.x[j]) && small(top.y[j]) && small(bottom.x[j]) && small(bottom.y[j]);
+        columns.small[j] = SmallPoint(top.x[j], top.y[j]) && SmallPoint(bottom.x[j], bottom.y[j]);
         const int64_t x3 = top.x[j], y3 = top.y[j], x4 = bottom.x[j], y4 = bottom.y[j];
-        colDx[j] = x3 - x4;
-        colDy[j] = y3 - y4;
-        colCross[j] = colSmall[j] ? x3 * y4 - y3 * x4 : 0;
+        columns.dx[j] = x3 - x4;
+        columns.dy[j] = y3 - y4;
+        columns.cross[j] = columns.small[j] ? x3 * y4 - y3 * x4 : 0;
     }
-    // The usual case, every side point small: no test per module.
-    const bool allSmall = std::all_of(rowSmall, rowSmall + rows, [](bool b) { return b; }) &&
-                          std::all_of(colSmall, colSmall + cols, [](bool b) { return b; });
+    // At parallel lines the centres before are sampled, and the region fails.
+    auto parallelAt = [&](int k) {
+        SamplePointList(xs, ys, k, 128, out);
+        return false;
+    };
+    const bool columnsSmall = std::all_of(columns.small, columns.small + cols, [](bool b) { return b; });
     for (int i = 0; i < rows; ++i) {
-        const int64_t rowDx = int64_t{left.x[i]} - right.x[i], rowDy = int64_t{left.y[i]} - right.y[i];
-        const int64_t rowCross = rowSmall[i] ? int64_t{left.x[i]} * right.y[i] - int64_t{left.y[i]} * right.x[i] : 0;
+        const RowLine row{int64_t{left.x[i]} - right.x[i], int64_t{left.y[i]} - right.y[i],
+                          rowSmall[i] ? int64_t{left.x[i]} * right.y[i] - int64_t{left.y[i]} * right.x[i] : 0};
+        if (rowSmall[i] && columnsSmall) {
+            const int j = SmallRowCrossings(row, columns, cols, limitX, limitY, xs + i * cols, ys + i * cols);
+            if (j >= 0)
+                return parallelAt(i * cols + j);
+            continue;
+        }
         for (int j = 0; j < cols; ++j) {
             const int k = i * cols + j;
-            int64_t X, Y;
-            if (allSmall || (rowSmall[i] && colSmall[j])) {
-                const int64_t d = rowDx * colDy[j] - rowDy * colDx[j];
-                if (d == 0) {
-                    SamplePointList(xs, ys, k, 128, out);  // the centres before it are sampled
-                    return false;
-                }
-                X = (rowCross * colDx[j] - rowDx * colCross[j]) / d;
-                Y = (rowCross * colDy[j] - rowDy * colCross[j]) / d;
-            } else {
-                const __int128 x1 = left.x[i], y1 = left.y[i], x2 = right.x[i], y2 = right.y[i];
-                const __int128 x3 = top.x[j], y3 = top.y[j], x4 = bottom.x[j], y4 = bottom.y[j];
-                const __int128 d = (x1 - x2) * (y3 - y4) - (y1 - y2) * (x3 - x4);
-                if (d == 0) {
-                    SamplePointList(xs, ys, k, 128, out);
-                    return false;
-                }
-                const __int128 a = x1 * y2 - y1 * x2, b = x3 * y4 - y3 * x4;
-                const __int128 X128 = (a * (x3 - x4) - (x1 - x2) * b) / d;
-                const __int128 Y128 = (a * (y3 - y4) - (y1 - y2) * b) / d;
-                const bool sane = X128 > -(int64_t{1} << 40) && X128 < (int64_t{1} << 40) &&
-                                  Y128 > -(int64_t{1} << 40) && Y128 < (int64_t{1} << 40);
-                if (!sane) {
-                    xs[k] = ys[k] = -1;  // outside: the default 128
-                    continue;
-                }
-                X = static_cast<int64_t>(X128);
-                Y = static_cast<int64_t>(Y128);
-            }
-            xs[k] = SamplerCoordinate(X, limitX);
-            ys[k] = SamplerCoordinate(Y, limitY);
+            const bool crossed = rowSmall[i] && columns.small[j]
+                                     ? SmallCrossing(row, columns, j, limitX, limitY, xs + k, ys + k)
+                                     : WideCrossing(Point{left.x[i], left.y[i]}, Point{right.x[i], right.y[i]},
+                                                    Point{top.x[j], top.y[j]}, Point{bottom.x[j], bottom.y[j]}, limitX,
+                                                    limitY, xs + k, ys + k);
+            if (!crossed)
+                return parallelAt(k);
         }
     }
     SamplePointList(xs, ys, rows * cols, 128, out);
@@ -483,14 +562,17 @@ int SampleDataMatrixGrid(DataMatrixGeometry& g)
                 TransferCentres(left, L[r + 1][c + 1], L[r][c + 1], right);
             if (!left.valid && rightOk)
                 TransferCentres(right, L[r + 1][c], L[r][c], left);
+            // Left and right points from the bottom up: put them top to bottom
+            // (a left side kept from the region before is so already).
+            if (!haveLeft)
+                Reverse(left);
+            Reverse(right);
+            SampleRegionModules(top, left, bottom, right, R, C, scratch);
+            // Kept for the regions above and to the right as sampled here.
             below[c] = top;
             haveBelow[c] = topOk;
             leftSide = right;
             haveLeft = rightOk;
-            // Left and right points from the bottom up: put them top to bottom.
-            Reverse(left);
-            Reverse(right);
-            SampleRegionModules(top, left, bottom, right, R, C, scratch);
             for (int i = 0; i < R; ++i)
                 std::memcpy(g.moduleMatrix + static_cast<int64_t>(r * R + i) * (C * A) + c * C, scratch + i * C, C);
         }

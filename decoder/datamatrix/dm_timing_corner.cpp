@@ -64,16 +64,31 @@ bool LegFacesFinder(Point corner, Point end, Point otherEnd, Point fourth, int p
     return false;
 }
 
-// Mean grey on the straight line between two pixels (0 when it leaves the image).
+// Mean grey on the straight line between two pixels, point k at
+// a + (b - a) k / m, m the larger difference, each quotient cut toward zero
+// (0 when it leaves the image).
 int MeanOnLine(const WorkingImage& image, Point a, Point b)
 {
-    const int m = std::max(std::abs(b.x - a.x), std::abs(b.y - a.y));
-    int64_t sum = 0;
-    for (int k = 0; k <= m; ++k) {
-        const int x = a.x + (m ? (b.x - a.x) * k / m : 0), y = a.y + (m ? (b.y - a.y) * k / m : 0);
-        if (x < 0 || y < 0 || x >= image.width || y >= image.height)
-            return 0;
-        sum += image.pixels[static_cast<int64_t>(y) * image.width + x];
+    // Every point lies between the ends on both axes: the line leaves the
+    // image exactly when one of its ends lies outside.
+    if (!InsideImage(image, a) || !InsideImage(image, b))
+        return 0;
+    const int dx = b.x - a.x, dy = b.y - a.y;
+    const int m = std::max(std::abs(dx), std::abs(dy));
+    // Along the longer axis each point moves one pixel; along the other it
+    // moves one whenever the remainder of |d| k / m passes m once more.
+    const bool xLonger = std::abs(dx) == m;
+    const int64_t across = dx < 0 ? -1 : 1, down = dy < 0 ? -int64_t{image.width} : int64_t{image.width};
+    const int64_t longStep = xLonger ? across : down, shortStep = xLonger ? down : across;
+    const int shortSpan = xLonger ? std::abs(dy) : std::abs(dx);
+    int64_t at = static_cast<int64_t>(a.y) * image.width + a.x, sum = 0;
+    for (int k = 0, remainder = 0; k <= m; ++k, at += longStep) {
+        sum += image.pixels[at];
+        remainder += shortSpan;
+        if (remainder >= m) {
+            remainder -= m;
+            at += shortStep;
+        }
     }
     return static_cast<int>(sum / (m + 1));
 }

@@ -137,6 +137,24 @@ TEST_F(DataMatrixDecode, DamageWithinTheCheckCodewordsIsCorrectedBeyondItIsRefus
     EXPECT_EQ(Decode(damaged, rows, columns).code, kDmUncorrectable);
 }
 
+// Codewords are gathered into a buffer that a larger symbol filled further:
+// what it left there must not reach the next symbol, whose damage is already
+// as much as it can correct.
+TEST_F(DataMatrixDecode, ALargerSymbolBeforeLeavesNoCodewordsBehind)
+{
+    int rows, columns, bigRows, bigColumns;
+    const std::vector<uint8_t> area = DataArea(EncodeDmtx("error correction", 5, DmScheme::Ascii), &rows, &columns);
+    ASSERT_EQ(Decode(area, rows, columns).code, 0);
+    std::vector<uint8_t> damaged = area;
+    DamageCodewords(damaged, {0, 3, 7, 11, 15, 19, 23, 27});
+    const std::string payload = Payload("ABCDEFGHIJKLMNOPQRSTUVWXYZ", 300, 5);
+    const std::vector<uint8_t> big = DataArea(EncodeDmtx(payload, 16, DmScheme::Ascii), &bigRows, &bigColumns);
+    ASSERT_EQ(Decode(big, bigRows, bigColumns).text, payload);
+    const Decoded d = Decode(damaged, rows, columns);
+    EXPECT_EQ(d.code, 0);
+    EXPECT_EQ(d.text, "error correction");
+}
+
 // 72x72: four blocks of 92 data and 36 check codewords, interleaved
 // (codeword i of the data belongs to block i mod 4).
 class DataMatrixBlockStore : public DataMatrixDecode {

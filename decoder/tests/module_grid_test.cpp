@@ -103,14 +103,16 @@ int ReferenceThresholdBit(const std::vector<uint8_t>& g, int columns, int rows, 
     return g[r * columns + c] > threshold ? 1 : 0;
 }
 
-TEST(BinarizeModuleGrid, WideAndTallGridsMatchTheWindowRuleEverywhere)
+TEST(BinarizeModuleGrid, NarrowWideAndTallGridsMatchTheWindowRuleEverywhere)
 {
-    // Widths around and past sixteen columns, heights that leave a partial
-    // last block row, mostly-flat and busy greys: every block's window,
-    // clipped at all four edges, must give the plain per-module rule.
+    // Narrow widths, widths around and past sixteen columns, heights that
+    // leave a partial last block row, mostly-flat and busy greys: every
+    // block's window, clipped at all four edges, must give the plain
+    // per-module rule.
     const struct {
         int columns, rows, spread;
-    } cases[] = {{16, 4, 255}, {17, 7, 255}, {31, 10, 40}, {33, 11, 12}, {48, 16, 255}, {50, 3, 255}, {7, 29, 90}};
+    } cases[] = {{3, 5, 255},  {6, 6, 255},  {10, 10, 40},  {16, 4, 255}, {17, 7, 255}, {21, 8, 255},
+                 {31, 10, 40}, {33, 11, 12}, {48, 16, 255}, {50, 3, 255}, {7, 29, 90}};
     std::mt19937 rng(5);
     for (const auto& k : cases) {
         std::vector<uint8_t> grey(static_cast<size_t>(k.columns * k.rows));
@@ -143,14 +145,16 @@ int ReferenceVerdict(const std::vector<uint8_t>& g, int columns, int rows, int r
     return h == v ? h : 0;
 }
 
-TEST(BinarizeModuleGrid, NeighbourCheckMatchesTheRuleOnWideGridsAndExtremeMargins)
+TEST(BinarizeModuleGrid, NeighbourCheckMatchesTheRuleOnNarrowAndWideGridsAndExtremeMargins)
 {
-    // Widths around the sixteen-module runs the check is done in, greys that
-    // reach 0 and 255 (where a margin would pass the grey range), margins from
-    // none to the whole range, both polarities.
+    // Widths around the sixteen-module runs the check is done in (and the
+    // narrower grids of small symbols), greys that reach 0 and 255 (where a
+    // margin would pass the grey range), margins from none to the whole
+    // range, both polarities.
     const struct {
         int columns, rows, margin, invert;
-    } cases[] = {{17, 3, 10, 0}, {18, 3, 40, 1}, {19, 5, 0, 0}, {33, 4, 40, 0}, {34, 6, 255, 1}, {50, 7, 200, 0}};
+    } cases[] = {{3, 3, 10, 0},  {4, 5, 0, 1},  {10, 10, 40, 0}, {16, 4, 255, 1}, {17, 3, 10, 0},
+                 {18, 3, 40, 1}, {19, 5, 0, 0}, {33, 4, 40, 0},  {34, 6, 255, 1}, {50, 7, 200, 0}};
     std::mt19937 rng(11);
     for (const auto& k : cases) {
         std::vector<uint8_t> grey(static_cast<size_t>(k.columns * k.rows));

@@ -178,3 +178,24 @@ TEST(ReedSolomon, OutOfRangeCodewordCountsAsZero)
         EXPECT_EQ(reversed(values), good);
     }
 }
+
+TEST(ReedSolomon, EveryProductMatchesShiftAndAddInBothFields)
+{
+    for (const int polynomial : {285, 301}) {
+        ASSERT_EQ(SelectGaloisField(kRsFormDataMatrix, polynomial), 1);
+        int mismatches = 0;
+        for (int a = 0; a < 256; ++a)
+            for (int b = 0; b < 256; ++b) {
+                int product = 0;
+                for (int x = a, y = b; y != 0; y >>= 1) {
+                    if (y & 1)
+                        product ^= x;
+                    x <<= 1;
+                    if (x & 256)
+                        x ^= polynomial;
+                }
+                mismatches += GaloisMultiply(a, b) != product;
+            }
+        EXPECT_EQ(mismatches, 0) << "polynomial " << polynomial;
+    }
+}
