@@ -6,8 +6,12 @@
 #include "smoothing.h"
 
 #if defined(__GNUC__) && defined(__x86_64__)
-#pragma GCC target("avx2")
 #include <immintrin.h>
+#ifdef __clang__
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
+#pragma GCC target("avx2")
+#endif
 
 #include "smoothing_rows.h"
 
@@ -59,6 +63,10 @@ bool SmoothTwiceRowsAvx2(const uint8_t* source, uint8_t* out, int width, int hei
 }
 
 }  // namespace barvex
+
+#ifdef __clang__
+#pragma clang attribute pop
+#endif
 
 #else
 
