@@ -1,4 +1,5 @@
 #include "image.h"
+#include "smoothing.h"
 
 #include <gtest/gtest.h>
 
@@ -88,6 +89,39 @@ TEST(SmoothImage3PointTwice, EqualsTwoSinglePasses)
     SmoothImage3PointTwiceInto(column.data(), out.data(), 1, 4);
     EXPECT_EQ(inPlace, column);
     EXPECT_EQ(out, column);
+}
+
+// Every size from 1 x 1 to 40 x 40 (odd widths, widths just under, at and
+// over the 16-pixel block, a single row or column), through the front end's
+// entry and through each instruction set's sweep this machine can run:
+// each gives the two single passes' bytes.
+TEST(SmoothImage3PointTwice, EverySweepEqualsTwoSinglePassesAtSmallSizes)
+{
+    for (int w = 1; w <= 40; ++w)
+        for (int h = 1; h <= 40; ++h) {
+            std::vector<uint8_t> image = RandomImage(w, h, static_cast<unsigned>(w * 100 + h));
+            for (size_t i = 0; i < image.size(); i += 3)
+                image[i] = i % 2 ? 255 : 0;
+            std::vector<uint8_t> expected = image;
+            SmoothImage3Point(expected.data(), w, h);
+            SmoothImage3Point(expected.data(), w, h);
+            std::vector<uint8_t> out(image.size(), 0x5A);
+            SmoothImage3PointTwiceInto(image.data(), out.data(), w, h);
+            ASSERT_EQ(out, expected) << w << "x" << h;
+            if (w < 2 || h < 2)
+                continue;
+            // The sweeps write every row but the last, which the entry copies.
+            const std::vector<uint8_t> expectedRows(expected.begin(), expected.end() - w);
+            std::vector<uint16_t> rows(2 * static_cast<size_t>(w));
+            std::vector<uint8_t> swept(image.size(), 0x5A);
+            SmoothTwiceRowsBaseline(image.data(), swept.data(), w, h, rows.data());
+            ASSERT_EQ(std::vector<uint8_t>(swept.begin(), swept.end() - w), expectedRows) << w << "x" << h << " baseline";
+            if (!CpuHasAvx2())
+                continue;
+            std::fill(swept.begin(), swept.end(), 0x5A);
+            ASSERT_TRUE(SmoothTwiceRowsAvx2(image.data(), swept.data(), w, h, rows.data()));
+            ASSERT_EQ(std::vector<uint8_t>(swept.begin(), swept.end() - w), expectedRows) << w << "x" << h << " AVX2";
+        }
 }
 
 TEST(SmoothImage3Point, NarrowImagesStayUnchanged)
