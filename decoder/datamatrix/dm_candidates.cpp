@@ -2,6 +2,7 @@
 // tracks are probed at both ends for the perpendicular bar, and the L's that
 // pass the angle, length and quiet-zone tests become finder candidates.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 
@@ -45,18 +46,31 @@ int RoundedDistance(Point a, Point b)
     return static_cast<int>(Distance(a, b) + 0.5);
 }
 
+constexpr int kMaxMissPercent = 7;
+
 bool FewMisses(const EdgeTrack& t)
 {
-    return t.length > 0 && int64_t{t.misses} * 100 / t.length <= 7;
+    return t.length > 0 && int64_t{t.misses} * 100 / t.length <= kMaxMissPercent;
 }
 
-// Whether a track that can still grow by at most `most` rows may end a leg:
-// long enough and with few enough misses. Misses never shrink, so the
-// longest it can grow to gives it its best share.
+// What a probe asks of its track: to become a leg, long enough and with few
+// enough misses. Its track serves only that probe, so one that cannot get
+// there is given up inside the extension.
+TrackGoal LegGoal(int headLimit = INT_MAX, int tailLimit = INT_MIN)
+{
+    TrackGoal goal;
+    goal.minLength = kMinLeg;
+    goal.maxMissPercent = kMaxMissPercent;
+    goal.headLimit = headLimit;
+    goal.tailLimit = tailLimit;
+    return goal;
+}
+
+// Whether a track that can still grow by at most `most` rows may end a leg.
+// Misses never shrink, so the longest it can grow to gives it its best share.
 bool MayBecomeLeg(const EdgeTrack& t, int most)
 {
-    const int longest = t.length + most;
-    return t.state == 1 && longest >= kMinLeg && int64_t{t.misses} * 100 / longest <= 7;
+    return t.state == 1 && MayMeetGoal(LegGoal(), t.misses, t.length + most);
 }
 
 // An across position v (1/16 px) lies at v / 16 in pixel-centre units (the
@@ -314,19 +328,21 @@ void Search::probe(const EdgeTrack& leg, Point T, Point B, Point at, bool leftPr
             NewTrack(false, rising ? 1 : 0, at.x, 16 * y0 + edges[i].position, edges[i].level, edges[i].run, fixed);
         const bool measured = options.measuredContrast != 0;
         if (leftProbe) {
-            ExtendTrackBackward(image, h, 0, measured);
             const int limit = std::min(at.x + kProbeOffset, image.width - 1);
+            const TrackGoal back = LegGoal(INT_MAX, limit), forward = LegGoal();
+            ExtendTrackBackward(image, h, 0, measured, &back);
             // Going forward, a young track first steps back again, up to the first column.
             const int most = std::max(0, limit - h.tailAlong) + (h.length < 5 ? h.headAlong : 0);
             if (!MayBecomeLeg(h, most))
                 continue;
-            ExtendTrackForward(image, h, limit, measured);
+            ExtendTrackForward(image, h, limit, measured, &forward);
         } else {
-            ExtendTrackForward(image, h, image.width - 1, measured);
             const int limit = std::max(at.x - kProbeOffset, 0);
+            const TrackGoal forward = LegGoal(limit, INT_MIN), back = LegGoal();
+            ExtendTrackForward(image, h, image.width - 1, measured, &forward);
             if (!MayBecomeLeg(h, std::max(0, h.headAlong - limit)))
                 continue;
-            ExtendTrackBackward(image, h, limit, measured);
+            ExtendTrackBackward(image, h, limit, measured, &back);
         }
         if (!MayBecomeLeg(h, 0))
             continue;

@@ -221,6 +221,29 @@ void RememberHeadMiss(EdgeTrack& t, int dir, int along, int c)
     t.headMissThreshold = c;
 }
 
+// The goal with this extension's own limit taken in: its reach in direction dir.
+TrackGoal WithLimit(TrackGoal goal, int dir, int limit)
+{
+    if (dir > 0)
+        goal.tailLimit = std::max(goal.tailLimit, limit);
+    else
+        goal.headLimit = std::min(goal.headLimit, limit);
+    return goal;
+}
+
+// Gives the track up (state 0) when the farthest its ends can still reach
+// leave it no way to meet the goal; true then. Without a goal: never.
+bool GiveUp(EdgeTrack& t, const TrackGoal* reach)
+{
+    if (reach == nullptr)
+        return false;
+    const int longest = std::max(t.tailAlong, reach->tailLimit) - std::min(t.headAlong, reach->headLimit);
+    if (MayMeetGoal(*reach, t.misses, longest))
+        return false;
+    t.state = 0;
+    return true;
+}
+
 // Single rows while the track is shorter than 5; false when an edge was missed.
 template <int Rising, int Vertical>
 bool SingleRows(const WorkingImage& image, EdgeTrack& t, int dir, int limit, int& c)
@@ -245,7 +268,7 @@ bool SingleRows(const WorkingImage& image, EdgeTrack& t, int dir, int limit, int
 
 // Steps of 4 or 2 rows with the gap search after a miss; true when the limit was reached.
 template <int Rising, int Vertical>
-bool StepsOn(const WorkingImage& image, EdgeTrack& t, int dir, int limit, int& c)
+bool StepsOn(const WorkingImage& image, EdgeTrack& t, int dir, int limit, int& c, const TrackGoal* reach)
 {
     for (;;) {
         const End e = EndOf(t, dir);
@@ -277,6 +300,8 @@ bool StepsOn(const WorkingImage& image, EdgeTrack& t, int dir, int limit, int& c
             if (gap.found) {
                 t.misses += j - 1;
                 MoveEnd(t, dir, gap, a, j);
+                if (j > 1 && GiveUp(t, reach))
+                    return false;
                 c = std::max(c - 3, LevelFloor(gap.edge.level));
                 resumed = true;
                 break;
@@ -291,33 +316,49 @@ bool StepsOn(const WorkingImage& image, EdgeTrack& t, int dir, int limit, int& c
 // store through pointers, and the fields of a track reached by reference
 // would be read again after every store. (Single rows are too few to gain.)
 template <int Rising, int Vertical>
-bool Steps(const WorkingImage& image, EdgeTrack& track, int dir, int limit, int& c)
+bool Steps(const WorkingImage& image, EdgeTrack& track, int dir, int limit, int& c, const TrackGoal* reach)
 {
     const WorkingImage local = image;
     EdgeTrack t = track;
-    const bool reached = StepsOn<Rising, Vertical>(local, t, dir, limit, c);
+    const bool reached = StepsOn<Rising, Vertical>(local, t, dir, limit, c, reach);
     track = t;
     return reached;
 }
 
 // Rising and Vertical: the track's polarity and direction, fixed for the
 // whole extension so that no search asks for them again.
+// The goal says how far the track's ends may still be extended after this
+// extension.
 template <int Rising, int Vertical>
-void Extend(const WorkingImage& image, EdgeTrack& t, int dir, int limit, bool measured)
+void Extend(const WorkingImage& image, EdgeTrack& t, int dir, int limit, bool measured, const TrackGoal* goal)
 {
     if (t.state == 0)
         return;
     limit = std::clamp(limit, 0, SideLength(image, t) - 1);
     if (EndOf(t, dir).along == limit || Beyond(EndOf(t, dir).along, dir, limit))
         return;
-    int c = StartThreshold(t, EndOf(t, dir).level, measured);
     const bool young = t.length < 5;
+    // The goal with this extension in it, for the searches that add misses.
+    TrackGoal reachGoal{};
+    const TrackGoal* reach = nullptr;
+    if (goal != nullptr) {
+        reachGoal = WithLimit(*goal, dir, limit);
+        reach = &reachGoal;
+        // A young track going forward goes back first, up to the first row.
+        const TrackGoal first = young && dir > 0 ? WithLimit(reachGoal, -1, 0) : reachGoal;
+        if (GiveUp(t, &first))
+            return;
+    }
+    int c = StartThreshold(t, EndOf(t, dir).level, measured);
     if (young) {
         const bool ok = SingleRows<Rising, Vertical>(image, t, dir, limit, c);
         if (dir > 0) {
             if (!ok)
                 t.finished = 1;
-            Extend<Rising, Vertical>(image, t, -1, 0, measured);
+            // Going back, the tail may still reach this extension's limit only if it has not stopped.
+            Extend<Rising, Vertical>(image, t, -1, 0, measured, ok ? reach : goal);
+            if (t.state == 0)
+                return;
             if (t.length < 5) {
                 t.state = 0;
                 return;
@@ -328,25 +369,33 @@ void Extend(const WorkingImage& image, EdgeTrack& t, int dir, int limit, bool me
             return;
         }
     }
-    if (t.length < 5)
+    if (t.length < 5 || GiveUp(t, reach))
         return;
-    if (!Steps<Rising, Vertical>(image, t, dir, limit, c) && dir > 0)
+    if (!Steps<Rising, Vertical>(image, t, dir, limit, c, reach) && dir > 0)
         t.finished = 1;
 }
 
-void ExtendWithPolarity(const WorkingImage& image, EdgeTrack& t, int dir, int limit, bool measured)
+void ExtendWithPolarity(const WorkingImage& image, EdgeTrack& t, int dir, int limit, bool measured,
+                        const TrackGoal* goal)
 {
     if (t.polarity && t.vertical)
-        Extend<1, 1>(image, t, dir, limit, measured);
+        Extend<1, 1>(image, t, dir, limit, measured, goal);
     else if (t.polarity)
-        Extend<1, 0>(image, t, dir, limit, measured);
+        Extend<1, 0>(image, t, dir, limit, measured, goal);
     else if (t.vertical)
-        Extend<0, 1>(image, t, dir, limit, measured);
+        Extend<0, 1>(image, t, dir, limit, measured, goal);
     else
-        Extend<0, 0>(image, t, dir, limit, measured);
+        Extend<0, 0>(image, t, dir, limit, measured, goal);
 }
 
 }  // namespace
+
+bool MayMeetGoal(const TrackGoal& goal, int misses, int longest)
+{
+    if (longest < goal.minLength)
+        return false;
+    return longest <= 0 || int64_t{misses} * 100 / longest <= goal.maxMissPercent;
+}
 
 EdgeTrack NewTrack(bool vertical, int polarity, int along, int across, int level, int run, int fixedThreshold)
 {
@@ -376,14 +425,16 @@ int32_t FittedAcross(const EdgeTrack& t, int along)
     return static_cast<int32_t>(std::lround(intercept + slope * along));
 }
 
-void ExtendTrackForward(const WorkingImage& image, EdgeTrack& track, int limit, bool measuredContrast)
+void ExtendTrackForward(const WorkingImage& image, EdgeTrack& track, int limit, bool measuredContrast,
+                        const TrackGoal* goal)
 {
-    ExtendWithPolarity(image, track, +1, limit, measuredContrast);
+    ExtendWithPolarity(image, track, +1, limit, measuredContrast, goal);
 }
 
-void ExtendTrackBackward(const WorkingImage& image, EdgeTrack& track, int limit, bool measuredContrast)
+void ExtendTrackBackward(const WorkingImage& image, EdgeTrack& track, int limit, bool measuredContrast,
+                         const TrackGoal* goal)
 {
-    ExtendWithPolarity(image, track, -1, limit, measuredContrast);
+    ExtendWithPolarity(image, track, -1, limit, measuredContrast, goal);
 }
 
 }  // namespace barvex

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -67,4 +68,68 @@ TEST(DataMatrixEdgeTracks, FollowATiltedEdgeFromEndToEnd)
         else
             EXPECT_GT(t.misses, 0) << what;
     }
+}
+
+namespace {
+
+bool SameTrack(const EdgeTrack& a, const EdgeTrack& b)
+{
+    return a.state == b.state && a.headAlong == b.headAlong && a.tailAlong == b.tailAlong &&
+           a.headAcross == b.headAcross && a.tailAcross == b.tailAcross && a.length == b.length &&
+           a.misses == b.misses && a.fitAC == b.fitAC;
+}
+
+TrackGoal Goal(int minLength, int maxMissPercent, int tailLimit)
+{
+    TrackGoal g;
+    g.minLength = minLength;
+    g.maxMissPercent = maxMissPercent;
+    g.tailLimit = tailLimit;
+    return g;
+}
+
+// A track started at row (column) `start` and extended as a probe extends
+// it: backward to the first row when `backFirst` (the tail may still reach
+// `limit` later), then forward to `limit`, each extension with the goal.
+// Without `backFirst` the young track goes back inside the forward extension.
+EdgeTrack GoalTrack(const WorkingImage& image, bool vertical, int start, int limit, bool backFirst, int minLength,
+                    int maxMissPercent)
+{
+    EdgeTrack t = NewTrack(vertical, 1, start, static_cast<int>(16 * EdgeAt(start)), 200, 3, 0);
+    const TrackGoal back = Goal(minLength, maxMissPercent, limit), forward = Goal(minLength, maxMissPercent, INT_MIN);
+    if (backFirst)
+        ExtendTrackBackward(image, t, 0, false, &back);
+    ExtendTrackForward(image, t, limit, false, &forward);
+    return t;
+}
+
+}  // namespace
+
+// A goal gives a track up only when it cannot be met whatever the rest of
+// the extension brings: a track that meets it exactly (its length and its
+// share of misses on the bounds) is followed as without a goal, and one a
+// row or a percent short is given up. A young track going forward to a near
+// limit still goes back the whole way first.
+TEST(DataMatrixEdgeTracks, GoalGivesUpOnlyTracksThatCannotMeetIt)
+{
+    struct Case {
+        int start, limit;
+        bool backFirst;
+    };
+    for (bool vertical : {true, false})
+        for (const Case& c : {Case{30, kSide - 1, true}, Case{100, 107, false}}) {
+            std::vector<uint8_t> pixels = EdgePicture(vertical, true, 70, 73);
+            const WorkingImage image{pixels.data(), kSide, kSide};
+            const EdgeTrack full = GoalTrack(image, vertical, c.start, c.limit, c.backFirst, 0, 100);
+            ASSERT_EQ(full.state, 1);
+            ASSERT_GT(full.misses, 0);
+            const int length = full.length, percent = full.misses * 100 / full.length;
+            const std::string what = std::string(vertical ? "vertical" : "horizontal") + " from " +
+                                     std::to_string(c.start) + " to " + std::to_string(c.limit);
+            EXPECT_TRUE(SameTrack(GoalTrack(image, vertical, c.start, c.limit, c.backFirst, length, percent), full))
+                << what;
+            EXPECT_EQ(GoalTrack(image, vertical, c.start, c.limit, c.backFirst, length + 1, percent).state, 0) << what;
+            EXPECT_EQ(GoalTrack(image, vertical, c.start, c.limit, c.backFirst, length, percent - 1).state, 0)
+                << what;
+        }
 }
