@@ -326,9 +326,8 @@ bool Steps(const WorkingImage& image, EdgeTrack& track, int dir, int limit, int&
 }
 
 // Rising and Vertical: the track's polarity and direction, fixed for the
-// whole extension so that no search asks for them again.
-// The goal says how far the track's ends may still be extended after this
-// extension.
+// whole extension so that no search asks for them again. The goal, if any,
+// says how far the track's ends may still be extended after this extension.
 template <int Rising, int Vertical>
 void Extend(const WorkingImage& image, EdgeTrack& t, int dir, int limit, bool measured, const TrackGoal* goal)
 {
