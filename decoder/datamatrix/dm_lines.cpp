@@ -195,6 +195,7 @@ bool CpuHasShuffleAndPopcount()
         // A shuffle per eight steps pays where they turn more than about
         // once: a copy per turn costs about half a shuffle.
         if (2 * __builtin_popcountll(turns) > eights) {
+#pragma GCC unroll 8
             for (int at = 0; at < 8 * eights; at += 8, turns >>= 8) {
                 const unsigned bits = static_cast<unsigned>(turns) & 0xFF;
                 const __m128i samples = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(block + at));
