@@ -7,6 +7,10 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#define BARVEX_DM_SHUFFLE_ENERGY 1
+#endif
 
 #include "barvex.h"
 #include "dm_locate.h"
@@ -110,31 +114,126 @@ inline uint64_t Following(uint64_t after, uint64_t flat)
 
 // Runs turn where a step goes against the last step that was not flat; the
 // run's step is then the difference of the samples at two turns (or at the
-// profile's ends). The turns of 64 steps at a time come from bit masks, so
-// only a turn costs a few instructions, without a branch per step. Reads 16
-// bytes beyond the profile.
-int ProfileEnergy(const uint8_t* s, int n, int t)
-{
-    int energy = 0, from = s[0];
+// profile's ends). The turns of 64 steps at a time come from bit masks.
+struct TurnFinder {
     uint64_t lastUp = 0, lastDown = 0;  // the last step not flat so far, in bit 0
-    for (int i = 0; i < n - 1; i += 64) {
-        const StepMasks m = StepsFrom(s + i, std::min(n - 1 - i, 64));
+
+    // The turns among the next `steps` (at most 64) steps from s. Reads 16
+    // bytes beyond the last step.
+    uint64_t next(const uint8_t* s, int steps)
+    {
+        const StepMasks m = StepsFrom(s, steps);
         const uint64_t flat = ~(m.up | m.down);
-        uint64_t turns =
+        const uint64_t turns =
             (m.down & Following((m.up << 1) | lastUp, flat)) | (m.up & Following((m.down << 1) | lastDown, flat));
-        const uint8_t* block = s + i;
-        for (; turns != 0; turns &= turns - 1) {
-            const int sample = block[__builtin_ctzll(turns)];
-            energy += Counted(std::abs(sample - from), t);
-            from = sample;
-        }
         if (~flat != 0) {
             const int last = 63 - __builtin_clzll(~flat);
             lastUp = (m.up >> last) & 1;
             lastDown = (m.down >> last) & 1;
         }
+        return turns;
+    }
+};
+
+// Turn by turn from the masks: a few instructions a turn, without a branch
+// per step. Reads 16 bytes beyond the profile.
+int ProfileEnergyByTurns(const uint8_t* s, int n, int t)
+{
+    int energy = 0, from = s[0];
+    TurnFinder finder;
+    for (int i = 0; i < n - 1; i += 64) {
+        const uint8_t* block = s + i;
+        for (uint64_t turns = finder.next(block, std::min(n - 1 - i, 64)); turns != 0; turns &= turns - 1) {
+            const int sample = block[__builtin_ctzll(turns)];
+            energy += Counted(std::abs(sample - from), t);
+            from = sample;
+        }
     }
     return energy + Counted(std::abs(s[n - 1] - from), t);
+}
+
+#ifdef BARVEX_DM_SHUFFLE_ENERGY
+
+// For each set of turns among eight steps, the positions of its turns first
+// (the shuffle that packs their samples together).
+struct PackOrders {
+    uint64_t order[256];
+
+    constexpr PackOrders() : order()
+    {
+        for (int bits = 0; bits < 256; ++bits) {
+            int packed = 0;
+            for (int k = 0; k < 8; ++k)
+                if (bits >> k & 1)
+                    order[bits] |= uint64_t(k) << (8 * packed++);
+        }
+    }
+};
+constexpr PackOrders kPackOrders;
+
+bool CpuHasShuffleAndPopcount()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("popcnt");
+}
+
+// A noisy line turns every two or three steps: its turn samples are packed
+// eight steps at a time by a shuffle, then the steps between neighbours are
+// thresholded and summed sixteen at a time. Costs about the same per step
+// whether the line turns often or seldom. Reads 16 bytes beyond the profile.
+[[gnu::target("ssse3,popcnt")]] int ProfileEnergyPacked(const uint8_t* s, int n, int t)
+{
+    alignas(16) uint8_t packed[kSampleLineLimit + 32];  // the profile's ends and its turns
+    int count = 1;
+    packed[0] = s[0];
+    TurnFinder finder;
+    for (int i = 0; i < n - 1; i += 64) {
+        const uint8_t* block = s + i;
+        const int steps = std::min(n - 1 - i, 64);
+        uint64_t turns = finder.next(block, steps);
+        const int eights = (steps + 7) >> 3;
+        // A shuffle per eight steps pays where they turn more than about
+        // once: a copy per turn costs about half a shuffle.
+        if (2 * __builtin_popcountll(turns) > eights) {
+#pragma GCC unroll 8
+            for (int at = 0; at < 8 * eights; at += 8, turns >>= 8) {
+                const unsigned bits = static_cast<unsigned>(turns) & 0xFF;
+                const __m128i samples = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(block + at));
+                const __m128i order = _mm_cvtsi64_si128(static_cast<long long>(kPackOrders.order[bits]));
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(packed + count), _mm_shuffle_epi8(samples, order));
+                count += __builtin_popcount(bits);
+            }
+        } else {
+            for (; turns != 0; turns &= turns - 1)
+                packed[count++] = block[__builtin_ctzll(turns)];
+        }
+    }
+    packed[count++] = s[n - 1];
+    // Steps past the last one are zero: they add nothing.
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(packed + count), _mm_set1_epi8(static_cast<char>(s[n - 1])));
+    const __m128i threshold = _mm_set1_epi8(static_cast<char>(std::max(t, 0)));
+    __m128i sum = _mm_setzero_si128();
+    for (int k = 1; k < count; k += 16) {
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(packed + k));
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(packed + k - 1));
+        const __m128i step = _mm_or_si128(_mm_subs_epu8(a, b), _mm_subs_epu8(b, a));
+        const __m128i counted = _mm_cmpeq_epi8(_mm_max_epu8(step, threshold), step);
+        sum = _mm_add_epi64(sum, _mm_sad_epu8(_mm_and_si128(step, counted), _mm_setzero_si128()));
+    }
+    return _mm_cvtsi128_si32(sum) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(sum, sum));
+}
+
+#endif
+
+// Reads 16 bytes beyond the profile.
+int ProfileEnergy(const uint8_t* s, int n, int t)
+{
+#ifdef BARVEX_DM_SHUFFLE_ENERGY
+    static const bool packed = CpuHasShuffleAndPopcount();
+    if (packed)
+        return ProfileEnergyPacked(s, n, t);
+#endif
+    return ProfileEnergyByTurns(s, n, t);
 }
 
 // count samples from pixel on, each `step` further (four at a time: a

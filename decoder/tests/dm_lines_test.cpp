@@ -256,3 +256,33 @@ TEST_F(EdgeEnergy, PointsOutsideTheImageCountAsMidGrey)
     EXPECT_EQ(LineEdgeEnergy(Point{10, 5}, Point{10, 40}, 100), 128);
     EXPECT_EQ(LineEdgeEnergy(Point{10, 5}, Point{10, 40}, 129), 0);
 }
+
+TEST_F(EdgeEnergy, NoisyProfilesOfEveryLengthMatchTheRunByRunSum)
+{
+    // Stretches that turn every step or two beside calm ones, so a 64-step
+    // block may turn often, seldom or both; the lengths end on either side of
+    // every 8th, 16th and 64th step.
+    std::mt19937 random(17);
+    const int width = 300;
+    for (int round = 0; round < 40; ++round) {
+        std::vector<uint8_t> row(width);
+        int value = static_cast<int>(random() % 256);
+        for (int x = 0; x < width;) {
+            const bool noisy = random() % 2 == 0;
+            for (int stretch = 1 + static_cast<int>(random() % 90); stretch > 0 && x < width; --stretch) {
+                const int swing = noisy ? static_cast<int>(random() % 61) - 30 : (random() % 8 == 0 ? 40 : 0);
+                value = std::clamp(value + swing, 0, 255);
+                row[x++] = static_cast<uint8_t>(value);
+            }
+        }
+        paint([&](int x, int) { return row[x]; }, width, 2);
+        for (int last = 2; last < width; ++last) {
+            if (last > 140 && last % 64 > 1 && last % 64 < 63)
+                continue;
+            const std::vector<uint8_t> part(row.begin(), row.begin() + last + 1);
+            for (const int t : {0, 1, 12, 30, 255})
+                ASSERT_EQ(LineEdgeEnergy(Point{0, 1}, Point{last, 1}, t), ReferenceEnergy(part, t))
+                    << "round " << round << " last " << last << " t " << t;
+        }
+    }
+}
