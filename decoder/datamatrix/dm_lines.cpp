@@ -412,6 +412,11 @@ int SampleLineInside(const WorkingImage& image, Point p, Point q, uint8_t* out)
 
 }  // namespace
 
+int ProfileEnergyBaseline(const uint8_t* samples, int n, int t)
+{
+    return n < 2 ? 0 : ProfileEnergyByTurns(samples, n, t);
+}
+
 int SampleLineLimited(int x0, int y0, int x1, int y1, uint8_t* out)
 {
     const WorkingImage& image = CurrentImage();

@@ -141,7 +141,7 @@ void StripRegionBorders(const uint8_t* binary, DataMatrixGeometry& g)
     const int m = g.regionRows, n = g.regionCols, v = g.regionsDown, h = g.regionsAcross;
     if (m < 3 || n < 3)
         return;
-    const int outRows = (m - 2) * v, outCols = (n - 2) * h, inCols = n * h;
+    const int outRows = (m - 2) * v, inCols = n * h;
     uint8_t* out = g.moduleMatrix;
     for (int r = 0; r < outRows; ++r) {
         const uint8_t* in = binary + static_cast<int64_t>(r + 2 * (r / (m - 2)) + 1) * inCols + 1;

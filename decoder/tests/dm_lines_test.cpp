@@ -280,9 +280,16 @@ TEST_F(EdgeEnergy, NoisyProfilesOfEveryLengthMatchTheRunByRunSum)
             if (last > 140 && last % 64 > 1 && last % 64 < 63)
                 continue;
             const std::vector<uint8_t> part(row.begin(), row.begin() + last + 1);
-            for (const int t : {0, 1, 12, 30, 255})
-                ASSERT_EQ(LineEdgeEnergy(Point{0, 1}, Point{last, 1}, t), ReferenceEnergy(part, t))
+            std::vector<uint8_t> padded(part);
+            padded.resize(part.size() + 16);
+            for (const int t : {0, 1, 12, 30, 255}) {
+                const int want = ReferenceEnergy(part, t);
+                ASSERT_EQ(LineEdgeEnergy(Point{0, 1}, Point{last, 1}, t), want)
                     << "round " << round << " last " << last << " t " << t;
+                // The path of processors without the faster one, run here too.
+                ASSERT_EQ(ProfileEnergyBaseline(padded.data(), last + 1, t), want)
+                    << "baseline, round " << round << " last " << last << " t " << t;
+            }
         }
     }
 }
