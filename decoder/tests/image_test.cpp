@@ -61,6 +61,23 @@ TEST(SmoothImage3Point, EqualsThePixelByPixelRuleAtEveryWidth)
     }
 }
 
+// A random image with 0 and 255 at every `every`th byte, where a rounding
+// slip of either pass would show.
+std::vector<uint8_t> ImageWithExtremes(int w, int h, unsigned seed, size_t every)
+{
+    std::vector<uint8_t> image = RandomImage(w, h, seed);
+    for (size_t i = 0; i < image.size(); i += every)
+        image[i] = i % 2 ? 255 : 0;
+    return image;
+}
+
+std::vector<uint8_t> TwoSinglePasses(std::vector<uint8_t> image, int w, int h)
+{
+    SmoothImage3Point(image.data(), w, h);
+    SmoothImage3Point(image.data(), w, h);
+    return image;
+}
+
 // The fused filter gives two single passes' bytes: around its 16-pixel
 // vector width, on the shortest images (the last row stays as it is) and on
 // extreme values, where a rounding slip in either pass would show. Into a
@@ -70,12 +87,8 @@ TEST(SmoothImage3PointTwice, EqualsTwoSinglePasses)
 {
     for (int w : {2, 3, 15, 16, 17, 18, 33, 640, 1921})
         for (int h : {2, 3, 7}) {
-            std::vector<uint8_t> image = RandomImage(w, h, static_cast<unsigned>(w * 10 + h));
-            for (size_t i = 0; i < image.size(); i += 5)
-                image[i] = i % 2 ? 255 : 0;
-            std::vector<uint8_t> expected = image;
-            SmoothImage3Point(expected.data(), w, h);
-            SmoothImage3Point(expected.data(), w, h);
+            std::vector<uint8_t> image = ImageWithExtremes(w, h, static_cast<unsigned>(w * 10 + h), 5);
+            const std::vector<uint8_t> expected = TwoSinglePasses(image, w, h);
             const std::vector<uint8_t> source = image;
             std::vector<uint8_t> out(image.size(), 0x5A);
             SmoothImage3PointTwiceInto(source.data(), out.data(), w, h);
@@ -99,12 +112,8 @@ TEST(SmoothImage3PointTwice, EverySweepEqualsTwoSinglePassesAtSmallSizes)
 {
     for (int w = 1; w <= 40; ++w)
         for (int h = 1; h <= 40; ++h) {
-            std::vector<uint8_t> image = RandomImage(w, h, static_cast<unsigned>(w * 100 + h));
-            for (size_t i = 0; i < image.size(); i += 3)
-                image[i] = i % 2 ? 255 : 0;
-            std::vector<uint8_t> expected = image;
-            SmoothImage3Point(expected.data(), w, h);
-            SmoothImage3Point(expected.data(), w, h);
+            const std::vector<uint8_t> image = ImageWithExtremes(w, h, static_cast<unsigned>(w * 100 + h), 3);
+            const std::vector<uint8_t> expected = TwoSinglePasses(image, w, h);
             std::vector<uint8_t> out(image.size(), 0x5A);
             SmoothImage3PointTwiceInto(image.data(), out.data(), w, h);
             ASSERT_EQ(out, expected) << w << "x" << h;
