@@ -18,6 +18,11 @@ struct RunEdge {
     int32_t run;
 };
 
+inline bool operator==(const RunEdge& a, const RunEdge& b)
+{
+    return a.position == b.position && a.level == b.level && a.contrast == b.contrast && a.run == b.run;
+}
+
 // Edges along a run of n pixels (step 1 along a row, the image width down a
 // column). t: the threshold parameter; maxLevel: the brightest level accepted.
 // Runs that start after pixel lastStart are left out, the edges before are

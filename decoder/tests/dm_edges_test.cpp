@@ -75,13 +75,7 @@ std::vector<uint8_t> Wandering(std::mt19937& rng, int n)
 
 bool Same(const std::vector<RunEdge>& a, const RunEdge* b, int n)
 {
-    if (static_cast<int>(a.size()) != n)
-        return false;
-    for (int k = 0; k < n; ++k)
-        if (a[k].position != b[k].position || a[k].level != b[k].level || a[k].contrast != b[k].contrast ||
-            a[k].run != b[k].run)
-            return false;
-    return true;
+    return std::equal(a.begin(), a.end(), b, b + n);
 }
 
 }  // namespace

@@ -53,13 +53,7 @@ RowEdges RowByTheRule(const std::vector<uint8_t>& v)
 
 bool SameEdges(const RunEdge* a, int na, const RunEdge* b, int nb)
 {
-    if (na != nb)
-        return false;
-    for (int k = 0; k < na; ++k)
-        if (a[k].position != b[k].position || a[k].level != b[k].level || a[k].contrast != b[k].contrast ||
-            a[k].run != b[k].run)
-            return false;
-    return true;
+    return std::equal(a, a + na, b, b + nb);
 }
 
 // Grey values with long flat stretches, slow ramps longer than a block,
