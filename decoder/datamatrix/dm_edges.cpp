@@ -2,6 +2,7 @@
 // pixel of plateau or reversal bridged, placed at their gradient centroid.
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "dm_search.h"
 #include "dm_window_edges.h"
@@ -83,59 +84,230 @@ int WindowEdgesRising(const uint8_t* run, int n, int step, int maxLevel, int t, 
 
 namespace {
 
-// The first pixel from i on that differs from the next one, or n - 1. A
-// smoothed picture has long flat stretches: past its first pixels, a
-// stretch is passed 16 pixels at a time (a noisy one has short stretches,
-// where setting up the wide compare would cost more than it saves).
-[[gnu::always_inline]] inline int NextChange(const uint8_t* v, int n, int i)
+// A row is searched 64 pixels at a time from bit masks: a noisy row changes
+// direction every two or three pixels, and a test per pixel would mispredict
+// at nearly every run. Bit p of each mask tells about pixel base + p.
+struct RowBlock {
+    uint64_t change;    // the next pixel differs
+    uint64_t rise;      // the next pixel is brighter
+    uint64_t goesUp;    // a rising run goes on: the next pixel, or the one after, is brighter
+    uint64_t goesDown;  // and a falling one
+};
+
+constexpr int kRowBlock = 64;
+constexpr int kRowBlockReach = kRowBlock + 2;  // a block's masks look two pixels past it
+
+// The bits below k: none up to 0, all of them from 64 on.
+[[gnu::always_inline]] inline uint64_t LowBits(int k)
 {
-    for (int k = 0; k < 2; ++k, ++i)
-        if (i >= n - 1 || v[i + 1] != v[i])
-            return i;
+    return k >= 64 ? ~uint64_t{0} : (uint64_t{1} << std::max(k, 0)) - 1;
+}
+
+// The masks of the kRowBlock pixels from p, whose kRowBlockReach bytes are
+// readable; left: the row's pixels from p on. A step needs the pixel it goes
+// to, so the row's last pixels continue no run and change nothing.
+RowBlock MasksFrom(const uint8_t* p, int left)
+{
+    uint64_t up1 = 0, down1 = 0, up = 0, down = 0;
 #ifdef __SSE2__
-    for (; i + 17 <= n; i += 16) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + i));
-        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + i + 1));
-        const int same = _mm_movemask_epi8(_mm_cmpeq_epi8(a, next));
-        if (same != 0xFFFF)
-            return i + LowestBit(~static_cast<uint64_t>(same));
+    for (int k = 0; k < kRowBlock; k += 16) {
+        const auto at = [&](int d) { return Signed(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k + d))); };
+        const __m128i a = at(0), b = at(1), c = at(2);
+        const __m128i rise1 = _mm_cmpgt_epi8(b, a), fall1 = _mm_cmpgt_epi8(a, b);
+        up1 |= Above(b, a) << k;
+        down1 |= Above(a, b) << k;
+        up |= static_cast<uint64_t>(_mm_movemask_epi8(_mm_or_si128(rise1, _mm_cmpgt_epi8(c, a)))) << k;
+        down |= static_cast<uint64_t>(_mm_movemask_epi8(_mm_or_si128(fall1, _mm_cmpgt_epi8(a, c)))) << k;
+    }
+#else
+    for (int k = 0; k < kRowBlock; ++k) {
+        up1 |= uint64_t{p[k + 1] > p[k]} << k;
+        down1 |= uint64_t{p[k + 1] < p[k]} << k;
+        up |= uint64_t{p[k + 1] > p[k] || p[k + 2] > p[k]} << k;
+        down |= uint64_t{p[k + 1] < p[k] || p[k + 2] < p[k]} << k;
     }
 #endif
-    while (i < n - 1 && v[i + 1] == v[i])
-        ++i;
-    return i;
+    const uint64_t inside1 = LowBits(left - 1), inside2 = LowBits(left - 2);
+    // Past the row's end only the step of one counts, while it stays inside.
+    const uint64_t ending = inside1 & ~inside2;
+    return RowBlock{(up1 | down1) & inside1, up1 & inside1, (up & inside2) | (up1 & ending),
+                    (down & inside2) | (down1 & ending)};
 }
+
+// The row's blocks, read in order; the last one is copied when the image
+// ends before its reach.
+struct RowBlocks {
+    const uint8_t* v;
+    int n;
+    const uint8_t* readableEnd;
+    int base;
+    RowBlock block;
+
+    void load()
+    {
+        const uint8_t* p = v + base;
+        const int left = n - base;
+        if (readableEnd - p >= kRowBlockReach) {
+            block = MasksFrom(p, left);
+            return;
+        }
+        uint8_t tail[kRowBlockReach] = {};
+        std::memcpy(tail, p, static_cast<size_t>(left));
+        block = MasksFrom(tail, left);
+    }
+
+    // Makes the block hold pixel i (i < n).
+    [[gnu::always_inline]] void moveTo(int i)
+    {
+        while (i - base >= kRowBlock) {
+            base += kRowBlock;
+            load();
+        }
+    }
+
+    // The first pixel from i on that differs from the next one, or n - 1.
+    [[gnu::always_inline]] int nextChange(int i)
+    {
+        for (;;) {
+            moveTo(i);
+            const uint64_t ahead = block.change >> (i - base);
+            if (ahead != 0)
+                return i + LowestBit(ahead);
+            i = base + kRowBlock;
+            if (i >= n - 1)
+                return n - 1;
+        }
+    }
+
+    // 1 where the run from i rises, 0 where it falls.
+    [[gnu::always_inline]] int rises(int i) const { return static_cast<int>(block.rise >> (i - base) & 1); }
+
+    // The end of the run that starts at i: the first pixel after i that does
+    // not go on. Where the step of one fails and the step of two goes on,
+    // the pixel after also goes on: a walk over one pixel at a time stops
+    // where a bridge over the failing one would.
+    [[gnu::always_inline]] int runEnd(int i, int up)
+    {
+        int l = i + 1;
+        for (;;) {
+            moveTo(l);
+            const uint64_t goesOn = up ? block.goesUp : block.goesDown;
+            const uint64_t stops = ~goesOn >> (l - base);
+            if (stops != 0)
+                return l + LowestBit(stops);
+            l = base + kRowBlock;
+        }
+    }
+};
+
+// The weighted steps of a run's centroid, |v[w] - v[w + 1]| * w for w from 1
+// to m (m <= 16) added up without a loop, whose length, two or three pixels
+// on a noisy row, the branch predictor would guess wrong. 18 bytes from v
+// must be readable.
+#ifdef __SSE2__
+[[gnu::always_inline]] inline int WeightedSteps(const uint8_t* v, int m)
+{
+    const auto load = [](const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+    const __m128i a = load(v + 1), b = load(v + 2);
+    const __m128i steps = _mm_and_si128(_mm_or_si128(_mm_subs_epu8(a, b), _mm_subs_epu8(b, a)),
+                                        load(kLeadingBytes + 16 - m));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i low = _mm_madd_epi16(_mm_unpacklo_epi8(steps, zero), _mm_setr_epi16(1, 2, 3, 4, 5, 6, 7, 8));
+    const __m128i high =
+        _mm_madd_epi16(_mm_unpackhi_epi8(steps, zero), _mm_setr_epi16(9, 10, 11, 12, 13, 14, 15, 16));
+    __m128i sum = _mm_add_epi32(low, high);
+    sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(1, 0, 3, 2)));
+    sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(2, 3, 0, 1)));
+    return _mm_cvtsi128_si32(sum);
+}
+#else
+[[gnu::always_inline]] inline int WeightedSteps(const uint8_t* v, int m)
+{
+    int sum = 0;
+    for (int w = 1; w <= m; ++w)
+        sum += std::abs(v[w] - v[w + 1]) * w;
+    return sum;
+}
+#endif
+
+// a / c for 0 <= a < 2^20 and 0 < c < 256 as a multiplication by c's
+// reciprocal rounded up in 28 bits: every run's centroid is worked out, kept
+// or not, and a division would cost more than the rest of it. The product
+// overshoots a / c by less than a / 2^28 < 1 / 256 < 1 / c, which never
+// reaches the next whole number: the quotient is exact.
+struct Reciprocals {
+    uint32_t of[256];
+    constexpr Reciprocals() : of{}
+    {
+        for (uint32_t c = 1; c < 256; ++c)
+            of[c] = ((uint32_t{1} << 28) + c - 1) / c;
+    }
+};
+constexpr Reciprocals kReciprocals;
+
+[[gnu::always_inline]] inline int SmallQuotient(int a, int c)
+{
+    return static_cast<int>((static_cast<uint64_t>(a) * kReciprocals.of[c]) >> 28);
+}
+
+// The centroid of the run from i to l in a row whose readable memory ends at
+// readableEnd; a run longer than an edge may be gets none.
+[[gnu::always_inline]] inline int RowCentroid(const uint8_t* v, int i, int l, int contrast,
+                                              const uint8_t* readableEnd)
+{
+    // 16 steps of at most 255 weighed at most 16 each, times 16: below 2^20.
+    if (__builtin_expect(l - i <= 17 && readableEnd - (v + i) >= 18, 1))
+        return 16 * i + SmallQuotient(16 * WeightedSteps(v + i, l - i - 1), contrast) + 8;
+    return l - i + 1 <= kMaxEdgeRun ? Centroid(RunPixels<1>{v, 1}, i, l, contrast) : 0;
+}
+
+// A row's edges of both directions (index 1 rising) while they are found:
+// every run's edge is written after the last one kept, so each list has a
+// place more than it keeps.
+struct RowEdgeLists {
+    RunEdge edges[2][kRowEdgesMax + 1];
+    int count[2];
+
+    void copyTo(RowEdges& out) const
+    {
+        out.fallingCount = count[0];
+        out.risingCount = count[1];
+        std::copy_n(edges[0], count[0], out.falling);
+        std::copy_n(edges[1], count[1], out.rising);
+    }
+};
 
 }  // namespace
 
 void ScanRowEdges(const WorkingImage& image, int row, RowEdges& out)
 {
-    out.fallingCount = out.risingCount = 0;
     const uint8_t* v = image.pixels + static_cast<int64_t>(row) * image.width;
-    const RunPixels<1> at{v, 1};
+    const uint8_t* end = image.pixels + static_cast<int64_t>(image.width) * image.height;
     const int n = image.width;
-    int i = 0;
-    while (i < n - 1) {
-        if (v[i + 1] == v[i]) {
-            i = NextChange(v, n, i + 1);
-            continue;
-        }
-        const int dir = v[i + 1] < v[i] ? -1 : 1;
-        const int l = dir < 0 ? ExtendRun<-1>(at, n, i) : ExtendRun<+1>(at, n, i);
-        const int bright = dir < 0 ? v[i] : v[l];
-        const int contrast = std::abs(v[l] - v[i]);
+    RowEdgeLists lists;
+    lists.count[0] = lists.count[1] = 0;
+    if (n < 2) {
+        lists.copyTo(out);
+        return;
+    }
+    RowBlocks blocks{v, n, end, 0, {}};
+    blocks.load();
+    for (int i = blocks.nextChange(0); i < n - 1; i = blocks.nextChange(i)) {
+        const int up = blocks.rises(i);
+        const int l = blocks.runEnd(i, up);
+        const int bright = up ? v[l] : v[i];
+        const int contrast = std::abs(v[l] - v[i]);  // a run always ends past its start's level
         // Most runs of a textured background fall short of the least contrast.
-        if (contrast >= 10 && contrast >= (215 - bright) / 3 && l - i + 1 <= kMaxEdgeRun) {
-            const RunEdge e{Centroid(at, i, l, contrast), bright, contrast, l - i + 1};
-            if (dir < 0 && out.fallingCount < kRowEdgesMax)
-                out.falling[out.fallingCount++] = e;
-            else if (dir > 0 && out.risingCount < kRowEdgesMax)
-                out.rising[out.risingCount++] = e;
-            if (out.fallingCount >= kRowEdgesMax && out.risingCount >= kRowEdgesMax)
-                break;
-        }
+        const bool kept = (contrast >= 10) & (contrast >= (215 - bright) / 3) & (l - i + 1 <= kMaxEdgeRun);
+        // Kept or not, the edge is written: the list's count says whether it is taken.
+        int& count = lists.count[up];
+        lists.edges[up][count] = RunEdge{RowCentroid(v, i, l, contrast, end), bright, contrast, l - i + 1};
+        count += kept & (count < kRowEdgesMax);
+        if (lists.count[0] + lists.count[1] == 2 * kRowEdgesMax)
+            break;
         i = l;
     }
+    lists.copyTo(out);
 }
 
 namespace {
