@@ -230,52 +230,76 @@ struct RowBlocks {
 }
 #endif
 
-// a / c for 0 <= a < 2^20 and 0 < c < 256 as a multiplication by c's
-// reciprocal rounded up in 28 bits: every run's centroid is worked out, kept
-// or not, and a division would cost more than the rest of it. The product
-// overshoots a / c by less than a / 2^28 < 1 / 256 < 1 / c, which never
-// reaches the next whole number: the quotient is exact.
-struct Reciprocals {
-    uint32_t of[256];
-    constexpr Reciprocals() : of{}
-    {
-        for (uint32_t c = 1; c < 256; ++c)
-            of[c] = ((uint32_t{1} << 28) + c - 1) / c;
-    }
-};
-constexpr Reciprocals kReciprocals;
-
-[[gnu::always_inline]] inline int SmallQuotient(int a, int c)
-{
-    return static_cast<int>((static_cast<uint64_t>(a) * kReciprocals.of[c]) >> 28);
-}
-
-// The centroid of the run from i to l in a row whose readable memory ends at
-// readableEnd; a run longer than an edge may be gets none.
+// The centroid of the run from i to l (at most kMaxEdgeRun pixels) in a row
+// whose readable memory ends at readableEnd.
 [[gnu::always_inline]] inline int RowCentroid(const uint8_t* v, int i, int l, int contrast,
                                               const uint8_t* readableEnd)
 {
-    // 16 steps of at most 255 weighed at most 16 each, times 16: below 2^20.
     if (__builtin_expect(l - i <= 17 && readableEnd - (v + i) >= 18, 1))
-        return 16 * i + SmallQuotient(16 * WeightedSteps(v + i, l - i - 1), contrast) + 8;
-    return l - i + 1 <= kMaxEdgeRun ? Centroid(RunPixels<1>{v, 1}, i, l, contrast) : 0;
+        return 16 * i + 16 * WeightedSteps(v + i, l - i - 1) / contrast + 8;
+    return Centroid(RunPixels<1>{v, 1}, i, l, contrast);
 }
 
-// A row's edges of both directions (index 1 rising) while they are found:
-// every run's edge is written after the last one kept, so each list has a
-// place more than it keeps.
-struct RowEdgeLists {
-    RunEdge edges[2][kRowEdgesMax + 1];
-    int count[2];
-
-    void copyTo(RowEdges& out) const
+// The least contrast of an edge whose bright end has the given level:
+// max(10, (215 - level) / 3), looked up by every run of a row.
+struct MinContrasts {
+    uint8_t of[256];
+    constexpr MinContrasts() : of{}
     {
-        out.fallingCount = count[0];
-        out.risingCount = count[1];
-        std::copy_n(edges[0], count[0], out.falling);
-        std::copy_n(edges[1], count[1], out.rising);
+        for (int level = 0; level < 256; ++level)
+            of[level] = static_cast<uint8_t>(std::max(10, (215 - level) / 3));
     }
 };
+constexpr MinContrasts kMinContrasts;
+
+// A run whose edge the row keeps; its direction is that of its ends.
+struct KeptRun {
+    int start, end;
+};
+
+// The runs a row keeps, at most kRowEdgesMax of each direction, in order.
+// Every run found is written after the last one kept and taken by a flag:
+// a noisy row's runs pass or fail the contrast test at random, and a branch
+// on it would be guessed wrong half the time.
+struct KeptRuns {
+    KeptRun runs[2 * kRowEdgesMax + 1];
+    int count = 0;
+    int rising = 0;
+
+    [[gnu::always_inline]] void offer(const KeptRun& run, int rises, bool kept)
+    {
+        runs[count] = run;
+        const int ofDirection = rises ? rising : count - rising;
+        const int taken = kept & (ofDirection < kRowEdgesMax);
+        count += taken;
+        rising += taken & rises;
+    }
+    bool full() const { return count == 2 * kRowEdgesMax; }
+};
+
+// The row's runs, and those of them kept: the contrast test is made on
+// every run, the centroid only on the kept ones.
+void FindKeptRuns(const uint8_t* v, int n, const uint8_t* readableEnd, KeptRuns& kept)
+{
+    RowBlocks blocks{v, n, readableEnd, 0, {}};
+    blocks.load();
+    for (int i = blocks.nextChange(0); i < n - 1 && !kept.full(); i = blocks.nextChange(i)) {
+        const int up = blocks.rises(i);
+        const int l = blocks.runEnd(i, up);
+        // A rising run ends at its bright end, a falling one starts there.
+        const int bright = std::max(v[i], v[l]), contrast = bright - std::min(v[i], v[l]);
+        // Most runs of a textured background fall short of the least contrast.
+        kept.offer(KeptRun{i, l}, up, (contrast >= kMinContrasts.of[bright]) & (l - i + 1 <= kMaxEdgeRun));
+        i = l;
+    }
+}
+
+// The edge of a kept run from i to l.
+[[gnu::always_inline]] inline RunEdge RowEdge(const uint8_t* v, int i, int l, const uint8_t* readableEnd)
+{
+    const int bright = std::max(v[i], v[l]), contrast = bright - std::min(v[i], v[l]);
+    return RunEdge{RowCentroid(v, i, l, contrast, readableEnd), bright, contrast, l - i + 1};
+}
 
 }  // namespace
 
@@ -283,31 +307,18 @@ void ScanRowEdges(const WorkingImage& image, int row, RowEdges& out)
 {
     const uint8_t* v = image.pixels + static_cast<int64_t>(row) * image.width;
     const uint8_t* end = image.pixels + static_cast<int64_t>(image.width) * image.height;
-    const int n = image.width;
-    RowEdgeLists lists;
-    lists.count[0] = lists.count[1] = 0;
-    if (n < 2) {
-        lists.copyTo(out);
-        return;
+    KeptRuns kept;
+    if (image.width >= 2)
+        FindKeptRuns(v, image.width, end, kept);
+    RunEdge* lists[2] = {out.falling, out.rising};
+    int counts[2] = {0, 0};
+    for (int k = 0; k < kept.count; ++k) {
+        const KeptRun& r = kept.runs[k];
+        const int rises = v[r.end] > v[r.start];  // a run always ends past its start's level
+        lists[rises][counts[rises]++] = RowEdge(v, r.start, r.end, end);
     }
-    RowBlocks blocks{v, n, end, 0, {}};
-    blocks.load();
-    for (int i = blocks.nextChange(0); i < n - 1; i = blocks.nextChange(i)) {
-        const int up = blocks.rises(i);
-        const int l = blocks.runEnd(i, up);
-        const int bright = up ? v[l] : v[i];
-        const int contrast = std::abs(v[l] - v[i]);  // a run always ends past its start's level
-        // Most runs of a textured background fall short of the least contrast.
-        const bool kept = (contrast >= 10) & (contrast >= (215 - bright) / 3) & (l - i + 1 <= kMaxEdgeRun);
-        // Kept or not, the edge is written: the list's count says whether it is taken.
-        int& count = lists.count[up];
-        lists.edges[up][count] = RunEdge{RowCentroid(v, i, l, contrast, end), bright, contrast, l - i + 1};
-        count += kept & (count < kRowEdgesMax);
-        if (lists.count[0] + lists.count[1] == 2 * kRowEdgesMax)
-            break;
-        i = l;
-    }
-    lists.copyTo(out);
+    out.fallingCount = counts[0];
+    out.risingCount = counts[1];
 }
 
 namespace {
