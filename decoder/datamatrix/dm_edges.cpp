@@ -191,8 +191,8 @@ struct RowBlocks {
         int l = i + 1;
         for (;;) {
             moveTo(l);
-            const uint64_t goesOn = up ? block.goesUp : block.goesDown;
-            const uint64_t stops = ~goesOn >> (l - base);
+            const uint64_t stopsUp = ~block.goesUp >> (l - base), stopsDown = ~block.goesDown >> (l - base);
+            const uint64_t stops = up ? stopsUp : stopsDown;
             if (stops != 0)
                 return l + LowestBit(stops);
             l = base + kRowBlock;
