@@ -191,6 +191,8 @@ struct RowBlocks {
         int l = i + 1;
         for (;;) {
             moveTo(l);
+            // Both masks are shifted before one is picked: the pick, which
+            // waits for the direction, does not hold up the search.
             const uint64_t stopsUp = ~block.goesUp >> (l - base), stopsDown = ~block.goesDown >> (l - base);
             const uint64_t stops = up ? stopsUp : stopsDown;
             if (stops != 0)
@@ -209,12 +211,11 @@ struct RowBlocks {
 {
     const auto load = [](const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
     const __m128i a = load(v + 1), b = load(v + 2);
-    const __m128i steps = _mm_and_si128(_mm_or_si128(_mm_subs_epu8(a, b), _mm_subs_epu8(b, a)),
-                                        load(kLeadingBytes + 16 - m));
+    const __m128i steps =
+        _mm_and_si128(_mm_or_si128(_mm_subs_epu8(a, b), _mm_subs_epu8(b, a)), load(kLeadingBytes + 16 - m));
     const __m128i zero = _mm_setzero_si128();
     const __m128i low = _mm_madd_epi16(_mm_unpacklo_epi8(steps, zero), _mm_setr_epi16(1, 2, 3, 4, 5, 6, 7, 8));
-    const __m128i high =
-        _mm_madd_epi16(_mm_unpackhi_epi8(steps, zero), _mm_setr_epi16(9, 10, 11, 12, 13, 14, 15, 16));
+    const __m128i high = _mm_madd_epi16(_mm_unpackhi_epi8(steps, zero), _mm_setr_epi16(9, 10, 11, 12, 13, 14, 15, 16));
     __m128i sum = _mm_add_epi32(low, high);
     sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(1, 0, 3, 2)));
     sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(2, 3, 0, 1)));
@@ -232,8 +233,7 @@ struct RowBlocks {
 
 // The centroid of the run from i to l (at most kMaxEdgeRun pixels) in a row
 // whose readable memory ends at readableEnd.
-[[gnu::always_inline]] inline int RowCentroid(const uint8_t* v, int i, int l, int contrast,
-                                              const uint8_t* readableEnd)
+[[gnu::always_inline]] inline int RowCentroid(const uint8_t* v, int i, int l, int contrast, const uint8_t* readableEnd)
 {
     if (__builtin_expect(l - i <= 17 && readableEnd - (v + i) >= 18, 1))
         return 16 * i + 16 * WeightedSteps(v + i, l - i - 1) / contrast + 8;
