@@ -92,6 +92,11 @@ struct RowBlock {
     uint64_t rise;      // the next pixel is brighter
     uint64_t goesUp;    // a rising run goes on: the next pixel, or the one after, is brighter
     uint64_t goesDown;  // and a falling one
+    // The next two pixels are the same as this one, so every run ends here at
+    // the latest; set only in a block whose grey levels, the two pixels after
+    // it included, span less than the least contrast: none of its own runs
+    // is kept.
+    uint64_t quietEnd;
 };
 
 constexpr int kRowBlock = 64;
@@ -103,22 +108,43 @@ constexpr int kRowBlockReach = kRowBlock + 2;  // a block's masks look two pixel
     return k >= 64 ? ~uint64_t{0} : (uint64_t{1} << std::max(k, 0)) - 1;
 }
 
+#ifdef __SSE2__
+// The least (Least) or the greatest byte of x, in its lowest byte.
+template <bool Least>
+[[gnu::always_inline]] inline __m128i FoldBytes(__m128i x)
+{
+    const auto pick = [](__m128i a, __m128i b) { return Least ? _mm_min_epu8(a, b) : _mm_max_epu8(a, b); };
+    x = pick(x, _mm_srli_si128(x, 8));
+    x = pick(x, _mm_srli_si128(x, 4));
+    x = pick(x, _mm_srli_si128(x, 2));
+    return pick(x, _mm_srli_si128(x, 1));
+}
+#endif
+
 // The masks of the kRowBlock pixels from p, whose kRowBlockReach bytes are
 // readable; left: the row's pixels from p on. A step needs the pixel it goes
 // to, so the row's last pixels continue no run and change nothing.
 RowBlock MasksFrom(const uint8_t* p, int left)
 {
     uint64_t up1 = 0, down1 = 0, up = 0, down = 0;
+    int darkest = 255, brightest = 0;
 #ifdef __SSE2__
+    __m128i low = _mm_set1_epi8(-1), high = _mm_setzero_si128();
     for (int k = 0; k < kRowBlock; k += 16) {
-        const auto at = [&](int d) { return Signed(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k + d))); };
-        const __m128i a = at(0), b = at(1), c = at(2);
+        const auto load = [&](int d) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k + d)); };
+        const __m128i a = Signed(load(0)), b = Signed(load(1)), c = Signed(load(2));
         const __m128i rise1 = _mm_cmpgt_epi8(b, a), fall1 = _mm_cmpgt_epi8(a, b);
         up1 |= Above(b, a) << k;
         down1 |= Above(a, b) << k;
         up |= static_cast<uint64_t>(_mm_movemask_epi8(_mm_or_si128(rise1, _mm_cmpgt_epi8(c, a)))) << k;
         down |= static_cast<uint64_t>(_mm_movemask_epi8(_mm_or_si128(fall1, _mm_cmpgt_epi8(a, c)))) << k;
+        low = _mm_min_epu8(low, _mm_min_epu8(load(0), load(2)));
+        high = _mm_max_epu8(high, _mm_max_epu8(load(0), load(2)));
     }
+    low = FoldBytes<true>(low);
+    high = FoldBytes<false>(high);
+    darkest = _mm_cvtsi128_si32(low) & 0xFF;
+    brightest = _mm_cvtsi128_si32(high) & 0xFF;
 #else
     for (int k = 0; k < kRowBlock; ++k) {
         up1 |= uint64_t{p[k + 1] > p[k]} << k;
@@ -126,12 +152,21 @@ RowBlock MasksFrom(const uint8_t* p, int left)
         up |= uint64_t{p[k + 1] > p[k] || p[k + 2] > p[k]} << k;
         down |= uint64_t{p[k + 1] < p[k] || p[k + 2] < p[k]} << k;
     }
+    for (int k = 0; k < kRowBlockReach; ++k) {
+        darkest = std::min<int>(darkest, p[k]);
+        brightest = std::max<int>(brightest, p[k]);
+    }
 #endif
     const uint64_t inside1 = LowBits(left - 1), inside2 = LowBits(left - 2);
     // Past the row's end only the step of one counts, while it stays inside.
     const uint64_t ending = inside1 & ~inside2;
-    return RowBlock{(up1 | down1) & inside1, up1 & inside1, (up & inside2) | (up1 & ending),
-                    (down & inside2) | (down1 & ending)};
+    const uint64_t change = (up1 | down1) & inside1;
+    // The least contrast is 10 at any level; the pixels after the row's end
+    // can only widen the span.
+    const uint64_t flat = ~change & inside1;
+    const uint64_t quietEnd = brightest - darkest < 10 ? flat & (flat >> 1) : 0;
+    return RowBlock{change, up1 & inside1, (up & inside2) | (up1 & ending), (down & inside2) | (down1 & ending),
+                    quietEnd};
 }
 
 // The row's blocks, read in order; the last one is copied when the image
@@ -177,6 +212,15 @@ struct RowBlocks {
             if (i >= n - 1)
                 return n - 1;
         }
+    }
+
+    // Where the walk may go on from instead of the run that starts at i: the
+    // block's last quiet end after i, when there is one, else i. The runs
+    // between lie within the quiet block and none of them is kept; the first
+    // run after that end starts where the walk would have started it.
+    [[gnu::always_inline]] int passQuiet(int i) const
+    {
+        return block.quietEnd >> (i - base) != 0 ? base + 63 - __builtin_clzll(block.quietEnd) : i;
     }
 
     // 1 where the run from i rises, 0 where it falls.
@@ -284,6 +328,11 @@ void FindKeptRuns(const uint8_t* v, int n, const uint8_t* readableEnd, KeptRuns&
     RowBlocks blocks{v, n, readableEnd, 0, {}};
     blocks.load();
     for (int i = blocks.nextChange(0); i < n - 1 && !kept.full(); i = blocks.nextChange(i)) {
+        // A camera frame's paper is mostly such quiet blocks of small runs.
+        if (const int quiet = blocks.passQuiet(i); quiet != i) {
+            i = quiet;
+            continue;
+        }
         const int up = blocks.rises(i);
         const int l = blocks.runEnd(i, up);
         // A rising run ends at its bright end, a falling one starts there.

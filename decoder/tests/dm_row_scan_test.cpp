@@ -124,6 +124,21 @@ std::vector<uint8_t> Plateaus(std::mt19937& rng, int n)
     return v;
 }
 
+// Paper as a camera sees it: grey levels within a few of each other, often
+// the same two or three pixels running, with a strong step now and then,
+// some on either side of a block's edge.
+std::vector<uint8_t> FaintTexture(std::mt19937& rng, int n)
+{
+    std::vector<uint8_t> v(n);
+    int level = 60 + static_cast<int>(rng() % 150);
+    for (int k = 0; k < n; ++k) {
+        if (rng() % 40 == 0)
+            level = std::clamp(level + (rng() % 2 != 0 ? 30 : -30), 20, 230);
+        v[k] = static_cast<uint8_t>(level + (rng() % 3 == 0 ? static_cast<int>(rng() % 9) - 4 : 0));
+    }
+    return v;
+}
+
 // Transitions on the line as the reader samples it: n + 1 points from the
 // start, stepping the longer axis one pixel at a time and the shorter one in
 // 1024ths, up to the first point outside the image. Monotone runs, flat
@@ -200,7 +215,10 @@ TEST(DataMatrixRowScan, FindsTheEdgesOfThePixelRuleOnNoisyRows)
     const struct {
         const char* name;
         Row make;
-    } kinds[] = {{"random pixels", RandomPixels}, {"noisy steps", NoisySteps}, {"plateaus", Plateaus}};
+    } kinds[] = {{"random pixels", RandomPixels},
+                 {"noisy steps", NoisySteps},
+                 {"plateaus", Plateaus},
+                 {"faint texture", FaintTexture}};
     std::vector<int> widths;
     for (int width = 2; width <= 200; ++width)
         widths.push_back(width);
@@ -221,6 +239,27 @@ TEST(DataMatrixRowScan, FindsTheEdgesOfThePixelRuleOnNoisyRows)
                     << kind.name << ": rising, width " << width << ", row " << y;
             }
         }
+}
+
+// A run that starts on flat paper, climbs one level every two pixels (each
+// plateau bridged) to the block's edge and on into a strong step: the
+// block's levels span less than the least contrast, yet the run reaches
+// outside it and is kept whole, from where it starts.
+TEST(DataMatrixRowScan, KeepsARunThatLeavesAFaintBlockOverPlateaus)
+{
+    std::vector<uint8_t> row(130, 220);
+    for (int k = 0; k < 66; ++k)
+        row[k] = static_cast<uint8_t>(k <= 50 ? 100 : 101 + (k - 51) / 2);
+    row[66] = 160;
+    std::vector<uint8_t> pixels = row;
+    const WorkingImage image{pixels.data(), static_cast<int>(row.size()), 1};
+    RowEdges found;
+    ScanRowEdges(image, 0, found);
+    const RowEdges expected = RowByTheRule(row);
+    ASSERT_EQ(expected.risingCount, 1);
+    EXPECT_EQ(expected.rising[0].run, 18);  // pixels 50 to 67
+    EXPECT_TRUE(SameEdges(expected.rising, expected.risingCount, found.rising, found.risingCount));
+    EXPECT_EQ(found.fallingCount, 0);
 }
 
 // Lines of every slope and both directions, thresholds fixed and from the
