@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <new>
 
 #include "dm_search.h"
 #include "dm_state.h"
@@ -233,8 +234,10 @@ void Search::startTracks(const RunEdge* edges, int n, const bool* claimed, int p
         const int x = edges[i].position >> 4;
         if (claimed[i] || x <= 5 || x >= image.width - 5)
             continue;
-        EdgeTrack& tr = tracks[trackCount++];
-        tr = NewTrack(true, polarity, y, edges[i].position, edges[i].level, edges[i].run, 0);
+        // Made in its slot: a copy would read back at once the fields NewTrack
+        // has just written one by one, and wait for every write to land.
+        EdgeTrack& tr = *new (&tracks[trackCount++])
+            EdgeTrack(NewTrack(true, polarity, y, edges[i].position, edges[i].level, edges[i].run, 0));
         ExtendTrackBackward(image, tr, 0, options.measuredContrast != 0);
     }
 }
