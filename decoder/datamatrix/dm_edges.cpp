@@ -402,6 +402,94 @@ int64_t PointsInside(const WorkingImage& image, int x0, int y0, int64_t stepX, i
     return hi;
 }
 
+// Whether the run from level a to level b reaches the threshold t, or for
+// t <= 0 that of its brighter end.
+[[gnu::always_inline]] inline int Strong(int a, int b, int t)
+{
+    return std::abs(b - a) >= (t > 0 ? t : LevelThreshold(std::max(a, b)));
+}
+
+// A line is read kLineChunk points at a time into a buffer that starts with
+// the point before them; bit j of a chunk's masks tells about the step from
+// buffer point j to point j + 1.
+constexpr int kLineChunk = 64;
+struct LineChunk {
+    uint8_t points[kLineChunk + 16];  // the point before, the chunk's, and room for the last loads
+    uint64_t up = 0, down = 0;
+
+    void findSteps()
+    {
+#ifdef __SSE2__
+        const auto load = [&](int k) {
+            return Signed(_mm_loadu_si128(reinterpret_cast<const __m128i*>(points + k)));
+        };
+        for (int k = 0; k < kLineChunk; k += 16) {
+            const __m128i a = load(k), b = load(k + 1);
+            up |= Above(b, a) << k;
+            down |= Above(a, b) << k;
+        }
+#else
+        for (int k = 0; k < kLineChunk; ++k) {
+            up |= uint64_t{points[k + 1] > points[k]} << k;
+            down |= uint64_t{points[k + 1] < points[k]} << k;
+        }
+#endif
+    }
+};
+
+// Whether a run of one direction is under way after each step: set by a step
+// that way, kept over equal points; `before` is the state before the chunk.
+// A flat stretch takes the state of the step before it: a carry started
+// there ripples through the stretch's bits and stops at its end.
+[[gnu::always_inline]] inline uint64_t RunUnderWay(uint64_t steps, uint64_t flat, uint64_t before)
+{
+    const uint64_t sum = ((steps << 1) | before) + flat;
+    return steps | ((sum ^ flat) & flat);
+}
+
+// The transitions along a walk of `points` points. A noisy line turns every
+// pixel or two, and a branch on each turn would be guessed wrong about half
+// the time: the turns are found 64 steps at a time from bit masks, and only
+// they are visited, each with the same few steps.
+int CountWalkTransitions(const uint8_t* pixels, const LineWalk& walk, int64_t points, int t)
+{
+    int transitions = 0;
+    LineChunk chunk;
+    chunk.points[0] = pixels[walk.start];
+    int runStart = 0, started = 0;      // the level the run under way started from; whether there is one
+    uint64_t rising = 0, falling = 0;  // the direction of the run under way, in bit 0
+    int64_t major = walk.start, minor = 0;
+    for (int64_t done = 1; done < points; done += kLineChunk) {
+        const int n = static_cast<int>(std::min<int64_t>(kLineChunk, points - done));
+        for (int k = 1; k <= n; ++k) {
+            major += walk.majorStride;
+            minor += walk.minorStep;
+            chunk.points[k] = pixels[major + (minor >> 10) * walk.minorStride];
+        }
+        // A short chunk ends in equal points: they change nothing.
+        std::memset(chunk.points + n + 1, chunk.points[n], kLineChunk - n);
+        chunk.up = chunk.down = 0;
+        chunk.findSteps();
+        const uint64_t flat = ~(chunk.up | chunk.down);
+        const uint64_t risingAfter = RunUnderWay(chunk.up, flat, rising);
+        const uint64_t fallingAfter = RunUnderWay(chunk.down, flat, falling);
+        // A step against the run under way (or the line's first change) ends
+        // that run at the point before the step.
+        uint64_t turns = (chunk.up & ~(risingAfter << 1 | rising)) | (chunk.down & ~(fallingAfter << 1 | falling));
+        while (turns != 0) {
+            const int end = chunk.points[LowestBit(turns)];
+            turns &= turns - 1;
+            transitions += started & Strong(runStart, end, t);
+            runStart = end;
+            started = 1;
+        }
+        rising = risingAfter >> 63;
+        falling = fallingAfter >> 63;
+        chunk.points[0] = chunk.points[n];
+    }
+    return transitions + (started & Strong(runStart, chunk.points[0], t));
+}
+
 }  // namespace
 
 int CountLineTransitions(const WorkingImage& image, int x0, int y0, int x1, int y1, int t)
@@ -419,30 +507,7 @@ int CountLineTransitions(const WorkingImage& image, int x0, int y0, int x1, int 
     const bool xMajor = std::llabs(dx) >= std::llabs(dy);
     const LineWalk walk{y0 * w + x0, xMajor ? (dx > 0 ? 1 : -1) : (dy > 0 ? w : -w), xMajor ? w : 1,
                         xMajor ? stepY : stepX};
-    const uint8_t* pixels = image.pixels;
-    int transitions = 0;
-    int runStart = 0, previous = pixels[walk.start], dir = 0;
-    const auto close = [&](int end) {
-        if (dir != 0 && std::abs(end - runStart) >= (t > 0 ? t : LevelThreshold(std::max(runStart, end))))
-            ++transitions;
-    };
-    int64_t major = walk.start, minor = 0;
-    for (int64_t k = 1; k < points; ++k) {
-        major += walk.majorStride;
-        minor += walk.minorStep;
-        const int v = pixels[major + (minor >> 10) * walk.minorStride];
-        if (v != previous) {
-            const int d = v < previous ? -1 : 1;
-            if (d != dir) {
-                close(previous);
-                runStart = previous;
-                dir = d;
-            }
-            previous = v;
-        }
-    }
-    close(previous);
-    return transitions;
+    return CountWalkTransitions(image.pixels, walk, points, t);
 }
 
 bool PassesSolidLineTest(int transitions, int length, int imageWidth, bool orEqual)

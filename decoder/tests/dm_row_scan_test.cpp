@@ -288,3 +288,21 @@ TEST(DataMatrixRowScan, CountsTheTransitionsOfThePixelRuleOnEveryLine)
     }
     EXPECT_GT(counted, 1000);
 }
+
+// A run goes on over equal points however many there are: a stretch of them
+// that fills whole blocks of the line, and ends on either side of a block's
+// edge, keeps the run's direction for the step after it.
+TEST(DataMatrixRowScan, CarriesARunOverLongFlatStretchesOfALine)
+{
+    const int width = 400;
+    for (int flat : {0, 52, 53, 54, 116, 117, 118, 250})
+        for (int next : {200, 40}) {
+            std::vector<uint8_t> pixels(width, 50);
+            std::fill(pixels.begin() + 10, pixels.begin() + 11 + flat, 120);
+            std::fill(pixels.begin() + 11 + flat, pixels.end(), next);
+            const WorkingImage image{pixels.data(), width, 1};
+            const int expected = next > 120 ? 1 : 2;  // one rise on, or a rise and a fall
+            EXPECT_EQ(TransitionsByTheRule(image, 0, 0, width - 1, 0, 0), expected);
+            EXPECT_EQ(CountLineTransitions(image, 0, 0, width - 1, 0, 0), expected) << flat << " flat, then " << next;
+        }
+}
