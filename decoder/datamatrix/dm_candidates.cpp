@@ -49,9 +49,10 @@ int RoundedDistance(Point a, Point b)
 
 constexpr int kMaxMissPercent = 7;
 
+// misses * 100 / length <= kMaxMissPercent, without the division.
 bool FewMisses(const EdgeTrack& t)
 {
-    return t.length > 0 && int64_t{t.misses} * 100 / t.length <= kMaxMissPercent;
+    return t.length > 0 && int64_t{t.misses} * 100 < int64_t{kMaxMissPercent + 1} * t.length;
 }
 
 // What a probe asks of its track: to become a leg, long enough and with few
@@ -147,13 +148,14 @@ bool ThinBarBeside(const WorkingImage& image, const EdgeTrack& t)
         const auto grey = [&](int k) { return row[std::clamp(x + k * toDark, 0, image.width - 1)]; };
         const int dark = std::min(grey(1), grey(2));
         const int middle = dark + (std::max(t.headLevel, t.tailLevel) - dark) / 3;
-        int k = -1;
-        while (k < 2 && grey(k) >= middle)
-            ++k;
-        const int first = k;
-        while (k - first < 4 && grey(k) < middle)
-            ++k;
-        if (k - first < 4)
+        // Bit k + 1: pixel k from the edge is dark. The bar starts at the
+        // first dark one of the three nearest (else at the third from the
+        // edge) and is thin when the four pixels from there are not all dark.
+        unsigned darkBits = 0;
+        for (int k = -1; k <= 5; ++k)
+            darkBits |= unsigned{grey(k) < middle} << (k + 1);
+        const int first = __builtin_ctz(darkBits | 8u);
+        if ((darkBits >> first & 15u) != 15u)
             return true;
     }
     return false;
@@ -230,14 +232,21 @@ void Search::startTracks(const RowEdges& row, int y)
 
 void Search::startTracks(const RunEdge* edges, int n, const bool* claimed, int polarity, int y)
 {
-    for (int i = 0; i < n && trackCount < kMaxTracks; ++i) {
+    // The edges that start tracks are listed first: which ones a noisy row's
+    // tracks claimed is a guess a branch per edge would often get wrong.
+    int starting[kRowEdgesMax];
+    int count = 0;
+    for (int i = 0; i < n; ++i) {
         const int x = edges[i].position >> 4;
-        if (claimed[i] || x <= 5 || x >= image.width - 5)
-            continue;
+        starting[count] = i;
+        count += !claimed[i] & (x > 5) & (x < image.width - 5);
+    }
+    for (int k = 0; k < count && trackCount < kMaxTracks; ++k) {
+        const RunEdge& edge = edges[starting[k]];
         // Made in its slot: a copy would read back at once the fields NewTrack
         // has just written one by one, and wait for every write to land.
         EdgeTrack& tr = *new (&tracks[trackCount++])
-            EdgeTrack(NewTrack(true, polarity, y, edges[i].position, edges[i].level, edges[i].run, 0));
+            EdgeTrack(NewTrack(true, polarity, y, edge.position, edge.level, edge.run, 0));
         ExtendTrackBackward(image, tr, 0, options.measuredContrast != 0);
     }
 }
