@@ -191,6 +191,8 @@ struct Search {
     void startTracks(const RowEdges& row, int y);
     void startTracks(const RunEdge* edges, int n, const bool* claimed, int polarity, int y);
     void collectFinished();
+    // Tests an ended track as a leg and, when it is one, builds its candidates.
+    bool testLeg(EdgeTrack& leg);
     void buildCandidates(EdgeTrack& leg);
     // T and B: the leg's ends in pixels, worked out once for its four probes.
     void probe(const EdgeTrack& leg, Point T, Point B, Point at, bool leftProbe, bool topProbe);
@@ -253,30 +255,40 @@ void Search::startTracks(const RunEdge* edges, int n, const bool* claimed, int p
 
 void Search::collectFinished()
 {
-    int kept = 0, legs = 0;
+    // Most tracks of a band end in it, and whether each is long and whole
+    // enough to test is a guess a branch per track would often get wrong:
+    // the ones to test and the ones still under way are listed by flags.
+    int toTest[kMaxTracks], underWay[kMaxTracks];
+    int testCount = 0, keptCount = 0;
     for (int t = 0; t < trackCount; ++t) {
-        // Slot t is either moved down unchanged or left behind: it can be worked on in place.
-        EdgeTrack& tr = tracks[t];
-        if (tr.state == 1 && !tr.finished) {
-            if (kept != t)
-                tracks[kept] = tr;
-            ++kept;
-            continue;
-        }
-        if (tr.state != 1 || tr.length < kMinLeg || !FewMisses(tr) || legs >= kDmMaxCandidates || full())
-            continue;
-        // The cheap tests first: the solid-line test walks the whole leg twice.
-        if (tr.length < kBandRows && !options.findLightOnDark && !ThinBarBeside(image, tr))
-            continue;
-        if (options.measuredContrast && !RoomForFoot(image, tr))
-            continue;
-        const int level = std::max(tr.headLevel, tr.tailLevel);
-        if (!SolidTrack(image, tr, LevelThreshold(level), false))
-            continue;
-        ++legs;
-        buildCandidates(tr);
+        const EdgeTrack& tr = tracks[t];
+        const int inUse = tr.state == 1, ended = tr.finished != 0;
+        toTest[testCount] = t;
+        testCount += inUse & ended & (tr.length >= kMinLeg) & FewMisses(tr);
+        underWay[keptCount] = t;
+        keptCount += inUse & !ended;
     }
-    trackCount = kept;
+    for (int k = 0, legs = 0; k < testCount && legs < kDmMaxCandidates && !full(); ++k)
+        legs += testLeg(tracks[toTest[k]]);
+    // The tracks under way move down, in order, over the slots of those that ended.
+    for (int k = 0; k < keptCount; ++k)
+        if (underWay[k] != k)
+            tracks[k] = tracks[underWay[k]];
+    trackCount = keptCount;
+}
+
+bool Search::testLeg(EdgeTrack& tr)
+{
+    // The cheap tests first: the solid-line test walks the whole leg twice.
+    if (tr.length < kBandRows && !options.findLightOnDark && !ThinBarBeside(image, tr))
+        return false;
+    if (options.measuredContrast && !RoomForFoot(image, tr))
+        return false;
+    const int level = std::max(tr.headLevel, tr.tailLevel);
+    if (!SolidTrack(image, tr, LevelThreshold(level), false))
+        return false;
+    buildCandidates(tr);
+    return true;
 }
 
 void Search::buildCandidates(EdgeTrack& leg)
