@@ -27,56 +27,32 @@ struct RunPixels {
     int operator()(int k) const { return v[Step == 1 ? k : k * stride]; }
 };
 
-// The gradient centroid of the run from i to l, in 16ths of a pixel. Steps
-// are weighted by their place within the run: a bridged reversal makes the
-// steps add up to more than the contrast, and weights counted from the row's
-// start would then push the edge right in proportion to where the run lies.
-// A run is at most kMaxEdgeRun long, so the sum fits in 32 bits.
+// The steps of the run from i to l weighted by their place within it: a
+// bridged reversal makes the steps add up to more than the contrast, and
+// weights counted from the row's start would then push the edge right in
+// proportion to where the run lies. A run is at most kMaxEdgeRun long, so
+// the sum fits in 32 bits.
 template <class Pixels>
-[[gnu::always_inline]] inline int Centroid(const Pixels& at, int i, int l, int contrast)
+[[gnu::always_inline]] inline int WeightedSteps(const Pixels& at, int i, int l)
 {
     int sum = 0;
     for (int w = 1; w < l - i; ++w)  // the first step weighs nothing
         sum += std::abs(at(i + w) - at(i + w + 1)) * w;
-    return 16 * i + (contrast > 0 ? 16 * sum / contrast : 0) + 8;
+    return sum;
 }
 
-// The pixels k <= p < k + m (0 <= m <= 16) added up; 16 bytes from k must be readable.
+// The gradient centroid of the run from i to l, in 16ths of a pixel.
+template <class Pixels>
+[[gnu::always_inline]] inline int Centroid(const Pixels& at, int i, int l, int contrast)
+{
+    return 16 * i + (contrast > 0 ? 16 * WeightedSteps(at, i, l) / contrast : 0) + 8;
+}
+
 #ifdef __SSE2__
 // kLeadingBytes + 16 - m: m bytes of all ones, then zeros.
 alignas(32) inline constexpr uint8_t kLeadingBytes[32] = {255, 255, 255, 255, 255, 255, 255, 255,
                                                           255, 255, 255, 255, 255, 255, 255, 255};
-
-[[gnu::always_inline]] inline int PixelSum(const uint8_t* v, int k, int m)
-{
-    const __m128i mask = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kLeadingBytes + 16 - m));
-    const __m128i pixels = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(v + k)), mask);
-    const __m128i sums = _mm_sad_epu8(pixels, _mm_setzero_si128());
-    return _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8));
-}
-#else
-[[gnu::always_inline]] inline int PixelSum(const uint8_t* v, int k, int m)
-{
-    int sum = 0;
-    for (int p = k; p < k + m; ++p)
-        sum += v[p];
-    return sum;
-}
 #endif
-
-// The centroid of a run whose every step goes the run's way (its contrast is
-// then above 0), its pixels side by side with 16 readable bytes after the
-// run's first: the weighted steps add up, by parts, to (l - i - 1) times the
-// last pixel less the pixels between the ends, one sum without a loop whose
-// length the branch predictor would have to guess.
-template <int Dir>
-[[gnu::always_inline]] inline int MonotoneCentroid(const uint8_t* v, int i, int l, int contrast)
-{
-    if (l - i - 1 > 16)
-        return Centroid(RunPixels<1>{v, 1}, i, l, contrast);
-    const int sum = Dir * ((l - i - 1) * v[l] - PixelSum(v, i + 1, l - i - 1));
-    return 16 * i + 16 * sum / contrast + 8;
-}
 
 [[gnu::always_inline]] inline int WindowThreshold(int t, int level)
 {
@@ -190,6 +166,70 @@ struct EdgeArray {
     void operator()(const RunEdge& e, int k) const { out[k] = e; }
 };
 
+// The runs the pixel-by-pixel walk takes, found from the masks at once. A
+// bridged pixel l + 1 always continues the run (rising: v[l + 2] > v[l] >=
+// v[l + 1], and v[l + 1] <= v[l] is not above the maximum level; falling
+// likewise), so a run from i ends at the first pixel past i that neither
+// steps on nor bridges: l = i + 1 + lowest clear bit of cont from i + 1.
+// The walk passes over every start within (i, l): a start is taken when no
+// start lies between it and the last pixel before it that stops runs, which
+// one carry through each stretch of cont marks.
+struct WindowRuns {
+    uint64_t starts;  // the runs' first pixels, in order
+    uint64_t cont;    // pixels a run goes on from, by one step or by a bridge
+};
+
+template <int Dir>
+[[gnu::always_inline]] inline WindowRuns RunsOf(const WindowMasks& m, int n, int lastStart)
+{
+    // step1 has no bit past n - 2 (2 <= n <= 64, lastStart >= 0): the shift stays below 64.
+    const uint64_t starts =
+        (Dir > 0 ? m.step1 : m.step1 & ~m.bright) & ((uint64_t{2} << std::min(lastStart, n - 2)) - 1);
+    // A rising run ends at its first pixel above the maximum level, so it
+    // goes on from no such pixel (nor bridges one: a bridged pixel is not
+    // above the one before it).
+    const uint64_t cont = Dir > 0 ? (m.step1 | m.step2) & ~m.bright : m.step1 | m.step2;
+    // The pixels right after a start that go on: the carry from the lowest
+    // one in each stretch of cont clears the stretch up to its end, and
+    // every start within those pixels is passed over. cont has no bit past
+    // n - 2, so the carry stays within the word.
+    const uint64_t seeds = (starts << 1) & cont;
+    const uint64_t passed = (cont & ~(cont + seeds)) | seeds;
+    return WindowRuns{starts & ~passed, cont};
+}
+
+// The end of the run from i (at most 62): its first pixel past i that stops runs.
+[[gnu::always_inline]] inline int RunEnd(const WindowRuns& r, int i)
+{
+    return i + 1 + LowestBit(~(r.cont >> (i + 1)));
+}
+
+// WeightedSteps of a run whose pixels lie side by side, 16 bytes from i + 2
+// readable. Runs of up to 17 pixels (nearly all) take one absolute
+// difference of 16 pixel pairs, with no branch on whether the run bridges a
+// pixel.
+[[gnu::always_inline]] inline int RowWeightedSteps(const uint8_t* v, int i, int l)
+{
+    const int m = l - i - 1;
+#ifdef __SSE2__
+    if (m <= 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + i + 1));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + i + 2));
+        const __m128i mask = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kLeadingBytes + 16 - m));
+        const __m128i d = _mm_and_si128(_mm_or_si128(_mm_subs_epu8(a, b), _mm_subs_epu8(b, a)), mask);
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i low = _mm_madd_epi16(_mm_unpacklo_epi8(d, zero), _mm_setr_epi16(1, 2, 3, 4, 5, 6, 7, 8));
+        const __m128i high =
+            _mm_madd_epi16(_mm_unpackhi_epi8(d, zero), _mm_setr_epi16(9, 10, 11, 12, 13, 14, 15, 16));
+        __m128i sum = _mm_add_epi32(low, high);
+        sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(1, 0, 3, 2)));
+        sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(2, 3, 0, 1)));
+        return _mm_cvtsi128_si32(sum);
+    }
+#endif
+    return WeightedSteps(RunPixels<1>{v, 1}, i, l);
+}
+
 // The pixel-by-pixel finder's result from the masks: a run starts where the
 // direction's step does, goes on over single steps and bridges one pixel
 // where the step of two continues it. Each edge is handed to take with its
@@ -198,41 +238,18 @@ template <int Dir, class Take>
 [[gnu::always_inline]] inline int MaskedWindowEdges(const uint8_t* v, int n, int maxLevel, int t, Take&& take, int max,
                                                     int lastStart)
 {
-    const WindowMasks m = MasksOf<Dir>(v, n, maxLevel);
-    // step1 has no bit past n - 2 (2 <= n <= 64, lastStart >= 0): the shift stays below 64.
-    const uint64_t starts =
-        (Dir > 0 ? m.step1 : m.step1 & ~m.bright) & ((uint64_t{2} << std::min(lastStart, n - 2)) - 1);
-    // A rising run ends at its first pixel above the maximum level, so it
-    // goes on from no such pixel (nor bridges one: a bridged pixel is not
-    // above the one before it).
-    const uint64_t on1 = Dir > 0 ? m.step1 & ~m.bright : m.step1;
-    const uint64_t on2 = Dir > 0 ? m.step2 & ~m.bright : m.step2;
+    const WindowRuns r = RunsOf<Dir>(MasksOf<Dir>(v, n, maxLevel), n, lastStart);
     const RunPixels<1> at{v, 1};
     int count = 0;
-    int i = 0;
-    while (count < max) {
-        // i is the end of the last run, at most 63.
-        const uint64_t ahead = starts & (~uint64_t{0} << i);
-        if (ahead == 0)
-            break;
-        i = LowestBit(ahead);
-        // A set bit at l means l + 1 (step2: l + 2) is inside the window: l stays below 64.
-        int l = i + 1;
-        bool monotone = true;  // no pixel bridged: every step strictly goes the run's way
-        for (;;) {
-            l += LowestBit(~(on1 >> l));
-            if ((on2 >> l & 1) == 0)
-                break;
-            l += 2;
-            monotone = false;
-        }
+    for (uint64_t runs = r.starts; runs != 0 && count < max; runs &= runs - 1) {
+        const int i = LowestBit(runs);
+        const int l = RunEnd(r, i);
         if (KeptWindowEdge<Dir>(at, i, l, t)) {
-            // A sum from i + 1 ends within the window's padding.
+            // The steps' sum reads from i + 1 to within the window's padding.
             const int contrast = std::abs(v[l] - v[i]);
-            const int position = monotone ? MonotoneCentroid<Dir>(v, i, l, contrast) : Centroid(at, i, l, contrast);
+            const int position = 16 * i + 16 * RowWeightedSteps(v, i, l) / contrast + 8;
             take(WindowEdge<Dir>(at, i, l, position), count++);
         }
-        i = l;
     }
     return count;
 }
