@@ -166,16 +166,14 @@ struct EdgeArray {
     void operator()(const RunEdge& e, int k) const { out[k] = e; }
 };
 
-// The runs the pixel-by-pixel walk takes, found from the masks at once. A
-// bridged pixel l + 1 always continues the run (rising: v[l + 2] > v[l] >=
-// v[l + 1], and v[l + 1] <= v[l] is not above the maximum level; falling
-// likewise), so a run from i ends at the first pixel past i that neither
-// steps on nor bridges: l = i + 1 + lowest clear bit of cont from i + 1.
-// The walk passes over every start within (i, l): a start is taken when no
-// start lies between it and the last pixel before it that stops runs, which
-// one carry through each stretch of cont marks.
+// Where the pixel-by-pixel walk's runs start and go on. A bridged pixel
+// l + 1 always continues the run (rising: v[l + 2] > v[l] >= v[l + 1], and
+// v[l + 1] <= v[l] is not above the maximum level; falling likewise), so a
+// run from i ends at the first pixel past i that neither steps on nor
+// bridges, found with one bit search instead of a walk whose steps the
+// branch predictor would have to guess.
 struct WindowRuns {
-    uint64_t starts;  // the runs' first pixels, in order
+    uint64_t starts;  // pixels a run may start from
     uint64_t cont;    // pixels a run goes on from, by one step or by a bridge
 };
 
@@ -188,14 +186,7 @@ template <int Dir>
     // A rising run ends at its first pixel above the maximum level, so it
     // goes on from no such pixel (nor bridges one: a bridged pixel is not
     // above the one before it).
-    const uint64_t cont = Dir > 0 ? (m.step1 | m.step2) & ~m.bright : m.step1 | m.step2;
-    // The pixels right after a start that go on: the carry from the lowest
-    // one in each stretch of cont clears the stretch up to its end, and
-    // every start within those pixels is passed over. cont has no bit past
-    // n - 2, so the carry stays within the word.
-    const uint64_t seeds = (starts << 1) & cont;
-    const uint64_t passed = (cont & ~(cont + seeds)) | seeds;
-    return WindowRuns{starts & ~passed, cont};
+    return WindowRuns{starts, Dir > 0 ? (m.step1 | m.step2) & ~m.bright : m.step1 | m.step2};
 }
 
 // The end of the run from i (at most 62): its first pixel past i that stops runs.
@@ -241,9 +232,13 @@ template <int Dir, class Take>
     const WindowRuns r = RunsOf<Dir>(MasksOf<Dir>(v, n, maxLevel), n, lastStart);
     const RunPixels<1> at{v, 1};
     int count = 0;
-    for (uint64_t runs = r.starts; runs != 0 && count < max; runs &= runs - 1) {
-        const int i = LowestBit(runs);
-        const int l = RunEnd(r, i);
+    // l is the end of the last run: the next one starts there or beyond.
+    for (int l = 0; count < max;) {
+        const uint64_t ahead = r.starts & (~uint64_t{0} << l);
+        if (ahead == 0)
+            break;
+        const int i = LowestBit(ahead);
+        l = RunEnd(r, i);
         if (KeptWindowEdge<Dir>(at, i, l, t)) {
             // The steps' sum reads from i + 1 to within the window's padding.
             const int contrast = std::abs(v[l] - v[i]);
