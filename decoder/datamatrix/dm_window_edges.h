@@ -3,6 +3,7 @@
 // a tenth less than as a call.
 #pragma once
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -121,7 +122,8 @@ template <int Dir>
     uint64_t step1 = 0, step2 = 0, bright = 0;
     const int top = std::clamp(maxLevel, 0, 255);
 #ifdef __SSE2__
-    const __m128i level = Signed(_mm_set1_epi8(static_cast<char>(top)));
+    // Flipped and spread by one multiplication: a byte broadcast is several shuffles.
+    const __m128i level = _mm_set1_epi32(static_cast<int>((static_cast<uint32_t>(top) ^ 0x80) * 0x01010101u));
     const auto block = [&](int k, uint64_t& s1, uint64_t& s2, uint64_t& br) {
         const auto at = [&](int d) { return Signed(_mm_loadu_si128(reinterpret_cast<const __m128i*>(v + k + d))); };
         const __m128i a = at(0), b = at(1), c = at(2);
@@ -221,6 +223,16 @@ template <int Dir>
     return WeightedSteps(RunPixels<1>{v, 1}, i, l);
 }
 
+// 2^40 / c rounded down, plus one, for c from 1 to 255: x * it >> 40 is
+// x / c for every x below 2^40 / 255 (more than 2^32), one multiplication
+// instead of a division.
+inline constexpr std::array<uint64_t, 256> kContrastReciprocals = [] {
+    std::array<uint64_t, 256> r{};
+    for (uint64_t c = 1; c < 256; ++c)
+        r[c] = (uint64_t{1} << 40) / c + 1;
+    return r;
+}();
+
 // The pixel-by-pixel finder's result from the masks: a run starts where the
 // direction's step does, goes on over single steps and bridges one pixel
 // where the step of two continues it. Each edge is handed to take with its
@@ -242,7 +254,8 @@ template <int Dir, class Take>
         if (KeptWindowEdge<Dir>(at, i, l, t)) {
             // The steps' sum reads from i + 1 to within the window's padding.
             const int contrast = std::abs(v[l] - v[i]);
-            const int position = 16 * i + 16 * RowWeightedSteps(v, i, l) / contrast + 8;
+            const uint64_t steps = 16 * static_cast<uint64_t>(RowWeightedSteps(v, i, l));
+            const int position = 16 * i + static_cast<int>(steps * kContrastReciprocals[contrast] >> 40) + 8;
             take(WindowEdge<Dir>(at, i, l, position), count++);
         }
     }
