@@ -95,9 +95,11 @@ constexpr int kMaskedWindowMax = 64;
 constexpr int kMaskedWindowPadding = 18;  // the widest load starts 2 past a 16-pixel block
 
 // Bit p is set where the window's pixel p continues the direction to pixel
-// p + 1 (step1) or p + 2 (step2), and where it lies above the maximum level.
+// p + 1 (step1) or p + 2 (step2), where it lies above the maximum level, and
+// where pixel p + 1 lies at least the threshold beyond it in the direction
+// (reach1; every bit where the threshold depends on the level).
 struct WindowMasks {
-    uint64_t step1, step2, bright;
+    uint64_t step1, step2, bright, reach1;
 };
 
 #ifdef __SSE2__
@@ -113,34 +115,51 @@ struct WindowMasks {
 {
     return static_cast<uint64_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(a, b)));
 }
+
+// Bit p where byte p of to lies at least byte p of by above byte p of from (bytes as they are).
+[[gnu::always_inline]] inline uint64_t RisesBy(__m128i from, __m128i to, __m128i by)
+{
+    const __m128i shortOf = _mm_subs_epu8(by, _mm_subs_epu8(to, from));
+    return static_cast<uint64_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(shortOf, _mm_setzero_si128())));
+}
 #endif
+
+// The threshold every edge's contrast must reach, 0 where it depends on the edge's level.
+[[gnu::always_inline]] inline int FixedThreshold(int t)
+{
+    return t > 0 && t < 256 ? t : 0;
+}
 
 // v holds the window's n pixels and kMaskedWindowPadding readable bytes more.
 template <int Dir>
-[[gnu::always_inline]] inline WindowMasks MasksOf(const uint8_t* v, int n, int maxLevel)
+[[gnu::always_inline]] inline WindowMasks MasksOf(const uint8_t* v, int n, int maxLevel, int t)
 {
-    uint64_t step1 = 0, step2 = 0, bright = 0;
+    uint64_t step1 = 0, step2 = 0, bright = 0, reach1 = 0;
     const int top = std::clamp(maxLevel, 0, 255);
 #ifdef __SSE2__
     // Flipped and spread by one multiplication: a byte broadcast is several shuffles.
     const __m128i level = _mm_set1_epi32(static_cast<int>((static_cast<uint32_t>(top) ^ 0x80) * 0x01010101u));
-    const auto block = [&](int k, uint64_t& s1, uint64_t& s2, uint64_t& br) {
-        const auto at = [&](int d) { return Signed(_mm_loadu_si128(reinterpret_cast<const __m128i*>(v + k + d))); };
-        const __m128i a = at(0), b = at(1), c = at(2);
-        s1 = Dir > 0 ? Above(b, a) : Above(a, b);
-        s2 = Dir > 0 ? Above(c, a) : Above(a, c);
-        br = Above(a, level);
+    const __m128i threshold = _mm_set1_epi8(static_cast<char>(FixedThreshold(t)));
+    const auto block = [&](int k, uint64_t& s1, uint64_t& s2, uint64_t& br, uint64_t& r1) {
+        const auto at = [&](int d) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + k + d)); };
+        const __m128i a = at(0), b = at(1);
+        const __m128i sa = Signed(a), sb = Signed(b), sc = Signed(at(2));
+        s1 = Dir > 0 ? Above(sb, sa) : Above(sa, sb);
+        s2 = Dir > 0 ? Above(sc, sa) : Above(sa, sc);
+        br = Above(sa, level);
+        r1 = Dir > 0 ? RisesBy(a, b, threshold) : RisesBy(b, a, threshold);
     };
     // Most track windows are one block: it needs no loop and no shifts.
     if (n <= 16) {
-        block(0, step1, step2, bright);
+        block(0, step1, step2, bright, reach1);
     } else {
         for (int k = 0; k < n; k += 16) {
-            uint64_t s1, s2, br;
-            block(k, s1, s2, br);
+            uint64_t s1, s2, br, r1;
+            block(k, s1, s2, br, r1);
             step1 |= s1 << k;
             step2 |= s2 << k;
             bright |= br << k;
+            reach1 |= r1 << k;
         }
     }
 #else
@@ -148,13 +167,16 @@ template <int Dir>
         step1 |= uint64_t{(v[p + 1] - v[p]) * Dir > 0} << p;
         step2 |= uint64_t{(v[p + 2] - v[p]) * Dir > 0} << p;
         bright |= uint64_t{v[p] > top} << p;
+        reach1 |= uint64_t{(v[p + 1] - v[p]) * Dir >= FixedThreshold(t)} << p;
     }
 #endif
     if (maxLevel < 0)
         bright = ~uint64_t{0};
-    // One mask of the window's pixels gives all three: a step needs the pixel it goes to.
+    // One mask of the window's pixels gives the steps and the bright pixels:
+    // a step needs the pixel it goes to. reach1 is looked at for runs only,
+    // which lie within.
     const uint64_t inside = n >= 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1;
-    return WindowMasks{step1 & (inside >> 1), step2 & (inside >> 2), bright & inside};
+    return WindowMasks{step1 & (inside >> 1), step2 & (inside >> 2), bright & inside, reach1};
 }
 
 [[gnu::always_inline]] inline int LowestBit(uint64_t mask)
@@ -175,7 +197,7 @@ struct EdgeArray {
 // bridges, found with one bit search instead of a walk whose steps the
 // branch predictor would have to guess.
 struct WindowRuns {
-    uint64_t starts;  // pixels a run may start from
+    uint64_t starts;  // pixels a run that may be kept starts from
     uint64_t cont;    // pixels a run goes on from, by one step or by a bridge
 };
 
@@ -188,7 +210,13 @@ template <int Dir>
     // A rising run ends at its first pixel above the maximum level, so it
     // goes on from no such pixel (nor bridges one: a bridged pixel is not
     // above the one before it).
-    return WindowRuns{starts, Dir > 0 ? (m.step1 | m.step2) & ~m.bright : m.step1 | m.step2};
+    const uint64_t cont = Dir > 0 ? (m.step1 | m.step2) & ~m.bright : m.step1 | m.step2;
+    // A run of one step is never kept when the step is short of the
+    // threshold. Such runs are many on any picture and kept or not at
+    // random; left out here, they cost no guessed branch. No start lies
+    // within them, so the walk goes on as from their end.
+    const uint64_t weakSteps = ~(cont >> 1) & ~m.reach1;
+    return WindowRuns{starts & ~weakSteps, cont};
 }
 
 // The end of the run from i (at most 62): its first pixel past i that stops runs.
@@ -241,7 +269,7 @@ template <int Dir, class Take>
 [[gnu::always_inline]] inline int MaskedWindowEdges(const uint8_t* v, int n, int maxLevel, int t, Take&& take, int max,
                                                     int lastStart)
 {
-    const WindowRuns r = RunsOf<Dir>(MasksOf<Dir>(v, n, maxLevel), n, lastStart);
+    const WindowRuns r = RunsOf<Dir>(MasksOf<Dir>(v, n, maxLevel, t), n, lastStart);
     const RunPixels<1> at{v, 1};
     int count = 0;
     // l is the end of the last run: the next one starts there or beyond.
