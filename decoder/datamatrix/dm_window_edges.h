@@ -219,7 +219,7 @@ template <int Dir>
     return WindowRuns{starts & ~weakSteps, cont};
 }
 
-// The end of the run from i (at most 62): its first pixel past i that stops runs.
+// The end of the run from i (a start, so at most 62): its first pixel past i that stops runs.
 [[gnu::always_inline]] inline int RunEnd(const WindowRuns& r, int i)
 {
     return i + 1 + LowestBit(~(r.cont >> (i + 1)));
