@@ -48,6 +48,13 @@ int CountProfileTransitions(const uint8_t* samples, int n, int t);
 // is a first guess, not a found edge, and the tilts are also tried around
 // it. Returns the best score (0 when nothing was searched).
 int RefineLegEdge(Point* a, Point* b, Point inner, int range, int reach = 0, bool guessed = false);
+// The edge on a cross line whose samples rise from inside to outside (a
+// dark finder's; a light one's samples are turned over first): the
+// strongest monotone rising run, or among runs nearly as strong the one
+// nearest the line's middle. Steps into white (255) end a run; only runs
+// climbing more than 10 count. Its centroid of steps, in samples, or -1 for
+// none. Reads 16 bytes beyond the samples.
+double RisingEdgeNearMiddle(const uint8_t* samples, int n);
 // Refines the line a-b by edge votes; inner lies inside the symbol and
 // polarity 1 means a dark finder. 1 and the line, or 0 and the line through a, b.
 int RefineLineByVotes(Point a, Point b, int divisor, Point inner, int polarity, DmLine* line);
