@@ -124,9 +124,11 @@ struct TurnFinder {
 
     // The turns among the next `steps` (at most 64) steps from s. Reads 16
     // bytes beyond the last step.
-    uint64_t next(const uint8_t* s, int steps)
+    uint64_t next(const uint8_t* s, int steps) { return turnsOf(StepsFrom(s, steps)); }
+
+    // The turns among the next 64 steps, given as masks.
+    uint64_t turnsOf(StepMasks m)
     {
-        const StepMasks m = StepsFrom(s, steps);
         const uint64_t flat = ~(m.up | m.down);
         const uint64_t turns =
             (m.down & Following((m.up << 1) | lastUp, flat)) | (m.up & Following((m.down << 1) | lastDown, flat));
@@ -227,17 +229,97 @@ bool CpuHasShuffleAndPopcount()
     return _mm_cvtsi128_si32(sum) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(sum, sum));
 }
 
+bool CpuHasByteCompress()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+           __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512vbmi2") &&
+           __builtin_cpu_supports("popcnt");
+}
+
+// For each lane the one before it: lane k takes lane k - 1.
+struct PreviousLanes {
+    uint8_t lane[64];
+
+    constexpr PreviousLanes() : lane()
+    {
+        for (int k = 1; k < 64; ++k)
+            lane[k] = static_cast<uint8_t>(k - 1);
+    }
+};
+constexpr PreviousLanes kPreviousLanes;
+
+// Where the processor compresses bytes by a mask, the turn samples of 64
+// steps are packed by one instruction and the steps between them
+// thresholded and summed 64 at a time, in registers. Reads no byte beyond
+// the profile.
+[[gnu::target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,popcnt")]] int ProfileEnergyCompressed(const uint8_t* s, int n,
+                                                                                              int t)
+{
+    const __m512i previous = _mm512_loadu_si512(kPreviousLanes.lane);
+    const __m512i threshold = _mm512_set1_epi8(static_cast<char>(std::max(t, 0)));
+    __m512i sum = _mm512_setzero_si512();
+    TurnFinder finder;
+    int from = s[0];  // the last turn so far
+    for (int i = 0; i < n - 1; i += 64) {
+        const int steps = std::min(n - 1 - i, 64);
+        const __mmask64 valid = steps == 64 ? ~__mmask64{0} : (__mmask64{1} << steps) - 1;
+        const __m512i here = _mm512_maskz_loadu_epi8(valid, s + i);
+        const __m512i next = _mm512_maskz_loadu_epi8(valid, s + i + 1);
+        const uint64_t turns = finder.turnsOf(StepMasks{_mm512_cmpgt_epu8_mask(next, here) & valid,
+                                                        _mm512_cmplt_epu8_mask(next, here) & valid});
+        const __m512i packed = _mm512_maskz_compress_epi8(turns, here);
+        // Each turn against the one before it, the first against `from`.
+        const __m512i before =
+            _mm512_mask_permutexvar_epi8(_mm512_set1_epi8(static_cast<char>(from)), ~__mmask64{1}, previous, packed);
+        const __m512i step = _mm512_or_si512(_mm512_subs_epu8(packed, before), _mm512_subs_epu8(before, packed));
+        const int count = __builtin_popcountll(turns);
+        const __mmask64 turnLanes = count == 64 ? ~__mmask64{0} : (__mmask64{1} << count) - 1;
+        const __mmask64 counted = _mm512_cmpge_epu8_mask(step, threshold) & turnLanes;
+        sum = _mm512_add_epi64(sum, _mm512_sad_epu8(_mm512_maskz_mov_epi8(counted, step), _mm512_setzero_si512()));
+        from = turns != 0 ? s[i + 63 - __builtin_clzll(turns)] : from;
+    }
+    alignas(64) int64_t sums[8];
+    _mm512_store_si512(sums, sum);
+    int64_t energy = 0;
+    for (const int64_t part : sums)
+        energy += part;
+    return static_cast<int>(energy) + Counted(std::abs(s[n - 1] - from), t);
+}
+
 #endif
+
+// The energy paths: 0 every processor's, 1 with a byte shuffle, 2 with a
+// byte compression.
+constexpr int kEnergyPathCount = 3;
+
+bool HasEnergyPath(int path)
+{
+#ifdef BARVEX_DM_SHUFFLE_ENERGY
+    static const bool shuffle = CpuHasShuffleAndPopcount(), compress = CpuHasByteCompress();
+    return path == 0 || (path == 1 && shuffle) || (path == 2 && compress);
+#else
+    return path == 0;
+#endif
+}
+
+// Reads 16 bytes beyond the profile.
+int EnergyOnPath(int path, const uint8_t* s, int n, int t)
+{
+#ifdef BARVEX_DM_SHUFFLE_ENERGY
+    if (path == 2)
+        return ProfileEnergyCompressed(s, n, t);
+    if (path == 1)
+        return ProfileEnergyPacked(s, n, t);
+#endif
+    return ProfileEnergyByTurns(s, n, t);
+}
 
 // Reads 16 bytes beyond the profile.
 int ProfileEnergy(const uint8_t* s, int n, int t)
 {
-#ifdef BARVEX_DM_SHUFFLE_ENERGY
-    static const bool packed = CpuHasShuffleAndPopcount();
-    if (packed)
-        return ProfileEnergyPacked(s, n, t);
-#endif
-    return ProfileEnergyByTurns(s, n, t);
+    static const int fastest = HasEnergyPath(2) ? 2 : HasEnergyPath(1) ? 1 : 0;
+    return EnergyOnPath(fastest, s, n, t);
 }
 
 // count samples from pixel on, each `step` further (four at a time: a
@@ -550,9 +632,11 @@ int SampleLineByStretches(const WorkingImage& image, Point p, Point q, uint8_t* 
 
 }  // namespace
 
-int ProfileEnergyBaseline(const uint8_t* samples, int n, int t)
+int ProfileEnergyOnPath(int path, const uint8_t* samples, int n, int t)
 {
-    return n < 2 ? 0 : ProfileEnergyByTurns(samples, n, t);
+    if (path < 0 || path >= kEnergyPathCount || !HasEnergyPath(path))
+        return -1;
+    return n < 2 ? 0 : EnergyOnPath(path, samples, n, t);
 }
 
 int SampleLineLimited(int x0, int y0, int x1, int y1, uint8_t* out)

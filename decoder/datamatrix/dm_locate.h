@@ -35,10 +35,11 @@ int SampleLineLimited(int x0, int y0, int x1, int y1, uint8_t* out);
 
 // Sum of the grey steps of at least t along the line, monotone runs merged.
 int LineEdgeEnergy(Point p, Point q, int t);
-// LineEdgeEnergy's sum over n samples by the path every processor runs (the
-// energy takes a faster one where the processor has it). Reads 16 bytes
+// LineEdgeEnergy's sum over n samples by one of its paths: 0 the one every
+// processor runs, 1 and 2 faster ones (the energy takes the fastest the
+// processor has); -1 where the processor lacks the path. Reads 16 bytes
 // beyond the samples.
-int ProfileEnergyBaseline(const uint8_t* samples, int n, int t);
+int ProfileEnergyOnPath(int path, const uint8_t* samples, int n, int t);
 // Falls and rises of at least t in a sample run.
 int CountProfileTransitions(const uint8_t* samples, int n, int t);
 

@@ -288,9 +288,13 @@ TEST_F(EdgeEnergy, NoisyProfilesOfEveryLengthMatchTheRunByRunSum)
                 const int want = ReferenceEnergy(part, t);
                 ASSERT_EQ(LineEdgeEnergy(Point{0, 1}, Point{last, 1}, t), want)
                     << "round " << round << " last " << last << " t " << t;
-                // The path of processors without the faster one, run here too.
-                ASSERT_EQ(ProfileEnergyBaseline(padded.data(), last + 1, t), want)
-                    << "baseline, round " << round << " last " << last << " t " << t;
+                // Every path this processor has, not only the fastest.
+                for (int path = 0; path < 3; ++path) {
+                    const int energy = ProfileEnergyOnPath(path, padded.data(), last + 1, t);
+                    if (energy >= 0 || path == 0) {
+                        ASSERT_EQ(energy, want) << "path " << path << ", round " << round << " last " << last << " t " << t;
+                    }
+                }
             }
         }
     }
