@@ -61,8 +61,10 @@ Point MoveAlong(Point from, Point to, double distance)
 namespace {
 
 // The least points per stretch (see SampleLineByStretches) for which a
-// line is sampled stretch by stretch.
-constexpr int64_t kMinStretch = 4;
+// line is sampled stretch by stretch: below, the gather costs less (a column
+// stretch costs more than a row stretch).
+constexpr int64_t kMinRowStretch = 3;
+constexpr int64_t kMinColumnStretch = 5;
 
 // The step of a run counts when it is at least t.
 inline int Counted(int step, int t)
@@ -576,7 +578,7 @@ int SampleLineByStretches(const WorkingImage& image, Point p, Point q, uint8_t* 
     const int64_t major = std::max(ax, ay), minor = std::min(ax, ay);
     // Stretches of a point or two cost more than the gather; a line cut at
     // the sample limit is left to it too.
-    if (minor == 0 || major < kMinStretch * minor || major >= kSampleLineLimit)
+    if (minor == 0 || major < (ax >= ay ? kMinRowStretch : kMinColumnStretch) * minor || major >= kSampleLineLimit)
         return 0;
     const int count = static_cast<int>(major + 1);
     const int stepX = dx < 0 ? -1 : 1;

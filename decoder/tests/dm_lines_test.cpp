@@ -317,7 +317,7 @@ uint8_t Scrambled(int x, int y)
 TEST_F(EdgeEnergy, LinesNearAnAxisWalkTheirBresenhamPixelsUpToTheBorder)
 {
     // Near an axis a line keeps to one row (or column) for a stretch of
-    // points: stretches of four pixels to past sixteen, first and last
+    // points: stretches of three pixels to past sixteen, first and last
     // stretches cut short, all eight directions, and lines that end on,
     // beside or a few pixels off each border of the image.
     const int width = 160, height = 120;
@@ -328,7 +328,7 @@ TEST_F(EdgeEnergy, LinesNearAnAxisWalkTheirBresenhamPixelsUpToTheBorder)
         ASSERT_EQ(LineEdgeEnergy(Point{x0, y0}, Point{x1, y1}, 1), want) << x0 << "," << y0 << " -> " << x1 << "," << y1;
     };
     for (const int major : {4, 9, 16, 17, 33, 64, 65, 100})
-        for (const int stretch : {4, 5, 7, 15, 16, 17, 40})
+        for (const int stretch : {3, 4, 5, 7, 15, 16, 17, 40})
             for (int direction = 0; direction < 8; ++direction) {
                 const int minor = std::max(1, major / stretch);
                 const int along = direction & 1 ? -major : major, across = direction & 2 ? -minor : minor;
