@@ -292,36 +292,38 @@ constexpr PreviousLanes kPreviousLanes;
 #endif
 
 // The energy paths: 0 every processor's, 1 with a byte shuffle, 2 with a
-// byte compression.
+// byte compression; null where the processor lacks one. Each reads 16
+// bytes beyond the profile.
+using EnergyPath = int (*)(const uint8_t* s, int n, int t);
 constexpr int kEnergyPathCount = 3;
 
-bool HasEnergyPath(int path)
-{
-#ifdef BARVEX_DM_SHUFFLE_ENERGY
-    static const bool shuffle = CpuHasShuffleAndPopcount(), compress = CpuHasByteCompress();
-    return path == 0 || (path == 1 && shuffle) || (path == 2 && compress);
-#else
-    return path == 0;
-#endif
-}
+struct EnergyPaths {
+    EnergyPath path[kEnergyPathCount] = {};
 
-// Reads 16 bytes beyond the profile.
-int EnergyOnPath(int path, const uint8_t* s, int n, int t)
-{
+    EnergyPaths()
+    {
+        path[0] = ProfileEnergyByTurns;
 #ifdef BARVEX_DM_SHUFFLE_ENERGY
-    if (path == 2)
-        return ProfileEnergyCompressed(s, n, t);
-    if (path == 1)
-        return ProfileEnergyPacked(s, n, t);
+        if (CpuHasShuffleAndPopcount())
+            path[1] = ProfileEnergyPacked;
+        if (CpuHasByteCompress())
+            path[2] = ProfileEnergyCompressed;
 #endif
-    return ProfileEnergyByTurns(s, n, t);
+    }
+    EnergyPath fastest() const { return path[2] ? path[2] : path[1] ? path[1] : path[0]; }
+};
+
+const EnergyPaths& AvailableEnergyPaths()
+{
+    static const EnergyPaths paths;
+    return paths;
 }
 
 // Reads 16 bytes beyond the profile.
 int ProfileEnergy(const uint8_t* s, int n, int t)
 {
-    static const int fastest = HasEnergyPath(2) ? 2 : HasEnergyPath(1) ? 1 : 0;
-    return EnergyOnPath(fastest, s, n, t);
+    static const EnergyPath fastest = AvailableEnergyPaths().fastest();
+    return fastest(s, n, t);
 }
 
 // count samples from pixel on, each `step` further (four at a time: a
@@ -636,9 +638,9 @@ int SampleLineByStretches(const WorkingImage& image, Point p, Point q, uint8_t* 
 
 int ProfileEnergyOnPath(int path, const uint8_t* samples, int n, int t)
 {
-    if (path < 0 || path >= kEnergyPathCount || !HasEnergyPath(path))
+    if (path < 0 || path >= kEnergyPathCount || AvailableEnergyPaths().path[path] == nullptr)
         return -1;
-    return n < 2 ? 0 : EnergyOnPath(path, samples, n, t);
+    return n < 2 ? 0 : AvailableEnergyPaths().path[path](samples, n, t);
 }
 
 int SampleLineLimited(int x0, int y0, int x1, int y1, uint8_t* out)
