@@ -25,7 +25,11 @@ DmLine LineThrough(Point a, Point b)
 
 bool IntersectDmLines(const DmLine& l1, const DmLine& l2, Point* out)
 {
-    const double n1 = std::hypot(l1.dx, l1.dy), n2 = std::hypot(l2.dx, l2.dy);
+    return IntersectDmLinesOfLengths(l1, std::hypot(l1.dx, l1.dy), l2, std::hypot(l2.dx, l2.dy), out);
+}
+
+bool IntersectDmLinesOfLengths(const DmLine& l1, double n1, const DmLine& l2, double n2, Point* out)
+{
     if (n1 == 0 || n2 == 0)
         return false;
     const double cross = l1.dx * l2.dy - l1.dy * l2.dx;

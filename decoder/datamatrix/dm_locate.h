@@ -18,6 +18,9 @@ struct DmLine {
 DmLine LineThrough(Point a, Point b);
 // Rounded intersection; false for parallel lines (the corner then keeps its value).
 bool IntersectDmLines(const DmLine& l1, const DmLine& l2, Point* out);
+// The same with the lengths of the lines' directions given: a sweep meets
+// one guide with many lines of one direction.
+bool IntersectDmLinesOfLengths(const DmLine& l1, double length1, const DmLine& l2, double length2, Point* out);
 // The point of the line nearest to p, rounded.
 Point ProjectOnLine(const DmLine& line, Point p);
 // `from` moved `distance` pixels toward `to`, rounded (from itself when they coincide).
