@@ -416,6 +416,31 @@ struct RowLine {
     int64_t dx, dy, cross;
 };
 
+// Both quotients n / d cut toward zero, as the integer division gives
+// them, through one double division of the pair. The crossing of small
+// lines has |d| < 2^42; when |n| < 2^53 too, both convert exactly and the
+// rounded quotient errs by at most |n / d| 2^-53 < 1 / |d|, less than a
+// fractional quotient's distance to the next integer: cut toward zero it is
+// the same integer.
+inline void SmallQuotients(int64_t nx, int64_t ny, int64_t d, int64_t* qx, int64_t* qy)
+{
+    constexpr uint64_t kExact = uint64_t{1} << 53;
+    if (static_cast<uint64_t>(nx) + kExact >= 2 * kExact || static_cast<uint64_t>(ny) + kExact >= 2 * kExact) {
+        *qx = nx / d;
+        *qy = ny / d;
+        return;
+    }
+#ifdef __SSE2__
+    const __m128d q = _mm_div_pd(_mm_set_pd(static_cast<double>(ny), static_cast<double>(nx)),
+                                 _mm_set1_pd(static_cast<double>(d)));
+    *qx = _mm_cvttsd_si64(q);
+    *qy = _mm_cvttsd_si64(_mm_unpackhi_pd(q, q));
+#else
+    *qx = static_cast<int64_t>(static_cast<double>(nx) / static_cast<double>(d));
+    *qy = static_cast<int64_t>(static_cast<double>(ny) / static_cast<double>(d));
+#endif
+}
+
 // A row line and column line j, both small, crossed in 64 bits into sampler
 // coordinates; false when they are parallel.
 inline bool SmallCrossing(const RowLine& row, const ColumnLines& columns, int j, int64_t limitX, int64_t limitY,
@@ -424,8 +449,11 @@ inline bool SmallCrossing(const RowLine& row, const ColumnLines& columns, int j,
     const int64_t d = row.dx * columns.dy[j] - row.dy * columns.dx[j];
     if (d == 0)
         return false;
-    *x = SamplerCoordinate((row.cross * columns.dx[j] - row.dx * columns.cross[j]) / d, limitX);
-    *y = SamplerCoordinate((row.cross * columns.dy[j] - row.dy * columns.cross[j]) / d, limitY);
+    int64_t qx, qy;
+    SmallQuotients(row.cross * columns.dx[j] - row.dx * columns.cross[j],
+                   row.cross * columns.dy[j] - row.dy * columns.cross[j], d, &qx, &qy);
+    *x = SamplerCoordinate(qx, limitX);
+    *y = SamplerCoordinate(qy, limitY);
     return true;
 }
 
