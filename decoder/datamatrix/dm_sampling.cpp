@@ -62,8 +62,53 @@ int StrongestEdgeOfKind(const uint8_t* p, int from, int to)
     return position;
 }
 
-int StrongestEdgeInWindow(const uint8_t* p, int from, int to, bool rising)
+#ifdef __SSE2__
+constexpr int kMaskedWindow = 31;  // one bit a sample, and a clear bit above the last
+
+// Bit k set where sample k moves the kind's way (p[k + 1] beyond p[k]), for k < 32.
+template <bool Rising>
+uint32_t MoveMask(const uint8_t* p)
 {
+    auto halfMask = [p](int at) {
+        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at + 1));
+        const __m128i rise = Rising ? _mm_subs_epu8(next, here) : _mm_subs_epu8(here, next);
+        return static_cast<uint32_t>(~_mm_movemask_epi8(_mm_cmpeq_epi8(rise, _mm_setzero_si128())) & 0xFFFF);
+    };
+    return halfMask(0) | halfMask(16) << 16;
+}
+
+// StrongestEdgeOfKind for a window of at most kMaskedWindow samples from a
+// bit mask of its moves: a noisy profile breaks into many short runs, and
+// the scan then branches once a run, not once a sample.
+template <bool Rising>
+int StrongestEdgeOfMask(const uint8_t* p, int from, int to)
+{
+    uint32_t moves = MoveMask<Rising>(p + from) & ((1u << (to - from)) - 1);
+    int best = 3, position = -1;
+    while (moves != 0) {
+        const int i = __builtin_ctz(moves);
+        const int j = i + __builtin_ctz(~(moves >> i));  // the window's top bit is clear: a run ends below 32
+        const int change = Rising ? p[from + j] - p[from + i] : p[from + i] - p[from + j];
+        if (change > best) {
+            best = change;
+            position = (2 * from + i + j) * 8;
+        }
+        moves &= ~0u << j;
+    }
+    return position;
+}
+#endif
+
+// p holds `readable` bytes.
+int StrongestEdgeInWindow(const uint8_t* p, int readable, int from, int to, bool rising)
+{
+#ifdef __SSE2__
+    if (to - from <= kMaskedWindow && from + 33 <= readable)
+        return rising ? StrongestEdgeOfMask<true>(p, from, to) : StrongestEdgeOfMask<false>(p, from, to);
+#else
+    (void)readable;
+#endif
     return rising ? StrongestEdgeOfKind<true>(p, from, to) : StrongestEdgeOfKind<false>(p, from, to);
 }
 
@@ -85,7 +130,7 @@ bool LocateModuleCentres(const uint8_t* profile, int n, int m, int polarity, Sid
         // A module boundary lies at least half a pitch past the previous one
         // (or past the side's start, which may lie a little outside the symbol).
         const int from = std::min(std::max(f, (h + 8 * q) / 16), to);
-        const int l = StrongestEdgeInWindow(profile, from, to, rising);
+        const int l = StrongestEdgeInWindow(profile, kDmProfileCapacity, from, to, rising);
         int centre;
         if (l >= 0 && l > h) {
             centre = (l + h) / 2;
