@@ -36,6 +36,30 @@ int LargerDifference(Point a, Point b)
     return std::max(std::abs(a.x - b.x), std::abs(a.y - b.y));
 }
 
+// Both quotients n / d cut toward zero, as the integer division gives
+// them, through one double division of the pair; |d| < 2^53. When |n| <
+// 2^53 too, both convert exactly and the rounded quotient errs by at most
+// |n / d| 2^-53 < 1 / |d|, less than a fractional quotient's distance to
+// the next integer: cut toward zero it is the same integer.
+inline void TruncatedQuotients(int64_t nx, int64_t ny, int64_t d, int64_t* qx, int64_t* qy)
+{
+    constexpr uint64_t kExact = uint64_t{1} << 53;
+    if (static_cast<uint64_t>(nx) + kExact >= 2 * kExact || static_cast<uint64_t>(ny) + kExact >= 2 * kExact) {
+        *qx = nx / d;
+        *qy = ny / d;
+        return;
+    }
+#ifdef __SSE2__
+    const __m128d q = _mm_div_pd(_mm_set_pd(static_cast<double>(ny), static_cast<double>(nx)),
+                                 _mm_set1_pd(static_cast<double>(d)));
+    *qx = _mm_cvttsd_si64(q);
+    *qy = _mm_cvttsd_si64(_mm_unpackhi_pd(q, q));
+#else
+    *qx = static_cast<int64_t>(static_cast<double>(nx) / static_cast<double>(d));
+    *qy = static_cast<int64_t>(static_cast<double>(ny) / static_cast<double>(d));
+#endif
+}
+
 // Strongest monotone run of the kind inside [from, to]: its middle in 1/16 sample, or -1.
 // The kind is a template argument: the scan's inner loop tests one comparison.
 template <bool Rising>
@@ -165,10 +189,12 @@ bool LocateModuleCentres(const uint8_t* profile, int n, int m, int polarity, Sid
 void ProjectCentres(SidePoints& side)
 {
     const int64_t len = std::max(side.samples, 1);
+    const int64_t dx = int64_t{side.end.x} - side.start.x, dy = int64_t{side.end.y} - side.start.y;
     for (int k = 0; k < side.modules; ++k) {
-        const int64_t c = side.centres[k];
-        side.x[k] = static_cast<int32_t>(16 * int64_t{side.start.x} + (int64_t{side.end.x} - side.start.x) * c / len);
-        side.y[k] = static_cast<int32_t>(16 * int64_t{side.start.y} + (int64_t{side.end.y} - side.start.y) * c / len);
+        int64_t qx, qy;
+        TruncatedQuotients(dx * side.centres[k], dy * side.centres[k], len, &qx, &qy);
+        side.x[k] = static_cast<int32_t>(16 * int64_t{side.start.x} + qx);
+        side.y[k] = static_cast<int32_t>(16 * int64_t{side.start.y} + qy);
     }
 }
 
@@ -461,31 +487,6 @@ struct RowLine {
     int64_t dx, dy, cross;
 };
 
-// Both quotients n / d cut toward zero, as the integer division gives
-// them, through one double division of the pair. The crossing of small
-// lines has |d| < 2^42; when |n| < 2^53 too, both convert exactly and the
-// rounded quotient errs by at most |n / d| 2^-53 < 1 / |d|, less than a
-// fractional quotient's distance to the next integer: cut toward zero it is
-// the same integer.
-inline void SmallQuotients(int64_t nx, int64_t ny, int64_t d, int64_t* qx, int64_t* qy)
-{
-    constexpr uint64_t kExact = uint64_t{1} << 53;
-    if (static_cast<uint64_t>(nx) + kExact >= 2 * kExact || static_cast<uint64_t>(ny) + kExact >= 2 * kExact) {
-        *qx = nx / d;
-        *qy = ny / d;
-        return;
-    }
-#ifdef __SSE2__
-    const __m128d q = _mm_div_pd(_mm_set_pd(static_cast<double>(ny), static_cast<double>(nx)),
-                                 _mm_set1_pd(static_cast<double>(d)));
-    *qx = _mm_cvttsd_si64(q);
-    *qy = _mm_cvttsd_si64(_mm_unpackhi_pd(q, q));
-#else
-    *qx = static_cast<int64_t>(static_cast<double>(nx) / static_cast<double>(d));
-    *qy = static_cast<int64_t>(static_cast<double>(ny) / static_cast<double>(d));
-#endif
-}
-
 // A row line and column line j, both small, crossed in 64 bits into sampler
 // coordinates; false when they are parallel.
 inline bool SmallCrossing(const RowLine& row, const ColumnLines& columns, int j, int64_t limitX, int64_t limitY,
@@ -494,8 +495,8 @@ inline bool SmallCrossing(const RowLine& row, const ColumnLines& columns, int j,
     const int64_t d = row.dx * columns.dy[j] - row.dy * columns.dx[j];
     if (d == 0)
         return false;
-    int64_t qx, qy;
-    SmallQuotients(row.cross * columns.dx[j] - row.dx * columns.cross[j],
+    int64_t qx, qy;  // |d| < 2^42 for small lines
+    TruncatedQuotients(row.cross * columns.dx[j] - row.dx * columns.cross[j],
                    row.cross * columns.dy[j] - row.dy * columns.cross[j], d, &qx, &qy);
     *x = SamplerCoordinate(qx, limitX);
     *y = SamplerCoordinate(qy, limitY);
