@@ -2,6 +2,7 @@
 // pixel of plateau or reversal bridged, placed at their gradient centroid.
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "dm_search.h"
 #include "dm_window_edges.h"
@@ -83,59 +84,290 @@ int WindowEdgesRising(const uint8_t* run, int n, int step, int maxLevel, int t, 
 
 namespace {
 
-// The first pixel from i on that differs from the next one, or n - 1. A
-// smoothed picture has long flat stretches: past its first pixels, a
-// stretch is passed 16 pixels at a time (a noisy one has short stretches,
-// where setting up the wide compare would cost more than it saves).
-[[gnu::always_inline]] inline int NextChange(const uint8_t* v, int n, int i)
+// A row is searched 64 pixels at a time from bit masks: a noisy row changes
+// direction every two or three pixels, and a test per pixel would mispredict
+// at nearly every run. Bit p of each mask tells about pixel base + p.
+struct RowBlock {
+    uint64_t change;    // the next pixel differs
+    uint64_t rise;      // the next pixel is brighter
+    uint64_t goesUp;    // a rising run goes on: the next pixel, or the one after, is brighter
+    uint64_t goesDown;  // and a falling one
+    // The next two pixels are the same as this one, so every run ends here at
+    // the latest; set only in a block whose grey levels, the two pixels after
+    // it included, span less than the least contrast: none of its own runs
+    // is kept.
+    uint64_t quietEnd;
+};
+
+constexpr int kRowBlock = 64;
+constexpr int kRowBlockReach = kRowBlock + 2;  // a block's masks look two pixels past it
+
+// The bits below k: none up to 0, all of them from 64 on.
+[[gnu::always_inline]] inline uint64_t LowBits(int k)
 {
-    for (int k = 0; k < 2; ++k, ++i)
-        if (i >= n - 1 || v[i + 1] != v[i])
-            return i;
+    return k >= 64 ? ~uint64_t{0} : (uint64_t{1} << std::max(k, 0)) - 1;
+}
+
 #ifdef __SSE2__
-    for (; i + 17 <= n; i += 16) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + i));
-        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + i + 1));
-        const int same = _mm_movemask_epi8(_mm_cmpeq_epi8(a, next));
-        if (same != 0xFFFF)
-            return i + LowestBit(~static_cast<uint64_t>(same));
+// The least (Least) or the greatest byte of x, in its lowest byte.
+template <bool Least>
+[[gnu::always_inline]] inline __m128i FoldBytes(__m128i x)
+{
+    const auto pick = [](__m128i a, __m128i b) { return Least ? _mm_min_epu8(a, b) : _mm_max_epu8(a, b); };
+    x = pick(x, _mm_srli_si128(x, 8));
+    x = pick(x, _mm_srli_si128(x, 4));
+    x = pick(x, _mm_srli_si128(x, 2));
+    return pick(x, _mm_srli_si128(x, 1));
+}
+#endif
+
+// The masks of the kRowBlock pixels from p, whose kRowBlockReach bytes are
+// readable; left: the row's pixels from p on. A step needs the pixel it goes
+// to, so the row's last pixels continue no run and change nothing.
+RowBlock MasksFrom(const uint8_t* p, int left)
+{
+    uint64_t up1 = 0, down1 = 0, up = 0, down = 0;
+    int darkest = 255, brightest = 0;
+#ifdef __SSE2__
+    __m128i low = _mm_set1_epi8(-1), high = _mm_setzero_si128();
+    for (int k = 0; k < kRowBlock; k += 16) {
+        const auto load = [&](int d) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k + d)); };
+        const __m128i a = Signed(load(0)), b = Signed(load(1)), c = Signed(load(2));
+        const __m128i rise1 = _mm_cmpgt_epi8(b, a), fall1 = _mm_cmpgt_epi8(a, b);
+        up1 |= Above(b, a) << k;
+        down1 |= Above(a, b) << k;
+        up |= static_cast<uint64_t>(_mm_movemask_epi8(_mm_or_si128(rise1, _mm_cmpgt_epi8(c, a)))) << k;
+        down |= static_cast<uint64_t>(_mm_movemask_epi8(_mm_or_si128(fall1, _mm_cmpgt_epi8(a, c)))) << k;
+        low = _mm_min_epu8(low, _mm_min_epu8(load(0), load(2)));
+        high = _mm_max_epu8(high, _mm_max_epu8(load(0), load(2)));
+    }
+    low = FoldBytes<true>(low);
+    high = FoldBytes<false>(high);
+    darkest = _mm_cvtsi128_si32(low) & 0xFF;
+    brightest = _mm_cvtsi128_si32(high) & 0xFF;
+#else
+    for (int k = 0; k < kRowBlock; ++k) {
+        up1 |= uint64_t{p[k + 1] > p[k]} << k;
+        down1 |= uint64_t{p[k + 1] < p[k]} << k;
+        up |= uint64_t{p[k + 1] > p[k] || p[k + 2] > p[k]} << k;
+        down |= uint64_t{p[k + 1] < p[k] || p[k + 2] < p[k]} << k;
+    }
+    for (int k = 0; k < kRowBlockReach; ++k) {
+        darkest = std::min<int>(darkest, p[k]);
+        brightest = std::max<int>(brightest, p[k]);
     }
 #endif
-    while (i < n - 1 && v[i + 1] == v[i])
-        ++i;
-    return i;
+    const uint64_t inside1 = LowBits(left - 1), inside2 = LowBits(left - 2);
+    // Past the row's end only the step of one counts, while it stays inside.
+    const uint64_t ending = inside1 & ~inside2;
+    const uint64_t change = (up1 | down1) & inside1;
+    // The least contrast is 10 at any level; the pixels after the row's end
+    // can only widen the span.
+    const uint64_t flat = ~change & inside1;
+    const uint64_t quietEnd = brightest - darkest < 10 ? flat & (flat >> 1) : 0;
+    return RowBlock{change, up1 & inside1, (up & inside2) | (up1 & ending), (down & inside2) | (down1 & ending),
+                    quietEnd};
+}
+
+// The row's blocks, read in order; the last one is copied when the image
+// ends before its reach.
+struct RowBlocks {
+    const uint8_t* v;
+    int n;
+    const uint8_t* readableEnd;
+    int base;
+    RowBlock block;
+
+    void load()
+    {
+        const uint8_t* p = v + base;
+        const int left = n - base;
+        if (readableEnd - p >= kRowBlockReach) {
+            block = MasksFrom(p, left);
+            return;
+        }
+        uint8_t tail[kRowBlockReach] = {};
+        std::memcpy(tail, p, static_cast<size_t>(left));
+        block = MasksFrom(tail, left);
+    }
+
+    // Makes the block hold pixel i (i < n).
+    [[gnu::always_inline]] void moveTo(int i)
+    {
+        while (i - base >= kRowBlock) {
+            base += kRowBlock;
+            load();
+        }
+    }
+
+    // The first pixel from i on that differs from the next one, or n - 1.
+    [[gnu::always_inline]] int nextChange(int i)
+    {
+        for (;;) {
+            moveTo(i);
+            const uint64_t ahead = block.change >> (i - base);
+            if (ahead != 0)
+                return i + LowestBit(ahead);
+            i = base + kRowBlock;
+            if (i >= n - 1)
+                return n - 1;
+        }
+    }
+
+    // Where the walk may go on from instead of the run that starts at i: the
+    // block's last quiet end after i, when there is one, else i. The runs
+    // between lie within the quiet block and none of them is kept; the first
+    // run after that end starts where the walk would have started it.
+    [[gnu::always_inline]] int passQuiet(int i) const
+    {
+        return block.quietEnd >> (i - base) != 0 ? base + 63 - __builtin_clzll(block.quietEnd) : i;
+    }
+
+    // 1 where the run from i rises, 0 where it falls.
+    [[gnu::always_inline]] int rises(int i) const { return static_cast<int>(block.rise >> (i - base) & 1); }
+
+    // The end of the run that starts at i: the first pixel after i that does
+    // not go on. Where the step of one fails and the step of two goes on,
+    // the pixel after also goes on: a walk over one pixel at a time stops
+    // where a bridge over the failing one would.
+    [[gnu::always_inline]] int runEnd(int i, int up)
+    {
+        int l = i + 1;
+        for (;;) {
+            moveTo(l);
+            // Both masks are shifted before one is picked: the pick, which
+            // waits for the direction, does not hold up the search.
+            const uint64_t stopsUp = ~block.goesUp >> (l - base), stopsDown = ~block.goesDown >> (l - base);
+            const uint64_t stops = up ? stopsUp : stopsDown;
+            if (stops != 0)
+                return l + LowestBit(stops);
+            l = base + kRowBlock;
+        }
+    }
+};
+
+// The weighted steps of a run's centroid, |v[w] - v[w + 1]| * w for w from 1
+// to m (m <= 16) added up without a loop, whose length, two or three pixels
+// on a noisy row, the branch predictor would guess wrong. 18 bytes from v
+// must be readable.
+#ifdef __SSE2__
+[[gnu::always_inline]] inline int WeightedSteps(const uint8_t* v, int m)
+{
+    const auto load = [](const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+    const __m128i a = load(v + 1), b = load(v + 2);
+    const __m128i steps =
+        _mm_and_si128(_mm_or_si128(_mm_subs_epu8(a, b), _mm_subs_epu8(b, a)), load(kLeadingBytes + 16 - m));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i low = _mm_madd_epi16(_mm_unpacklo_epi8(steps, zero), _mm_setr_epi16(1, 2, 3, 4, 5, 6, 7, 8));
+    const __m128i high = _mm_madd_epi16(_mm_unpackhi_epi8(steps, zero), _mm_setr_epi16(9, 10, 11, 12, 13, 14, 15, 16));
+    __m128i sum = _mm_add_epi32(low, high);
+    sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(1, 0, 3, 2)));
+    sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(2, 3, 0, 1)));
+    return _mm_cvtsi128_si32(sum);
+}
+#else
+[[gnu::always_inline]] inline int WeightedSteps(const uint8_t* v, int m)
+{
+    int sum = 0;
+    for (int w = 1; w <= m; ++w)
+        sum += std::abs(v[w] - v[w + 1]) * w;
+    return sum;
+}
+#endif
+
+// The centroid of the run from i to l (at most kMaxEdgeRun pixels) in a row
+// whose readable memory ends at readableEnd.
+[[gnu::always_inline]] inline int RowCentroid(const uint8_t* v, int i, int l, int contrast, const uint8_t* readableEnd)
+{
+    if (__builtin_expect(l - i <= 17 && readableEnd - (v + i) >= 18, 1))
+        return 16 * i + 16 * WeightedSteps(v + i, l - i - 1) / contrast + 8;
+    return Centroid(RunPixels<1>{v, 1}, i, l, contrast);
+}
+
+// The least contrast of an edge whose bright end has the given level:
+// max(10, (215 - level) / 3), looked up by every run of a row.
+struct MinContrasts {
+    uint8_t of[256];
+    constexpr MinContrasts() : of{}
+    {
+        for (int level = 0; level < 256; ++level)
+            of[level] = static_cast<uint8_t>(std::max(10, (215 - level) / 3));
+    }
+};
+constexpr MinContrasts kMinContrasts;
+
+// A run whose edge the row keeps; its direction is that of its ends.
+struct KeptRun {
+    int start, end;
+};
+
+// The runs a row keeps, at most kRowEdgesMax of each direction, in order.
+// Every run found is written after the last one kept and taken by a flag:
+// a noisy row's runs pass or fail the contrast test at random, and a branch
+// on it would be guessed wrong half the time.
+struct KeptRuns {
+    KeptRun runs[2 * kRowEdgesMax + 1];
+    int count = 0;
+    int rising = 0;
+
+    [[gnu::always_inline]] void offer(const KeptRun& run, int rises, bool kept)
+    {
+        runs[count] = run;
+        const int ofDirection = rises ? rising : count - rising;
+        const int taken = kept & (ofDirection < kRowEdgesMax);
+        count += taken;
+        rising += taken & rises;
+    }
+    bool full() const { return count == 2 * kRowEdgesMax; }
+};
+
+// The row's runs, and those of them kept: the contrast test is made on
+// every run, the centroid only on the kept ones.
+void FindKeptRuns(const uint8_t* v, int n, const uint8_t* readableEnd, KeptRuns& kept)
+{
+    RowBlocks blocks{v, n, readableEnd, 0, {}};
+    blocks.load();
+    for (int i = blocks.nextChange(0); i < n - 1 && !kept.full(); i = blocks.nextChange(i)) {
+        // A camera frame's paper is mostly such quiet blocks of small runs.
+        if (const int quiet = blocks.passQuiet(i); quiet != i) {
+            i = quiet;
+            continue;
+        }
+        const int up = blocks.rises(i);
+        const int l = blocks.runEnd(i, up);
+        // A rising run ends at its bright end, a falling one starts there.
+        const int bright = std::max(v[i], v[l]), contrast = bright - std::min(v[i], v[l]);
+        // Most runs of a textured background fall short of the least contrast.
+        kept.offer(KeptRun{i, l}, up, (contrast >= kMinContrasts.of[bright]) & (l - i + 1 <= kMaxEdgeRun));
+        i = l;
+    }
+}
+
+// The edge of a kept run from i to l.
+[[gnu::always_inline]] inline RunEdge RowEdge(const uint8_t* v, int i, int l, const uint8_t* readableEnd)
+{
+    const int bright = std::max(v[i], v[l]), contrast = bright - std::min(v[i], v[l]);
+    return RunEdge{RowCentroid(v, i, l, contrast, readableEnd), bright, contrast, l - i + 1};
 }
 
 }  // namespace
 
 void ScanRowEdges(const WorkingImage& image, int row, RowEdges& out)
 {
-    out.fallingCount = out.risingCount = 0;
     const uint8_t* v = image.pixels + static_cast<int64_t>(row) * image.width;
-    const RunPixels<1> at{v, 1};
-    const int n = image.width;
-    int i = 0;
-    while (i < n - 1) {
-        if (v[i + 1] == v[i]) {
-            i = NextChange(v, n, i + 1);
-            continue;
-        }
-        const int dir = v[i + 1] < v[i] ? -1 : 1;
-        const int l = dir < 0 ? ExtendRun<-1>(at, n, i) : ExtendRun<+1>(at, n, i);
-        const int bright = dir < 0 ? v[i] : v[l];
-        const int contrast = std::abs(v[l] - v[i]);
-        // Most runs of a textured background fall short of the least contrast.
-        if (contrast >= 10 && contrast >= (215 - bright) / 3 && l - i + 1 <= kMaxEdgeRun) {
-            const RunEdge e{Centroid(at, i, l, contrast), bright, contrast, l - i + 1};
-            if (dir < 0 && out.fallingCount < kRowEdgesMax)
-                out.falling[out.fallingCount++] = e;
-            else if (dir > 0 && out.risingCount < kRowEdgesMax)
-                out.rising[out.risingCount++] = e;
-            if (out.fallingCount >= kRowEdgesMax && out.risingCount >= kRowEdgesMax)
-                break;
-        }
-        i = l;
+    const uint8_t* end = image.pixels + static_cast<int64_t>(image.width) * image.height;
+    KeptRuns kept;
+    if (image.width >= 2)
+        FindKeptRuns(v, image.width, end, kept);
+    RunEdge* lists[2] = {out.falling, out.rising};
+    int counts[2] = {0, 0};
+    for (int k = 0; k < kept.count; ++k) {
+        const KeptRun& r = kept.runs[k];
+        const int rises = v[r.end] > v[r.start];  // a run always ends past its start's level
+        lists[rises][counts[rises]++] = RowEdge(v, r.start, r.end, end);
     }
+    out.fallingCount = counts[0];
+    out.risingCount = counts[1];
 }
 
 namespace {

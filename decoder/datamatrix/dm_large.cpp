@@ -83,12 +83,15 @@ int SweepBoundaryLine(Point a, Point b, const DmLine& guide, Vec2 moving, int we
     for (int i = 0; i < n; ++i)
         path[i] = Lerp(a, b, double(i) / span);
     const int floor = DmState().edgeFloor;
+    const double guideLength = std::hypot(guide.dx, guide.dy);
     // The best drop of the lines turned by `turn` degrees; the best line is kept.
     auto sweep = [&](double turn) {
         const Vec2 d = Turn(moving, turn);
+        const double length = std::hypot(d.x, d.y);
         for (int i = 0; i < n; ++i) {
             Point cut;
-            if (!IntersectDmLines(DmLine{double(path[i].x), double(path[i].y), d.x, d.y}, guide, &cut)) {
+            const DmLine line{double(path[i].x), double(path[i].y), d.x, d.y};
+            if (!IntersectDmLinesOfLengths(line, length, guide, guideLength, &cut)) {
                 scores[i] = 0;
                 continue;
             }

@@ -18,6 +18,9 @@ struct DmLine {
 DmLine LineThrough(Point a, Point b);
 // Rounded intersection; false for parallel lines (the corner then keeps its value).
 bool IntersectDmLines(const DmLine& l1, const DmLine& l2, Point* out);
+// The same with the lengths of the lines' directions given: a sweep meets
+// one guide with many lines of one direction.
+bool IntersectDmLinesOfLengths(const DmLine& l1, double length1, const DmLine& l2, double length2, Point* out);
 // The point of the line nearest to p, rounded.
 Point ProjectOnLine(const DmLine& line, Point p);
 // `from` moved `distance` pixels toward `to`, rounded (from itself when they coincide).
@@ -35,10 +38,11 @@ int SampleLineLimited(int x0, int y0, int x1, int y1, uint8_t* out);
 
 // Sum of the grey steps of at least t along the line, monotone runs merged.
 int LineEdgeEnergy(Point p, Point q, int t);
-// LineEdgeEnergy's sum over n samples by the path every processor runs (the
-// energy takes a faster one where the processor has it). Reads 16 bytes
+// LineEdgeEnergy's sum over n samples by one of its paths: 0 the one every
+// processor runs, 1 and 2 faster ones (the energy takes the fastest the
+// processor has); -1 where the processor lacks the path. Reads 16 bytes
 // beyond the samples.
-int ProfileEnergyBaseline(const uint8_t* samples, int n, int t);
+int ProfileEnergyOnPath(int path, const uint8_t* samples, int n, int t);
 // Falls and rises of at least t in a sample run.
 int CountProfileTransitions(const uint8_t* samples, int n, int t);
 
@@ -48,6 +52,13 @@ int CountProfileTransitions(const uint8_t* samples, int n, int t);
 // is a first guess, not a found edge, and the tilts are also tried around
 // it. Returns the best score (0 when nothing was searched).
 int RefineLegEdge(Point* a, Point* b, Point inner, int range, int reach = 0, bool guessed = false);
+// The edge on a cross line whose samples rise from inside to outside (a
+// dark finder's; a light one's samples are turned over first): the
+// strongest monotone rising run, or among runs nearly as strong the one
+// nearest the line's middle. Steps into white (255) end a run; only runs
+// climbing more than 10 count. Its centroid of steps, in samples, or -1 for
+// none. Reads 16 bytes beyond the samples.
+double RisingEdgeNearMiddle(const uint8_t* samples, int n);
 // Refines the line a-b by edge votes; inner lies inside the symbol and
 // polarity 1 means a dark finder. 1 and the line, or 0 and the line through a, b.
 int RefineLineByVotes(Point a, Point b, int divisor, Point inner, int polarity, DmLine* line);

@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "dm_locate.h"
 #include "dm_state.h"
@@ -186,22 +189,26 @@ int VoteCells(const double* xs, const double* ys, int n, double rx, double ry, i
               double* binSum)
 {
     static const AngleTable angles;
-    uint16_t votes[9][kBins] = {};
+    // Votes that fall outside the bins go to one more column, unread: no
+    // branch per vote.
+    uint16_t votes[9][kBins + 1] = {};
     double cosines[9], sines[9];
     for (int j = 0; j < 9; ++j) {
         const int k = ((first + j) % kAngleSteps + kAngleSteps) % kAngleSteps;
         cosines[j] = angles.cosine[k];
         sines[j] = angles.sine[k];
     }
-    int most = 0;
     for (int i = 0; i < n; ++i) {
         const double dx = rx - xs[i], dy = ry - ys[i];
         for (int j = 0; j < 9; ++j) {
             const int bin = FloorToInt(dx * cosines[j] + dy * sines[j]) + 1;
-            if (bin >= 0 && bin < kBins)
-                most = std::max<int>(most, ++votes[j][bin]);
+            ++votes[j][static_cast<unsigned>(bin) < kBins ? bin : kBins];
         }
     }
+    int most = 0;
+    for (int j = 0; j < 9; ++j)
+        for (int bin = 0; bin < kBins; ++bin)
+            most = std::max<int>(most, votes[j][bin]);
     *angleSum = *binSum = 0;
     if (most <= kMinVotes)
         return 0;
@@ -216,56 +223,88 @@ int VoteCells(const double* xs, const double* ys, int n, double rx, double ry, i
     return cells;
 }
 
-// The edge on a cross line whose samples rise from inside to outside (a
-// dark finder's; a light one's samples are turned over first): the
-// strongest monotone rising run, or among runs nearly as strong (data
-// modules beside a border are as dark) the one nearest the line's middle,
-// which is the line being refined. Its centroid of steps, in samples, or
-// -1 for none.
-double RisingEdgeNearMiddle(const uint8_t* samples, int n)
+// Bit i is set where sample i + 1 lies above sample i and is not white
+// (255): a rise into white ends a run. The first `steps` (at most 64) steps
+// from s; reads up to 16 bytes beyond the last step.
+uint64_t RisesFrom(const uint8_t* s, int steps)
 {
-    struct Run {
-        int start, end, step;
-    };
-    Run runs[kSampleLineLimit / 2];
-    int runCount = 0, strongest = 10;
-    int k = 0;
-    while (k < n - 1) {
-        if (samples[k + 1] <= samples[k]) {
-            ++k;
-            continue;
-        }
-        int j = k;
-        while (j + 1 < n && samples[j + 1] > samples[j] && samples[j + 1] != 255)
-            ++j;
-        const int step = samples[j] - samples[k];
-        if (j > k && step > 10 && runCount < kSampleLineLimit / 2) {
-            runs[runCount++] = Run{k, j, step};
-            strongest = std::max(strongest, step);
-        }
-        k = std::max(j, k + 1);
+#ifdef __SSE2__
+    const __m128i sign = _mm_set1_epi8(static_cast<char>(0x80));
+    const __m128i white = _mm_set1_epi8(static_cast<char>(0xFF));
+    uint64_t rises = 0;
+    for (int j = 0; j < steps; j += 16) {
+        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + j));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + j + 1));
+        const __m128i up = _mm_cmpgt_epi8(_mm_xor_si128(next, sign), _mm_xor_si128(here, sign));
+        const __m128i rise = _mm_andnot_si128(_mm_cmpeq_epi8(next, white), up);
+        rises |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(rise))} << j;
     }
-    int bestStart = -1, bestEnd = -1, nearest = n;
-    for (int q = 0; q < runCount; ++q) {
-        const int distance = std::abs(runs[q].start + runs[q].end - (n - 1));
-        if (4 * runs[q].step >= 3 * strongest && distance < nearest) {
-            nearest = distance;
-            bestStart = runs[q].start;
-            bestEnd = runs[q].end;
-        }
+    return steps >= 64 ? rises : rises & ((uint64_t{1} << steps) - 1);
+#else
+    uint64_t rises = 0;
+    for (int i = 0; i < steps; ++i)
+        rises |= uint64_t{s[i + 1] > s[i] && s[i + 1] != 255} << i;
+    return rises;
+#endif
+}
+
+// The rising runs of a profile: run r climbs from sample start[r] to
+// sample end[r] without a step down, flat or into white. Found 64 steps at a
+// time from bit masks, so a noisy profile costs a few instructions a run
+// instead of a mispredicted branch a sample. Reads 16 bytes beyond the
+// profile.
+int RisingRuns(const uint8_t* samples, int n, int* start, int* end)
+{
+    int starts = 0, ends = 0;
+    uint64_t before = 0;  // the last step of the previous 64, in bit 0
+    int i = 0;
+    for (; i < n - 1; i += 64) {
+        const int steps = std::min(n - 1 - i, 64);
+        const uint64_t rises = RisesFrom(samples + i, steps);
+        const uint64_t previous = (rises << 1) | before;
+        // A run starts at a rise after none; it ends at the sample where the
+        // rises stop (bit `steps` stands for the profile's last sample).
+        for (uint64_t first = rises & ~previous; first != 0; first &= first - 1)
+            start[starts++] = i + __builtin_ctzll(first);
+        for (uint64_t last = ~rises & previous; last != 0; last &= last - 1)
+            end[ends++] = i + __builtin_ctzll(last);
+        before = rises >> 63;
     }
-    if (bestStart < 0)
-        return -1;
-    double sum = 0, moment = 0;
-    for (int m = bestStart; m < bestEnd; ++m) {
-        const double delta = samples[m + 1] - samples[m];
-        sum += delta;
-        moment += delta * (m - bestStart);
-    }
-    return bestStart + 0.5 + moment / sum;
+    // The last 64 steps were all taken and the profile ends rising.
+    if (ends < starts)
+        end[ends++] = n - 1;
+    return starts;
 }
 
 }  // namespace
+
+// Strong runs beside the strongest: data modules beside a border are as
+// dark, and the one nearest the middle lies on the line being refined.
+double RisingEdgeNearMiddle(const uint8_t* samples, int n)
+{
+    int start[kSampleLineLimit / 2 + 1], end[kSampleLineLimit / 2 + 1];
+    const int runs = RisingRuns(samples, n, start, end);
+    // Only runs that climb more than 10 count.
+    int strongest = 10;
+    for (int r = 0; r < runs; ++r)
+        strongest = std::max(strongest, samples[end[r]] - samples[start[r]]);
+    // The nearest to the middle among the strong runs, the first on a tie:
+    // the smallest distance-and-index key.
+    int64_t best = INT64_MAX;
+    for (int r = 0; r < runs; ++r) {
+        const int step = samples[end[r]] - samples[start[r]];
+        const int64_t key = int64_t{std::abs(start[r] + end[r] - (n - 1))} << 32 | r;
+        best = step > 10 && 4 * step >= 3 * strongest ? std::min(best, key) : best;
+    }
+    if (best == INT64_MAX)
+        return -1;
+    const int r = static_cast<int>(best & 0xFFFFFFFF);
+    // The step of a run is the sum of its steps: whole numbers, exact.
+    int64_t moment = 0;
+    for (int m = start[r]; m < end[r]; ++m)
+        moment += (samples[m + 1] - samples[m]) * (m - start[r]);
+    return start[r] + 0.5 + double(moment) / double(samples[end[r]] - samples[start[r]]);
+}
 
 int RefineLegEdge(Point* a, Point* b, Point inner, int range, int reach, bool guessed)
 {
@@ -358,7 +397,7 @@ int RefineLineByVotes(Point a, Point b, int divisor, Point inner, int polarity, 
     static double edgeX[kSampleLineLimit], edgeY[kSampleLineLimit];
     int edgeCount = 0;
     const int every = span < 30 ? 1 : (span < 100 ? 2 : 3);
-    uint8_t samples[kSampleLineLimit];
+    uint8_t samples[kSampleLineLimit + 16];  // room for the last sixteen-byte read
     const int64_t dx = int64_t{b.x} - a.x, dy = int64_t{b.y} - a.y;
     for (int64_t i = 0; i <= span; i += every) {
         const double px = a.x + double(dx) * i / span, py = a.y + double(dy) * i / span;

@@ -3,6 +3,7 @@
 // a tenth less than as a call.
 #pragma once
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -27,56 +28,32 @@ struct RunPixels {
     int operator()(int k) const { return v[Step == 1 ? k : k * stride]; }
 };
 
-// The gradient centroid of the run from i to l, in 16ths of a pixel. Steps
-// are weighted by their place within the run: a bridged reversal makes the
-// steps add up to more than the contrast, and weights counted from the row's
-// start would then push the edge right in proportion to where the run lies.
-// A run is at most kMaxEdgeRun long, so the sum fits in 32 bits.
+// The steps of the run from i to l weighted by their place within it: a
+// bridged reversal makes the steps add up to more than the contrast, and
+// weights counted from the row's start would then push the edge right in
+// proportion to where the run lies. A run is at most kMaxEdgeRun long, so
+// the sum fits in 32 bits.
 template <class Pixels>
-[[gnu::always_inline]] inline int Centroid(const Pixels& at, int i, int l, int contrast)
+[[gnu::always_inline]] inline int WeightedSteps(const Pixels& at, int i, int l)
 {
     int sum = 0;
     for (int w = 1; w < l - i; ++w)  // the first step weighs nothing
         sum += std::abs(at(i + w) - at(i + w + 1)) * w;
-    return 16 * i + (contrast > 0 ? 16 * sum / contrast : 0) + 8;
+    return sum;
 }
 
-// The pixels k <= p < k + m (0 <= m <= 16) added up; 16 bytes from k must be readable.
+// The gradient centroid of the run from i to l, in 16ths of a pixel.
+template <class Pixels>
+[[gnu::always_inline]] inline int Centroid(const Pixels& at, int i, int l, int contrast)
+{
+    return 16 * i + (contrast > 0 ? 16 * WeightedSteps(at, i, l) / contrast : 0) + 8;
+}
+
 #ifdef __SSE2__
 // kLeadingBytes + 16 - m: m bytes of all ones, then zeros.
 alignas(32) inline constexpr uint8_t kLeadingBytes[32] = {255, 255, 255, 255, 255, 255, 255, 255,
                                                           255, 255, 255, 255, 255, 255, 255, 255};
-
-[[gnu::always_inline]] inline int PixelSum(const uint8_t* v, int k, int m)
-{
-    const __m128i mask = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kLeadingBytes + 16 - m));
-    const __m128i pixels = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(v + k)), mask);
-    const __m128i sums = _mm_sad_epu8(pixels, _mm_setzero_si128());
-    return _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8));
-}
-#else
-[[gnu::always_inline]] inline int PixelSum(const uint8_t* v, int k, int m)
-{
-    int sum = 0;
-    for (int p = k; p < k + m; ++p)
-        sum += v[p];
-    return sum;
-}
 #endif
-
-// The centroid of a run whose every step goes the run's way (its contrast is
-// then above 0), its pixels side by side with 16 readable bytes after the
-// run's first: the weighted steps add up, by parts, to (l - i - 1) times the
-// last pixel less the pixels between the ends, one sum without a loop whose
-// length the branch predictor would have to guess.
-template <int Dir>
-[[gnu::always_inline]] inline int MonotoneCentroid(const uint8_t* v, int i, int l, int contrast)
-{
-    if (l - i - 1 > 16)
-        return Centroid(RunPixels<1>{v, 1}, i, l, contrast);
-    const int sum = Dir * ((l - i - 1) * v[l] - PixelSum(v, i + 1, l - i - 1));
-    return 16 * i + 16 * sum / contrast + 8;
-}
 
 [[gnu::always_inline]] inline int WindowThreshold(int t, int level)
 {
@@ -118,9 +95,11 @@ constexpr int kMaskedWindowMax = 64;
 constexpr int kMaskedWindowPadding = 18;  // the widest load starts 2 past a 16-pixel block
 
 // Bit p is set where the window's pixel p continues the direction to pixel
-// p + 1 (step1) or p + 2 (step2), and where it lies above the maximum level.
+// p + 1 (step1) or p + 2 (step2), where it lies above the maximum level, and
+// where pixel p + 1 lies at least the threshold beyond it in the direction
+// (reach1; every bit where the threshold depends on the level).
 struct WindowMasks {
-    uint64_t step1, step2, bright;
+    uint64_t step1, step2, bright, reach1;
 };
 
 #ifdef __SSE2__
@@ -136,33 +115,51 @@ struct WindowMasks {
 {
     return static_cast<uint64_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(a, b)));
 }
+
+// Bit p where byte p of to lies at least byte p of by above byte p of from (bytes as they are).
+[[gnu::always_inline]] inline uint64_t RisesBy(__m128i from, __m128i to, __m128i by)
+{
+    const __m128i shortOf = _mm_subs_epu8(by, _mm_subs_epu8(to, from));
+    return static_cast<uint64_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(shortOf, _mm_setzero_si128())));
+}
 #endif
+
+// The threshold every edge's contrast must reach, 0 where it depends on the edge's level.
+[[gnu::always_inline]] inline int FixedThreshold(int t)
+{
+    return t > 0 && t < 256 ? t : 0;
+}
 
 // v holds the window's n pixels and kMaskedWindowPadding readable bytes more.
 template <int Dir>
-[[gnu::always_inline]] inline WindowMasks MasksOf(const uint8_t* v, int n, int maxLevel)
+[[gnu::always_inline]] inline WindowMasks MasksOf(const uint8_t* v, int n, int maxLevel, int t)
 {
-    uint64_t step1 = 0, step2 = 0, bright = 0;
+    uint64_t step1 = 0, step2 = 0, bright = 0, reach1 = 0;
     const int top = std::clamp(maxLevel, 0, 255);
 #ifdef __SSE2__
-    const __m128i level = Signed(_mm_set1_epi8(static_cast<char>(top)));
-    const auto block = [&](int k, uint64_t& s1, uint64_t& s2, uint64_t& br) {
-        const auto at = [&](int d) { return Signed(_mm_loadu_si128(reinterpret_cast<const __m128i*>(v + k + d))); };
-        const __m128i a = at(0), b = at(1), c = at(2);
-        s1 = Dir > 0 ? Above(b, a) : Above(a, b);
-        s2 = Dir > 0 ? Above(c, a) : Above(a, c);
-        br = Above(a, level);
+    // Flipped and spread by one multiplication: a byte broadcast is several shuffles.
+    const __m128i level = _mm_set1_epi32(static_cast<int>((static_cast<uint32_t>(top) ^ 0x80) * 0x01010101u));
+    const __m128i threshold = _mm_set1_epi8(static_cast<char>(FixedThreshold(t)));
+    const auto block = [&](int k, uint64_t& s1, uint64_t& s2, uint64_t& br, uint64_t& r1) {
+        const auto at = [&](int d) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + k + d)); };
+        const __m128i a = at(0), b = at(1);
+        const __m128i sa = Signed(a), sb = Signed(b), sc = Signed(at(2));
+        s1 = Dir > 0 ? Above(sb, sa) : Above(sa, sb);
+        s2 = Dir > 0 ? Above(sc, sa) : Above(sa, sc);
+        br = Above(sa, level);
+        r1 = Dir > 0 ? RisesBy(a, b, threshold) : RisesBy(b, a, threshold);
     };
     // Most track windows are one block: it needs no loop and no shifts.
     if (n <= 16) {
-        block(0, step1, step2, bright);
+        block(0, step1, step2, bright, reach1);
     } else {
         for (int k = 0; k < n; k += 16) {
-            uint64_t s1, s2, br;
-            block(k, s1, s2, br);
+            uint64_t s1, s2, br, r1;
+            block(k, s1, s2, br, r1);
             step1 |= s1 << k;
             step2 |= s2 << k;
             bright |= br << k;
+            reach1 |= r1 << k;
         }
     }
 #else
@@ -170,13 +167,16 @@ template <int Dir>
         step1 |= uint64_t{(v[p + 1] - v[p]) * Dir > 0} << p;
         step2 |= uint64_t{(v[p + 2] - v[p]) * Dir > 0} << p;
         bright |= uint64_t{v[p] > top} << p;
+        reach1 |= uint64_t{(v[p + 1] - v[p]) * Dir >= FixedThreshold(t)} << p;
     }
 #endif
     if (maxLevel < 0)
         bright = ~uint64_t{0};
-    // One mask of the window's pixels gives all three: a step needs the pixel it goes to.
+    // One mask of the window's pixels gives the steps and the bright pixels:
+    // a step needs the pixel it goes to. reach1 is looked at for runs only,
+    // which lie within.
     const uint64_t inside = n >= 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1;
-    return WindowMasks{step1 & (inside >> 1), step2 & (inside >> 2), bright & inside};
+    return WindowMasks{step1 & (inside >> 1), step2 & (inside >> 2), bright & inside, reach1};
 }
 
 [[gnu::always_inline]] inline int LowestBit(uint64_t mask)
@@ -190,6 +190,77 @@ struct EdgeArray {
     void operator()(const RunEdge& e, int k) const { out[k] = e; }
 };
 
+// Where the pixel-by-pixel walk's runs start and go on. A bridged pixel
+// l + 1 always continues the run (rising: v[l + 2] > v[l] >= v[l + 1], and
+// v[l + 1] <= v[l] is not above the maximum level; falling likewise), so a
+// run from i ends at the first pixel past i that neither steps on nor
+// bridges, found with one bit search instead of a walk whose steps the
+// branch predictor would have to guess.
+struct WindowRuns {
+    uint64_t starts;  // pixels a run that may be kept starts from
+    uint64_t cont;    // pixels a run goes on from, by one step or by a bridge
+};
+
+template <int Dir>
+[[gnu::always_inline]] inline WindowRuns RunsOf(const WindowMasks& m, int n, int lastStart)
+{
+    // step1 has no bit past n - 2 (2 <= n <= 64, lastStart >= 0): the shift stays below 64.
+    const uint64_t starts =
+        (Dir > 0 ? m.step1 : m.step1 & ~m.bright) & ((uint64_t{2} << std::min(lastStart, n - 2)) - 1);
+    // A rising run ends at its first pixel above the maximum level, so it
+    // goes on from no such pixel (nor bridges one: a bridged pixel is not
+    // above the one before it).
+    const uint64_t cont = Dir > 0 ? (m.step1 | m.step2) & ~m.bright : m.step1 | m.step2;
+    // A run of one step is never kept when the step is short of the
+    // threshold. Such runs are many on any picture and kept or not at
+    // random; left out here, they cost no guessed branch. No start lies
+    // within them, so the walk goes on as from their end.
+    const uint64_t weakSteps = ~(cont >> 1) & ~m.reach1;
+    return WindowRuns{starts & ~weakSteps, cont};
+}
+
+// The end of the run from i (a start, so at most 62): its first pixel past i that stops runs.
+[[gnu::always_inline]] inline int RunEnd(const WindowRuns& r, int i)
+{
+    return i + 1 + LowestBit(~(r.cont >> (i + 1)));
+}
+
+// WeightedSteps of a run whose pixels lie side by side, 16 bytes from i + 2
+// readable. Runs of up to 17 pixels (nearly all) take one absolute
+// difference of 16 pixel pairs, with no branch on whether the run bridges a
+// pixel.
+[[gnu::always_inline]] inline int RowWeightedSteps(const uint8_t* v, int i, int l)
+{
+    const int m = l - i - 1;
+#ifdef __SSE2__
+    if (m <= 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + i + 1));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + i + 2));
+        const __m128i mask = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kLeadingBytes + 16 - m));
+        const __m128i d = _mm_and_si128(_mm_or_si128(_mm_subs_epu8(a, b), _mm_subs_epu8(b, a)), mask);
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i low = _mm_madd_epi16(_mm_unpacklo_epi8(d, zero), _mm_setr_epi16(1, 2, 3, 4, 5, 6, 7, 8));
+        const __m128i high =
+            _mm_madd_epi16(_mm_unpackhi_epi8(d, zero), _mm_setr_epi16(9, 10, 11, 12, 13, 14, 15, 16));
+        __m128i sum = _mm_add_epi32(low, high);
+        sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(1, 0, 3, 2)));
+        sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(2, 3, 0, 1)));
+        return _mm_cvtsi128_si32(sum);
+    }
+#endif
+    return WeightedSteps(RunPixels<1>{v, 1}, i, l);
+}
+
+// 2^40 / c rounded down, plus one, for c from 1 to 255: x * it >> 40 is
+// x / c for every x below 2^40 / 255 (more than 2^32), one multiplication
+// instead of a division.
+inline constexpr std::array<uint64_t, 256> kContrastReciprocals = [] {
+    std::array<uint64_t, 256> r{};
+    for (uint64_t c = 1; c < 256; ++c)
+        r[c] = (uint64_t{1} << 40) / c + 1;
+    return r;
+}();
+
 // The pixel-by-pixel finder's result from the masks: a run starts where the
 // direction's step does, goes on over single steps and bridges one pixel
 // where the step of two continues it. Each edge is handed to take with its
@@ -198,41 +269,23 @@ template <int Dir, class Take>
 [[gnu::always_inline]] inline int MaskedWindowEdges(const uint8_t* v, int n, int maxLevel, int t, Take&& take, int max,
                                                     int lastStart)
 {
-    const WindowMasks m = MasksOf<Dir>(v, n, maxLevel);
-    // step1 has no bit past n - 2 (2 <= n <= 64, lastStart >= 0): the shift stays below 64.
-    const uint64_t starts =
-        (Dir > 0 ? m.step1 : m.step1 & ~m.bright) & ((uint64_t{2} << std::min(lastStart, n - 2)) - 1);
-    // A rising run ends at its first pixel above the maximum level, so it
-    // goes on from no such pixel (nor bridges one: a bridged pixel is not
-    // above the one before it).
-    const uint64_t on1 = Dir > 0 ? m.step1 & ~m.bright : m.step1;
-    const uint64_t on2 = Dir > 0 ? m.step2 & ~m.bright : m.step2;
+    const WindowRuns r = RunsOf<Dir>(MasksOf<Dir>(v, n, maxLevel, t), n, lastStart);
     const RunPixels<1> at{v, 1};
     int count = 0;
-    int i = 0;
-    while (count < max) {
-        // i is the end of the last run, at most 63.
-        const uint64_t ahead = starts & (~uint64_t{0} << i);
+    // l is the end of the last run: the next one starts there or beyond.
+    for (int l = 0; count < max;) {
+        const uint64_t ahead = r.starts & (~uint64_t{0} << l);
         if (ahead == 0)
             break;
-        i = LowestBit(ahead);
-        // A set bit at l means l + 1 (step2: l + 2) is inside the window: l stays below 64.
-        int l = i + 1;
-        bool monotone = true;  // no pixel bridged: every step strictly goes the run's way
-        for (;;) {
-            l += LowestBit(~(on1 >> l));
-            if ((on2 >> l & 1) == 0)
-                break;
-            l += 2;
-            monotone = false;
-        }
+        const int i = LowestBit(ahead);
+        l = RunEnd(r, i);
         if (KeptWindowEdge<Dir>(at, i, l, t)) {
-            // A sum from i + 1 ends within the window's padding.
+            // The steps' sum reads from i + 1 to within the window's padding.
             const int contrast = std::abs(v[l] - v[i]);
-            const int position = monotone ? MonotoneCentroid<Dir>(v, i, l, contrast) : Centroid(at, i, l, contrast);
+            const uint64_t steps = 16 * static_cast<uint64_t>(RowWeightedSteps(v, i, l));
+            const int position = 16 * i + static_cast<int>(steps * kContrastReciprocals[contrast] >> 40) + 8;
             take(WindowEdge<Dir>(at, i, l, position), count++);
         }
-        i = l;
     }
     return count;
 }

@@ -73,6 +73,18 @@ std::vector<uint8_t> Wandering(std::mt19937& rng, int n)
     return v;
 }
 
+// A step between two levels under noise: many short weak runs either way
+// around a few strong ones.
+std::vector<uint8_t> Noisy(std::mt19937& rng, int n)
+{
+    std::vector<uint8_t> v(n);
+    const int low = static_cast<int>(rng() % 128), high = low + 40 + static_cast<int>(rng() % 88);
+    const int step = n > 0 ? static_cast<int>(rng() % n) : 0;
+    for (int k = 0; k < n; ++k)
+        v[k] = static_cast<uint8_t>(std::clamp((k < step ? low : high) + static_cast<int>(rng() % 49) - 24, 0, 255));
+    return v;
+}
+
 bool Same(const std::vector<RunEdge>& a, const RunEdge* b, int n)
 {
     return std::equal(a.begin(), a.end(), b, b + n);
@@ -99,17 +111,19 @@ TEST(DataMatrixWindowEdges, BlurredStepGivesItsCentroidLevelContrastAndRun)
 
 // Rows and columns, both directions, every window length up to past the
 // widest a track uses, maximum levels that cut runs and thresholds of all
-// three kinds, room for few and for many edges, the whole window or runs
-// up to a last start only, and rows read in place beside other pixels.
+// three kinds, room for one edge up to many, the whole window or runs up to
+// a last start only, and rows read in place beside other pixels; wandering
+// values and noisy steps.
 TEST(DataMatrixWindowEdges, FindTheEdgesOfThePixelRuleInEveryWindow)
 {
     std::mt19937 rng(7);
     const int maxLevels[] = {-1, 0, 60, 140, 254, 255, 300};
-    const int thresholds[] = {0, 10, 30, 512, 700};
+    const int thresholds[] = {0, 1, 10, 30, 255, 512, 700};
+    const int maxima[] = {1, 2, 3, 50};
     int checked = 0;
     for (int n = 0; n <= 70; ++n)
         for (int round = 0; round < 40; ++round) {
-            const std::vector<uint8_t> v = Wandering(rng, n);
+            const std::vector<uint8_t> v = round % 4 == 3 ? Noisy(rng, n) : Wandering(rng, n);
             const int stride = 3;
             std::vector<uint8_t> column(static_cast<size_t>(std::max(1, n)) * stride, 99);
             for (int k = 0; k < n; ++k)
@@ -119,7 +133,7 @@ TEST(DataMatrixWindowEdges, FindTheEdgesOfThePixelRuleInEveryWindow)
             for (int k = 0; k < 18; ++k)
                 inImage.push_back(static_cast<uint8_t>(rng()));
             const uint8_t* imageEnd = inImage.data() + inImage.size();
-            const int maxLevel = maxLevels[rng() % 7], t = thresholds[rng() % 5], max = round % 2 ? 3 : 50;
+            const int maxLevel = maxLevels[rng() % 7], t = thresholds[rng() % 7], max = maxima[rng() % 4];
             const int lastStart = round % 3 ? kWholeWindow : static_cast<int>(rng() % (n + 2)) - 1;
             for (int dir : {1, -1}) {
                 const auto find = dir > 0 ? WindowEdgesRising : WindowEdgesFalling;

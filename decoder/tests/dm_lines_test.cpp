@@ -42,8 +42,10 @@ uint8_t Distinct(int x, int y)
 }
 
 // The Bresenham samples of x0, y0 -> x1, y1 one point at a time, 128 outside
-// the width x height image; at most kSampleLineLimit, none under two pixels.
-std::vector<uint8_t> PlainWalk(int x0, int y0, int x1, int y1, int width, int height)
+// the width x height image (of `value`); at most kSampleLineLimit, none under
+// two pixels.
+std::vector<uint8_t> PlainWalk(int x0, int y0, int x1, int y1, int width, int height,
+                               uint8_t (*value)(int x, int y) = Distinct)
 {
     const int dx = x1 - x0, dy = y1 - y0, major = std::max(std::abs(dx), std::abs(dy));
     const int minor = std::min(std::abs(dx), std::abs(dy));
@@ -51,7 +53,7 @@ std::vector<uint8_t> PlainWalk(int x0, int y0, int x1, int y1, int width, int he
     std::vector<uint8_t> samples;
     for (int k = 0, x = x0, y = y0, error = major / 2; major >= 2 && k <= major && k < kSampleLineLimit; ++k) {
         const bool inside = x >= 0 && y >= 0 && x < width && y < height;
-        samples.push_back(inside ? Distinct(x, y) : 128);
+        samples.push_back(inside ? value(x, y) : 128);
         (xMajor ? x : y) += (xMajor ? dx : dy) < 0 ? -1 : 1;
         if ((error -= minor) < 0) {
             error += major;
@@ -286,10 +288,68 @@ TEST_F(EdgeEnergy, NoisyProfilesOfEveryLengthMatchTheRunByRunSum)
                 const int want = ReferenceEnergy(part, t);
                 ASSERT_EQ(LineEdgeEnergy(Point{0, 1}, Point{last, 1}, t), want)
                     << "round " << round << " last " << last << " t " << t;
-                // The path of processors without the faster one, run here too.
-                ASSERT_EQ(ProfileEnergyBaseline(padded.data(), last + 1, t), want)
-                    << "baseline, round " << round << " last " << last << " t " << t;
+                // Every path this processor has, not only the fastest.
+                for (int path = 0; path < 3; ++path) {
+                    const int energy = ProfileEnergyOnPath(path, padded.data(), last + 1, t);
+                    if (energy >= 0 || path == 0) {
+                        ASSERT_EQ(energy, want) << "path " << path << ", round " << round << " last " << last << " t " << t;
+                    }
+                }
             }
         }
     }
+}
+
+namespace {
+
+// Pixels without a pattern, so one sample taken from a wrong pixel or put in
+// a wrong place changes a profile's runs.
+uint8_t Scrambled(int x, int y)
+{
+    uint32_t h = static_cast<uint32_t>(x) * 2654435761u ^ static_cast<uint32_t>(y) * 40503u;
+    h ^= h >> 15;
+    h *= 2246822519u;
+    return static_cast<uint8_t>(h >> 24);
+}
+
+}  // namespace
+
+TEST_F(EdgeEnergy, LinesNearAnAxisWalkTheirBresenhamPixelsUpToTheBorder)
+{
+    // Near an axis a line keeps to one row (or column) for a stretch of
+    // points: stretches of three pixels to past sixteen, first and last
+    // stretches cut short, all eight directions, and lines that end on,
+    // beside or a few pixels off each border of the image.
+    const int width = 160, height = 120;
+    paint(Scrambled, width, height);
+    const auto check = [](int x0, int y0, int imageWidth, int imageHeight, int dx, int dy) {
+        const int x1 = x0 + dx, y1 = y0 + dy;
+        const int want = ReferenceEnergy(PlainWalk(x0, y0, x1, y1, imageWidth, imageHeight, Scrambled), 1);
+        ASSERT_EQ(LineEdgeEnergy(Point{x0, y0}, Point{x1, y1}, 1), want) << x0 << "," << y0 << " -> " << x1 << "," << y1;
+    };
+    for (const int major : {4, 9, 16, 17, 33, 64, 65, 100})
+        for (const int stretch : {3, 4, 5, 7, 15, 16, 17, 40})
+            for (int direction = 0; direction < 8; ++direction) {
+                const int minor = std::max(1, major / stretch);
+                const int along = direction & 1 ? -major : major, across = direction & 2 ? -minor : minor;
+                const int dx = direction & 4 ? across : along, dy = direction & 4 ? along : across;
+                const int lowX = std::max(0, -dx), highX = width - 1 - std::max(0, dx);
+                const int lowY = std::max(0, -dy), highY = height - 1 - std::max(0, dy);
+                for (const int off : {0, 3, 4, 5, 14, 15, 16, 30}) {
+                    check(lowX + off, (lowY + highY) / 2, width, height, dx, dy);
+                    check(highX - off, (lowY + highY) / 2, width, height, dx, dy);
+                    check((lowX + highX) / 2, lowY + off, width, height, dx, dy);
+                    check((lowX + highX) / 2, highY - off, width, height, dx, dy);
+                }
+            }
+    // Lines longer than the sample limit, along and across: cut at the limit.
+    const int longSide = kSampleLineLimit + 60;
+    paint(Scrambled, longSide, 40);
+    for (const int major : {kSampleLineLimit - 1, kSampleLineLimit, kSampleLineLimit + 50})
+        for (const int minor : {1, 3})
+            check(2, 20, longSide, 40, major, minor);
+    paint(Scrambled, 40, longSide);
+    for (const int major : {kSampleLineLimit - 1, kSampleLineLimit, kSampleLineLimit + 50})
+        for (const int minor : {1, 3})
+            check(20, 2, 40, longSide, minor, major);
 }

@@ -2,7 +2,11 @@
 // symbol, shifted and turned off the symbol's border, is moved back onto it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <random>
+#include <utility>
 #include <vector>
 
 #include "datamatrix/dm_locate.h"
@@ -126,4 +130,93 @@ TEST_F(RefineLegEdgeTest, NoSearchWithoutRoomOrDirection)
         EXPECT_EQ(b.x, c.b.x);
         EXPECT_EQ(b.y, c.b.y);
     }
+}
+
+namespace {
+
+// RisingEdgeNearMiddle sample by sample: runs rise without a flat step or a
+// step into white; among those climbing more than 10 and at least three
+// quarters of the strongest, the first nearest the middle; its centroid.
+double PlainRisingEdge(const std::vector<uint8_t>& s)
+{
+    const int n = static_cast<int>(s.size());
+    int strongest = 10, bestStart = -1, bestEnd = -1, nearest = n;
+    std::vector<std::pair<int, int>> runs;
+    for (int k = 0; k + 1 < n;) {
+        int j = k;
+        while (j + 1 < n && s[j + 1] > s[j] && s[j + 1] != 255)
+            ++j;
+        if (j > k && s[j] - s[k] > 10) {
+            runs.emplace_back(k, j);
+            strongest = std::max(strongest, s[j] - s[k]);
+        }
+        k = std::max(j, k + 1);
+    }
+    for (const auto& [start, end] : runs) {
+        const int distance = std::abs(start + end - (n - 1));
+        if (4 * (s[end] - s[start]) >= 3 * strongest && distance < nearest) {
+            nearest = distance;
+            bestStart = start;
+            bestEnd = end;
+        }
+    }
+    if (bestStart < 0)
+        return -1;
+    double sum = 0, moment = 0;
+    for (int m = bestStart; m < bestEnd; ++m) {
+        sum += s[m + 1] - s[m];
+        moment += (s[m + 1] - s[m]) * (m - bestStart);
+    }
+    return bestStart + 0.5 + moment / sum;
+}
+
+double RisingEdge(std::vector<uint8_t> samples)
+{
+    const int n = static_cast<int>(samples.size());
+    samples.resize(samples.size() + 16, 0);  // the sixteen-byte read past the end
+    return RisingEdgeNearMiddle(samples.data(), n);
+}
+
+}  // namespace
+
+// Hand-made cross lines: which run wins and where its centroid lies.
+TEST(RisingEdgeNearMiddle, PicksTheStrongRunNearestTheMiddle)
+{
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> samples;
+        double position;
+    };
+    const Case cases[] = {
+        {"one even rise", {20, 20, 60, 100, 140, 140}, 2.5},
+        {"weak rises only", {50, 55, 60, 58, 66, 60}, -1},
+        {"a flat step ends a run", {20, 60, 60, 100, 100}, 2.5},
+        {"the nearer of two equal rises", {20, 120, 30, 30, 30, 20, 120, 120}, 5.5},
+        {"the first of two as near", {20, 120, 30, 30, 30, 20, 120}, 0.5},
+        {"a strong rise beats a nearer weak one", {20, 220, 100, 120, 120, 120, 120}, 0.5},
+        {"a rise into white does not count", {20, 20, 20, 255, 255, 20, 60, 60}, 5.5},
+        {"rising to the last sample", {0, 0, 0, 10, 40, 90}, 2.5 + 130.0 / 90},
+    };
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(RisingEdge(c.samples), c.position) << c.what;
+}
+
+// Noisy profiles of every length up to past two 64-step blocks (runs that
+// cross a block, profiles ending on a rise) give exactly the plain answer.
+TEST(RisingEdgeNearMiddle, NoisyProfilesMatchTheSampleBySampleSearch)
+{
+    std::mt19937 random(7);
+    for (int n = 2; n <= 140; ++n)
+        for (int trial = 0; trial < 20; ++trial) {
+            std::vector<uint8_t> samples(n);
+            int level = static_cast<int>(random() % 256);
+            for (uint8_t& s : samples) {
+                // Mostly short climbs and drops, now and then white.
+                level = std::clamp(level + static_cast<int>(random() % 41) - 16, 0, 255);
+                s = random() % 17 == 0 ? 255 : static_cast<uint8_t>(level);
+                if (level == 255)
+                    level = static_cast<int>(random() % 200);
+            }
+            ASSERT_EQ(RisingEdge(samples), PlainRisingEdge(samples)) << "n " << n << " trial " << trial;
+        }
 }

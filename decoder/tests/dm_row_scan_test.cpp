@@ -83,6 +83,62 @@ std::vector<uint8_t> Teeth(int n)
     return v;
 }
 
+// Independent pixels: runs of two or three, every direction test a coin toss.
+std::vector<uint8_t> RandomPixels(std::mt19937& rng, int n)
+{
+    std::vector<uint8_t> v(n);
+    for (uint8_t& p : v)
+        p = static_cast<uint8_t>(rng() % 256);
+    return v;
+}
+
+// Dark and light modules of 1 to 8 px with noise of up to +-24 on them:
+// weak runs beside the strong steps, and steps cut by a reversal.
+std::vector<uint8_t> NoisySteps(std::mt19937& rng, int n)
+{
+    std::vector<uint8_t> v(n);
+    bool light = rng() % 2 != 0;
+    for (int k = 0, left = 0; k < n; ++k, --left) {
+        if (left <= 0) {
+            left = 1 + static_cast<int>(rng() % 8);
+            light = !light;
+        }
+        v[k] = static_cast<uint8_t>(std::clamp((light ? 200 : 50) + static_cast<int>(rng() % 49) - 24, 0, 255));
+    }
+    return v;
+}
+
+// Flat stretches of 1 to 6 px that move by a few levels, at either end of
+// the grey scale: equal pixels inside runs and bridges over plateaus.
+std::vector<uint8_t> Plateaus(std::mt19937& rng, int n)
+{
+    std::vector<uint8_t> v(n);
+    int level = rng() % 2 != 0 ? 5 : 250;
+    for (int k = 0, left = 0; k < n; ++k, --left) {
+        if (left <= 0) {
+            left = 1 + static_cast<int>(rng() % 6);
+            level = std::clamp(level + static_cast<int>(rng() % 25) - 12, 0, 255);
+        }
+        v[k] = static_cast<uint8_t>(level);
+    }
+    return v;
+}
+
+// Paper as a camera sees it: grey levels within a few of each other, often
+// the same two or three pixels running, with a strong step now and then,
+// some on either side of a block's edge.
+std::vector<uint8_t> FaintTexture(std::mt19937& rng, int n)
+{
+    std::vector<uint8_t> v(n);
+    int level = 60 + static_cast<int>(rng() % 150);
+    for (int k = 0; k < n; ++k) {
+        if (rng() % 40 == 0)
+            level = std::clamp(level + (rng() % 2 != 0 ? 30 : -30), 20, 230);
+        v[k] = static_cast<uint8_t>(level + (rng() % 3 == 0 ? static_cast<int>(rng() % 9) - 4 : 0));
+    }
+    return v;
+}
+
 // Transitions on the line as the reader samples it: n + 1 points from the
 // start, stepping the longer axis one pixel at a time and the shorter one in
 // 1024ths, up to the first point outside the image. Monotone runs, flat
@@ -149,6 +205,61 @@ TEST(DataMatrixRowScan, FindsTheEdgesOfThePixelRuleOnEveryRow)
             }
         }
     EXPECT_GT(checked, 2000);  // the rows do make edges
+}
+
+// Noisy rows of every width up to a few blocks and two wide ones, each
+// ending a two-row image so that both rows and the image's end are met.
+TEST(DataMatrixRowScan, FindsTheEdgesOfThePixelRuleOnNoisyRows)
+{
+    using Row = std::vector<uint8_t> (*)(std::mt19937&, int);
+    const struct {
+        const char* name;
+        Row make;
+    } kinds[] = {{"random pixels", RandomPixels},
+                 {"noisy steps", NoisySteps},
+                 {"plateaus", Plateaus},
+                 {"faint texture", FaintTexture}};
+    std::vector<int> widths;
+    for (int width = 2; width <= 200; ++width)
+        widths.push_back(width);
+    widths.insert(widths.end(), {1920, 4099});
+    std::mt19937 rng(23);
+    for (const auto& kind : kinds)
+        for (int width : widths) {
+            std::vector<uint8_t> pixels = kind.make(rng, 2 * width);
+            const WorkingImage image{pixels.data(), width, 2};
+            for (int y = 0; y < 2; ++y) {
+                const std::vector<uint8_t> row(pixels.begin() + y * width, pixels.begin() + (y + 1) * width);
+                const RowEdges expected = RowByTheRule(row);
+                RowEdges found;
+                ScanRowEdges(image, y, found);
+                EXPECT_TRUE(SameEdges(expected.falling, expected.fallingCount, found.falling, found.fallingCount))
+                    << kind.name << ": falling, width " << width << ", row " << y;
+                EXPECT_TRUE(SameEdges(expected.rising, expected.risingCount, found.rising, found.risingCount))
+                    << kind.name << ": rising, width " << width << ", row " << y;
+            }
+        }
+}
+
+// A run that starts on flat paper, climbs one level every two pixels (each
+// plateau bridged) to the block's edge and on into a strong step: the
+// block's levels span less than the least contrast, yet the run reaches
+// outside it and is kept whole, from where it starts.
+TEST(DataMatrixRowScan, KeepsARunThatLeavesAFaintBlockOverPlateaus)
+{
+    std::vector<uint8_t> row(130, 220);
+    for (int k = 0; k < 66; ++k)
+        row[k] = static_cast<uint8_t>(k <= 50 ? 100 : 101 + (k - 51) / 2);
+    row[66] = 160;
+    std::vector<uint8_t> pixels = row;
+    const WorkingImage image{pixels.data(), static_cast<int>(row.size()), 1};
+    RowEdges found;
+    ScanRowEdges(image, 0, found);
+    const RowEdges expected = RowByTheRule(row);
+    ASSERT_EQ(expected.risingCount, 1);
+    EXPECT_EQ(expected.rising[0].run, 18);  // pixels 50 to 67
+    EXPECT_TRUE(SameEdges(expected.rising, expected.risingCount, found.rising, found.risingCount));
+    EXPECT_EQ(found.fallingCount, 0);
 }
 
 // Lines of every slope and both directions, thresholds fixed and from the
