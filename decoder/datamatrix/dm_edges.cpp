@@ -246,41 +246,12 @@ struct RowBlocks {
     }
 };
 
-// The weighted steps of a run's centroid, |v[w] - v[w + 1]| * w for w from 1
-// to m (m <= 16) added up without a loop, whose length, two or three pixels
-// on a noisy row, the branch predictor would guess wrong. 18 bytes from v
-// must be readable.
-#ifdef __SSE2__
-[[gnu::always_inline]] inline int WeightedSteps(const uint8_t* v, int m)
-{
-    const auto load = [](const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
-    const __m128i a = load(v + 1), b = load(v + 2);
-    const __m128i steps =
-        _mm_and_si128(_mm_or_si128(_mm_subs_epu8(a, b), _mm_subs_epu8(b, a)), load(kLeadingBytes + 16 - m));
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i low = _mm_madd_epi16(_mm_unpacklo_epi8(steps, zero), _mm_setr_epi16(1, 2, 3, 4, 5, 6, 7, 8));
-    const __m128i high = _mm_madd_epi16(_mm_unpackhi_epi8(steps, zero), _mm_setr_epi16(9, 10, 11, 12, 13, 14, 15, 16));
-    __m128i sum = _mm_add_epi32(low, high);
-    sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(1, 0, 3, 2)));
-    sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(2, 3, 0, 1)));
-    return _mm_cvtsi128_si32(sum);
-}
-#else
-[[gnu::always_inline]] inline int WeightedSteps(const uint8_t* v, int m)
-{
-    int sum = 0;
-    for (int w = 1; w <= m; ++w)
-        sum += std::abs(v[w] - v[w + 1]) * w;
-    return sum;
-}
-#endif
-
 // The centroid of the run from i to l (at most kMaxEdgeRun pixels) in a row
 // whose readable memory ends at readableEnd.
 [[gnu::always_inline]] inline int RowCentroid(const uint8_t* v, int i, int l, int contrast, const uint8_t* readableEnd)
 {
     if (__builtin_expect(l - i <= 17 && readableEnd - (v + i) >= 18, 1))
-        return 16 * i + 16 * WeightedSteps(v + i, l - i - 1) / contrast + 8;
+        return 16 * i + 16 * RowWeightedSteps(v, i, l) / contrast + 8;
     return Centroid(RunPixels<1>{v, 1}, i, l, contrast);
 }
 
