@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace barvex {
 
@@ -63,7 +68,8 @@ struct ReedSolomonDecoder {
     int alphaPow(int power) const;
     int evaluate(const int* poly, int degree, int x) const;
     void syndromes4(const int32_t* values, int total, bool highestFirst, const int* xs, int* out) const;
-    bool computeSyndromes(const int32_t* values, int total, int nEcc, bool highestFirst, int firstRoot);
+    void computeSyndromes(const int32_t* values, int total, int nEcc, bool highestFirst, int firstRoot);
+    bool findSyndromes(const int32_t* values, int total, int nEcc, bool highestFirst, int firstRoot);
     int berlekampMassey(const int* s, int n);
     int correct(int32_t* values, int length, int nEcc);
 };
@@ -209,8 +215,8 @@ void ReedSolomonDecoder::syndromes4(const int32_t* values, int total, bool highe
     out[3] = r3;
 }
 
-// S_i = block(a^(firstRoot + i)) for i < nEcc; true when all are zero.
-bool ReedSolomonDecoder::computeSyndromes(const int32_t* values, int total, int nEcc, bool highestFirst, int firstRoot)
+// S_i = block(a^(firstRoot + i)) for i < nEcc.
+void ReedSolomonDecoder::computeSyndromes(const int32_t* values, int total, int nEcc, bool highestFirst, int firstRoot)
 {
     int found[4];
     int points[4];
@@ -222,10 +228,110 @@ bool ReedSolomonDecoder::computeSyndromes(const int32_t* values, int total, int 
         for (int j = 0; j < 4 && i + j < nEcc; ++j)
             syndromes[i + j] = found[j];
     }
-    for (int i = 0; i < nEcc; ++i)
-        if (syndromes[i])
-            return false;
-    return true;
+}
+
+#ifdef __SSE2__
+// The generator g = (x - a^r)(x - a^(r+1)) ... over a block's check roots,
+// as the rows of products f * g: row f holds f g_(E-1-t) in byte t, so a
+// remainder kept top coefficient first is divided one codeword a step with
+// a byte shift and one XOR of a row a 16 bytes.
+constexpr int kMaxRemainderChunks = 5;  // up to 80 check codewords: every Data Matrix and QR block
+
+struct GeneratorRows {
+    std::unique_ptr<uint8_t[]> rows;
+    int chunks = 0;
+};
+
+const uint8_t* generatorRows(const ReedSolomonDecoder& d, int nEcc, int firstRoot)
+{
+    static GeneratorRows cache[2][2][kMaxRemainderChunks * 16 + 1];
+    GeneratorRows& entry = cache[d.polynomial == 301 ? 1 : 0][firstRoot == 0 ? 0 : 1][nEcc];
+    if (entry.rows)
+        return entry.rows.get();
+    int g[kMaxRemainderChunks * 16 + 1] = {1};  // lowest degree first
+    for (int i = 0; i < nEcc; ++i) {
+        const int root = d.alphaPow(firstRoot + i);
+        for (int k = i + 1; k > 0; --k)
+            g[k] = g[k - 1] ^ d.mul(g[k], root);
+        g[0] = d.mul(g[0], root);
+    }
+    entry.chunks = (nEcc + 15) / 16;
+    const int rowBytes = 16 * entry.chunks;
+    entry.rows.reset(new uint8_t[256 * rowBytes]());
+    for (int f = 0; f < 256; ++f)
+        for (int t = 0; t < nEcc; ++t)
+            entry.rows[f * rowBytes + t] = static_cast<uint8_t>(d.mul(f, g[nEcc - 1 - t]));
+    return entry.rows.get();
+}
+
+// block(x) x^E mod g, top coefficient first in out[0 .. 16 Chunks); true when it is zero.
+template <int Chunks>
+bool DivideByGenerator(const uint8_t* rows, const int32_t* values, int total, bool highestFirst, uint8_t* out)
+{
+    __m128i r[Chunks];
+    for (__m128i& c : r)
+        c = _mm_setzero_si128();
+    const int first = highestFirst ? 0 : total - 1, step = highestFirst ? 1 : -1;
+    for (int k = 0, i = first; k < total; ++k, i += step) {
+        const int feedback = (values[i] ^ _mm_cvtsi128_si32(r[0])) & 0xFF;
+        const __m128i* row = reinterpret_cast<const __m128i*>(rows + feedback * 16 * Chunks);
+        for (int c = 0; c < Chunks; ++c) {
+            __m128i shifted = _mm_srli_si128(r[c], 1);
+            if (c + 1 < Chunks)
+                shifted = _mm_or_si128(shifted, _mm_slli_si128(r[c + 1], 15));
+            r[c] = _mm_xor_si128(shifted, _mm_loadu_si128(row + c));
+        }
+    }
+    __m128i any = _mm_setzero_si128();
+    for (int c = 0; c < Chunks; ++c) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * c), r[c]);
+        any = _mm_or_si128(any, r[c]);
+    }
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) == 0xFFFF;
+}
+
+bool DivideBlock(const uint8_t* rows, int chunks, const int32_t* values, int total, bool highestFirst, uint8_t* out)
+{
+    switch (chunks) {
+        case 1:
+            return DivideByGenerator<1>(rows, values, total, highestFirst, out);
+        case 2:
+            return DivideByGenerator<2>(rows, values, total, highestFirst, out);
+        case 3:
+            return DivideByGenerator<3>(rows, values, total, highestFirst, out);
+        case 4:
+            return DivideByGenerator<4>(rows, values, total, highestFirst, out);
+        default:
+            return DivideByGenerator<5>(rows, values, total, highestFirst, out);
+    }
+}
+#endif
+
+// The syndromes; true when all are zero. The block is divided by the
+// generator first: most blocks read are whole, and a zero remainder says so
+// at a fraction of the syndromes' cost. Otherwise the syndromes come from
+// the remainder R = block x^E mod g, shorter than the block: at a root a^j
+// of g, block(a^j) = R(a^j) a^(-jE).
+bool ReedSolomonDecoder::findSyndromes(const int32_t* values, int total, int nEcc, bool highestFirst, int firstRoot)
+{
+#ifdef __SSE2__
+    if (nEcc <= kMaxRemainderChunks * 16) {
+        const int chunks = (nEcc + 15) / 16;
+        alignas(16) uint8_t remainder[kMaxRemainderChunks * 16];
+        if (DivideBlock(generatorRows(*this, nEcc, firstRoot), chunks, values, total, highestFirst, remainder)) {
+            std::fill(syndromes, syndromes + nEcc, 0);
+            return true;
+        }
+        int32_t coefficients[kMaxRemainderChunks * 16] = {};
+        std::copy(remainder, remainder + nEcc, coefficients);
+        computeSyndromes(coefficients, nEcc, nEcc, true, firstRoot);
+        for (int i = 0; i < nEcc; ++i)
+            syndromes[i] = mul(syndromes[i], alphaPow(-(firstRoot + i) * nEcc));
+        return false;
+    }
+#endif
+    computeSyndromes(values, total, nEcc, highestFirst, firstRoot);
+    return std::all_of(syndromes, syndromes + nEcc, [](int s) { return s == 0; });
 }
 
 // Berlekamp-Massey over s[0..n-1]; fills lambda, returns the degree L.
@@ -290,7 +396,7 @@ int ReedSolomonDecoder::correct(int32_t* values, int length, int nEcc)
 
     const int firstRoot = form == kRsFormQr ? 0 : 1;
 
-    if (!computeSyndromes(values, total, nEcc, form == kRsFormDataMatrix, firstRoot)) {
+    if (!findSyndromes(values, total, nEcc, form == kRsFormDataMatrix, firstRoot)) {
         const int L = berlekampMassey(syndromes, nEcc);
         // Beyond half the check codewords a "correction" would only pick a
         // wrong codeword; both forms refuse it.

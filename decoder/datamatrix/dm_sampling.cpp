@@ -36,6 +36,30 @@ int LargerDifference(Point a, Point b)
     return std::max(std::abs(a.x - b.x), std::abs(a.y - b.y));
 }
 
+// Both quotients n / d cut toward zero, as the integer division gives
+// them, through one double division of the pair; |d| < 2^53. When |n| <
+// 2^53 too, both convert exactly and the rounded quotient errs by at most
+// |n / d| 2^-53 < 1 / |d|, less than a fractional quotient's distance to
+// the next integer: cut toward zero it is the same integer.
+inline void TruncatedQuotients(int64_t nx, int64_t ny, int64_t d, int64_t* qx, int64_t* qy)
+{
+    constexpr uint64_t kExact = uint64_t{1} << 53;
+    if (static_cast<uint64_t>(nx) + kExact >= 2 * kExact || static_cast<uint64_t>(ny) + kExact >= 2 * kExact) {
+        *qx = nx / d;
+        *qy = ny / d;
+        return;
+    }
+#ifdef __SSE2__
+    const __m128d q = _mm_div_pd(_mm_set_pd(static_cast<double>(ny), static_cast<double>(nx)),
+                                 _mm_set1_pd(static_cast<double>(d)));
+    *qx = _mm_cvttsd_si64(q);
+    *qy = _mm_cvttsd_si64(_mm_unpackhi_pd(q, q));
+#else
+    *qx = static_cast<int64_t>(static_cast<double>(nx) / static_cast<double>(d));
+    *qy = static_cast<int64_t>(static_cast<double>(ny) / static_cast<double>(d));
+#endif
+}
+
 // Strongest monotone run of the kind inside [from, to]: its middle in 1/16 sample, or -1.
 // The kind is a template argument: the scan's inner loop tests one comparison.
 template <bool Rising>
@@ -62,8 +86,53 @@ int StrongestEdgeOfKind(const uint8_t* p, int from, int to)
     return position;
 }
 
-int StrongestEdgeInWindow(const uint8_t* p, int from, int to, bool rising)
+#ifdef __SSE2__
+constexpr int kMaskedWindow = 31;  // one bit a sample, and a clear bit above the last
+
+// Bit k set where sample k moves the kind's way (p[k + 1] beyond p[k]), for k < 32.
+template <bool Rising>
+uint32_t MoveMask(const uint8_t* p)
 {
+    auto halfMask = [p](int at) {
+        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at + 1));
+        const __m128i rise = Rising ? _mm_subs_epu8(next, here) : _mm_subs_epu8(here, next);
+        return static_cast<uint32_t>(~_mm_movemask_epi8(_mm_cmpeq_epi8(rise, _mm_setzero_si128())) & 0xFFFF);
+    };
+    return halfMask(0) | halfMask(16) << 16;
+}
+
+// StrongestEdgeOfKind for a window of at most kMaskedWindow samples from a
+// bit mask of its moves: a noisy profile breaks into many short runs, and
+// the scan then branches once a run, not once a sample.
+template <bool Rising>
+int StrongestEdgeOfMask(const uint8_t* p, int from, int to)
+{
+    uint32_t moves = MoveMask<Rising>(p + from) & ((1u << (to - from)) - 1);
+    int best = 3, position = -1;
+    while (moves != 0) {
+        const int i = __builtin_ctz(moves);
+        const int j = i + __builtin_ctz(~(moves >> i));  // the window's top bit is clear: a run ends below 32
+        const int change = Rising ? p[from + j] - p[from + i] : p[from + i] - p[from + j];
+        if (change > best) {
+            best = change;
+            position = (2 * from + i + j) * 8;
+        }
+        moves &= ~0u << j;
+    }
+    return position;
+}
+#endif
+
+// p holds `readable` bytes.
+int StrongestEdgeInWindow(const uint8_t* p, int readable, int from, int to, bool rising)
+{
+#ifdef __SSE2__
+    if (to - from <= kMaskedWindow && from + 33 <= readable)
+        return rising ? StrongestEdgeOfMask<true>(p, from, to) : StrongestEdgeOfMask<false>(p, from, to);
+#else
+    (void)readable;
+#endif
     return rising ? StrongestEdgeOfKind<true>(p, from, to) : StrongestEdgeOfKind<false>(p, from, to);
 }
 
@@ -85,7 +154,7 @@ bool LocateModuleCentres(const uint8_t* profile, int n, int m, int polarity, Sid
         // A module boundary lies at least half a pitch past the previous one
         // (or past the side's start, which may lie a little outside the symbol).
         const int from = std::min(std::max(f, (h + 8 * q) / 16), to);
-        const int l = StrongestEdgeInWindow(profile, from, to, rising);
+        const int l = StrongestEdgeInWindow(profile, kDmProfileCapacity, from, to, rising);
         int centre;
         if (l >= 0 && l > h) {
             centre = (l + h) / 2;
@@ -120,10 +189,12 @@ bool LocateModuleCentres(const uint8_t* profile, int n, int m, int polarity, Sid
 void ProjectCentres(SidePoints& side)
 {
     const int64_t len = std::max(side.samples, 1);
+    const int64_t dx = int64_t{side.end.x} - side.start.x, dy = int64_t{side.end.y} - side.start.y;
     for (int k = 0; k < side.modules; ++k) {
-        const int64_t c = side.centres[k];
-        side.x[k] = static_cast<int32_t>(16 * int64_t{side.start.x} + (int64_t{side.end.x} - side.start.x) * c / len);
-        side.y[k] = static_cast<int32_t>(16 * int64_t{side.start.y} + (int64_t{side.end.y} - side.start.y) * c / len);
+        int64_t qx, qy;
+        TruncatedQuotients(dx * side.centres[k], dy * side.centres[k], len, &qx, &qy);
+        side.x[k] = static_cast<int32_t>(16 * int64_t{side.start.x} + qx);
+        side.y[k] = static_cast<int32_t>(16 * int64_t{side.start.y} + qy);
     }
 }
 
@@ -424,8 +495,11 @@ inline bool SmallCrossing(const RowLine& row, const ColumnLines& columns, int j,
     const int64_t d = row.dx * columns.dy[j] - row.dy * columns.dx[j];
     if (d == 0)
         return false;
-    *x = SamplerCoordinate((row.cross * columns.dx[j] - row.dx * columns.cross[j]) / d, limitX);
-    *y = SamplerCoordinate((row.cross * columns.dy[j] - row.dy * columns.cross[j]) / d, limitY);
+    int64_t qx, qy;  // |d| < 2^42 for small lines
+    TruncatedQuotients(row.cross * columns.dx[j] - row.dx * columns.cross[j],
+                   row.cross * columns.dy[j] - row.dy * columns.cross[j], d, &qx, &qy);
+    *x = SamplerCoordinate(qx, limitX);
+    *y = SamplerCoordinate(qy, limitY);
     return true;
 }
 

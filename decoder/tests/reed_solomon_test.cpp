@@ -199,3 +199,46 @@ TEST(ReedSolomon, EveryProductMatchesShiftAndAddInBothFields)
         EXPECT_EQ(mismatches, 0) << "polynomial " << polynomial;
     }
 }
+
+// Every field with every form, at check counts on both sides of each 16
+// codewords and past the longest real block: whole blocks pass, blocks with
+// as many errors as the form corrects come back whole, one error more is
+// refused and leaves the block as it was.
+TEST(ReedSolomon, CheckCountsOfEveryWidthInBothFieldsAndForms)
+{
+    std::mt19937 rng(2024);
+    const int checkCounts[] = {5, 15, 16, 17, 32, 33, 62, 68, 80, 81, 120};
+    for (const int form : {kRsFormQr, kRsFormDataMatrix})
+        for (const int polynomial : {285, 301})
+            for (const int nEcc : checkCounts) {
+                const int firstRoot = form == kRsFormQr ? 0 : 1;
+                const int capacity = form == kRsFormQr ? nEcc / 2 : (nEcc - 1) / 2;
+                for (int trial = 0; trial < 12; ++trial) {
+                    ASSERT_EQ(SelectGaloisField(form, polynomial), 1);
+                    std::vector<int32_t> data(size_t(1 + rng() % (255 - nEcc)));
+                    for (auto& d : data)
+                        d = int(rng() % 256);
+                    const std::vector<int32_t> good = encode(data, nEcc, firstRoot);
+                    const int errors = trial % 3 == 0 ? 0 : (trial % 3 == 1 ? capacity : capacity + 1);
+                    std::vector<int32_t> block = good;
+                    corrupt(block, std::min(errors, int(block.size())), rng);
+                    if (form == kRsFormQr)
+                        block = reversed(block);
+                    const std::vector<int32_t> before = block;
+                    const int length = form == kRsFormQr ? int(block.size()) : int(data.size());
+                    SetReedSolomonZeroBlockTest(0);
+                    const int code = CorrectReedSolomonBlock(block.data(), length, nEcc);
+                    if (form == kRsFormQr)
+                        block = reversed(block);
+                    const bool correctable = errors <= capacity;
+                    EXPECT_EQ(code, correctable ? kRsCorrected : kRsUncorrectable)
+                        << "form " << form << " field " << polynomial << " ecc " << nEcc << " errors " << errors;
+                    if (correctable)
+                        EXPECT_EQ(block, good) << "form " << form << " field " << polynomial << " ecc " << nEcc;
+                    else if (form == kRsFormQr)
+                        EXPECT_EQ(reversed(block), before);
+                    else
+                        EXPECT_EQ(block, before);
+                }
+            }
+}
