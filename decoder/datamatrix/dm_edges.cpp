@@ -381,31 +381,11 @@ int64_t PointsInside(const WorkingImage& image, int x0, int y0, int64_t stepX, i
 }
 
 // A line is read kLineChunk points at a time into a buffer that starts with
-// the point before them; bit j of a chunk's masks tells about the step from
+// the point before them; bit j of its step masks tells about the step from
 // buffer point j to point j + 1.
 constexpr int kLineChunk = 64;
 struct LineChunk {
     uint8_t points[kLineChunk + 16];  // the point before, the chunk's, and room for the last loads
-    uint64_t up = 0, down = 0;
-
-    void findSteps()
-    {
-#ifdef __SSE2__
-        const auto load = [&](int k) {
-            return Signed(_mm_loadu_si128(reinterpret_cast<const __m128i*>(points + k)));
-        };
-        for (int k = 0; k < kLineChunk; k += 16) {
-            const __m128i a = load(k), b = load(k + 1);
-            up |= Above(b, a) << k;
-            down |= Above(a, b) << k;
-        }
-#else
-        for (int k = 0; k < kLineChunk; ++k) {
-            up |= uint64_t{points[k + 1] > points[k]} << k;
-            down |= uint64_t{points[k + 1] < points[k]} << k;
-        }
-#endif
-    }
 };
 
 // Whether a run of one direction is under way after each step: set by a step
@@ -439,14 +419,13 @@ int CountWalkTransitions(const uint8_t* pixels, const LineWalk& walk, int64_t po
         }
         // A short chunk ends in equal points: they change nothing.
         std::memset(chunk.points + n + 1, chunk.points[n], kLineChunk - n);
-        chunk.up = chunk.down = 0;
-        chunk.findSteps();
-        const uint64_t flat = ~(chunk.up | chunk.down);
-        const uint64_t risingAfter = RunUnderWay(chunk.up, flat, rising);
-        const uint64_t fallingAfter = RunUnderWay(chunk.down, flat, falling);
+        const StepMasks steps = StepsFrom(chunk.points, kLineChunk);
+        const uint64_t flat = ~(steps.up | steps.down);
+        const uint64_t risingAfter = RunUnderWay(steps.up, flat, rising);
+        const uint64_t fallingAfter = RunUnderWay(steps.down, flat, falling);
         // A step against the run under way (or the line's first change) ends
         // that run at the point before the step.
-        uint64_t turns = (chunk.up & ~(risingAfter << 1 | rising)) | (chunk.down & ~(fallingAfter << 1 | falling));
+        uint64_t turns = (steps.up & ~(risingAfter << 1 | rising)) | (steps.down & ~(fallingAfter << 1 | falling));
         while (turns != 0) {
             const int end = chunk.points[LowestBit(turns)];
             turns &= turns - 1;

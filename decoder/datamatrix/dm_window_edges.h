@@ -184,6 +184,41 @@ template <int Dir>
     return __builtin_ctzll(mask);
 }
 
+// Bit i is set where sample i + 1 lies above (up) or below (down) sample i.
+struct StepMasks {
+    uint64_t up, down;
+};
+
+#ifdef __SSE2__
+// The first `steps` (at most 64) steps from s. Reads up to 16 bytes beyond
+// the last step.
+[[gnu::always_inline]] inline StepMasks StepsFrom(const uint8_t* s, int steps)
+{
+    const __m128i sign = _mm_set1_epi8(static_cast<char>(0x80));
+    uint64_t up = 0, down = 0;
+    for (int j = 0; j < steps; j += 16) {
+        const __m128i a = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + j)), sign);
+        const __m128i b = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + j + 1)), sign);
+        up |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(b, a)))} << j;
+        down |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(a, b)))} << j;
+    }
+    const uint64_t valid = steps >= 64 ? ~uint64_t{0} : (uint64_t{1} << steps) - 1;
+    return StepMasks{up & valid, down & valid};
+}
+
+#else
+[[gnu::always_inline]] inline StepMasks StepsFrom(const uint8_t* s, int steps)
+{
+    uint64_t up = 0, down = 0;
+    for (int i = 0; i < steps; ++i) {
+        up |= uint64_t{s[i + 1] > s[i]} << i;
+        down |= uint64_t{s[i + 1] < s[i]} << i;
+    }
+    return StepMasks{up, down};
+}
+
+#endif
+
 // Stores the edges found in an array, in order.
 struct EdgeArray {
     RunEdge* out;
