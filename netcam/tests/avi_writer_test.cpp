@@ -191,13 +191,19 @@ TEST(AviWriterLayout, RgbCompressorAndOddRates)
     }
 }
 
-TEST(AviWriterTracks, NinthTrackIsRefusedAndChangesNothing)
+TEST(AviWriterTracks, NinthOrUnreadableTrackIsRefusedAndChangesNothing)
 {
     ScratchDir dir;
     const std::string path = dir.file("tracks.avi");
     AviFile* f = AVI_begin_output(path.c_str());
     ASSERT_NE(f, nullptr);
     AVI_declare_video(f, 8, 8, 10.0, "MJPG");
+    // A track no reader takes is refused without a trace, like a ninth one.
+    const Bytes videoOnly = readFile(path);
+    EXPECT_EQ(AVI_declare_audio_track(f, 9999, 8000, 16, 1, 0), -1);
+    EXPECT_EQ(AVI_declare_audio_track(f, 1, -1, 16, 1, 0), -1);
+    EXPECT_EQ(readFile(path), videoOnly);
+    EXPECT_EQ(f->trackCount, 0);
     for (int i = 0; i < kAviMaxAudioTracks; ++i)
         ASSERT_EQ(AVI_declare_audio_track(f, 1, 8000, 16, 1, 0), 0);
     const Bytes before = readFile(path);
