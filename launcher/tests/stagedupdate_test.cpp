@@ -4,7 +4,9 @@
 
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <sched.h>
 #include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -200,7 +202,15 @@ std::map<std::string, std::string> snapshot(const std::string& folder)
                 continue;
             struct stat st {};
             lstat((folder + "/" + name).c_str(), &st);
-            out[name] = S_ISREG(st.st_mode) ? read(folder + "/" + name) : "<not a file>";
+            if (!S_ISREG(st.st_mode)) {
+                out[name] = "<not a file>";
+                continue;
+            }
+            // Big files by size and hash, so a failure prints a line, not the file.
+            const std::string content = read(folder + "/" + name);
+            out[name] = content.size() <= 64 ? content
+                                             : std::to_string(content.size()) + " bytes, hash " +
+                                                   std::to_string(std::hash<std::string>{}(content));
         }
         closedir(d);
     }
@@ -258,6 +268,31 @@ TEST_F(Folders, FullDiskInstallsNothing)
     EXPECT_TRUE(st.st_mode & S_IXUSR) << "the program stays executable";
     EXPECT_EQ(names(program), (std::set<std::string>{"Tavrenix", "add.txt", "broken.dat", "keep.txt", "replace.txt"}));
     EXPECT_EQ(names(staging), std::set<std::string>{"sub"});
+}
+
+// The same on a real full disk: the program folder is a small tmpfs, mounted
+// in a mount namespace of this test's own so it goes away with the process.
+TEST_F(Folders, RealFullDiskInstallsNothing)
+{
+    if (getuid() != 0 || unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("tmpfs", program.c_str(), "tmpfs", 0, "size=64k,mode=0755") != 0)
+        GTEST_SKIP() << "needs root to mount a small tmpfs";
+    put(program + "/a.txt", "old a");
+    put(program + "/big.bin", "old big");
+    put(staging + "/a.txt", "new a");
+    put(staging + "/big.bin", std::string(200 * 1024, 'b'));  // more than the disk holds
+    const auto programBefore = snapshot(program);
+    const auto stagingBefore = snapshot(staging);
+
+    const MoveReport report = applyStagedMoves(planStagedMoves(readStagingFolder(staging), staging, program));
+    const auto programAfter = snapshot(program);
+    umount(program.c_str());
+    EXPECT_FALSE(report.applied);
+    EXPECT_EQ(report.failed, std::vector<std::string>{"big.bin"});
+    ASSERT_EQ(report.messages.size(), 1u);
+    EXPECT_NE(report.messages[0].find(std::strerror(ENOSPC)), std::string::npos) << report.messages[0];
+    EXPECT_EQ(programAfter, programBefore);
+    EXPECT_EQ(snapshot(staging), stagingBefore);
 }
 
 // A destination that cannot be replaced after others already were: those go
