@@ -91,8 +91,18 @@ std::string writeNewCopy(int source, mode_t mode, const StagedMove& move, const 
     return {};
 }
 
-bool applyOne(const StagedMove& move, const WriteFn& write, const SyncFn& sync, std::string& reason)
+// One move on its way through the update.
+struct PendingMove {
+    const StagedMove* move;
+    std::string copy;   // the finished new copy beside the destination, until it is renamed in
+    std::string aside;  // where the old file was moved; empty when there was none
+    bool installed = false;
+};
+
+// Writes the new copy of one staged file beside its destination.
+bool prepareCopy(PendingMove& pending, const WriteFn& write, const SyncFn& sync, std::string& reason)
 {
+    const StagedMove& move = *pending.move;
     const int source = ::open(move.source.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (source < 0) {
         reason = systemReason("cannot open the staged file");
@@ -105,17 +115,95 @@ bool applyOne(const StagedMove& move, const WriteFn& write, const SyncFn& sync, 
         reason = "the staged file is not a regular file of ours";
         return false;
     }
-    const std::string temp = writeNewCopy(source, st.st_mode, move, write, sync, reason);
-    if (temp.empty())
-        return false;
-    if (::rename(temp.c_str(), move.destination.c_str()) != 0) {
-        reason = systemReason("cannot replace the old file");
-        ::unlink(temp.c_str());
+    pending.copy = writeNewCopy(source, st.st_mode, move, write, sync, reason);
+    return !pending.copy.empty();
+}
+
+// Moves the old file aside, when there is one, and the new copy into its place.
+bool installCopy(PendingMove& pending, std::string& reason)
+{
+    const StagedMove& move = *pending.move;
+    struct stat st {};
+    if (::lstat(move.destination.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) {
+            reason = "a folder of that name is in the way";
+            return false;
+        }
+        std::string aside = parentOf(move.destination) + "/." + move.name + ".old-XXXXXX";
+        const int fd = ::mkostemp(aside.data(), O_CLOEXEC);
+        if (fd < 0) {
+            reason = systemReason("cannot move the old file aside");
+            return false;
+        }
+        ::close(fd);
+        if (::rename(move.destination.c_str(), aside.c_str()) != 0) {
+            reason = systemReason("cannot move the old file aside");
+            ::unlink(aside.c_str());
+            return false;
+        }
+        pending.aside = aside;
+    } else if (errno != ENOENT) {
+        reason = systemReason("cannot look at the old file");
         return false;
     }
-    if (::unlink(move.source.c_str()) != 0)
-        reason = systemReason("moved, but the staged file stays");
+    if (::rename(pending.copy.c_str(), move.destination.c_str()) != 0) {
+        reason = systemReason("cannot put the new file in place");
+        return false;
+    }
+    pending.copy.clear();
+    pending.installed = true;
     return true;
+}
+
+// Undoes whatever installCopy did and removes the new copy.
+void restore(PendingMove& pending, std::vector<std::string>& messages)
+{
+    const StagedMove& move = *pending.move;
+    if (!pending.aside.empty()) {
+        // Replaces the new file in one step, or fills the gap it never reached.
+        if (::rename(pending.aside.c_str(), move.destination.c_str()) != 0)
+            messages.push_back(move.name + ": " + systemReason("cannot put the old file back") + " (it is " +
+                               pending.aside + ")");
+    } else if (pending.installed) {
+        ::unlink(move.destination.c_str());
+    }
+    if (!pending.copy.empty())
+        ::unlink(pending.copy.c_str());
+}
+
+// Undoes every move in reverse order; the program folder is as it was.
+void rollBack(std::vector<PendingMove>& pending, std::vector<std::string>& messages)
+{
+    for (auto it = pending.rbegin(); it != pending.rend(); ++it)
+        restore(*it, messages);
+}
+
+// The update is in: the old files and the staged ones can go.
+void commit(const std::vector<PendingMove>& pending, MoveReport& report)
+{
+    for (const PendingMove& p : pending) {
+        report.moved.push_back(p.move->name);
+        if (!p.aside.empty() && ::unlink(p.aside.c_str()) != 0)
+            report.messages.push_back(p.move->name + ": " + systemReason("cannot remove the old file") + " (" +
+                                      p.aside + ")");
+        if (::unlink(p.move->source.c_str()) != 0)
+            report.messages.push_back(p.move->name + ": " + systemReason("installed, but the staged file stays"));
+    }
+}
+
+const char* entryKind(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return "a folder";
+    if (S_ISLNK(mode))
+        return "a symbolic link";
+    if (S_ISFIFO(mode))
+        return "a FIFO";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "a device";
+    return "not a regular file";
 }
 
 }  // namespace
@@ -154,6 +242,10 @@ StagingListing readStagingFolder(const std::string& staging)
         if (::fstatat(::dirfd(dir), d->d_name, &est, AT_SYMLINK_NOFOLLOW) == 0) {
             entry.regularFile = S_ISREG(est.st_mode);
             entry.ownedByUs = est.st_uid == ::getuid();
+            if (!entry.regularFile)
+                entry.kind = entryKind(est.st_mode);
+        } else {
+            entry.kind = std::string("unreadable (") + std::strerror(errno) + ")";
         }
         listing.entries.push_back(entry);
     }
@@ -197,15 +289,49 @@ bool syncToDisk(int fd)
     return ::fsync(fd) == 0;
 }
 
+std::vector<std::string> skippedEntries(const StagingListing& listing)
+{
+    std::vector<std::string> lines;
+    if (!listing.exists || !listing.trusted)
+        return lines;
+    for (const StagedEntry& e : listing.entries) {
+        if (!e.regularFile)
+            lines.push_back(e.name + " skipped: it is " + e.kind + ", and only regular files are installed");
+        else if (!e.ownedByUs)
+            lines.push_back(e.name + " skipped: it belongs to another user");
+    }
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
 MoveReport applyStagedMoves(const std::vector<StagedMove>& moves, const WriteFn& write, const SyncFn& sync)
 {
     MoveReport report;
-    for (const StagedMove& move : moves) {
+    std::vector<PendingMove> pending;
+    pending.reserve(moves.size());
+    for (const StagedMove& move : moves)
+        pending.push_back({&move, {}, {}, false});
+
+    auto fail = [&](const PendingMove& at, const std::string& reason) {
+        report.failed.push_back(at.move->name);
+        report.messages.push_back(at.move->name + ": " + reason);
+        rollBack(pending, report.messages);
+        return report;
+    };
+    // All the copies first: a full disk or an unreadable file stops the
+    // update before any old file is touched.
+    for (PendingMove& p : pending) {
         std::string reason;
-        (applyOne(move, write, sync, reason) ? report.moved : report.failed).push_back(move.name);
-        if (!reason.empty())
-            report.messages.push_back(move.name + ": " + reason);
+        if (!prepareCopy(p, write, sync, reason))
+            return fail(p, reason);
     }
+    for (PendingMove& p : pending) {
+        std::string reason;
+        if (!installCopy(p, reason))
+            return fail(p, reason);
+    }
+    commit(pending, report);
+    report.applied = true;
     return report;
 }
 

@@ -19,6 +19,7 @@ struct StagedEntry {
     std::string name;
     bool regularFile = false;  // not a link, folder or device
     bool ownedByUs = false;
+    std::string kind;  // what it is when not a regular file: "a folder", "a symbolic link", ...
 };
 
 struct StagingListing {
@@ -44,6 +45,9 @@ struct StagedMove {
 std::vector<StagedMove> planStagedMoves(const StagingListing& listing, const std::string& staging,
                                         const std::string& programFolder);
 
+// One line per entry of a trusted listing that the plan leaves alone, with the reason.
+std::vector<std::string> skippedEntries(const StagingListing& listing);
+
 // Writes all of data to fd; the copy goes through it so tests can fail it.
 using WriteFn = std::function<bool(int fd, const uint8_t* data, size_t size)>;
 bool writeAll(int fd, const uint8_t* data, size_t size);
@@ -54,15 +58,17 @@ using SyncFn = std::function<bool(int fd)>;
 bool syncToDisk(int fd);
 
 struct MoveReport {
-    std::vector<std::string> moved;     // names
-    std::vector<std::string> failed;    // names
+    bool applied = false;               // every move was made (also when there were none)
+    std::vector<std::string> moved;     // names installed; empty unless applied
+    std::vector<std::string> failed;    // the names that stopped the update
     std::vector<std::string> messages;  // what went wrong, one line per problem
 };
 
-// Makes each move: the new copy is written beside the destination and only
-// once it is complete does it replace the old file (in one rename); then the
-// staged file is removed. A failed move leaves the old file and the staged
-// file as they were.
+// Makes all the moves or none. Every new copy is first written beside its
+// destination and put on the disk; then each old file is moved aside and the
+// new one renamed into its place. When any step fails, the old files go back
+// where they were and the copies are removed, so the program folder is as it
+// was before. Staged files are removed only once the whole update is in.
 MoveReport applyStagedMoves(const std::vector<StagedMove>& moves, const WriteFn& write = writeAll,
                             const SyncFn& sync = syncToDisk);
 

@@ -18,10 +18,20 @@ void logListing(const stagedupdate::StagingListing& listing, const std::string& 
         LOGI("no staged update in %s", staging.c_str());
     else if (!listing.trusted)
         LOGW("staged update ignored: %s", listing.problem.c_str());
-    for (const stagedupdate::StagedEntry& e : listing.entries) {
-        if (listing.trusted && e.regularFile && !e.ownedByUs)
-            LOGW("staged file %s belongs to another user, left alone", e.name.c_str());
-    }
+    for (const std::string& line : stagedupdate::skippedEntries(listing))
+        LOGW("%s", line.c_str());
+}
+
+void logReport(const stagedupdate::MoveReport& report)
+{
+    for (const std::string& name : report.moved)
+        LOGI("updated %s", name.c_str());
+    for (const std::string& message : report.messages)
+        LOGW("%s", message.c_str());
+    if (!report.applied)
+        LOGE(
+            "the update could not be applied; the program folder stays as it was and the staged files wait "
+            "for the next start");
 }
 
 }  // namespace
@@ -46,13 +56,11 @@ void Widget::moveStagedFiles()
 
     const auto moves = stagedupdate::planStagedMoves(listing, staging, programFolder.toStdString());
     const stagedupdate::MoveReport report = stagedupdate::applyStagedMoves(moves);
-    for (const std::string& name : report.moved)
-        LOGI("updated %s", name.c_str());
-    for (const std::string& message : report.messages)
-        LOGW("%s", message.c_str());
+    logReport(report);
 
+    // A failed update left the program as it was, and that program starts.
     const bool started = mainprogram::start(programFolder);
     if (!started)
         LOGE("cannot start %s/%s", qUtf8Printable(programFolder), mainprogram::kFileName);
-    QCoreApplication::exit(started ? 0 : 1);
+    QCoreApplication::exit(started && report.applied ? 0 : 1);
 }

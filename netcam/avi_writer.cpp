@@ -332,9 +332,16 @@ int AVI_declare_video(AviFile* f, int width, int height, double fps, const char*
     return AVI_rewrite_header(f);
 }
 
+bool AVI_audio_track_readable(int channels, int sampleRate, int bitsPerSample)
+{
+    const int bytes = bitsPerSample >= 1 ? (bitsPerSample + 7) / 8 : 0;
+    const bool bitsKnown = (bytes >= 1 && bytes <= 4) || bytes == 8;
+    return channels >= 1 && channels <= kAviMaxAudioChannels && sampleRate > 0 && bitsKnown;
+}
+
 int AVI_declare_audio_track(AviFile* f, int channels, int sampleRate, int bitsPerSample, int format, int bitRate)
 {
-    if (!f)
+    if (!f || !AVI_audio_track_readable(channels, sampleRate, bitsPerSample))
         return -1;
     if (f->trackCount >= kAviMaxAudioTracks) {
         std::fprintf(stderr, "error - only %d audio tracks supported\n", kAviMaxAudioTracks);

@@ -19,6 +19,7 @@ constexpr int kAviIndexGrowth = 4096;
 // Past this the 32-bit RIFF sizes would overflow.
 constexpr uint64_t kAviSizeLimit = 0xFEFFF7FFu;
 constexpr int kAviFormatPcm = 1;
+constexpr int kAviMaxAudioChannels = 512;
 
 struct AviAudioTrack {
     int32_t format = 0;
@@ -60,7 +61,14 @@ AviFile* AVI_begin_output_to(std::unique_ptr<AviOutput> output);
 // starting with "RGB" means uncompressed. 0, or -1 when the header write fails.
 int AVI_declare_video(AviFile* file, int width, int height, double fps, const char* compressor);
 
-// Adds a track that becomes the current one; -1 for a ninth track or a failed header write.
+// Whether a PCM track of these figures can be read back: 1 to 512 channels,
+// a sample rate above 0, and samples of 1, 2, 3, 4 or 8 whole bytes (1 to 32
+// or 57 to 64 bits). Channels or rates outside these make readers refuse the
+// whole file, video included (ffmpeg does); other sample sizes have no decoder.
+bool AVI_audio_track_readable(int channels, int sampleRate, int bitsPerSample);
+
+// Adds a track that becomes the current one; -1 for a ninth track, figures
+// that AVI_audio_track_readable refuses, or a failed header write.
 int AVI_declare_audio_track(AviFile* file, int channels, int sampleRate, int bitsPerSample, int format, int bitRate);
 
 // Appends one video chunk; 0 or -1. A failed put leaves the file as it was.

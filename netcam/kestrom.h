@@ -159,9 +159,12 @@ KESTROM_API VideoRecorder* KQ_InitRecord(void);
 KESTROM_API void KQ_DeInitRecord(VideoRecorder* recorder);
 // Picture size and frame rate of the next recording; an fps of 0 or less keeps the pacing interval.
 KESTROM_API void KQ_SetVideoParams(VideoRecorder* recorder, int width, int height, int fps);
-// Adds a PCM audio track to the next recording.
+// Adds a PCM audio track to the next recording. Figures no player reads (channels
+// outside 1 to 512, a rate of 0 or less, bits outside 1 to 32 and 57 to 64) make
+// KQ_StartRecord fail.
 KESTROM_API void KQ_SetAudioParams(VideoRecorder* recorder, int channels, int sampleRate, int bitsPerSample);
-// Starts recording into path (created or emptied); true on success and when already recording.
+// Starts recording into path (created or emptied); true on success and when already recording,
+// false when the file cannot be opened or the audio figures are refused.
 KESTROM_API bool KQ_StartRecord(VideoRecorder* recorder, const char* path);
 // One JPEG frame; ignored while not recording.
 KESTROM_API void KQ_AddVideoData(VideoRecorder* recorder, const unsigned char* data, int size);

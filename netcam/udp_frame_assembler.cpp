@@ -210,6 +210,13 @@ void UdpFrameAssembler::handleWrapped(const uint8_t* d, int length)
         return;
     if (slot->fragmentsReceived != slot->fragmentCount)
         return;
+    // All the fragments it announced are in; it is whole only when they also
+    // carry every byte of its length. A frame that announced too few can never
+    // be, and handing it on would fill its tail with whatever the slot held.
+    if (slot->bytesReceived != slot->total) {
+        slot->clear();
+        return;
+    }
 
     slot->frameType = type;
     FrameItem* item = takeFrame(*slot);

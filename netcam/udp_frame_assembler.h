@@ -2,7 +2,8 @@
 // in two slots, and hands each completed frame to the preview session. Two
 // fragment formats exist: marked (first byte 0x66, fragment index from 0,
 // complete when the bytes add up) and wrapped (a binary command header with
-// command 3, index from 1, complete when all fragments are in).
+// command 3, index from 1, complete when all fragments are in and their
+// bytes make up the frame's whole length).
 //
 // Only fragments that fit their frame are taken: each slot fixes its
 // fragment size, total and count when it starts, and a fragment must lie at

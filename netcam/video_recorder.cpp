@@ -79,6 +79,13 @@ bool VideoRecorder::start(const char* path)
         return true;
     if (!path || !opener_)
         return false;
+    // Refused before the file is opened, so a file already at the path stays as it is.
+    if (audioOn_ && !AVI_audio_track_readable(channels_, sampleRate_, bitsPerSample_)) {
+        std::printf("KQ: %d: audio of %d channels, %d Hz, %d bits cannot be recorded\n", __LINE__, channels_,
+                    sampleRate_, bitsPerSample_);
+        std::fflush(stdout);
+        return false;
+    }
     aviFile_ = opener_(path);
     if (!aviFile_)
         return false;

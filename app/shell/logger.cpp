@@ -1,5 +1,6 @@
 #include "logger.h"
 
+#include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/sinks/stdout_sinks.h>
 #include <spdlog/spdlog.h>
 
@@ -47,6 +48,21 @@ const char* baseName(const char* path)
             base = p + 1;
     }
     return base;
+}
+
+bool alsoToFile(const std::string& path)
+{
+    constexpr size_t kMaxBytes = 1024 * 1024;
+    try {
+        auto sink = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(path, kMaxBytes, 1);
+        sink->set_pattern("%Y-%m-%d %H:%M:%S.%e %L %v");
+        auto l = logger();
+        l->sinks().push_back(sink);
+        l->flush_on(spdlog::level::info);
+        return true;
+    } catch (const spdlog::spdlog_ex&) {
+        return false;
+    }
 }
 
 void print(Level level, const char* file, int line, const char* function, const char* format, ...)

@@ -2,6 +2,8 @@
 // line ending with " [<file>:<line>:<function>]".
 #pragma once
 
+#include <string>
+
 namespace tavlog {
 
 enum class Level { Debug, Info, Warn, Error };
@@ -12,6 +14,11 @@ void print(Level level, const char* file, int line, const char* function, const 
 
 // The base name after the last '/' or '\\'.
 const char* baseName(const char* path);
+
+// Writes every later line to the file at path as well (appended; past 1 MiB
+// the file starts over and the previous one is kept as "<name>.1.<ext>").
+// For programs whose standard error nobody sees. False when it cannot be opened.
+bool alsoToFile(const std::string& path);
 
 }  // namespace tavlog
 

@@ -2,9 +2,12 @@
 // stand-in main program that records how it was started.
 #include "privatetemp.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -108,6 +111,44 @@ TEST_F(LauncherRun, InstallsTheUpdateAndStartsTheProgram)
     EXPECT_EQ(read(program + "/added.txt"), "added");
     EXPECT_FALSE(QFile::exists(program + "/deep.txt"));
     EXPECT_EQ(QDir(staging).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"sub"});
+}
+
+// An update that cannot be applied whole is not applied at all: the program
+// that was there starts, nothing staged is lost, and the log file says what
+// was skipped and what went wrong.
+TEST_F(LauncherRun, UpdateThatCannotBeAppliedStartsTheOldProgram)
+{
+    installMainProgram();
+    const QByteArray oldProgram = read(program + "/Tavrenix");
+    put(program + "/data.txt", "old");
+    ASSERT_TRUE(QDir().mkpath(program + "/plugins"));
+    makeStaging();
+    put(staging + "/Tavrenix", "#!/bin/sh\necho new > \"$(dirname \"$0\")/started.txt\"\n", QFile::ExeOwner);
+    put(staging + "/data.txt", "new");
+    put(staging + "/plugins", "a file where a folder is");
+    ASSERT_TRUE(QDir().mkpath(staging + "/sub"));
+    ASSERT_TRUE(QFile::link(staging + "/data.txt", staging + "/link"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(staging + "/pipe").constData(), 0600), 0);
+    const QString log = QString::fromStdString(privatetemp::path("launcher.log"));
+    const qint64 logStart = QFileInfo(log).size();
+
+    EXPECT_EQ(runLauncher(), 1);
+    EXPECT_EQ(startRecord(), (program + "\n0\n").toUtf8()) << "the old program started";
+    EXPECT_EQ(read(program + "/Tavrenix"), oldProgram);
+    EXPECT_EQ(read(program + "/data.txt"), "old");
+    EXPECT_EQ(read(staging + "/data.txt"), "new");
+    QStringList staged = QDir(staging).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+    staged.sort();
+    EXPECT_EQ(staged, (QStringList{"Tavrenix", "data.txt", "link", "pipe", "plugins", "sub"}));
+
+    QFile logFile(log);
+    ASSERT_TRUE(logFile.open(QIODevice::ReadOnly));
+    logFile.seek(logStart);
+    const QString written = QString::fromUtf8(logFile.readAll());
+    for (const char* line :
+         {"link skipped: it is a symbolic link", "pipe skipped: it is a FIFO", "sub skipped: it is a folder",
+          "plugins: a folder of that name is in the way", "the update could not be applied"})
+        EXPECT_TRUE(written.contains(line)) << line << "\nin:\n" << qPrintable(written);
 }
 
 TEST_F(LauncherRun, WithoutStagingFolderItStillStartsTheProgramAndQuits)

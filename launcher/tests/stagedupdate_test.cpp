@@ -2,10 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sched.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <map>
 #include <cstdlib>
 #include <dirent.h>
 #include <fstream>
@@ -58,6 +66,22 @@ protected:
     std::string root, staging, program;
 };
 
+// Sets or clears the immutable flag; false where that cannot be done.
+bool setImmutable(const std::string& path, bool on)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool ok = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (ok) {
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        ok = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    close(fd);
+    return ok;
+}
+
 std::vector<std::string> moveNames(const std::vector<StagedMove>& moves)
 {
     std::vector<std::string> out;
@@ -73,8 +97,9 @@ TEST(StagedUpdatePlan, OnlyOurRegularFilesOfATrustedFolder)
     StagingListing listing;
     listing.exists = true;
     listing.trusted = true;
-    listing.entries = {{"zeta.dll", true, true}, {"sub", false, true},  {"Tavrenix", true, true},
-                       {"planted", true, false}, {"link", false, true}, {"..", false, true}};
+    listing.entries = {
+        {"zeta.dll", true, true, ""}, {"sub", false, true, "a folder"},         {"Tavrenix", true, true, ""},
+        {"planted", true, false, ""}, {"link", false, true, "a symbolic link"}, {"..", false, true, "a folder"}};
     const auto moves = planStagedMoves(listing, "/s", "/p");
     EXPECT_EQ(moveNames(moves), (std::vector<std::string>{"Tavrenix", "zeta.dll"}));
     ASSERT_EQ(moves.size(), 2u);
@@ -94,6 +119,7 @@ TEST_F(Folders, ListingSeesFilesWithoutFollowingLinks)
     ASSERT_EQ(mkdir((staging + "/sub").c_str(), 0700), 0);
     put(staging + "/sub/deep.txt", "deep");
     ASSERT_EQ(symlink("/etc/passwd", (staging + "/link").c_str()), 0);
+    ASSERT_EQ(mkfifo((staging + "/pipe").c_str(), 0600), 0);
 
     const StagingListing listing = readStagingFolder(staging);
     EXPECT_TRUE(listing.exists);
@@ -101,11 +127,17 @@ TEST_F(Folders, ListingSeesFilesWithoutFollowingLinks)
     std::map<std::string, std::pair<bool, bool>> seen;
     for (const StagedEntry& e : listing.entries)
         seen[e.name] = {e.regularFile, e.ownedByUs};
-    EXPECT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen.size(), 4u);
     EXPECT_EQ(seen["a.txt"], std::make_pair(true, true));
     EXPECT_FALSE(seen["sub"].first);
     EXPECT_FALSE(seen["link"].first);
+    EXPECT_FALSE(seen["pipe"].first);
     EXPECT_EQ(moveNames(planStagedMoves(listing, staging, program)), std::vector<std::string>{"a.txt"});
+    // Whatever the plan leaves alone is named, with the reason.
+    EXPECT_EQ(skippedEntries(listing),
+              (std::vector<std::string>{"link skipped: it is a symbolic link, and only regular files are installed",
+                                        "pipe skipped: it is a FIFO, and only regular files are installed",
+                                        "sub skipped: it is a folder, and only regular files are installed"}));
 
     EXPECT_FALSE(readStagingFolder(root + "/nothing/xx").exists);
     EXPECT_FALSE(readStagingFolder("").exists);
@@ -154,10 +186,41 @@ TEST_F(Folders, UntrustedStagingFolderIsRefused)
     }
 }
 
-// Staged files replace, add, and one fails halfway through its copy: the
-// failed one loses nothing, the others are installed, and no temporary file
-// is left in the program folder.
-TEST_F(Folders, ReplaceAddAndFailHalfway)
+// The program folder is either wholly the old one or wholly the new one:
+// these turn a snapshot of it (names and contents) into one comparable value.
+std::map<std::string, std::string> snapshot(const std::string& folder)
+{
+    auto read = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    std::map<std::string, std::string> out;
+    if (DIR* d = opendir(folder.c_str())) {
+        while (dirent* e = readdir(d)) {
+            const std::string name = e->d_name;
+            if (name == "." || name == "..")
+                continue;
+            struct stat st {};
+            lstat((folder + "/" + name).c_str(), &st);
+            if (!S_ISREG(st.st_mode)) {
+                out[name] = "<not a file>";
+                continue;
+            }
+            // Big files by size and hash, so a failure prints a line, not the file.
+            const std::string content = read(folder + "/" + name);
+            out[name] = content.size() <= 64 ? content
+                                             : std::to_string(content.size()) + " bytes, hash " +
+                                                   std::to_string(std::hash<std::string>{}(content));
+        }
+        closedir(d);
+    }
+    return out;
+}
+
+// Staged files replace and add, and one cannot be copied (the disk gives out
+// halfway through it): nothing is installed, nothing staged is lost, no copy
+// is left behind, and the next run installs the lot.
+TEST_F(Folders, FullDiskInstallsNothing)
 {
     put(program + "/replace.txt", "old version");
     put(program + "/broken.dat", "old broken.dat");
@@ -169,76 +232,148 @@ TEST_F(Folders, ReplaceAddAndFailHalfway)
     put(staging + "/broken.dat", big);
     ASSERT_EQ(mkdir((staging + "/sub").c_str(), 0700), 0);
     put(staging + "/sub/inner.txt", "stays");
+    const auto programBefore = snapshot(program);
+    const auto stagingBefore = snapshot(staging);
 
-    // The disk gives out after the first block of broken.dat.
     int blocksOfBig = 0;
     const WriteFn write = [&](int fd, const uint8_t* data, size_t size) {
-        if (size == 64 * 1024 && ++blocksOfBig == 2)
+        if (size == 64 * 1024 && ++blocksOfBig == 2) {
+            errno = ENOSPC;
             return false;
+        }
         return writeAll(fd, data, size);
     };
     const auto moves = planStagedMoves(readStagingFolder(staging), staging, program);
     const MoveReport report = applyStagedMoves(moves, write);
 
-    EXPECT_EQ(report.moved, (std::vector<std::string>{"Tavrenix", "add.txt", "replace.txt"}));
+    EXPECT_FALSE(report.applied);
+    EXPECT_TRUE(report.moved.empty());
     EXPECT_EQ(report.failed, std::vector<std::string>{"broken.dat"});
     ASSERT_EQ(report.messages.size(), 1u);
     EXPECT_NE(report.messages[0].find("broken.dat"), std::string::npos);
+    EXPECT_NE(report.messages[0].find(std::strerror(ENOSPC)), std::string::npos) << report.messages[0];
+    EXPECT_EQ(snapshot(program), programBefore);
+    EXPECT_EQ(snapshot(staging), stagingBefore);
+    EXPECT_EQ(read(staging + "/sub/inner.txt"), "stays");
 
+    const MoveReport retry = applyStagedMoves(planStagedMoves(readStagingFolder(staging), staging, program));
+    EXPECT_TRUE(retry.applied);
+    EXPECT_EQ(retry.moved, (std::vector<std::string>{"Tavrenix", "add.txt", "broken.dat", "replace.txt"}));
     EXPECT_EQ(read(program + "/replace.txt"), "new version");
     EXPECT_EQ(read(program + "/add.txt"), "brand new");
-    EXPECT_EQ(read(program + "/broken.dat"), "old broken.dat");
+    EXPECT_EQ(read(program + "/broken.dat"), big);
     EXPECT_EQ(read(program + "/keep.txt"), "untouched");
     struct stat st {};
     ASSERT_EQ(stat((program + "/Tavrenix").c_str(), &st), 0);
     EXPECT_TRUE(st.st_mode & S_IXUSR) << "the program stays executable";
     EXPECT_EQ(names(program), (std::set<std::string>{"Tavrenix", "add.txt", "broken.dat", "keep.txt", "replace.txt"}));
-    EXPECT_EQ(names(staging), (std::set<std::string>{"broken.dat", "sub"}));
-    EXPECT_EQ(read(staging + "/broken.dat"), big);
-    EXPECT_EQ(read(staging + "/sub/inner.txt"), "stays");
-
-    // The next run picks up what is left.
-    const MoveReport retry = applyStagedMoves(planStagedMoves(readStagingFolder(staging), staging, program));
-    EXPECT_EQ(retry.moved, std::vector<std::string>{"broken.dat"});
-    EXPECT_EQ(read(program + "/broken.dat"), big);
+    EXPECT_EQ(names(staging), std::set<std::string>{"sub"});
 }
 
-// A destination that cannot be replaced (here a folder of the same name)
-// keeps the staged file and leaves no copy behind.
-TEST_F(Folders, DestinationThatCannotBeReplaced)
+// The same on a real full disk: the program folder is a small tmpfs, mounted
+// in a mount namespace of this test's own so it goes away with the process.
+TEST_F(Folders, RealFullDiskInstallsNothing)
 {
-    ASSERT_EQ(mkdir((program + "/plugins").c_str(), 0755), 0);
-    put(staging + "/plugins", "a file where a folder is");
+    if (getuid() != 0 || unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("tmpfs", program.c_str(), "tmpfs", 0, "size=64k,mode=0755") != 0)
+        GTEST_SKIP() << "needs root to mount a small tmpfs";
+    put(program + "/a.txt", "old a");
+    put(program + "/big.bin", "old big");
+    put(staging + "/a.txt", "new a");
+    put(staging + "/big.bin", std::string(200 * 1024, 'b'));  // more than the disk holds
+    const auto programBefore = snapshot(program);
+    const auto stagingBefore = snapshot(staging);
+
     const MoveReport report = applyStagedMoves(planStagedMoves(readStagingFolder(staging), staging, program));
-    EXPECT_EQ(report.failed, std::vector<std::string>{"plugins"});
-    EXPECT_EQ(names(program), std::set<std::string>{"plugins"});
-    EXPECT_EQ(names(staging), std::set<std::string>{"plugins"});
+    const auto programAfter = snapshot(program);
+    umount(program.c_str());
+    EXPECT_FALSE(report.applied);
+    EXPECT_EQ(report.failed, std::vector<std::string>{"big.bin"});
+    ASSERT_EQ(report.messages.size(), 1u);
+    EXPECT_NE(report.messages[0].find(std::strerror(ENOSPC)), std::string::npos) << report.messages[0];
+    EXPECT_EQ(programAfter, programBefore);
+    EXPECT_EQ(snapshot(staging), stagingBefore);
 }
 
-// Each new copy reaches the disk before it replaces the old file; a copy that
-// cannot be synced replaces nothing.
-TEST_F(Folders, CopyIsSyncedBeforeItReplacesTheOldFile)
+// A destination that cannot be replaced after others already were: those go
+// back to their old files, and the added ones leave again.
+TEST_F(Folders, FolderInTheWayUndoesTheFilesBeforeIt)
+{
+    put(program + "/a.txt", "old a");
+    ASSERT_EQ(mkdir((program + "/plugins").c_str(), 0755), 0);
+    put(program + "/plugins/p.so", "plugin");
+    put(staging + "/a.txt", "new a");
+    put(staging + "/b.txt", "added b");
+    put(staging + "/plugins", "a file where a folder is");
+    put(staging + "/z.txt", "added z");
+    const auto programBefore = snapshot(program);
+    const auto stagingBefore = snapshot(staging);
+
+    const MoveReport report = applyStagedMoves(planStagedMoves(readStagingFolder(staging), staging, program));
+    EXPECT_FALSE(report.applied);
+    EXPECT_EQ(report.failed, std::vector<std::string>{"plugins"});
+    ASSERT_EQ(report.messages.size(), 1u);
+    EXPECT_NE(report.messages[0].find("folder"), std::string::npos) << report.messages[0];
+    EXPECT_EQ(snapshot(program), programBefore);
+    EXPECT_EQ(read(program + "/plugins/p.so"), "plugin");
+    EXPECT_EQ(snapshot(staging), stagingBefore);
+}
+
+// An old file that cannot be moved (immutable) stops the update the same way.
+TEST_F(Folders, ImmutableOldFileUndoesTheUpdate)
+{
+    put(program + "/a.txt", "old a");
+    put(program + "/m.bin", "old m");
+    put(program + "/z.txt", "old z");
+    for (const char* name : {"a.txt", "m.bin", "n.txt", "z.txt"})
+        put(staging + "/" + name, std::string("new ") + name);
+    if (!setImmutable(program + "/m.bin", true))
+        GTEST_SKIP() << "cannot make a file immutable here (needs root and a filesystem that has the flag)";
+    const auto programBefore = snapshot(program);
+    const auto stagingBefore = snapshot(staging);
+
+    const MoveReport report = applyStagedMoves(planStagedMoves(readStagingFolder(staging), staging, program));
+    setImmutable(program + "/m.bin", false);
+    EXPECT_FALSE(report.applied);
+    EXPECT_EQ(report.failed, std::vector<std::string>{"m.bin"});
+    EXPECT_EQ(snapshot(program), programBefore);
+    EXPECT_EQ(snapshot(staging), stagingBefore);
+}
+
+// Each new copy reaches the disk before any old file is touched; a copy that
+// cannot be synced stops the update.
+TEST_F(Folders, CopiesAreSyncedBeforeAnyOldFileIsReplaced)
 {
     put(program + "/a.txt", "old a");
     put(program + "/b.txt", "old b");
     put(staging + "/a.txt", "new a");
     put(staging + "/b.txt", "new b");
     std::vector<std::string> seenAtSync;
+    bool syncFails = true;
     const SyncFn sync = [&](int fd) {
         std::string copy(16, '\0');
         copy.resize(size_t(std::max<ssize_t>(0, pread(fd, copy.data(), copy.size(), 0))));
-        seenAtSync.push_back(copy + "|" + read(program + (copy == "new a" ? "/a.txt" : "/b.txt")));
-        return copy == "new a" && syncToDisk(fd);
+        seenAtSync.push_back(copy + "|" + read(program + "/a.txt") + "|" + read(program + "/b.txt"));
+        return !(syncFails && copy == "new b") && syncToDisk(fd);
     };
-    const MoveReport report =
-        applyStagedMoves(planStagedMoves(readStagingFolder(staging), staging, program), writeAll, sync);
-    EXPECT_EQ(seenAtSync, (std::vector<std::string>{"new a|old a", "new b|old b"}));
-    EXPECT_EQ(report.moved, std::vector<std::string>{"a.txt"});
+    const auto moves = planStagedMoves(readStagingFolder(staging), staging, program);
+    MoveReport report = applyStagedMoves(moves, writeAll, sync);
+    EXPECT_EQ(seenAtSync, (std::vector<std::string>{"new a|old a|old b", "new b|old a|old b"}));
+    EXPECT_FALSE(report.applied);
     EXPECT_EQ(report.failed, std::vector<std::string>{"b.txt"});
-    EXPECT_EQ(read(program + "/a.txt"), "new a");
-    EXPECT_EQ(read(program + "/b.txt"), "old b");
     EXPECT_EQ(names(program), (std::set<std::string>{"a.txt", "b.txt"}));
-    EXPECT_EQ(names(staging), std::set<std::string>{"b.txt"});
+    EXPECT_EQ(read(program + "/a.txt"), "old a");
+    EXPECT_EQ(names(staging), (std::set<std::string>{"a.txt", "b.txt"}));
+
+    syncFails = false;
+    seenAtSync.clear();
+    report = applyStagedMoves(moves, writeAll, sync);
+    EXPECT_EQ(seenAtSync, (std::vector<std::string>{"new a|old a|old b", "new b|old a|old b"}));
+    EXPECT_TRUE(report.applied);
+    EXPECT_EQ(read(program + "/a.txt"), "new a");
+    EXPECT_EQ(read(program + "/b.txt"), "new b");
+    EXPECT_EQ(names(program), (std::set<std::string>{"a.txt", "b.txt"}));
+    EXPECT_TRUE(names(staging).empty());
 }
 
 // The staging folder's parent must be ours too: someone else's folder could

@@ -48,7 +48,7 @@ TEST(AviWriterLayout, ThreeFramesOfOddAndEmptySizes)
     ASSERT_EQ(AVI_declare_video(f, 320, 240, 15.0, "MJPG"), 0);
     const Bytes a(1000, 0xAA), b(999, 0xBB);
     ASSERT_EQ(AVI_put_frame(f, a.data(), a.size(), false), 0);
-    ASSERT_EQ(AVI_put_frame(f, b.data(), b.size(), false), 0);
+    ASSERT_EQ(AVI_put_frame(f, b.data(), b.size(), true), 0);  // the one key frame
     ASSERT_EQ(AVI_put_frame(f, nullptr, 0, false), 0);
     ASSERT_EQ(AVI_end_output(f), 0);
 
@@ -92,10 +92,10 @@ TEST(AviWriterLayout, ThreeFramesOfOddAndEmptySizes)
     EXPECT_EQ(u32At(file, 4076), 48u);  // 56 bytes with the chunk header
     const auto index = indexEntries(file);
     ASSERT_EQ(index.size(), 3u);
-    const uint32_t offsets[] = {2048, 3056, 4064}, lengths[] = {1000, 999, 0};
+    const uint32_t offsets[] = {2048, 3056, 4064}, lengths[] = {1000, 999, 0}, flags[] = {0, 0x10, 0};
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(index[i].tag, "00db");
-        EXPECT_EQ(index[i].flags, 0u);
+        EXPECT_EQ(index[i].flags, flags[i]);
         EXPECT_EQ(index[i].offset, offsets[i]);
         EXPECT_EQ(index[i].length, lengths[i]);
     }
@@ -191,13 +191,19 @@ TEST(AviWriterLayout, RgbCompressorAndOddRates)
     }
 }
 
-TEST(AviWriterTracks, NinthTrackIsRefusedAndChangesNothing)
+TEST(AviWriterTracks, NinthOrUnreadableTrackIsRefusedAndChangesNothing)
 {
     ScratchDir dir;
     const std::string path = dir.file("tracks.avi");
     AviFile* f = AVI_begin_output(path.c_str());
     ASSERT_NE(f, nullptr);
     AVI_declare_video(f, 8, 8, 10.0, "MJPG");
+    // A track no reader takes is refused without a trace, like a ninth one.
+    const Bytes videoOnly = readFile(path);
+    EXPECT_EQ(AVI_declare_audio_track(f, 9999, 8000, 16, 1, 0), -1);
+    EXPECT_EQ(AVI_declare_audio_track(f, 1, -1, 16, 1, 0), -1);
+    EXPECT_EQ(readFile(path), videoOnly);
+    EXPECT_EQ(f->trackCount, 0);
     for (int i = 0; i < kAviMaxAudioTracks; ++i)
         ASSERT_EQ(AVI_declare_audio_track(f, 1, 8000, 16, 1, 0), 0);
     const Bytes before = readFile(path);

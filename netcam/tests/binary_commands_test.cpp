@@ -35,6 +35,24 @@ sim::BinaryRequest lastRequest(const sim::SimCamera& camera)
     return request;
 }
 
+// The battery queries make a single try with a 300 ms time-out, as the device
+// protocol has it. The simulator is listening before the call, but a busy
+// machine can leave its thread unscheduled for longer than that, and then the
+// one try fails although the device would answer. A test that wants the
+// answer asks again, a few times at most; it checks what the device says, not
+// how fast it says it.
+template <typename Call>
+auto answered(Call call, decltype(call()) failure, int* exchanges = nullptr)
+{
+    auto result = failure;
+    for (int i = 0; i < 5 && result == failure; ++i) {
+        result = call();
+        if (exchanges)
+            ++*exchanges;
+    }
+    return result;
+}
+
 struct SetCase {
     const char* name;
     std::function<int(const char*)> call;
@@ -85,13 +103,17 @@ TEST(BinaryCommands, GetStyleRepliesGiveTheDeviceValue)
     EXPECT_EQ(KQ_SendGetCameraValue(camera.ip(), 5), -40);
     EXPECT_EQ(lastRequest(camera).first, 5);
     EXPECT_EQ(KQ_SendGetVersion(camera.ip()), 0x030201);
-    EXPECT_EQ(KQ_SendGetBattery(camera.ip()), 64);
+    int exchanges = 4;
+    EXPECT_EQ(answered([&] { return KQ_SendGetBattery(camera.ip()); }, -1, &exchanges), 64);
+    // One sequence number per exchange: the last request carries the first's
+    // plus the exchanges made since.
     auto commands = camera.commands();
-    ASSERT_EQ(commands.size(), 5u);
+    ASSERT_GE(commands.size(), size_t(exchanges));
     sim::BinaryRequest a, b;
-    ASSERT_TRUE(sim::readBinary(commands[0], &a));
-    ASSERT_TRUE(sim::readBinary(commands[4], &b));
-    EXPECT_EQ(b.sequence, a.sequence + 4);
+    ASSERT_TRUE(sim::readBinary(commands.front(), &a));
+    ASSERT_TRUE(sim::readBinary(commands.back(), &b));
+    EXPECT_EQ(b.command, 0x1017);
+    EXPECT_EQ(b.sequence, a.sequence + uint32_t(exchanges - 1));
 }
 
 TEST(BinaryCommands, DeviceValueMinusOneLooksLikeNoAnswer)
@@ -114,7 +136,7 @@ TEST(BinaryCommands, BatteryChargeStateNeedsItsFlag)
             d.batteryWord = c.word;
         });
         int level = 0, charge = 0;
-        EXPECT_EQ(KQ_SendGetBattery2(camera.ip(), &level, &charge), 1);
+        EXPECT_EQ(answered([&] { return KQ_SendGetBattery2(camera.ip(), &level, &charge); }, -1), 1);
         EXPECT_EQ(level, 55);
         EXPECT_EQ(charge, c.charge) << std::hex << c.word;
     }

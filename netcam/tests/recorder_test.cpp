@@ -175,6 +175,47 @@ TEST(RecorderAudio, NoTrackWithoutAudioParameters)
     EXPECT_EQ(moviChunks(file).size(), 2u);
 }
 
+// Audio figures that players refuse (ffmpeg rejects the whole file over them,
+// video included) fail the start and leave a file at the path as it was; the
+// figures at the edges of what players take give a file that plays.
+TEST(RecorderAudio, FiguresNoPlayerReadsFailTheStart)
+{
+    struct Case {
+        int channels, rate, bits;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {9999, 8000, 16, false}, {0, 8000, 16, false}, {-1, 8000, 16, false}, {513, 8000, 16, false},
+        {1, -1, 16, false},      {1, 0, 16, false},    {1, 8000, 0, false},   {1, 8000, 33, false},
+        {1, 8000, 56, false},    {1, 8000, 65, false}, {512, 8000, 16, true}, {1, 1, 16, true},
+        {2, 44100, 1, true},     {1, 8000, 32, true},  {1, 8000, 57, true},   {1, 8000, 64, true},
+    };
+    const Bytes jpeg = makeJpeg(160, 120, 1);
+    ScratchDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.channels << " channels, " << c.rate << " Hz, " << c.bits << " bits");
+        const std::string path = dir.file("audio.avi");
+        writeFile(path, {'o', 'l', 'd'});
+        PacedRecorder r;
+        r.recorder.setVideoParams(160, 120, 15);
+        r.recorder.setAudioParams(c.channels, c.rate, c.bits);
+        ASSERT_EQ(r.recorder.start(path.c_str()), c.accepted);
+        if (!c.accepted) {
+            EXPECT_FALSE(r.recorder.isRecording());
+            EXPECT_EQ(readFile(path), (Bytes{'o', 'l', 'd'}));
+            continue;
+        }
+        r.recorder.addData(jpeg.data(), int(jpeg.size()), false);
+        const Bytes silence(size_t(c.channels) * size_t((c.bits + 7) / 8) * 64, 0);  // 64 samples
+        r.recorder.addData(silence.data(), int(silence.size()), true);
+        EXPECT_TRUE(r.recorder.stop());
+        auto p = probe(path);
+        EXPECT_EQ(p["streams.stream.1.channels"], std::to_string(c.channels));
+        EXPECT_EQ(p["streams.stream.1.sample_rate"], std::to_string(c.rate));
+        EXPECT_EQ(decodeErrors(path), "");
+    }
+}
+
 TEST(RecorderLifecycle, StartStopAndIgnoredInput)
 {
     ScratchDir dir;

@@ -167,6 +167,11 @@ TEST(TaggedCommands, ResolutionListKeepsPositionsAndStaysInBounds)
          2,
          {640, 800, 0},
          "0 width=640 height=480 fps=25\n1 width=800 height=600 fps=25\n"},
+        {"last entry one byte short",
+         list(2, {entry(640, 480, 25), Bytes{0x20, 0x03, 0x58, 0x02}}),
+         1,
+         {640, 0},
+         "0 width=640 height=480 fps=25\n"},
     };
     for (const ResolutionCase& c : cases) {
         SCOPED_TRACE(c.name);

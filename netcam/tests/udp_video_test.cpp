@@ -259,6 +259,30 @@ TEST_F(Live, BothFormatsStreamInOrderAndKeepAlivesFlow)
     EXPECT_TRUE(std::all_of(commands.begin(), commands.end(), [](uint16_t c) { return c == 1; }));
 }
 
+// A wrapped frame that announces fewer fragments than its length needs never
+// completes; it must not come out with the previous frame's bytes as its tail.
+TEST_F(Live, WrappedFrameShortOfItsLengthIsNotHandedOn)
+{
+    start();
+    const Bytes first = sim::fakeJpeg(60000, 1), last = sim::fakeJpeg(60000, 3);
+    auto spec = Assembler::spec(1);
+    spec.type = 3;
+    std::vector<Bytes> datagrams = sim::wrappedFragments(first, spec);
+    spec.id = 2;
+    Bytes shortFrame = sim::wrappedFragments(sim::fakeJpeg(60000, 2), spec)[0];  // 1390 of 60,000 bytes
+    sim::putLe16(shortFrame, sim::wrapped::kCount, 1);
+    datagrams.push_back(shortFrame);
+    spec.id = 3;
+    for (const Bytes& d : sim::wrappedFragments(last, spec))
+        datagrams.push_back(d);
+    video.sendUdp(datagrams);
+
+    const auto got = sim::fetchFrames(session.get(), 2, 10000);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].data, first);
+    EXPECT_EQ(got[1].data, last);
+}
+
 TEST_F(Live, SilenceClearsConnectedAndOversizedDatagramsAreSkipped)
 {
     session->timings.udpReceiveMs = 20;
