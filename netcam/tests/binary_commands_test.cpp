@@ -11,6 +11,7 @@
 #include "kestrom.h"
 #include "parallel.h"
 #include "sim_camera.h"
+#include "single_try.h"
 
 namespace {
 
@@ -33,24 +34,6 @@ sim::BinaryRequest lastRequest(const sim::SimCamera& camera)
         EXPECT_TRUE(sim::readBinary(commands.back(), &request));
     }
     return request;
-}
-
-// The battery queries make a single try with a 300 ms time-out, as the device
-// protocol has it. The simulator is listening before the call, but a busy
-// machine can leave its thread unscheduled for longer than that, and then the
-// one try fails although the device would answer. A test that wants the
-// answer asks again, a few times at most; it checks what the device says, not
-// how fast it says it.
-template <typename Call>
-auto answered(Call call, decltype(call()) failure, int* exchanges = nullptr)
-{
-    auto result = failure;
-    for (int i = 0; i < 5 && result == failure; ++i) {
-        result = call();
-        if (exchanges)
-            ++*exchanges;
-    }
-    return result;
 }
 
 struct SetCase {
@@ -104,7 +87,7 @@ TEST(BinaryCommands, GetStyleRepliesGiveTheDeviceValue)
     EXPECT_EQ(lastRequest(camera).first, 5);
     EXPECT_EQ(KQ_SendGetVersion(camera.ip()), 0x030201);
     int exchanges = 4;
-    EXPECT_EQ(answered([&] { return KQ_SendGetBattery(camera.ip()); }, -1, &exchanges), 64);
+    EXPECT_EQ(sim::answered([&] { return KQ_SendGetBattery(camera.ip()); }, -1, &exchanges), 64);
     // One sequence number per exchange: the last request carries the first's
     // plus the exchanges made since.
     auto commands = camera.commands();
@@ -136,7 +119,7 @@ TEST(BinaryCommands, BatteryChargeStateNeedsItsFlag)
             d.batteryWord = c.word;
         });
         int level = 0, charge = 0;
-        EXPECT_EQ(answered([&] { return KQ_SendGetBattery2(camera.ip(), &level, &charge); }, -1), 1);
+        EXPECT_EQ(sim::answered([&] { return KQ_SendGetBattery2(camera.ip(), &level, &charge); }, -1), 1);
         EXPECT_EQ(level, 55);
         EXPECT_EQ(charge, c.charge) << std::hex << c.word;
     }

@@ -10,18 +10,29 @@
 #include "kestrom.h"
 #include "parallel.h"
 #include "sim_camera.h"
+#include "single_try.h"
 
 namespace {
 
 using sim::Bytes;
 
-sim::TaggedRequest onlyRequest(const sim::SimCamera& camera)
+// The request the device got. A single-try command may have been asked
+// again (single_try.h); each ask carries the same command and payload.
+sim::TaggedRequest sentRequest(const sim::SimCamera& camera)
 {
     auto commands = camera.commands();
-    EXPECT_EQ(commands.size(), 1u);
     sim::TaggedRequest request;
-    if (!commands.empty()) {
-        EXPECT_TRUE(sim::readTagged(commands.back(), &request));
+    if (commands.empty()) {
+        ADD_FAILURE() << "no request reached the device";
+        return request;
+    }
+    EXPECT_TRUE(sim::readTagged(commands.back(), &request));
+    for (const Bytes& command : commands) {
+        sim::TaggedRequest earlier;
+        EXPECT_TRUE(sim::readTagged(command, &earlier));
+        EXPECT_EQ(earlier.command, request.command);
+        EXPECT_EQ(earlier.payload, request.payload);
+        EXPECT_EQ(command.size(), commands.back().size());
     }
     return request;
 }
@@ -74,8 +85,8 @@ TEST(TaggedCommands, SetStyleRequestsOnTheWire)
     for (const SetCase& c : cases) {
         SCOPED_TRACE(c.name);
         sim::SimCamera camera;
-        EXPECT_EQ(c.call(camera.ip()), 1);
-        auto request = onlyRequest(camera);
+        EXPECT_EQ(sim::answered([&] { return c.call(camera.ip()); }, 0), 1);
+        auto request = sentRequest(camera);
         EXPECT_EQ(camera.commands()[0].size(), 14 + c.payload.size());
         EXPECT_EQ(request.command, c.command);
         EXPECT_EQ(request.length, c.lengthField);
@@ -228,10 +239,10 @@ TEST(TaggedCommands, KeyPollReportsOnlyNewEventsPerDevice)
     EXPECT_EQ(KQ_SendGetKeyStatus(second.ip()), 0);
     EXPECT_EQ(KQ_SendGetKeyStatus(first.ip()), 0);  // same counter: no new event
     press(first, 7, 2);
-    EXPECT_EQ(KQ_SendGetKeyStatus(first.ip()), 7);
+    EXPECT_EQ(sim::answered([&] { return KQ_SendGetKeyStatus(first.ip()); }, 0), 7);
     EXPECT_EQ(KQ_SendGetKeyStatus(second.ip()), 0);  // the other device's state is its own
     press(second, 9, 2);
-    EXPECT_EQ(KQ_SendGetKeyStatus(second.ip()), 9);
+    EXPECT_EQ(sim::answered([&] { return KQ_SendGetKeyStatus(second.ip()); }, 0), 9);
     EXPECT_EQ(KQ_SendGetKeyStatus(first.ip()), 0);
     auto request = first.commands().back();
     sim::TaggedRequest poll;
