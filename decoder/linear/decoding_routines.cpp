@@ -340,7 +340,9 @@ bool WideNarrowConsistent(const int32_t* widths, const char* const* patterns, in
                 continue;
             const double narrow = sum[other][0] / count[other][0], wide = sum[other][1] / count[other][1];
             const double shift = count[kind][0] > 0 ? sum[kind][0] / count[kind][0] - narrow : 0.0;
-            const double threshold = (narrow + wide) / 2 + shift, margin = 0.0;
+            // An element near the threshold is doubtful: without a check
+            // character a doubtful element must not become a wrong character.
+            const double threshold = (narrow + wide) / 2 + shift, margin = 0.15 * (wide - narrow);
             if (wide <= narrow)
                 return false;
             const double w = width(c, k);
