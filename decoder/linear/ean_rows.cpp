@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "decoding_routines.h"
+#include "linear_state.h"
 #include "ean_patterns.h"
 #include "ean_reader.h"
 #include "ean_validate.h"
@@ -12,25 +13,17 @@
 namespace barvex {
 namespace {
 
-// What each row keeps between lines and decodes.
-struct EanRowState {
-    RememberedRead remembered;
-    bool addOnGuardSeen;
-};
-
-EanRowState g_ean13, g_ean8, g_upcE;
-
 void ResetEan13()
 {
-    std::memset(&g_ean13, 0, sizeof g_ean13);
+    LinearReaderState().ean13 = EanRowState{};
 }
 void ResetEan8()
 {
-    std::memset(&g_ean8, 0, sizeof g_ean8);
+    LinearReaderState().ean8 = EanRowState{};
 }
 void ResetUpcE()
 {
-    std::memset(&g_upcE, 0, sizeof g_upcE);
+    LinearReaderState().upcE = EanRowState{};
 }
 
 void Reverse(const int32_t* w, int n, int32_t* out)
@@ -168,13 +161,13 @@ int DecodeEan13(LineDecodeRecord& r)
     if (!ReadEitherWay(r, kEan13Layout.total, ReadEan13, digits, &unclean, &forward))
         return 0;
     std::memcpy(r.text, digits, 13);
-    if (!AppendAddOn(r, 13, forward, OptionWordOf(kWordEan13) | OptionWordOf(kWordUpcA), g_ean13))
+    if (!AppendAddOn(r, 13, forward, OptionWordOf(kWordEan13) | OptionWordOf(kWordUpcA), LinearReaderState().ean13))
         return 0;
     // A doubtful digit next to a wrong one can make up its error in the check
     // digit. Where a region needs several identical line reads they confirm
     // the read; where one line is enough, the row waits for it to repeat.
     const bool confirmedByRegion = Settings().linearScanMode > 1;
-    return Confirmed(r, 13 + r.addOnKind, unclean == 0 || confirmedByRegion, g_ean13);
+    return Confirmed(r, 13 + r.addOnKind, unclean == 0 || confirmedByRegion, LinearReaderState().ean13);
 }
 
 int DecodeEan8(LineDecodeRecord& r)
@@ -185,9 +178,9 @@ int DecodeEan8(LineDecodeRecord& r)
     if (!ReadEitherWay(r, kEan8Layout.total, ReadEan8, digits, &unclean, &forward))
         return 0;
     std::memcpy(r.text, digits, 8);
-    if (!AppendAddOn(r, 8, forward, OptionWordOf(kWordEan8), g_ean8))
+    if (!AppendAddOn(r, 8, forward, OptionWordOf(kWordEan8), LinearReaderState().ean8))
         return 0;
-    return Confirmed(r, 8 + r.addOnKind, unclean == 0, g_ean8);
+    return Confirmed(r, 8 + r.addOnKind, unclean == 0, LinearReaderState().ean8);
 }
 
 int DecodeUpcE(LineDecodeRecord& r)
@@ -197,9 +190,9 @@ int DecodeUpcE(LineDecodeRecord& r)
     if (r.elementCount != kUpcELayout.total || !ReadUpcE(r.widths, digits, &unclean))
         return 0;
     std::memcpy(r.text, digits, 8);
-    if (!AppendAddOn(r, 8, true, OptionWordOf(kWordUpcE), g_upcE))
+    if (!AppendAddOn(r, 8, true, OptionWordOf(kWordUpcE), LinearReaderState().upcE))
         return 0;
-    return Confirmed(r, 8 + r.addOnKind, unclean == 0, g_upcE);
+    return Confirmed(r, 8 + r.addOnKind, unclean == 0, LinearReaderState().upcE);
 }
 
 int FindEan13(StartStopCursor& c)

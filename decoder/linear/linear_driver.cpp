@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "image.h"
+#include "linear_state.h"
 #include "region_list.h"
 #include "scan_line_reader.h"
 #include "stage_log.h"
@@ -15,15 +16,6 @@ namespace barvex {
 namespace {
 
 constexpr int kPassCapacity = 100;
-
-// What the pass keeps of the current read for the front end.
-struct CurrentRead {
-    int valid;
-    int validatorId;
-    int length;
-};
-
-CurrentRead g_current;
 
 int Distance(Point a, Point b)
 {
@@ -151,7 +143,7 @@ int RunLinearPass(LinearArea& area)
         if (!ReadLinearRegion(quad, Settings().linearScanMode, *read))
             continue;
         ++reads;
-        g_current = CurrentRead{1, read->validatorId, read->length};
+        LinearReaderState().current = CurrentRead{1, read->validatorId, read->length};
         SquareQuad(quad);
         TrimAndSplit(quad, *read, list, list.kinds[region]);
         const int type = ReportedType(read->validatorId);
@@ -178,7 +170,7 @@ int RunLinearPass(LinearArea& area)
         WriteStageLog("C1D_InfoSuc");
         return 1;
     }
-    g_current = CurrentRead{0, 255, 0};
+    LinearReaderState().current = CurrentRead{0, 255, 0};
     area.valid = 0;
     WriteStageLog("C1D_InfoFail");
     return 0;
@@ -186,14 +178,9 @@ int RunLinearPass(LinearArea& area)
 
 }  // namespace
 
-void ClearLinearResultTables()
-{
-    g_current = CurrentRead{0, 255, 0};
-}
-
 int ReadLinearSymbols(LinearArea& area)
 {
-    g_current = CurrentRead{0, 255, 0};
+    LinearReaderState().current = CurrentRead{0, 255, 0};
     area.valid = 0;
     if (RunLinearPass(area) == 0)
         return 0;  // the rows keep their remembered reads

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "decoding_routines.h"
+#include "linear_state.h"
 #include "linear_options.h"
 #include "start_stop_search.h"
 #include "symbology_rows.h"
@@ -14,20 +15,18 @@
 namespace barvex {
 namespace {
 
-struct TwoOfFiveState {
-    RememberedRead interleaved;
-    RememberedRead industrial;
-};
-
-TwoOfFiveState g_state;
+TwoOfFiveState& State()
+{
+    return LinearReaderState().twoOfFive;
+}
 
 void ResetInterleaved()
 {
-    ClearRemembered(g_state.interleaved);
+    ClearRemembered(State().interleaved);
 }
 void ResetIndustrial()
 {
-    ClearRemembered(g_state.industrial);
+    ClearRemembered(State().industrial);
 }
 
 constexpr WidePatternTable kDigits{kTwoOfFivePatterns, 10, 5, false};
@@ -127,7 +126,7 @@ int DecodeInterleaved(LineDecodeRecord& r)
     }
     if (!DigitsConsistent(r.widths + 4, r.text, pairs, 2) || !DigitsConsistent(r.widths + 5, r.text + 1, pairs, 2))
         return 0;
-    return Confirm(g_state.interleaved, r.text, n, clean);
+    return Confirm(State().interleaved, r.text, n, clean);
 }
 
 bool Mod10Holds(const uint8_t* d, int n)
@@ -243,7 +242,7 @@ int DecodeIndustrial(LineDecodeRecord& r)
     }
     if (!DigitsConsistent(r.widths + 6, r.text, n, 1))
         return 0;
-    return Confirm(g_state.industrial, r.text, n, clean);
+    return Confirm(State().industrial, r.text, n, clean);
 }
 
 int ValidateIndustrial(LineDecodeRecord& r)
