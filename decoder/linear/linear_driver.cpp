@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "image.h"
 #include "linear_state.h"
@@ -176,13 +177,46 @@ int RunLinearPass(LinearArea& area)
     return 0;
 }
 
+// A picture cropped close around its symbol leaves the locator no margin: its
+// search band keeps 16 pixels from the edges, and bars that run to the edge
+// end there. Such pictures are small; a second pass reads them with a border
+// of their own edge pixels around them, and the quads come back to the picture.
+constexpr int kBorder = 32;
+constexpr int64_t kMaxBorderedPixels = 640 * 480;
+
+int RunBorderedPass(LinearArea& area)
+{
+    WorkingImage& image = CurrentImage();
+    const WorkingImage original = image;
+    const int w = original.width, h = original.height, W = w + 2 * kBorder, H = h + 2 * kBorder;
+    std::vector<uint8_t> bordered(static_cast<size_t>(W) * H);
+    for (int y = 0; y < H; ++y) {
+        const uint8_t* row = original.pixels + static_cast<size_t>(std::clamp(y - kBorder, 0, h - 1)) * w;
+        uint8_t* out = &bordered[static_cast<size_t>(y) * W];
+        std::fill(out, out + kBorder, row[0]);
+        std::memcpy(out + kBorder, row, static_cast<size_t>(w));
+        std::fill(out + kBorder + w, out + W, row[w - 1]);
+    }
+    image = WorkingImage{bordered.data(), W, H};
+    SelectImageSampler(image.pixels, W, H);
+    const int found = RunLinearPass(area);
+    image = original;
+    SelectImageSampler(image.pixels, w, h);
+    for (int i = 0; found && i < area.records[0].count; ++i)
+        for (Point& p : area.records[i].quad.p)
+            p = Point{std::clamp(p.x - kBorder, 0, w - 1), std::clamp(p.y - kBorder, 0, h - 1)};
+    return found;
+}
+
 }  // namespace
 
 int ReadLinearSymbols(LinearArea& area)
 {
     LinearReaderState().current = CurrentRead{0, 255, 0};
     area.valid = 0;
-    if (RunLinearPass(area) == 0)
+    const WorkingImage& image = CurrentImage();
+    const bool small = int64_t{image.width} * image.height <= kMaxBorderedPixels && image.width > 0 && image.height > 0;
+    if (RunLinearPass(area) == 0 && (!small || RunBorderedPass(area) == 0))
         return 0;  // the rows keep their remembered reads
     area.valid = 1;
     ResetAllRows();

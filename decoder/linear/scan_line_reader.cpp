@@ -58,13 +58,12 @@ Point Along(Point a, Point b, double distance)
                  static_cast<int32_t>(std::lround(a.y + (b.y - a.y) * distance / l))};
 }
 
-// End a of the segment a-b moved outward by the reach, clamped to the image.
+// End a of the segment a-b moved outward by the reach; beyond the image the
+// profile continues the image's edge pixels (see SampleLineSubPixel).
 Point Reach(Point a, Point b)
 {
-    const WorkingImage& image = CurrentImage();
     const double x = a.x + (a.x - b.x) * kLineReach, y = a.y + (a.y - b.y) * kLineReach;
-    return Point{static_cast<int32_t>(std::lround(std::clamp(x, 0.0, image.width - 1.0))),
-                 static_cast<int32_t>(std::lround(std::clamp(y, 0.0, image.height - 1.0)))};
+    return Point{static_cast<int32_t>(std::lround(x)), static_cast<int32_t>(std::lround(y))};
 }
 
 struct LineRead {
@@ -169,11 +168,16 @@ void SampleLineSubPixel(Point from, Point to, uint8_t* out, int count, int inver
 {
     if (count <= 0)
         return;
+    // Outside the image the nearest edge pixel stands in, not a middle grey: a
+    // picture cropped close around its symbol keeps the light of its quiet
+    // zones up to and beyond its edge instead of gaining a false edge there.
+    const WorkingImage& image = CurrentImage();
+    const int32_t xMax = 16 * (image.width - 1), yMax = 16 * (image.height - 1);
     const int64_t dx = int64_t{to.x} - from.x, dy = int64_t{to.y} - from.y;
     for (int i = 0; i < count; ++i) {
         const int32_t x = static_cast<int32_t>(from.x + (count > 1 ? dx * i / (count - 1) : 0));
         const int32_t y = static_cast<int32_t>(from.y + (count > 1 ? dy * i / (count - 1) : 0));
-        const int v = SamplePoint(x, y, 128);
+        const int v = SamplePoint(std::clamp(x, 0, xMax), std::clamp(y, 0, yMax), 128);
         out[i] = static_cast<uint8_t>(invert ? 255 - v : v);
     }
 }
