@@ -401,7 +401,7 @@ conventions, for both libraries alike:
            UPC-E of 6, 7 or 8 digits is expanded; the check digit may be left out)
   ean8, itf  with or without the check digit
   codabar  with or without the start and stop letters
-  code39   with or without the asterisks
+  code39   with or without the asterisks, read as full ASCII or not
   ind2of5  zxing-cpp has no reader (its columns show -)
 After the rows per symbology and label: one row per symbology labelled (all), one for
 all linear symbologies, and the total.

@@ -106,6 +106,32 @@ std::string Strip(const std::string& s, const std::string& ends)
     return s;
 }
 
+// Code 39 full ASCII: "+A" is "a", "$A" a control character, "%A" to "%Z"
+// and "/A" to "/Z" punctuation; readers may or may not apply it.
+std::string FullAscii(const std::string& s)
+{
+    static const char kPercent[] = "\x1b\x1c\x1d\x1e\x1f;<=>?[\\]^_{|}~\x7f\0@`\x7f\x7f\x7f";
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const char c = s[i], next = i + 1 < s.size() ? s[i + 1] : '\0';
+        if (next >= 'A' && next <= 'Z' && (c == '+' || c == '$' || c == '/' || c == '%')) {
+            const int k = next - 'A';
+            if (c == '+')
+                out += static_cast<char>('a' + k);
+            else if (c == '$')
+                out += static_cast<char>(1 + k);
+            else if (c == '/')
+                out += k <= 11 ? static_cast<char>('!' + k) : (next == 'Z' ? ':' : '?');
+            else
+                out += kPercent[k];
+            ++i;
+            continue;
+        }
+        out += c;
+    }
+    return out;
+}
+
 }  // namespace
 
 bool InEanUpcFamily(const std::string& symbology)
@@ -124,7 +150,7 @@ bool LinearTextMatches(const std::string& symbology, const std::string& got, con
     if (symbology == "codabar")
         return Strip(got, "ABCDabcdTNtnE*e") == Strip(expected, "ABCDabcdTNtnE*e");
     if (symbology == "code39")
-        return Strip(got, "*") == Strip(expected, "*");
+        return Strip(got, "*") == Strip(expected, "*") || FullAscii(Strip(got, "*")) == Strip(expected, "*");
     return false;
 }
 

@@ -2,7 +2,7 @@
 // which libraries report the same symbol differently: check digit present or
 // not, UPC-E as 6, 7 or 8 digits or expanded to UPC-A or EAN-13, a leading 0
 // making an EAN-13 a UPC-A, Codabar with or without its start and stop letters,
-// Code 39 with or without its asterisks.
+// Code 39 with or without its asterisks and its full ASCII reading.
 #pragma once
 #include <string>
 

@@ -179,8 +179,8 @@ int RunLinearPass(LinearArea& area)
 
 // A picture cropped close around its symbol leaves the locator no margin: its
 // search band keeps 16 pixels from the edges, and bars that run to the edge
-// end there. Such pictures are small; a second pass reads them with a border
-// of their own edge pixels around them, and the quads come back to the picture.
+// end there. Such pictures are small: the pass reads them with a border of
+// their own edge pixels around them, and the quads come back to the picture.
 constexpr int kBorder = 32;
 constexpr int64_t kMaxBorderedPixels = 640 * 480;
 
@@ -216,7 +216,7 @@ int ReadLinearSymbols(LinearArea& area)
     area.valid = 0;
     const WorkingImage& image = CurrentImage();
     const bool small = int64_t{image.width} * image.height <= kMaxBorderedPixels && image.width > 0 && image.height > 0;
-    if (RunLinearPass(area) == 0 && (!small || RunBorderedPass(area) == 0))
+    if ((small ? RunBorderedPass(area) : RunLinearPass(area)) == 0)
         return 0;  // the rows keep their remembered reads
     area.valid = 1;
     ResetAllRows();
