@@ -318,7 +318,7 @@ bool BarvexTextMatches(const std::string& got, const std::string& expected)
 {
     if (SameOrCut(got, expected))
         return true;
-    for (const char* encoding : {"SHIFT_JIS", "CP932", "GB2312"}) {
+    for (const char* encoding : {"SHIFT_JIS", "CP932", "GB2312", "ISO-8859-1"}) {
         const std::string raw = Encoded(expected, encoding);
         if (!raw.empty() && SameOrCut(got, raw))
             return true;
@@ -392,8 +392,9 @@ Every picture is read as 8-bit grey by Barvex (its exported interface, every rea
 Micro QR switched on) and by zxing-cpp 1.4 (try harder, try rotate, no downscaling).
 A read: a result of the entry's symbology whose text matches. Barvex texts also match
 when cut at the 256-byte result slot and the start of the expected text, and when they
-are the expected text's raw Shift JIS or GB 2312 bytes (Barvex passes Kanji and Hanzi
-through as bytes; zxing-cpp converts them to UTF-8). A wrong text: a picture not read on
+are the expected text's raw Shift JIS, GB 2312 or ISO 8859-1 bytes (Barvex passes Kanji,
+Hanzi and Code 128's extended characters through as bytes; zxing-cpp converts them to
+UTF-8). A wrong text: a picture not read on
 which the library reported some text. Linear texts match up to each symbology's
 conventions, for both libraries alike:
   ean13, upca, upce  one family: a result of any of the three counts when both texts

@@ -181,17 +181,20 @@ int RunLinearPass(LinearArea& area)
 // search band keeps 16 pixels from the edges, and bars that run to the edge
 // end there. Such pictures are small: the pass reads them with a border of
 // their own edge pixels around them, and the quads come back to the picture.
+// Small pictures are also where modules are one or two pixels wide, which the
+// smoothing blurs away: the caller's own pixels are read first, the smoothed
+// ones (better on noise) when they gave nothing.
 constexpr int kBorder = 32;
 constexpr int64_t kMaxBorderedPixels = 640 * 480;
 
-int RunBorderedPass(LinearArea& area)
+int RunBorderedPass(LinearArea& area, const uint8_t* source)
 {
     WorkingImage& image = CurrentImage();
     const WorkingImage original = image;
     const int w = original.width, h = original.height, W = w + 2 * kBorder, H = h + 2 * kBorder;
     std::vector<uint8_t> bordered(static_cast<size_t>(W) * H);
     for (int y = 0; y < H; ++y) {
-        const uint8_t* row = original.pixels + static_cast<size_t>(std::clamp(y - kBorder, 0, h - 1)) * w;
+        const uint8_t* row = source + static_cast<size_t>(std::clamp(y - kBorder, 0, h - 1)) * w;
         uint8_t* out = &bordered[static_cast<size_t>(y) * W];
         std::fill(out, out + kBorder, row[0]);
         std::memcpy(out + kBorder, row, static_cast<size_t>(w));
@@ -216,7 +219,11 @@ int ReadLinearSymbols(LinearArea& area)
     area.valid = 0;
     const WorkingImage& image = CurrentImage();
     const bool small = int64_t{image.width} * image.height <= kMaxBorderedPixels && image.width > 0 && image.height > 0;
-    if ((small ? RunBorderedPass(area) : RunLinearPass(area)) == 0)
+    const uint8_t* caller = CallerPixels();
+    const bool found =
+        !small ? RunLinearPass(area) != 0
+               : (caller != nullptr && RunBorderedPass(area, caller) != 0) || RunBorderedPass(area, image.pixels) != 0;
+    if (!found)
         return 0;  // the rows keep their remembered reads
     area.valid = 1;
     ResetAllRows();
