@@ -187,18 +187,47 @@ int RunLinearPass(LinearArea& area)
 constexpr int kBorder = 32;
 constexpr int64_t kMaxBorderedPixels = 640 * 480;
 
+// The levels that a twentieth of the picture's pixels stay below and reach.
+void DarkAndLight(const uint8_t* pixels, int64_t n, int* dark, int* light)
+{
+    int64_t histogram[256] = {};
+    for (int64_t i = 0; i < n; ++i)
+        ++histogram[pixels[i]];
+    int64_t below = 0, above = 0;
+    *dark = 0;
+    *light = 255;
+    for (int v = 0; v < 256 && (below += histogram[v]) * 20 < n; ++v)
+        *dark = v + 1;
+    for (int v = 255; v > 0 && (above += histogram[v]) * 20 < n; --v)
+        *light = v - 1;
+}
+
+// Left and right, the border continues each edge pixel that is light; a dark
+// one (a bar that the picture's edge cuts) is not drawn out into a wide bar:
+// the border takes the picture's light there, as a quiet zone. Above and
+// below, the first and last rows repeat, so upright bars that the picture
+// cuts run on.
 int RunBorderedPass(LinearArea& area, const uint8_t* source)
 {
     WorkingImage& image = CurrentImage();
     const WorkingImage original = image;
     const int w = original.width, h = original.height, W = w + 2 * kBorder, H = h + 2 * kBorder;
+    int dark = 0, light = 255;
+    DarkAndLight(source, int64_t{w} * h, &dark, &light);
+    const auto beyond = [&](uint8_t v) { return static_cast<uint8_t>(2 * v >= dark + light ? v : light); };
     std::vector<uint8_t> bordered(static_cast<size_t>(W) * H);
-    for (int y = 0; y < H; ++y) {
-        const uint8_t* row = source + static_cast<size_t>(std::clamp(y - kBorder, 0, h - 1)) * w;
-        uint8_t* out = &bordered[static_cast<size_t>(y) * W];
-        std::fill(out, out + kBorder, row[0]);
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* row = source + static_cast<size_t>(y) * w;
+        uint8_t* out = &bordered[static_cast<size_t>(y + kBorder) * W];
+        std::fill(out, out + kBorder, beyond(row[0]));
         std::memcpy(out + kBorder, row, static_cast<size_t>(w));
-        std::fill(out + kBorder + w, out + W, row[w - 1]);
+        std::fill(out + kBorder + w, out + W, beyond(row[w - 1]));
+    }
+    for (int y = 0; y < H; ++y) {
+        const int from = std::clamp(y, kBorder, kBorder + h - 1);
+        if (from != y)
+            std::memcpy(&bordered[static_cast<size_t>(y) * W], &bordered[static_cast<size_t>(from) * W],
+                        static_cast<size_t>(W));
     }
     image = WorkingImage{bordered.data(), W, H};
     SelectImageSampler(image.pixels, W, H);
