@@ -19,6 +19,7 @@
 
 #include "barvex.h"
 #include "cpu_time.h"
+#include "linear_conventions.h"
 #include "micro_qr_bench.h"
 #include "peer.h"
 
@@ -112,6 +113,23 @@ struct Outcome {
     double ms = 0;
 };
 
+bool IsEanUpcType(int barvexType)
+{
+    return barvexType == 2 || barvexType == 3 || barvexType == 4;
+}
+
+// A result of the entry's symbology; EAN-13, UPC-A and UPC-E stand in for one another.
+bool BarvexTypeFits(const CorpusEntry& e, const SymbologyInfo& s, int type)
+{
+    return type == s.barvexType || (InEanUpcFamily(e.symbology) && IsEanUpcType(type));
+}
+
+bool ZxingFormatFits(const CorpusEntry& e, const SymbologyInfo& s, const std::string& format)
+{
+    return format == s.zxing ||
+           (InEanUpcFamily(e.symbology) && (format == "EAN-13" || format == "UPC-A" || format == "UPC-E"));
+}
+
 Outcome ReadWithBarvex(const GreyImage& image, const CorpusEntry& e, const SymbologyInfo& s)
 {
     DecodeResults results;
@@ -121,7 +139,8 @@ Outcome ReadWithBarvex(const GreyImage& image, const CorpusEntry& e, const Symbo
     o.ms = 1000 * (CpuSeconds() - start);
     for (int i = 0; status == 0 && i < results.count; ++i) {
         const std::string text(reinterpret_cast<const char*>(results.text[i]), results.length[i]);
-        if (results.type[i] == s.barvexType && BarvexTextMatches(text, e.text))
+        if (BarvexTypeFits(e, s, results.type[i]) &&
+            (BarvexTextMatches(text, e.text) || LinearTextMatches(e.symbology, text, e.text)))
             o.read = true;
         else
             o.wrong = true;
@@ -137,7 +156,8 @@ Outcome ReadWithZxing(const GreyImage& image, const CorpusEntry& e, const Symbol
     const std::vector<barvex_test::PeerResult> found = barvex_test::ReadWithPeer(image);
     o.ms = 1000 * (CpuSeconds() - start);
     for (const barvex_test::PeerResult& r : found) {
-        if (r.format == s.zxing && ZxingTextMatches(r.text, e.text))
+        if (ZxingFormatFits(e, s, r.format) &&
+            (ZxingTextMatches(r.text, e.text) || LinearTextMatches(e.symbology, r.text, e.text)))
             o.read = true;
         else
             o.wrong = true;
@@ -161,6 +181,11 @@ struct Row {
         zxingMs.push_back(z.ms);
     }
 };
+
+bool IsLinear(const SymbologyInfo& s)
+{
+    return s.barvexType != BARVEX_TYPE_QR && s.barvexType != 11;
+}
 
 double Median(std::vector<double> v)
 {
@@ -293,7 +318,7 @@ bool BarvexTextMatches(const std::string& got, const std::string& expected)
 {
     if (SameOrCut(got, expected))
         return true;
-    for (const char* encoding : {"SHIFT_JIS", "CP932", "GB2312"}) {
+    for (const char* encoding : {"SHIFT_JIS", "CP932", "GB2312", "ISO-8859-1"}) {
         const std::string raw = Encoded(expected, encoding);
         if (!raw.empty() && SameOrCut(got, raw))
             return true;
@@ -317,7 +342,8 @@ int RunCorpusFolder(const std::string& folder)
         return 2;
     ConnectEveryReader();
     std::map<std::pair<std::string, std::string>, Row> rows;
-    Row total;
+    std::map<std::string, Row> groups;
+    Row total, linear;
     int unreadable = 0;
     for (const CorpusEntry& e : entries) {
         GreyImage image;
@@ -331,12 +357,21 @@ int RunCorpusFolder(const std::string& folder)
         Row& row = rows[{e.symbology, e.distortion}];
         row.zxingReads = *s.zxing != '\0';
         row.add(b, z);
+        Row& group = groups[e.symbology];
+        group.zxingReads = row.zxingReads;
+        group.add(b, z);
+        if (IsLinear(s))
+            linear.add(b, z);
         total.add(b, z);
     }
     std::printf("%-11s %-20s %8s  %7s %7s  %7s %7s  %9s %9s\n", "symbology", "distortion", "pictures", "B read",
                 "Z read", "B wrong", "Z wrong", "B ms", "Z ms");
     for (const auto& [key, row] : rows)
         PrintRow(key.first, key.second, row);
+    for (const auto& [symbology, row] : groups)
+        PrintRow(symbology, "(all)", row);
+    if (linear.pictures > 0)
+        PrintRow("linear", "(all)", linear);
     PrintRow("total", "", total);
     std::printf("B: Barvex, Z: zxing-cpp; ms: median CPU milliseconds per picture. %zu entries skipped.\n",
                 problems.size() + static_cast<size_t>(unreadable));
@@ -357,16 +392,20 @@ Every picture is read as 8-bit grey by Barvex (its exported interface, every rea
 Micro QR switched on) and by zxing-cpp 1.4 (try harder, try rotate, no downscaling).
 A read: a result of the entry's symbology whose text matches. Barvex texts also match
 when cut at the 256-byte result slot and the start of the expected text, and when they
-are the expected text's raw Shift JIS or GB 2312 bytes (Barvex passes Kanji and Hanzi
-through as bytes; zxing-cpp converts them to UTF-8). A wrong text: a picture not read on
-which the library reported some text. Texts are compared as each library returns them:
-nothing is added or removed. Where the two differ under their defaults:
-  codabar  Barvex keeps the start and stop letters (A1234B), zxing-cpp drops them (1234)
-  upce     Barvex drops the number system digit 0 (1234565), zxing-cpp keeps it (01234565)
-  ean13    an EAN-13 with a leading 0 is UPC-A to Barvex (12 digits, type UPC-A)
-  ean13, ean8, upca, upce: both report the check digit; code39, code93, itf, code128:
-  neither reports a check character
+are the expected text's raw Shift JIS, GB 2312 or ISO 8859-1 bytes (Barvex passes Kanji,
+Hanzi and Code 128's extended characters through as bytes; zxing-cpp converts them to
+UTF-8). A wrong text: a picture not read on
+which the library reported some text. Linear texts match up to each symbology's
+conventions, for both libraries alike:
+  ean13, upca, upce  one family: a result of any of the three counts when both texts
+           stand for the same 13-digit EAN-13 (a UPC-A is EAN-13 with a leading 0, a
+           UPC-E of 6, 7 or 8 digits is expanded; the check digit may be left out)
+  ean8, itf  with or without the check digit
+  codabar  with or without the start and stop letters
+  code39   with or without the asterisks, read as full ASCII or not
   ind2of5  zxing-cpp has no reader (its columns show -)
+After the rows per symbology and label: one row per symbology labelled (all), one for
+all linear symbologies, and the total.
 Malformed entries and unreadable pictures are reported on stderr and skipped.
 )";
 }

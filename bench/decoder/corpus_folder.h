@@ -26,7 +26,7 @@ std::string ResolveInsideFolder(const std::string& folder, const std::string& fi
 
 // Whether a library's text counts as the expected one: equal bytes; for
 // Barvex also the text cut at its 256-byte slot when it starts the expected
-// one, and the expected text's Shift JIS or GB 2312 bytes.
+// one, and the expected text's Shift JIS, GB 2312 or ISO 8859-1 bytes.
 bool BarvexTextMatches(const std::string& got, const std::string& expected);
 bool ZxingTextMatches(const std::string& got, const std::string& expected);
 

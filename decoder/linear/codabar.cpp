@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "decoding_routines.h"
+#include "linear_state.h"
 #include "linear_options.h"
 #include "start_stop_search.h"
 #include "symbology_rows.h"
@@ -15,15 +16,14 @@ namespace {
 
 constexpr int kFirstStartStop = 16;
 
-struct CodabarState {
-    RememberedRead remembered;
-};
-
-CodabarState g_state;
+RememberedRead& Remembered()
+{
+    return LinearReaderState().codabar;
+}
 
 void ResetCodabar()
 {
-    ClearRemembered(g_state.remembered);
+    ClearRemembered(Remembered());
 }
 
 constexpr WidePatternTable kTable{kCodabarPatterns, kCodabarValues, 7, true};
@@ -97,10 +97,10 @@ int DecodeCodabar(LineDecodeRecord& r)
     if (!WideNarrowConsistent(r.widths, patterns, n, 7, 8, 1))
         return 0;
     if (clean) {
-        ClearRemembered(g_state.remembered);
+        ClearRemembered(Remembered());
         return n;
     }
-    return ConfirmUnclean(g_state.remembered, r.text, n, 4) ? n : 0;
+    return ConfirmUnclean(Remembered(), r.text, n, 4) ? n : 0;
 }
 
 int ValidateCodabar(LineDecodeRecord& r)

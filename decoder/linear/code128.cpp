@@ -7,6 +7,7 @@
 
 #include "code128_patterns.h"
 #include "decoding_routines.h"
+#include "linear_state.h"
 #include "linear_options.h"
 #include "start_stop_search.h"
 #include "symbology_rows.h"
@@ -16,26 +17,17 @@ namespace {
 
 constexpr int kStartA = 103, kStartB = 104, kStartC = 105;
 constexpr int kFnc3 = 96, kFnc2 = 97, kShift = 98, kCodeC = 99, kCodeB = 100, kCodeA = 101, kFnc1 = 102;
-constexpr int kVotePositions = 256;
+constexpr int kVotePositions = kCode128VotePositions;
+using Vote = Code128Vote;
 
-struct Vote {
-    uint8_t best, second;
-    uint8_t bestCount, secondCount;
-    uint8_t bestMarginal, secondMarginal;
-};
-
-// What the row keeps from line to line and decode to decode.
-struct Code128State {
-    Vote votes[kVotePositions];
-    int expectedCount;
-    int checkValue;  // of the symbol being validated
-};
-
-Code128State g_state;
+Code128State& State()
+{
+    return LinearReaderState().code128;
+}
 
 void ResetCode128()
 {
-    std::memset(&g_state, 0, sizeof g_state);
+    std::memset(&State(), 0, sizeof(Code128State));
 }
 
 constexpr EdgePatternTable kTable{kCode128Patterns, kCode128Values, 6};
@@ -129,7 +121,7 @@ void AddVote(Vote& v, int value, bool marginal)
 bool AssembleFromVotes(int n, uint8_t* values)
 {
     for (int i = 0; i < n; ++i) {
-        const Vote& v = g_state.votes[i];
+        const Vote& v = State().votes[i];
         if (v.bestCount == 0 || (v.bestMarginal && v.bestCount < 4))
             return false;
         values[i] = v.best;
@@ -144,11 +136,11 @@ int DecodeCode128(LineDecodeRecord& r)
     const int n = (r.elementCount - 7) / 6;  // start, data and check
     if (n - 2 >= 127 || n > r.capacity)
         return 0;
-    if (g_state.expectedCount != 0 && g_state.expectedCount != n) {
+    if (State().expectedCount != 0 && State().expectedCount != n) {
         ResetCode128();
         return 0;
     }
-    g_state.expectedCount = n;
+    State().expectedCount = n;
     uint8_t values[kVotePositions] = {};
     bool marginal[kVotePositions] = {};
     bool allClean = true, allRead = true;
@@ -165,19 +157,19 @@ int DecodeCode128(LineDecodeRecord& r)
         allClean = allClean && fits && m.clean;
     }
     if (allClean && CheckHolds(values, n)) {
-        std::memset(g_state.votes, 0, sizeof g_state.votes);
-        g_state.expectedCount = 0;
+        std::memset(State().votes, 0, sizeof State().votes);
+        State().expectedCount = 0;
     } else {
         for (int i = 0; i < n; ++i)
             if (values[i] != 255)
-                AddVote(g_state.votes[i], values[i], marginal[i]);
+                AddVote(State().votes[i], values[i], marginal[i]);
         if (!AssembleFromVotes(n, values))
             return 0;
-        std::memset(g_state.votes, 0, sizeof g_state.votes);
-        g_state.expectedCount = 0;
+        std::memset(State().votes, 0, sizeof State().votes);
+        State().expectedCount = 0;
     }
     (void)allRead;
-    g_state.checkValue = values[n - 1];
+    State().checkValue = values[n - 1];
     std::memcpy(r.text, values, static_cast<size_t>(n - 1));
     return n - 1;
 }
@@ -349,7 +341,7 @@ int ValidateCode128(LineDecodeRecord& r)
         return 0;
     if (word & kTransmitCheckBit) {
         char digits[8];
-        const int k = std::snprintf(digits, sizeof digits, "~%d", g_state.checkValue);
+        const int k = std::snprintf(digits, sizeof digits, "~%d", State().checkValue);
         if (length + k > r.capacity)
             return 0;
         std::memcpy(r.text + length, digits, static_cast<size_t>(k));

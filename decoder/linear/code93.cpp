@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "decoding_routines.h"
+#include "linear_state.h"
 #include "linear_options.h"
 #include "start_stop_search.h"
 #include "symbology_rows.h"
@@ -12,15 +13,14 @@
 namespace barvex {
 namespace {
 
-struct Code93State {
-    RememberedRead remembered;
-};
-
-Code93State g_state;
+RememberedRead& Remembered()
+{
+    return LinearReaderState().code93;
+}
 
 void ResetCode93()
 {
-    ClearRemembered(g_state.remembered);
+    ClearRemembered(Remembered());
 }
 
 constexpr EdgePatternTable kTable{kCode93Patterns, kCode93Values, 6};
@@ -89,10 +89,10 @@ int DecodeCode93(LineDecodeRecord& r)
     if (Verified() && !ChecksHold(r.text, n))
         return 0;
     if (clean) {
-        ClearRemembered(g_state.remembered);
+        ClearRemembered(Remembered());
         return n;
     }
-    return ConfirmUnclean(g_state.remembered, r.text, n, Verified() ? 4 : 2) ? n : 0;
+    return ConfirmUnclean(Remembered(), r.text, n, Verified() ? 4 : 2) ? n : 0;
 }
 
 int ValidateCode93(LineDecodeRecord& r)

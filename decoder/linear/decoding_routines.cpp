@@ -340,7 +340,11 @@ bool WideNarrowConsistent(const int32_t* widths, const char* const* patterns, in
                 continue;
             const double narrow = sum[other][0] / count[other][0], wide = sum[other][1] / count[other][1];
             const double shift = count[kind][0] > 0 ? sum[kind][0] / count[kind][0] - narrow : 0.0;
-            const double threshold = (narrow + wide) / 2 + shift, margin = 0.0;
+            // An element near the threshold is doubtful: without a check
+            // character a doubtful element must not become a wrong character.
+            // The margin is twice the smallest that kept generated Codabar at
+            // 1.5 to 3 px modules, six angles and three blurs free of wrong texts.
+            const double threshold = (narrow + wide) / 2 + shift, margin = 0.04 * (wide - narrow);
             if (wide <= narrow)
                 return false;
             const double w = width(c, k);

@@ -117,7 +117,7 @@ namespace {
 
 // The digit matcher's acceptance: immediate at 60; with a best below 200 a
 // gap of 40 is clean and 15 unclean; otherwise 250/100 clean and 400/30 unclean.
-int AcceptDigit(const EdgeScores& s, bool* clean)
+int AcceptDigit(const EdgeScores& s, int* unclean)
 {
     if (s.value < 0)
         return -1;
@@ -128,7 +128,7 @@ int AcceptDigit(const EdgeScores& s, bool* clean)
         if (gap >= 40)
             return s.value;
         if (gap >= 15) {
-            *clean = false;
+            ++*unclean;
             return s.value;
         }
         return -1;
@@ -136,7 +136,7 @@ int AcceptDigit(const EdgeScores& s, bool* clean)
     if (s.best < 250 && gap > 100)
         return s.value;
     if (s.best < 400 && gap > 30) {
-        *clean = false;
+        ++*unclean;
         return s.value;
     }
     return -1;
@@ -144,14 +144,14 @@ int AcceptDigit(const EdgeScores& s, bool* clean)
 
 }  // namespace
 
-bool DecodeEanDigits(const int32_t* w, int first, int count, uint8_t* values, bool* clean)
+bool DecodeEanDigits(const int32_t* w, int first, int count, uint8_t* values, int* unclean)
 {
     for (int d = 0; d < count; ++d) {
         const int at = first + 4 * d;
         // The first digit of a half has no digit before it: it is its own neighbour.
         const int64_t previous = SumWidths(w + (d == 0 ? at : at - 4), 4);
         const int64_t unit = (previous + SumWidths(w + at, 4)) * 730 / 1024;
-        const int v = AcceptDigit(ScoreEdgeDistance(w + at, unit, kDigitTable, false, true, 60), clean);
+        const int v = AcceptDigit(ScoreEdgeDistance(w + at, unit, kDigitTable, false, true, 60), unclean);
         if (v < 0)
             return false;
         values[d] = static_cast<uint8_t>(v);
@@ -193,19 +193,20 @@ int ReadAddOn(const int32_t* w, int count, uint8_t* digits, bool* guardSeen)
         if (count < needed)
             continue;
         uint8_t values[5];
-        bool clean = true, ok = true;
+        int unclean = 0;
+        bool ok = true;
         for (int d = 0; d < n && ok; ++d) {
             const int at = 4 + 6 * d;
             const int64_t previous = SumWidths(w + (d == 0 ? at : at - 6), 4);
             const int64_t unit = (previous + SumWidths(w + at, 4)) * 730 / 1024;
-            const int v = AcceptDigit(ScoreEdgeDistance(w + at, unit, kDigitTable, false, true, 60), &clean);
+            const int v = AcceptDigit(ScoreEdgeDistance(w + at, unit, kDigitTable, false, true, 60), &unclean);
             ok = v >= 0;
             values[d] = static_cast<uint8_t>(v);
             // Separators between digits are one module each.
             if (ok && d + 1 < n)
                 ok = 2 * SumWidths(w + at + 4, 2) * 7 <= 3 * 2 * SumWidths(w + at, 4);
         }
-        if (!ok || !clean)
+        if (!ok || unclean > 0)
             continue;
         char parity[6] = {};
         for (int d = 0; d < n; ++d) {

@@ -27,8 +27,8 @@ extern const EanLayout kUpcELayout;
 int FindEanGuards(StartStopCursor& cursor, const EanLayout& layout);
 
 // Decodes `count` digits from widths at `first` (values 0-19, 10-19 set B).
-// *clean is cleared by a marginal digit. False when a digit is rejected.
-bool DecodeEanDigits(const int32_t* widths, int first, int count, uint8_t* values, bool* clean);
+// *unclean counts the marginal digits. False when a digit is rejected.
+bool DecodeEanDigits(const int32_t* widths, int first, int count, uint8_t* values, int* unclean);
 
 // Reads a 2- or 5-digit add-on from the elements after a symbol (the first of
 // them is the gap). Returns the digit count (0 none); *guardSeen when the add-on guard was there.

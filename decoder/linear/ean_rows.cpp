@@ -2,34 +2,28 @@
 #include <cstring>
 
 #include "decoding_routines.h"
+#include "linear_state.h"
 #include "ean_patterns.h"
 #include "ean_reader.h"
 #include "ean_validate.h"
 #include "linear_options.h"
+#include "front_end.h"
 #include "symbology_rows.h"
 
 namespace barvex {
 namespace {
 
-// What each row keeps between lines and decodes.
-struct EanRowState {
-    RememberedRead remembered;
-    bool addOnGuardSeen;
-};
-
-EanRowState g_ean13, g_ean8, g_upcE;
-
 void ResetEan13()
 {
-    std::memset(&g_ean13, 0, sizeof g_ean13);
+    LinearReaderState().ean13 = EanRowState{};
 }
 void ResetEan8()
 {
-    std::memset(&g_ean8, 0, sizeof g_ean8);
+    LinearReaderState().ean8 = EanRowState{};
 }
 void ResetUpcE()
 {
-    std::memset(&g_upcE, 0, sizeof g_upcE);
+    LinearReaderState().upcE = EanRowState{};
 }
 
 void Reverse(const int32_t* w, int n, int32_t* out)
@@ -44,10 +38,10 @@ bool CheckDigitHolds(const uint8_t* digits, int n)
 }
 
 // EAN-13 digits from a forward reading of the 59 elements.
-bool ReadEan13(const int32_t* w, uint8_t* digits, bool* clean)
+bool ReadEan13(const int32_t* w, uint8_t* digits, int* unclean)
 {
     uint8_t left[6], right[6];
-    if (!DecodeEanDigits(w, 3, 6, left, clean) || !DecodeEanDigits(w, 32, 6, right, clean))
+    if (!DecodeEanDigits(w, 3, 6, left, unclean) || !DecodeEanDigits(w, 32, 6, right, unclean))
         return false;
     char parity[7] = {};
     for (int d = 0; d < 6; ++d) {
@@ -69,10 +63,10 @@ bool ReadEan13(const int32_t* w, uint8_t* digits, bool* clean)
     return CheckDigitHolds(digits, 13);
 }
 
-bool ReadEan8(const int32_t* w, uint8_t* digits, bool* clean)
+bool ReadEan8(const int32_t* w, uint8_t* digits, int* unclean)
 {
     uint8_t left[4], right[4];
-    if (!DecodeEanDigits(w, 3, 4, left, clean) || !DecodeEanDigits(w, 24, 4, right, clean))
+    if (!DecodeEanDigits(w, 3, 4, left, unclean) || !DecodeEanDigits(w, 24, 4, right, unclean))
         return false;
     for (int d = 0; d < 4; ++d) {
         if (left[d] >= 10 || right[d] >= 10)
@@ -83,10 +77,10 @@ bool ReadEan8(const int32_t* w, uint8_t* digits, bool* clean)
     return CheckDigitHolds(digits, 8);
 }
 
-bool ReadUpcE(const int32_t* w, uint8_t* digits, bool* clean)
+bool ReadUpcE(const int32_t* w, uint8_t* digits, int* unclean)
 {
     uint8_t values[6];
-    if (!DecodeEanDigits(w, 3, 6, values, clean))
+    if (!DecodeEanDigits(w, 3, 6, values, unclean))
         return false;
     char parity[7] = {};
     for (int d = 0; d < 6; ++d)
@@ -112,22 +106,22 @@ bool ReadUpcE(const int32_t* w, uint8_t* digits, bool* clean)
     return false;
 }
 
-using ReadFn = bool (*)(const int32_t*, uint8_t*, bool*);
+using ReadFn = bool (*)(const int32_t*, uint8_t*, int*);
 
 // Forward, then backwards once. *forward tells which one read.
-bool ReadEitherWay(const LineDecodeRecord& r, int total, ReadFn read, uint8_t* digits, bool* clean, bool* forward)
+bool ReadEitherWay(const LineDecodeRecord& r, int total, ReadFn read, uint8_t* digits, int* unclean, bool* forward)
 {
     if (r.elementCount != total)
         return false;
-    *clean = true;
+    *unclean = 0;
     *forward = true;
-    if (read(r.widths, digits, clean))
+    if (read(r.widths, digits, unclean))
         return true;
     int32_t reversed[64];
     Reverse(r.widths, total, reversed);
-    *clean = true;
+    *unclean = 0;
     *forward = false;
-    return read(reversed, digits, clean);
+    return read(reversed, digits, unclean);
 }
 
 // Appends an add-on read after a forward symbol; false when the word wants
@@ -149,19 +143,7 @@ bool AppendAddOn(LineDecodeRecord& r, int mainDigits, bool forward, uint32_t wor
     return !(guardSeen && (word & (Bit(26) | Bit(27))));
 }
 
-int DecodeEan13(LineDecodeRecord& r)
-{
-    uint8_t digits[13];
-    bool clean, forward;
-    if (!ReadEitherWay(r, kEan13Layout.total, ReadEan13, digits, &clean, &forward))
-        return 0;
-    std::memcpy(r.text, digits, 13);
-    if (!AppendAddOn(r, 13, forward, OptionWordOf(kWordEan13) | OptionWordOf(kWordUpcA), g_ean13))
-        return 0;
-    return 13 + r.addOnKind;  // the EAN-13 row takes unclean reads at once
-}
-
-// EAN-8 and UPC-E confirm an unclean read by four identical ones.
+// An unclean read counts at its fourth identical read.
 int Confirmed(LineDecodeRecord& r, int n, bool clean, EanRowState& state)
 {
     if (clean) {
@@ -171,28 +153,46 @@ int Confirmed(LineDecodeRecord& r, int n, bool clean, EanRowState& state)
     return ConfirmUnclean(state.remembered, r.text, n, 4) ? n : 0;
 }
 
+int DecodeEan13(LineDecodeRecord& r)
+{
+    uint8_t digits[13];
+    int unclean = 0;
+    bool forward;
+    if (!ReadEitherWay(r, kEan13Layout.total, ReadEan13, digits, &unclean, &forward))
+        return 0;
+    std::memcpy(r.text, digits, 13);
+    if (!AppendAddOn(r, 13, forward, OptionWordOf(kWordEan13) | OptionWordOf(kWordUpcA), LinearReaderState().ean13))
+        return 0;
+    // A doubtful digit next to a wrong one can make up its error in the check
+    // digit. Where a region needs several identical line reads they confirm
+    // the read; where one line is enough, the row waits for it to repeat.
+    const bool confirmedByRegion = Settings().linearScanMode > 1;
+    return Confirmed(r, 13 + r.addOnKind, unclean == 0 || confirmedByRegion, LinearReaderState().ean13);
+}
+
 int DecodeEan8(LineDecodeRecord& r)
 {
     uint8_t digits[8];
-    bool clean, forward;
-    if (!ReadEitherWay(r, kEan8Layout.total, ReadEan8, digits, &clean, &forward))
+    int unclean = 0;
+    bool forward;
+    if (!ReadEitherWay(r, kEan8Layout.total, ReadEan8, digits, &unclean, &forward))
         return 0;
     std::memcpy(r.text, digits, 8);
-    if (!AppendAddOn(r, 8, forward, OptionWordOf(kWordEan8), g_ean8))
+    if (!AppendAddOn(r, 8, forward, OptionWordOf(kWordEan8), LinearReaderState().ean8))
         return 0;
-    return Confirmed(r, 8 + r.addOnKind, clean, g_ean8);
+    return Confirmed(r, 8 + r.addOnKind, unclean == 0, LinearReaderState().ean8);
 }
 
 int DecodeUpcE(LineDecodeRecord& r)
 {
     uint8_t digits[8];
-    bool clean = true;
-    if (r.elementCount != kUpcELayout.total || !ReadUpcE(r.widths, digits, &clean))
+    int unclean = 0;
+    if (r.elementCount != kUpcELayout.total || !ReadUpcE(r.widths, digits, &unclean))
         return 0;
     std::memcpy(r.text, digits, 8);
-    if (!AppendAddOn(r, 8, true, OptionWordOf(kWordUpcE), g_upcE))
+    if (!AppendAddOn(r, 8, true, OptionWordOf(kWordUpcE), LinearReaderState().upcE))
         return 0;
-    return Confirmed(r, 8 + r.addOnKind, clean, g_upcE);
+    return Confirmed(r, 8 + r.addOnKind, unclean == 0, LinearReaderState().upcE);
 }
 
 int FindEan13(StartStopCursor& c)

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "image.h"
+#include "linear_state.h"
 #include "region_list.h"
 #include "scan_line_reader.h"
 #include "stage_log.h"
@@ -15,15 +17,6 @@ namespace barvex {
 namespace {
 
 constexpr int kPassCapacity = 100;
-
-// What the pass keeps of the current read for the front end.
-struct CurrentRead {
-    int valid;
-    int validatorId;
-    int length;
-};
-
-CurrentRead g_current;
 
 int Distance(Point a, Point b)
 {
@@ -151,7 +144,7 @@ int RunLinearPass(LinearArea& area)
         if (!ReadLinearRegion(quad, Settings().linearScanMode, *read))
             continue;
         ++reads;
-        g_current = CurrentRead{1, read->validatorId, read->length};
+        LinearReaderState().current = CurrentRead{1, read->validatorId, read->length};
         SquareQuad(quad);
         TrimAndSplit(quad, *read, list, list.kinds[region]);
         const int type = ReportedType(read->validatorId);
@@ -178,24 +171,88 @@ int RunLinearPass(LinearArea& area)
         WriteStageLog("C1D_InfoSuc");
         return 1;
     }
-    g_current = CurrentRead{0, 255, 0};
+    LinearReaderState().current = CurrentRead{0, 255, 0};
     area.valid = 0;
     WriteStageLog("C1D_InfoFail");
     return 0;
 }
 
-}  // namespace
+// A picture cropped close around its symbol leaves the locator no margin: its
+// search band keeps 16 pixels from the edges, and bars that run to the edge
+// end there. Such pictures are small: the pass reads them with a border of
+// their own edge pixels around them, and the quads come back to the picture.
+// Small pictures are also where modules are one or two pixels wide, which the
+// smoothing blurs away: the caller's own pixels are read first, the smoothed
+// ones (better on noise) when they gave nothing.
+constexpr int kBorder = 32;
+constexpr int64_t kMaxBorderedPixels = 640 * 480;
 
-void ClearLinearResultTables()
+// The levels that a twentieth of the picture's pixels stay below and reach.
+void DarkAndLight(const uint8_t* pixels, int64_t n, int* dark, int* light)
 {
-    g_current = CurrentRead{0, 255, 0};
+    int64_t histogram[256] = {};
+    for (int64_t i = 0; i < n; ++i)
+        ++histogram[pixels[i]];
+    int64_t below = 0, above = 0;
+    *dark = 0;
+    *light = 255;
+    for (int v = 0; v < 256 && (below += histogram[v]) * 20 < n; ++v)
+        *dark = v + 1;
+    for (int v = 255; v > 0 && (above += histogram[v]) * 20 < n; --v)
+        *light = v - 1;
 }
+
+// Left and right, the border continues each edge pixel that is light; a dark
+// one (a bar that the picture's edge cuts) is not drawn out into a wide bar:
+// the border takes the picture's light there, as a quiet zone. Above and
+// below, the first and last rows repeat, so upright bars that the picture
+// cuts run on.
+int RunBorderedPass(LinearArea& area, const uint8_t* source)
+{
+    WorkingImage& image = CurrentImage();
+    const WorkingImage original = image;
+    const int w = original.width, h = original.height, W = w + 2 * kBorder, H = h + 2 * kBorder;
+    int dark = 0, light = 255;
+    DarkAndLight(source, int64_t{w} * h, &dark, &light);
+    const auto beyond = [&](uint8_t v) { return static_cast<uint8_t>(2 * v >= dark + light ? v : light); };
+    std::vector<uint8_t> bordered(static_cast<size_t>(W) * H);
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* row = source + static_cast<size_t>(y) * w;
+        uint8_t* out = &bordered[static_cast<size_t>(y + kBorder) * W];
+        std::fill(out, out + kBorder, beyond(row[0]));
+        std::memcpy(out + kBorder, row, static_cast<size_t>(w));
+        std::fill(out + kBorder + w, out + W, beyond(row[w - 1]));
+    }
+    for (int y = 0; y < H; ++y) {
+        const int from = std::clamp(y, kBorder, kBorder + h - 1);
+        if (from != y)
+            std::memcpy(&bordered[static_cast<size_t>(y) * W], &bordered[static_cast<size_t>(from) * W],
+                        static_cast<size_t>(W));
+    }
+    image = WorkingImage{bordered.data(), W, H};
+    SelectImageSampler(image.pixels, W, H);
+    const int found = RunLinearPass(area);
+    image = original;
+    SelectImageSampler(image.pixels, w, h);
+    for (int i = 0; found && i < area.records[0].count; ++i)
+        for (Point& p : area.records[i].quad.p)
+            p = Point{std::clamp(p.x - kBorder, 0, w - 1), std::clamp(p.y - kBorder, 0, h - 1)};
+    return found;
+}
+
+}  // namespace
 
 int ReadLinearSymbols(LinearArea& area)
 {
-    g_current = CurrentRead{0, 255, 0};
+    LinearReaderState().current = CurrentRead{0, 255, 0};
     area.valid = 0;
-    if (RunLinearPass(area) == 0)
+    const WorkingImage& image = CurrentImage();
+    const bool small = int64_t{image.width} * image.height <= kMaxBorderedPixels && image.width > 0 && image.height > 0;
+    const uint8_t* caller = CallerPixels();
+    const bool found =
+        !small ? RunLinearPass(area) != 0
+               : (caller != nullptr && RunBorderedPass(area, caller) != 0) || RunBorderedPass(area, image.pixels) != 0;
+    if (!found)
         return 0;  // the rows keep their remembered reads
     area.valid = 1;
     ResetAllRows();

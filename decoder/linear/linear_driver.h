@@ -8,6 +8,5 @@ namespace barvex {
 
 // The linear reader's entry for the front end: 1 when results were stored.
 int ReadLinearSymbols(LinearArea& area);
-void ClearLinearResultTables();
 
 }  // namespace barvex

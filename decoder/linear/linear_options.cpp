@@ -1,4 +1,5 @@
 #include "linear_options.h"
+#include "linear_state.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -93,9 +94,6 @@ void CopyOptionBits(const DecoderOptions& o, SymbologyOptionTable& t)
     t.word[kWordIndustrial25] |= (Has(w[29], 0) ? kVerifyCheckBit : 0) | (Has(w[29], 1) ? kTransmitCheckBit : 0);
 }
 
-// The add-on marking flag lives apart from the allowed-length bytes it would overlap.
-int g_addOnMarking = 0;
-
 }  // namespace
 
 void FillDecoderOptionDefaults(DecoderOptions& options)
@@ -142,13 +140,14 @@ void BuildSymbologyOptions(const DecoderOptions& options, int addOnMarking)
     t.word[kWordCode93] |= kVerifyCheckBit;
     t.word[kWordIsbn] |= kTransmitCheckBit;
     t.word[kWordUpcE] = (t.word[kWordUpcE] | Bit(4)) & ~Bit(5);
-    g_addOnMarking = addOnMarking != 0;
+    // The add-on marking flag lives apart from the allowed-length bytes it would overlap.
+    LinearReaderState().addOnMarking = addOnMarking != 0;
 }
 
 void ConnectLinearReader(DecoderOptions& options)
 {
     FillDecoderOptionDefaults(options);
-    ClearLinearResultTables();
+    ResetLinearState();  // every row's memory with it; the rows' order stays
     ResetAllRows();
     BuildSymbologyOptions(options, Has(options.word[3], 24));
 }

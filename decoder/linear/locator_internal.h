@@ -87,5 +87,9 @@ int RoundedDistance(Point a, Point b);
 // the symbol's own top and bottom).
 enum class QuadSides { Along, Middles };
 bool FitRegionFromQuads(const SymbolQuad* quads, int n, SymbolQuad& out, bool rowKind, QuadSides sides);
+// Wider than a third of the image and taller than a third: on a camera frame
+// such a region is rarely a symbol (text, a grille, a keyboard), but a picture
+// cropped around one symbol is all region.
+bool IsOversizedRegion(const SymbolQuad& r, bool rowKind);
 
 }  // namespace barvex

@@ -19,6 +19,7 @@ namespace barvex {
 namespace {
 
 constexpr int kClasses = 37;
+constexpr int kOversizedRank = 1 << 24;  // beyond any distance from the centre
 
 struct Seed {
     SymbolQuad quad;
@@ -370,6 +371,10 @@ int BuildLinearRegions(SymbolQuad* out, int room, const ScanFrame& frame)
         const int cx = (q.p[0].x + q.p[1].x + q.p[2].x + q.p[3].x) >> 2;
         const int cy = (q.p[0].y + q.p[1].y + q.p[2].y + q.p[3].y) >> 2;
         keys[i] = static_cast<int>(std::hypot(double(image.width / 2 - cx), double(image.height / 2 - cy)) + 0.5);
+        // Oversized regions go last, so that on a camera frame they never take
+        // the place of a symbol-sized one.
+        if (IsOversizedRegion(q, rowKind))
+            keys[i] += kOversizedRank;
         order[i] = static_cast<int>(i);
     }
     SortByKey(keys.data(), order.data(), static_cast<int>(order.size()));

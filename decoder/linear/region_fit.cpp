@@ -99,15 +99,18 @@ bool FitRegionFromQuads(const SymbolQuad* quads, int n, SymbolQuad& out, bool ro
     if (!Intersect(top, lo.p[0], lo.p[2], r.p[0]) || !Intersect(bottom, lo.p[0], lo.p[2], r.p[2]) ||
         !Intersect(top, hi.p[1], hi.p[3], r.p[1]) || !Intersect(bottom, hi.p[1], hi.p[3], r.p[3]))
         return false;
+    ClipQuadToImage(r);
+    out = r;
+    return true;
+}
+
+bool IsOversizedRegion(const SymbolQuad& r, bool rowKind)
+{
     const WorkingImage& image = CurrentImage();
     const int across = static_cast<int>(std::hypot(double(r.p[0].x) - r.p[1].x, double(r.p[0].y) - r.p[1].y));
     const int along = static_cast<int>(std::hypot(double(r.p[0].x) - r.p[2].x, double(r.p[0].y) - r.p[2].y));
     const int u = rowKind ? across : along, w = rowKind ? along : across;
-    if (u > image.width / 3 && w > image.height / 3)
-        return false;
-    ClipQuadToImage(r);
-    out = r;
-    return true;
+    return u > image.width / 3 && w > image.height / 3;
 }
 
 }  // namespace barvex

@@ -7,6 +7,7 @@
 
 #include "front_end.h"
 #include "image.h"
+#include "linear_state.h"
 #include "locator_internal.h"
 #include "primitives.h"
 #include "work_pool.h"
@@ -14,17 +15,10 @@
 namespace barvex {
 namespace {
 
-LinearCandidateList g_candidates;
-SegmentTable g_segments;
-
-// Locator state for one location: the relative edge threshold and whether
-// the scan may go on (cleared when the segment budget runs out).
-struct LocatorState {
-    int32_t edgeContrast;
-    int32_t keepScanning;
-};
-
-LocatorState g_locator;
+LocatorState& Locator()
+{
+    return LinearReaderState().locator;
+}
 
 constexpr int kLineEdges = 200;
 
@@ -68,8 +62,8 @@ int ScanForSegments(const ScanFrame& frame, const SymbolQuad& rect, SymbolQuad* 
     int32_t* listA = block[0];
     int32_t* listB = block[1];
     EdgePairMatcher m{70, kLineEdges, 4, 0, 0, listA, listB, block[2], 0, block[3], block[4], 0, 0, 0};
-    if (g_locator.edgeContrast > 312)
-        g_locator.edgeContrast = std::max(108, g_locator.edgeContrast / 4 - 2);
+    if (Locator().edgeContrast > 312)
+        Locator().edgeContrast = std::max(108, Locator().edgeContrast / 4 - 2);
     const int budgetHalf = Settings().locatorBudget / 2;
     const int start = frame.U(rect.p[0]);
     const int n = frame.columns ? rect.p[2].y - rect.p[0].y + 1 : rect.p[1].x - rect.p[0].x + 1;
@@ -77,12 +71,12 @@ int ScanForSegments(const ScanFrame& frame, const SymbolQuad& rect, SymbolQuad* 
     int measure = 0;
     const SegmentTable& table = Segments();
     for (int v = frame.V(rect.p[0]) + 4; v < end;) {
-        m.countA = frame.FallingEdges(v, start, n, g_locator.edgeContrast, 50, listA, kLineEdges);
+        m.countA = frame.FallingEdges(v, start, n, Locator().edgeContrast, 50, listA, kLineEdges);
         if (m.countA <= 6) {
             v += 16;
             continue;
         }
-        m.countB = frame.FallingEdges(v + 4, start, n, g_locator.edgeContrast, 50, listB, kLineEdges);
+        m.countB = frame.FallingEdges(v + 4, start, n, Locator().edgeContrast, 50, listB, kLineEdges);
         if (m.countB <= 6) {
             v += 16;
             continue;
@@ -94,10 +88,10 @@ int ScanForSegments(const ScanFrame& frame, const SymbolQuad& rect, SymbolQuad* 
             if (table.count < budgetHalf)
                 measure = BuildSegments(frame, m, start);
             else
-                g_locator.keepScanning = 0;
+                Locator().keepScanning = 0;
         }
         v += measure >= 32 ? 16 : measure >= 16 ? 8 : 4;
-        if (!g_locator.keepScanning)
+        if (!Locator().keepScanning)
             break;
     }
     WorkPoolFree(blocks, 5);
@@ -109,11 +103,11 @@ int ScanForSegments(const ScanFrame& frame, const SymbolQuad& rect, SymbolQuad* 
 
 LinearCandidateList& Candidates()
 {
-    return g_candidates;
+    return LinearReaderState().candidates;
 }
 SegmentTable& Segments()
 {
-    return g_segments;
+    return LinearReaderState().segments;
 }
 
 int ScanFrame::Lines() const
@@ -243,8 +237,8 @@ void FilterSegments(const ScanFrame& frame)
 
 int LocateLinearRegions(const SymbolQuad& rect)
 {
-    g_locator.keepScanning = 1;
-    g_locator.edgeContrast = EstimateImageContrast();
+    Locator().keepScanning = 1;
+    Locator().edgeContrast = EstimateImageContrast();
     LinearCandidateList& list = Candidates();
     Segments().count = 0;
     const int c = list.count;
@@ -254,7 +248,7 @@ int LocateLinearRegions(const SymbolQuad& rect)
     list.count = c + d;
     std::fill(kinds + c, kinds + c + d, kRegionRowScan);
     Segments().count = 0;
-    g_locator.keepScanning = 1;  // an exhausted row scan leaves the column scan its own budget
+    Locator().keepScanning = 1;  // an exhausted row scan leaves the column scan its own budget
     const int e = ScanForSegments(ScanFrame{true}, rect, list.quads + c + d, kMaxLinearRegions - c - d);
     list.count = c + d + e;
     std::fill(kinds + c + d, kinds + c + d + e, kRegionColumnScan);

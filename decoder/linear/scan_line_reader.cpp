@@ -58,13 +58,12 @@ Point Along(Point a, Point b, double distance)
                  static_cast<int32_t>(std::lround(a.y + (b.y - a.y) * distance / l))};
 }
 
-// End a of the segment a-b moved outward by the reach, clamped to the image.
+// End a of the segment a-b moved outward by the reach; beyond the image the
+// profile continues the image's edge pixels (see SampleLineSubPixel).
 Point Reach(Point a, Point b)
 {
-    const WorkingImage& image = CurrentImage();
     const double x = a.x + (a.x - b.x) * kLineReach, y = a.y + (a.y - b.y) * kLineReach;
-    return Point{static_cast<int32_t>(std::lround(std::clamp(x, 0.0, image.width - 1.0))),
-                 static_cast<int32_t>(std::lround(std::clamp(y, 0.0, image.height - 1.0)))};
+    return Point{static_cast<int32_t>(std::lround(x)), static_cast<int32_t>(std::lround(y))};
 }
 
 struct LineRead {
@@ -150,6 +149,42 @@ bool ReadLinePairSubPixel(Point a0, Point a1, Point b0, Point b1, LinePairBuffer
     return DecodeProfiles(b, kSubPixelSamples, 24, 3, read);
 }
 
+constexpr int kPlainInterleaved = 11;
+
+// Interleaved 2 of 5 carries no check digit by default: a line that leaves
+// the bars through their top or bottom can end on a false stop (or begin on a
+// false start) and read the symbol cut short. Its quiet zones are looked at
+// on lines four modules to either side: a symbol's zones are light over its
+// bars' whole height, while such a line has bars just beyond the end it found.
+bool QuietBesideEnds(Point from, Point to, const LineRead& r)
+{
+    const double length = Length(from, to);
+    const double symbol = (r.lastEdge - r.firstEdge) * length;
+    if (length <= 0 || symbol <= 0 || r.length <= 0)
+        return false;
+    const double ux = (double(to.x) - from.x) / length, uy = (double(to.y) - from.y) / length;
+    const double narrow = symbol / (8.0 * r.length + 8.5);  // wide elements about 2.5 narrow ones
+    const auto at = [&](double t, double across, double along) {
+        const double x = from.x + ux * (t * length + along) - uy * across;
+        const double y = from.y + uy * (t * length + along) + ux * across;
+        return Point{static_cast<int32_t>(std::lround(16 * x + 8)), static_cast<int32_t>(std::lround(16 * y + 8))};
+    };
+    uint8_t samples[kFineMaxSamples];
+    const int symbolCount = std::clamp(static_cast<int>(symbol), 16, kFineMaxSamples);
+    SampleLineSubPixel(at(r.firstEdge, 0, 0), at(r.lastEdge, 0, 0), samples, symbolCount, 0);
+    const auto [dark, light] = std::minmax_element(samples, samples + symbolCount);
+    const int threshold = *dark + (*light - *dark) / 3;
+    const int zoneCount = std::clamp(static_cast<int>(4 * narrow), 8, kFineMaxSamples);
+    for (double side : {-4 * narrow, 4 * narrow})
+        for (int end = 0; end < 2; ++end) {
+            const double t = end == 0 ? r.firstEdge : r.lastEdge, out = end == 0 ? -1 : 1;
+            SampleLineSubPixel(at(t, side, out * 1.5 * narrow), at(t, side, out * 5 * narrow), samples, zoneCount, 0);
+            if (*std::min_element(samples, samples + zoneCount) < threshold)
+                return false;
+        }
+    return true;
+}
+
 bool AllReadsEqual(const RegionSlots& s)
 {
     const int n = s.required;
@@ -169,11 +204,16 @@ void SampleLineSubPixel(Point from, Point to, uint8_t* out, int count, int inver
 {
     if (count <= 0)
         return;
+    // Outside the image the nearest edge pixel stands in, not a middle grey: a
+    // picture cropped close around its symbol keeps the light of its quiet
+    // zones up to and beyond its edge instead of gaining a false edge there.
+    const WorkingImage& image = CurrentImage();
+    const int32_t xMax = 16 * (image.width - 1), yMax = 16 * (image.height - 1);
     const int64_t dx = int64_t{to.x} - from.x, dy = int64_t{to.y} - from.y;
     for (int i = 0; i < count; ++i) {
         const int32_t x = static_cast<int32_t>(from.x + (count > 1 ? dx * i / (count - 1) : 0));
         const int32_t y = static_cast<int32_t>(from.y + (count > 1 ? dy * i / (count - 1) : 0));
-        const int v = SamplePoint(x, y, 128);
+        const int v = SamplePoint(std::clamp(x, 0, xMax), std::clamp(y, 0, yMax), 128);
         out[i] = static_cast<uint8_t>(invert ? 255 - v : v);
     }
 }
@@ -212,6 +252,8 @@ int ReadLinearRegion(const SymbolQuad& q, int requiredReads, RegionRead& out)
         read.found = false;
         if (!ReadLinePairFine(a0, a1, b0, b1, threshold, *buffers, read) &&
             !ReadLinePairSubPixel(a0, a1, b0, b1, *buffers, read))
+            continue;
+        if (read.validatorId == kPlainInterleaved && !QuietBesideEnds(a0, a1, read))
             continue;
         leadIn = Length(a0, r0);
         lineLength = std::max(1.0, Length(a0, a1));

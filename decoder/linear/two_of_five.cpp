@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "decoding_routines.h"
+#include "linear_state.h"
 #include "linear_options.h"
 #include "start_stop_search.h"
 #include "symbology_rows.h"
@@ -14,20 +15,18 @@
 namespace barvex {
 namespace {
 
-struct TwoOfFiveState {
-    RememberedRead interleaved;
-    RememberedRead industrial;
-};
-
-TwoOfFiveState g_state;
+TwoOfFiveState& State()
+{
+    return LinearReaderState().twoOfFive;
+}
 
 void ResetInterleaved()
 {
-    ClearRemembered(g_state.interleaved);
+    ClearRemembered(State().interleaved);
 }
 void ResetIndustrial()
 {
-    ClearRemembered(g_state.industrial);
+    ClearRemembered(State().industrial);
 }
 
 constexpr WidePatternTable kDigits{kTwoOfFivePatterns, 10, 5, false};
@@ -39,18 +38,32 @@ bool Agree(int64_t a, int64_t b, int num, int den)
     return den * std::llabs(a - b) < num * (a + b);
 }
 
+// No check digit guards Interleaved 2 of 5 by default. A light run beside its
+// start or stop that has bars beyond it on the line is no picture edge cut
+// close: it must be the symbology's whole quiet zone of ten narrow modules,
+// or a lost bar or a blotch turns the inside of a symbol into a false end.
+bool InnerQuietZoneHolds(const ElementView& e, const StartStopCursor& c, int lightAt, int64_t narrowTimesTwo)
+{
+    const int light = e.origin + e.step * lightAt, beyond = light + (lightAt < 0 ? -e.step : e.step);
+    if (light < 0 || light >= c.elementCount || beyond < 0 || beyond >= c.elementCount)
+        return true;
+    return 2 * int64_t{c.widths[light]} >= 10 * narrowTimesTwo;
+}
+
 // Interleaved start: four narrow elements, the two bars and the two spaces agreeing within a third.
-bool InterleavedStart(const ElementView& e, StartStopCursor&)
+bool InterleavedStart(const ElementView& e, StartStopCursor& c)
 {
     return 3 * std::llabs(int64_t{e[0]} - e[2]) < int64_t{e[0]} + e[2] &&
-           3 * std::llabs(int64_t{e[1]} - e[3]) < int64_t{e[1]} + e[3];
+           3 * std::llabs(int64_t{e[1]} - e[3]) < int64_t{e[1]} + e[3] &&
+           InnerQuietZoneHolds(e, c, -1, e.Sum(0, 4) / 2);
 }
 
 // Interleaved stop: wide bar, narrow space, narrow bar; the wide bar 1.25 to 5 times the narrow one.
-bool InterleavedStop(const ElementView& e, StartStopCursor&)
+bool InterleavedStop(const ElementView& e, StartStopCursor& c)
 {
     const int64_t wide = e[0], space = e[1], narrow = e[2];
-    return 4 * wide > 5 * narrow && wide < 5 * narrow && 4 * space < 3 * wide && Agree(space, narrow, 1, 2);
+    return 4 * wide > 5 * narrow && wide < 5 * narrow && 4 * space < 3 * wide && Agree(space, narrow, 1, 2) &&
+           InnerQuietZoneHolds(e, c, 3, space + narrow);
 }
 
 constexpr StartStopParams kInterleavedSearch{17, 17, 4, 3, 10, 10, 8, 12, 5, InterleavedStart, InterleavedStop};
@@ -113,7 +126,7 @@ int DecodeInterleaved(LineDecodeRecord& r)
     }
     if (!DigitsConsistent(r.widths + 4, r.text, pairs, 2) || !DigitsConsistent(r.widths + 5, r.text + 1, pairs, 2))
         return 0;
-    return Confirm(g_state.interleaved, r.text, n, clean);
+    return Confirm(State().interleaved, r.text, n, clean);
 }
 
 bool Mod10Holds(const uint8_t* d, int n)
@@ -229,7 +242,7 @@ int DecodeIndustrial(LineDecodeRecord& r)
     }
     if (!DigitsConsistent(r.widths + 6, r.text, n, 1))
         return 0;
-    return Confirm(g_state.industrial, r.text, n, clean);
+    return Confirm(State().industrial, r.text, n, clean);
 }
 
 int ValidateIndustrial(LineDecodeRecord& r)

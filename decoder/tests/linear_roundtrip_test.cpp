@@ -61,4 +61,37 @@ TEST_F(LinearRoundTrip, EverySymbologyReadsCleanAtEveryModuleWidthFromTwoPixels)
         }
 }
 
+// Interleaved 2 of 5 carries no check digit: turned symbols where a scan line
+// leaves the bars through their top or bottom were once read cut short
+// ("001234" of "00123456"). The right text or none, in every mode.
+TEST_F(LinearRoundTrip, TurnedInterleavedSymbolsAreNeverReadCutShort)
+{
+    struct Case {
+        const char* payload;
+        double module, rotation, blur;
+    };
+    const Case cases[] = {
+        {"00123456", 2.0, 25, 0.0},   {"00123456", 2.5, 17, 1.4}, {"00123456", 2.5, 33, 0.0},
+        {"1234567890", 2.0, 25, 1.4}, {"55443322", 3.0, 45, 0.0},
+    };
+    setC1DDecType(0x3ff);
+    for (const Case& c : cases) {
+        Distortion d;
+        d.moduleSize = c.module;
+        d.quietZone = 10;
+        d.rotation = c.rotation;
+        d.blur = c.blur;
+        const GreyImage image = Render(Encode(Symbology::Interleaved25, c.payload), d);
+        for (int mode = 0; mode <= 2; ++mode)
+            for (char smooth : {0, 1}) {
+                setParameter(mode, 6, 20, smooth, 0);
+                const Read r = Decode(image);
+                if (r.results.count > 0)
+                    EXPECT_EQ(r.All(), std::to_string(BarvexType(Symbology::Interleaved25)) + ":" + c.payload + " ")
+                        << c.payload << " module " << c.module << " turned " << c.rotation << " blur " << c.blur
+                        << " mode " << mode << " smoothing " << int(smooth);
+            }
+    }
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "barvex.h"
+#include "front_end.h"
 #include "linear/symbology_table.h"
 #include "linear_expectations.h"
 
@@ -125,6 +126,35 @@ TEST_F(LinearRows, CodeOneTwentyEightVotesNeverMixTwoSymbols)
         }
     }
     EXPECT_GT(reads, 0);
+}
+
+// Check characters and add-ons whose rules only longer or particular texts
+// exercise: Code 93's K check weights wrap at 15 (C's at 20), so only a text
+// of 15 characters and more tells them apart; an ISBN whose modulo 11 check
+// is 0; 5-digit add-ons, whose parity pattern comes from weights 3 and 9.
+TEST_F(LinearRows, LongCheckedTextsAndAddOnsRead)
+{
+    uint32_t* words = barvex::Settings().symbologyOptions->word;
+    words[8] |= 1u << 22;  // ISBN on (check character transmitted by default)
+    words[6] |= 1u << 26;  // EAN-13: transmit a 5-digit add-on
+    struct Case {
+        Symbology symbology;
+        std::string payload, text;
+    };
+    const Case cases[] = {
+        {Symbology::Code93, "CODE93 LONG TEXT-20", "CODE93 LONG TEXT-20"},
+        {Symbology::Code93, "ABCDEFGHIJKLMNOPQRSTUVWXYZ", "ABCDEFGHIJKLMNOPQRSTUVWXYZ"},
+        {Symbology::Ean13, "978030640602", "0306406020"},  // ISBN-10 check 0
+        {Symbology::Ean13, "978123456703", "1234567032"},
+        {Symbology::Ean13, "590123412345+12345", "590123412345712345"},
+        {Symbology::Ean13, "590123412345+52495", "590123412345752495"},
+        {Symbology::Ean13, "590123412345+90000", "590123412345790000"},
+    };
+    for (const Case& c : cases) {
+        const LineResult r = ReadLine(WidthsOf(Encode(c.symbology, c.payload), 3), false);
+        EXPECT_TRUE(r.found) << c.payload;
+        EXPECT_EQ(r.text, c.text) << c.payload;
+    }
 }
 
 }  // namespace
