@@ -1,8 +1,9 @@
 /* Barvex: barcode decoding library. Public interface.
  *
  * The library is a procedural module over module-level state: connect once,
- * set parameters, then hand it 8-bit grey images. It is single-threaded and
- * not re-entrant: one caller thread makes every call.
+ * set parameters, then hand it 8-bit grey images. Calls from several threads
+ * are safe: they take turns, one call at a time, and share one set of
+ * parameters.
  */
 #ifndef BARVEX_H
 #define BARVEX_H
