@@ -21,6 +21,11 @@
 #define BARVEX_TEXT_SLOT 256        /* bytes per text slot */
 #define BARVEX_REVISION_LENGTH 8    /* bytes written by decGetAPIRevision, no terminator */
 #define BARVEX_MAX_IMAGE_SIDE 32767 /* widest and tallest image accepted (16-bit coordinates) */
+/* QR and Micro QR are looked for only on images of at most 4095 pixels a side
+ * (their finder keeps sixteenth-pixel positions in 16 bits) and of at most
+ * about 15,000,000 pixels (the image is copied into the work pool); larger
+ * images are read by the Data Matrix and linear readers only. */
+#define BARVEX_MAX_QR_IMAGE_SIDE 4095
 
 /* Result types besides the linear symbology ids 0..9 (the bit index of the
  * symbology in the setC1DDecType mask). */
