@@ -19,6 +19,19 @@ namespace {
 
 enum Mark : uint8_t { kUntried = 0, kTried = 1, kDecoded = 2 };
 
+// Locating a candidate costs about its legs' length. Pictures full of L's
+// that are no symbol (nested squares, window frames) would otherwise take
+// seconds: the stage ends once the legs of failed attempts add up to this
+// many times the picture's width plus height. Real pictures that read spend
+// less than one.
+constexpr int64_t kFailedLegBudget = 4;
+
+int64_t LegLength(const FinderCandidate& c)
+{
+    return std::abs(int64_t{c.p0.x} - c.p1.x) + std::abs(int64_t{c.p0.y} - c.p1.y) +
+           std::abs(int64_t{c.p2.x} - c.p1.x) + std::abs(int64_t{c.p2.y} - c.p1.y);
+}
+
 struct Stage {
     SymbolArea& area;
     FinderCandidate* candidates;
@@ -27,6 +40,8 @@ struct Stage {
     int decodedCount = 0;
     int previousClass = -2;
     bool stop = false;
+    int64_t failedLegs = 0;
+    int64_t failedLegLimit = kFailedLegBudget * (int64_t{CurrentImage().width} + CurrentImage().height);
 
     void applyBest(int code)
     {
@@ -60,6 +75,8 @@ bool Stage::attempt(int c)
     const int code = DecodeDataMatrixCandidate(at, g);
     if (code != 0) {
         applyBest(code);
+        failedLegs += LegLength(cand);
+        stop = stop || failedLegs > failedLegLimit;
         return false;
     }
     if (previousClass != -2 && g.sizeClass != previousClass) {

@@ -358,3 +358,20 @@ TEST(DataMatrixReader, SymbolOnACameraFrameIsRead)
     ASSERT_EQ(r.texts.size(), 1u);
     EXPECT_EQ(r.texts[0], "on the document camera");
 }
+
+// Nested squares make hundreds of L's, each with legs of a thousand pixels
+// (180 attempts without a bound): the failed attempts stop early.
+TEST(DataMatrixReader, ManyLargeLsThatAreNoSymbolEndTheSearchEarly)
+{
+    GreyImage page = BlankPage(1920, 1080, Distortion{});
+    for (int inset = 40; inset < 500; inset += 10)
+        for (int y = inset; y < 1080 - inset; ++y)
+            for (int x = inset; x < 1400 - inset; ++x) {
+                const bool edge = y < inset + 4 || y >= 1076 - inset || x < inset + 4 || x >= 1396 - inset;
+                if (edge)
+                    page.pixels[static_cast<size_t>(y) * page.width + x] = 25;
+            }
+    const Read r = Decode(page);
+    EXPECT_EQ(r.results.count, 0);
+    EXPECT_LT(barvex::DmState().attempts, 20);
+}
