@@ -510,11 +510,13 @@ int RowSpacing(int height)
 
 }  // namespace
 
-int FindDataMatrixCandidates(FinderCandidate* list, int findDarkOnLight, int findLightOnDark, int* wideCount)
+int FindDataMatrixCandidates(FinderCandidate* list, int findDarkOnLight, int findLightOnDark, int* wideCount,
+                             int rowSpacing)
 {
     const WorkingImage& image = CurrentImage();
     *wideCount = 0;
-    if (list == nullptr || image.pixels == nullptr || image.height <= kBandRows || image.width < 16)
+    const int band = rowSpacing > 0 ? rowSpacing : RowSpacing(image.height);
+    if (list == nullptr || image.pixels == nullptr || image.height <= band || image.width < 16)
         return 0;
     DataMatrixOptions options = DmState().options;
     options.findDarkOnLight = findDarkOnLight;
@@ -524,7 +526,6 @@ int FindDataMatrixCandidates(FinderCandidate* list, int findDarkOnLight, int fin
         return 0;
     Search s{image, options, list, 0, AlignedIn<EdgeTrack>(block), 0, {}, 0};
     RowEdges row;
-    const int band = RowSpacing(image.height);
     for (int y = band; y < image.height && !s.full(); y += band) {
         ScanRowEdges(image, y, row);
         s.startTracks(row, y);

@@ -311,7 +311,9 @@ void TryUntried(Stage& stage, int n, bool okOnly)
 
 }  // namespace
 
-int ReadDataMatrixSymbols(SymbolArea& area)
+namespace {
+
+int RunStage(SymbolArea& area, int rowSpacing)
 {
     DataMatrixState& st = DmState();
     const int listBytes = static_cast<int>(sizeof(FinderCandidate) * kDmMaxCandidates);
@@ -325,7 +327,8 @@ int ReadDataMatrixSymbols(SymbolArea& area)
     st.attempts = 0;
     area.records[0].count = 0;
     int wide = 0;
-    int n = FindDataMatrixCandidates(candidates, st.options.findDarkOnLight, st.options.findLightOnDark, &wide);
+    int n = FindDataMatrixCandidates(candidates, st.options.findDarkOnLight, st.options.findLightOnDark, &wide,
+                                     rowSpacing);
     if (n <= 0) {
         WorkPoolFree(blocks, 1);
         return kDmRejected;
@@ -362,6 +365,26 @@ int ReadDataMatrixSymbols(SymbolArea& area)
 
     WorkPoolFree(blocks, 3);
     return area.records[0].count > 0 ? 0 : st.bestCode;
+}
+
+
+// The usual rows are 24 apart, and a symbol of 2 px modules (legs of 16 to
+// 24 rows) can lie wholly between two of them. On a small picture, which
+// such a symbol may fill, the search runs once more on rows 8 apart when
+// the first found nothing: every leg the size rules allow is then crossed.
+constexpr int kDenseRows = 8;
+constexpr int kSmallPictureSide = 400;
+
+}  // namespace
+
+int ReadDataMatrixSymbols(SymbolArea& area)
+{
+    const int code = RunStage(area, 0);
+    const WorkingImage& image = CurrentImage();
+    if (area.records[0].count > 0 || image.width > kSmallPictureSide || image.height > kSmallPictureSide)
+        return code;
+    const int dense = RunStage(area, kDenseRows);
+    return area.records[0].count > 0 ? dense : code;
 }
 
 }  // namespace barvex

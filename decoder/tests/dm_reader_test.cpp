@@ -186,6 +186,27 @@ TEST(DataMatrixReader, SmallSymbolsAtTwoPixelsAModuleAreRead)
     }
 }
 
+// A symbol of 2 px modules that nearly fills a small picture is read
+// wherever it lies: some scanned row crosses its legs at every height.
+TEST(DataMatrixReader, SmallSymbolsAreReadAtEveryHeightOfASmallPicture)
+{
+    for (int size : {0, 2}) {
+        std::string payload;
+        const ModuleMatrix m = Fitting(size, false, &payload);
+        Distortion d;
+        d.moduleSize = 2;
+        d.quietZone = 1;
+        d.margin = 0;
+        const GreyImage symbol = Render(m, d);
+        for (int y = 0; y + symbol.height <= 120; ++y) {
+            GreyImage page = BlankPage(symbol.width + 8, 120, d);
+            Paste(page, symbol, 4, y);
+            const Read r = Decode(page);
+            EXPECT_EQ(r.texts, std::vector<std::string>{payload}) << m.rows << "x" << m.columns << " at row " << y;
+        }
+    }
+}
+
 // A data edge along a rectangle's short leg, inside the symbol, makes a
 // smaller L with the leg than the finder's foot does; the finder's own L is
 // kept beside it.
