@@ -236,12 +236,14 @@ void Search::startTracks(const RunEdge* edges, int n, const bool* claimed, int p
 {
     // The edges that start tracks are listed first: which ones a noisy row's
     // tracks claimed is a guess a branch per edge would often get wrong.
+    // Edges up to two pixels from the picture's sides start tracks too:
+    // pictures cropped close around the symbol have its leg there.
     int starting[kRowEdgesMax];
     int count = 0;
     for (int i = 0; i < n; ++i) {
         const int x = edges[i].position >> 4;
         starting[count] = i;
-        count += !claimed[i] & (x > 5) & (x < image.width - 5);
+        count += !claimed[i] & (x > 1) & (x < image.width - 2);
     }
     for (int k = 0; k < count && trackCount < kMaxTracks; ++k) {
         const RunEdge& edge = edges[starting[k]];
