@@ -1,8 +1,9 @@
 /* Barvex: barcode decoding library. Public interface.
  *
  * The library is a procedural module over module-level state: connect once,
- * set parameters, then hand it 8-bit grey images. It is single-threaded and
- * not re-entrant: one caller thread makes every call.
+ * set parameters, then hand it 8-bit grey images. Calls from several threads
+ * are safe: they take turns, one call at a time, and share one set of
+ * parameters.
  */
 #ifndef BARVEX_H
 #define BARVEX_H
@@ -20,6 +21,11 @@
 #define BARVEX_TEXT_SLOT 256        /* bytes per text slot */
 #define BARVEX_REVISION_LENGTH 8    /* bytes written by decGetAPIRevision, no terminator */
 #define BARVEX_MAX_IMAGE_SIDE 32767 /* widest and tallest image accepted (16-bit coordinates) */
+/* QR and Micro QR are looked for only on images of at most 4095 pixels a side
+ * (their finder keeps sixteenth-pixel positions in 16 bits) and of at most
+ * about 15,000,000 pixels (the image is copied into the work pool); larger
+ * images are read by the Data Matrix and linear readers only. */
+#define BARVEX_MAX_QR_IMAGE_SIDE 4095
 
 /* Result types besides the linear symbology ids 0..9 (the bit index of the
  * symbology in the setC1DDecType mask). */

@@ -74,12 +74,6 @@ struct ReedSolomonDecoder {
     int correct(int32_t* values, int length, int nEcc);
 };
 
-ReedSolomonDecoder& decoder()
-{
-    static ReedSolomonDecoder instance;
-    return instance;
-}
-
 void buildBinaryField(GaloisTables& t, int size, int polynomial)
 {
     t.antilog[0] = 1;
@@ -242,10 +236,23 @@ struct GeneratorRows {
     int chunks = 0;
 };
 
+// The decoder's state in one place: the selection with its work arrays,
+// and the generator rows built so far (by field, first root and length).
+struct ReedSolomonState {
+    ReedSolomonDecoder decoder;
+    GeneratorRows generators[2][2][kMaxRemainderChunks * 16 + 1];
+};
+
+ReedSolomonState g_rs;
+
+ReedSolomonDecoder& decoder()
+{
+    return g_rs.decoder;
+}
+
 const uint8_t* generatorRows(const ReedSolomonDecoder& d, int nEcc, int firstRoot)
 {
-    static GeneratorRows cache[2][2][kMaxRemainderChunks * 16 + 1];
-    GeneratorRows& entry = cache[d.polynomial == 301 ? 1 : 0][firstRoot == 0 ? 0 : 1][nEcc];
+    GeneratorRows& entry = g_rs.generators[d.polynomial == 301 ? 1 : 0][firstRoot == 0 ? 0 : 1][nEcc];
     if (entry.rows)
         return entry.rows.get();
     int g[kMaxRemainderChunks * 16 + 1] = {1};  // lowest degree first

@@ -236,12 +236,14 @@ void Search::startTracks(const RunEdge* edges, int n, const bool* claimed, int p
 {
     // The edges that start tracks are listed first: which ones a noisy row's
     // tracks claimed is a guess a branch per edge would often get wrong.
+    // Edges up to two pixels from the picture's sides start tracks too:
+    // pictures cropped close around the symbol have its leg there.
     int starting[kRowEdgesMax];
     int count = 0;
     for (int i = 0; i < n; ++i) {
         const int x = edges[i].position >> 4;
         starting[count] = i;
-        count += !claimed[i] & (x > 5) & (x < image.width - 5);
+        count += !claimed[i] & (x > 1) & (x < image.width - 2);
     }
     for (int k = 0; k < count && trackCount < kMaxTracks; ++k) {
         const RunEdge& edge = edges[starting[k]];
@@ -510,11 +512,13 @@ int RowSpacing(int height)
 
 }  // namespace
 
-int FindDataMatrixCandidates(FinderCandidate* list, int findDarkOnLight, int findLightOnDark, int* wideCount)
+int FindDataMatrixCandidates(FinderCandidate* list, int findDarkOnLight, int findLightOnDark, int* wideCount,
+                             int rowSpacing)
 {
     const WorkingImage& image = CurrentImage();
     *wideCount = 0;
-    if (list == nullptr || image.pixels == nullptr || image.height <= kBandRows || image.width < 16)
+    const int band = rowSpacing > 0 ? rowSpacing : RowSpacing(image.height);
+    if (list == nullptr || image.pixels == nullptr || image.height <= band || image.width < 16)
         return 0;
     DataMatrixOptions options = DmState().options;
     options.findDarkOnLight = findDarkOnLight;
@@ -524,7 +528,6 @@ int FindDataMatrixCandidates(FinderCandidate* list, int findDarkOnLight, int fin
         return 0;
     Search s{image, options, list, 0, AlignedIn<EdgeTrack>(block), 0, {}, 0};
     RowEdges row;
-    const int band = RowSpacing(image.height);
     for (int y = band; y < image.height && !s.full(); y += band) {
         ScanRowEdges(image, y, row);
         s.startTracks(row, y);

@@ -234,28 +234,51 @@ bool SameBlock(const int32_t* a, const int32_t* b, int length)
     return std::equal(a, a + length, b);
 }
 
-// Completes the current symbol from the stored blocks when every block that
-// is good both now and in the store agrees in full (data and check
-// codewords); otherwise the good blocks of this read replace the store.
+int DifferingCodewords(const int32_t* a, const int32_t* b, int length)
+{
+    int n = 0;
+    for (int i = 0; i < length; ++i)
+        n += a[i] != b[i] ? 1 : 0;
+    return n;
+}
+
+// Whether the store holds the symbol in front of the camera. Every block good
+// both now and in the store must agree in full, but that alone proves
+// nothing when two symbols differ only in the blocks each read lacks. So each
+// block the store would fill must also explain what this read saw of it: a
+// stored block of this symbol differs from the raw block only where the read
+// is damaged, which it may be in more places than a correction can mend but
+// not in more than there are check codewords; a block of another symbol
+// differs in at least that many more places, the damage aside.
+bool StoreHoldsThisSymbol(const Ecc200State& st, const BlockShape& shape, const BlockStore& store)
+{
+    if (store.sizeIndex != st.sizeIndex)
+        return false;
+    int common = 0;
+    for (int k = 0; k < shape.count; ++k) {
+        if (!store.stored[k])
+            continue;
+        const int length = shape.data[k] + shape.ecc[k];
+        if (store.latestGood[k]) {
+            ++common;
+            if (!SameBlock(store.blocks[k], st.blocks[k], length))
+                return false;
+        } else if (DifferingCodewords(store.blocks[k], st.blocks[k], length) > shape.ecc[k]) {
+            return false;
+        }
+    }
+    return common > 0;
+}
+
+// Completes the current symbol from the stored blocks when the store holds
+// this symbol; otherwise the good blocks of this read replace the store.
 // 1 when every block is now covered.
 int CombineWithStoredBlocks(Ecc200State& st, const BlockShape& shape)
 {
     if (shape.count <= 3)
         return 0;
     BlockStore& store = DmState().blockStore;
-    bool agree = false;
-    if (store.sizeIndex == st.sizeIndex) {
-        int common = 0, differing = 0;
-        for (int k = 0; k < shape.count; ++k) {
-            if (!store.latestGood[k] || !store.stored[k])
-                continue;
-            ++common;
-            if (!SameBlock(store.blocks[k], st.blocks[k], shape.data[k] + shape.ecc[k]))
-                ++differing;
-        }
-        agree = common > 0 && differing == 0;
-    }
-    if (!agree) {
+    if (!StoreHoldsThisSymbol(st, shape, store)) {
         StoreCorrectedBlocks(st, shape);
         return 0;
     }

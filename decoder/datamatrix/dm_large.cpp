@@ -13,7 +13,7 @@ namespace barvex {
 namespace {
 
 constexpr int kMinSweepScore = 150;
-constexpr int kMaxSweepPath = 4096;
+constexpr int kMaxSweepPath = kDmMaxSweepPath;
 // The furthest turn (degrees) of a boundary line from its leg: the short
 // sides of a wide rectangle seen from the side turn by over 20.
 constexpr double kMaxTurn = 30;
@@ -77,8 +77,8 @@ int SweepBoundaryLine(Point a, Point b, const DmLine& guide, Vec2 moving, int we
     const int span = std::max(std::abs(b.x - a.x), std::abs(b.y - a.y));
     if (span < 2 || 2 * span >= image.width - 1 || span + 1 > kMaxSweepPath)
         return kDmRejected;
-    static int scores[kMaxSweepPath];
-    static Point path[kMaxSweepPath];
+    int32_t* scores = DmState().locate.sweepScores;
+    Point* path = DmState().locate.sweepPath;
     const int n = span + 1;
     for (int i = 0; i < n; ++i)
         path[i] = Lerp(a, b, double(i) / span);

@@ -319,11 +319,6 @@ void CopyStrided(const uint8_t* pixel, int64_t step, int count, uint8_t* out)
 // A Bresenham walk as pixel offsets from its first point. The energy search
 // samples many lines of one direction and length that differ only by a
 // whole-pixel shift: each of them is then a gather along the same offsets.
-struct WalkOffsets {
-    int64_t dx = 0, dy = 0, width = 0;      // width 0: not filled yet
-    int32_t offsets[kSampleLineLimit + 3];  // the fill writes four at a time
-};
-
 // The walk of SampleLineClipped on pixel offsets: a major step a point, and
 // a minor step where the error drops below zero.
 struct BresenhamWalk {
@@ -379,8 +374,9 @@ void FillWalkOffsets(BresenhamWalk walk, int count, int32_t* offsets)
 // few walks are kept, the oldest refilled.
 const int32_t* WalkOffsetsOf(int64_t dx, int64_t dy, int64_t width)
 {
-    static WalkOffsets walks[4];
-    static int latest = 0;
+    LocateScratch& scratch = DmState().locate;
+    WalkOffsets* walks = scratch.walks;
+    int32_t& latest = scratch.latestWalk;
     for (int i = 0; i < 4; ++i) {
         const WalkOffsets& w = walks[(latest + i) & 3];
         if (w.dx == dx && w.dy == dy && w.width == width)

@@ -19,6 +19,19 @@ namespace {
 
 enum Mark : uint8_t { kUntried = 0, kTried = 1, kDecoded = 2 };
 
+// Locating a candidate costs about its legs' length. Pictures full of L's
+// that are no symbol (nested squares, window frames) would otherwise take
+// seconds: the stage ends once the legs of failed attempts add up to this
+// many times the picture's width plus height. Real pictures that read spend
+// less than one.
+constexpr int64_t kFailedLegBudget = 4;
+
+int64_t LegLength(const FinderCandidate& c)
+{
+    return std::abs(int64_t{c.p0.x} - c.p1.x) + std::abs(int64_t{c.p0.y} - c.p1.y) +
+           std::abs(int64_t{c.p2.x} - c.p1.x) + std::abs(int64_t{c.p2.y} - c.p1.y);
+}
+
 struct Stage {
     SymbolArea& area;
     FinderCandidate* candidates;
@@ -27,6 +40,8 @@ struct Stage {
     int decodedCount = 0;
     int previousClass = -2;
     bool stop = false;
+    int64_t failedLegs = 0;
+    int64_t failedLegLimit = kFailedLegBudget * (int64_t{CurrentImage().width} + CurrentImage().height);
 
     void applyBest(int code)
     {
@@ -60,6 +75,8 @@ bool Stage::attempt(int c)
     const int code = DecodeDataMatrixCandidate(at, g);
     if (code != 0) {
         applyBest(code);
+        failedLegs += LegLength(cand);
+        stop = stop || failedLegs > failedLegLimit;
         return false;
     }
     if (previousClass != -2 && g.sizeClass != previousClass) {
@@ -294,7 +311,9 @@ void TryUntried(Stage& stage, int n, bool okOnly)
 
 }  // namespace
 
-int ReadDataMatrixSymbols(SymbolArea& area)
+namespace {
+
+int RunStage(SymbolArea& area, int rowSpacing)
 {
     DataMatrixState& st = DmState();
     const int listBytes = static_cast<int>(sizeof(FinderCandidate) * kDmMaxCandidates);
@@ -308,7 +327,8 @@ int ReadDataMatrixSymbols(SymbolArea& area)
     st.attempts = 0;
     area.records[0].count = 0;
     int wide = 0;
-    int n = FindDataMatrixCandidates(candidates, st.options.findDarkOnLight, st.options.findLightOnDark, &wide);
+    int n = FindDataMatrixCandidates(candidates, st.options.findDarkOnLight, st.options.findLightOnDark, &wide,
+                                     rowSpacing);
     if (n <= 0) {
         WorkPoolFree(blocks, 1);
         return kDmRejected;
@@ -345,6 +365,26 @@ int ReadDataMatrixSymbols(SymbolArea& area)
 
     WorkPoolFree(blocks, 3);
     return area.records[0].count > 0 ? 0 : st.bestCode;
+}
+
+
+// The usual rows are 24 apart, and a symbol of 2 px modules (legs of 16 to
+// 24 rows) can lie wholly between two of them. On a small picture, which
+// such a symbol may fill, the search runs once more on rows 8 apart when
+// the first found nothing: every leg the size rules allow is then crossed.
+constexpr int kDenseRows = 8;
+constexpr int kSmallPictureSide = 400;
+
+}  // namespace
+
+int ReadDataMatrixSymbols(SymbolArea& area)
+{
+    const int code = RunStage(area, 0);
+    const WorkingImage& image = CurrentImage();
+    if (area.records[0].count > 0 || image.width > kSmallPictureSide || image.height > kSmallPictureSide)
+        return code;
+    const int dense = RunStage(area, kDenseRows);
+    return area.records[0].count > 0 ? dense : code;
 }
 
 }  // namespace barvex

@@ -17,7 +17,7 @@ namespace barvex {
 namespace {
 
 constexpr int kMaxRange = 50;
-constexpr int kCrossPoints = 221;
+constexpr int kCrossPoints = kDmCrossPoints;
 constexpr int kAngleSteps = 628;
 constexpr int kBins = 30;
 constexpr int kMinVotes = 7;
@@ -82,15 +82,10 @@ struct EnergySearch {
     int reach = 0;  // the largest tilt: crossB extends this far beyond crossA at each side
     int t = 0;
     WorkingImage image{};  // the picture searched, looked up once a search
-    // Energies of the lines scored in this search, by their end points' run
-    // starts: tilts of later rounds and the guessed range meet lines already
-    // scored. An entry counts when its stamp is the current search's.
-    struct Scored {
-        uint32_t stamp;
-        int energy;
-    };
-    Scored scored[kCrossPoints][kCrossPoints] = {};
-    uint32_t search = 0;
+    // Energies of the lines scored in this search (kept in the reader's
+    // state): tilts of later rounds and the guessed range meet lines already
+    // scored.
+    LocateScratch& memo = DmState().locate;
 
     // Line k of tilt 0 lies k - r/2 pixels outside a-b (r: the range); a
     // tilt moves its end near b by one point per step.
@@ -103,11 +98,11 @@ struct EnergySearch {
         image = CurrentImage();
         MarkRunStarts(crossA, lines, runStartA);
         MarkRunStarts(crossB, lines + 2 * reach, runStartB);
-        if (++search == 0) {
-            for (auto& row : scored)
-                for (Scored& entry : row)
+        if (++memo.search == 0) {
+            for (auto& row : memo.scored)
+                for (LocateScratch::ScoredLine& entry : row)
                     entry.stamp = 0;
-            search = 1;
+            memo.search = 1;
         }
     }
 
@@ -116,9 +111,9 @@ struct EnergySearch {
 
     int energy(int k, int tilt)
     {
-        Scored& entry = scored[runStartA[k]][runStartB[k + reach + tilt]];
-        if (entry.stamp != search) {
-            entry.stamp = search;
+        LocateScratch::ScoredLine& entry = memo.scored[runStartA[k]][runStartB[k + reach + tilt]];
+        if (entry.stamp != memo.search) {
+            entry.stamp = memo.search;
             entry.energy = lineEnergy(nearA(k), nearB(k, tilt));
         }
         return entry.energy;
@@ -317,7 +312,7 @@ int RefineLegEdge(Point* a, Point* b, Point inner, int range, int reach, bool gu
     const Unit n = OutwardNormal(*a, *b, inner);
     if (n.x == 0 && n.y == 0)
         return 0;
-    static EnergySearch s;
+    EnergySearch s;
     // Tilts reach the span's sixteenth, or further for a far corner that was
     // only guessed (as far as the cross lines have room).
     s.reach = std::max(0, std::min(reach > 0 ? reach : e, (kCrossPoints - 1) / 2 - r - e));
@@ -394,7 +389,8 @@ int RefineLineByVotes(Point a, Point b, int divisor, Point inner, int polarity, 
         return 0;
 
     // The edge points first; they vote afterwards.
-    static double edgeX[kSampleLineLimit], edgeY[kSampleLineLimit];
+    double* edgeX = DmState().locate.edgeX;
+    double* edgeY = DmState().locate.edgeY;
     int edgeCount = 0;
     const int every = span < 30 ? 1 : (span < 100 ? 2 : 3);
     uint8_t samples[kSampleLineLimit + 16];  // room for the last sixteen-byte read

@@ -64,7 +64,9 @@ inline int LevelThreshold(int level)
 
 // The finder candidates into list; the last *wideCount of them have a corner
 // angle that only a wide rectangle seen from the side shows.
-int FindDataMatrixCandidates(FinderCandidate* list, int findDarkOnLight, int findLightOnDark, int* wideCount);
+// rowSpacing 0: the usual rows; otherwise rows this far apart.
+int FindDataMatrixCandidates(FinderCandidate* list, int findDarkOnLight, int findLightOnDark, int* wideCount,
+                             int rowSpacing = 0);
 
 // A candidate with a leg that is not solid just inside, like the L a timing
 // side makes with the finder: tried after every other candidate.

@@ -36,8 +36,19 @@ void SetDataMatrixOptions(int32_t flags)
 
 void ConnectDataMatrixReader()
 {
+    ClearLocateScratch();
     SetDataMatrixOptions(0);
     g_dm.options = DataMatrixOptions{0, 0, 2, 1, 0, 0, 0, 1, 0, 1};
+}
+
+void ClearLocateScratch()
+{
+    LocateScratch& l = g_dm.locate;
+    std::memset(l.scored, 0, sizeof l.scored);
+    l.search = 0;
+    for (WalkOffsets& w : l.walks)
+        w.width = 0;
+    l.latestWalk = 0;
 }
 
 void ClearBlockStore()

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "dm_locate.h"
 #include "dm_types.h"
 #include "geometry.h"
 
@@ -67,6 +68,35 @@ struct SequentialPath {
     uint8_t bits[kEcc000PathBytes];
 };
 
+// Pixel offsets of one Bresenham walk in an image `width` wide.
+struct WalkOffsets {
+    int64_t dx = 0, dy = 0, width = 0;      // width 0: not filled yet
+    int32_t offsets[kSampleLineLimit + 3];  // the fill writes four at a time
+};
+
+constexpr int kDmCrossPoints = 221;
+constexpr int kDmMaxSweepPath = 4096;
+
+// Scratch of the localisation that is too large for the stack, and the
+// caches it keeps from one search to the next.
+struct LocateScratch {
+    // Line energies of the edge search by their end points' run starts; an
+    // entry counts when its stamp is the current search's.
+    struct ScoredLine {
+        uint32_t stamp;
+        int32_t energy;
+    };
+    ScoredLine scored[kDmCrossPoints][kDmCrossPoints];
+    uint32_t search;
+    // The last few walks of the line sampler, the oldest refilled.
+    WalkOffsets walks[4];
+    int32_t latestWalk;
+    // The boundary sweep's path and scores, and a leg's edge points.
+    Point sweepPath[kDmMaxSweepPath];
+    int32_t sweepScores[kDmMaxSweepPath];
+    double edgeX[kSampleLineLimit], edgeY[kSampleLineLimit];
+};
+
 struct DataMatrixState {
     DataMatrixOptions options;
 
@@ -86,6 +116,9 @@ struct DataMatrixState {
     // Outlives decodes and connections.
     BlockStore blockStore;
 
+    // Caches of the localisation (cleared by decConnect) and its scratch.
+    LocateScratch locate;
+
     // Working planes.
     uint8_t samplePlane[kDmSamplePlaneModules];
     uint8_t binaryPlane[kDmBinaryPlaneBytes];
@@ -101,6 +134,9 @@ DataMatrixState& DmState();
 // decConnect: options to their connected values, mirror state cleared; the block store is kept.
 void SetDataMatrixOptions(int32_t flags);
 void ConnectDataMatrixReader();
+
+// The localisation's caches back to empty.
+void ClearLocateScratch();
 
 // The block store back to empty (also what the process starts with).
 void ClearBlockStore();

@@ -216,6 +216,27 @@ TEST_F(DataMatrixBlockStore, BlocksOfAnotherSymbolAreNotCombined)
     EXPECT_EQ(d.text, other);
 }
 
+// Two symbols that differ only in the blocks each read lacks: every block
+// both reads hold agrees, yet the block the store would lend belongs to the
+// first symbol. The raw block of the second read must tie it to this symbol.
+TEST_F(DataMatrixBlockStore, ABlockTheReadSawOtherwiseIsNotLent)
+{
+    const std::string first = load(1);
+    const std::vector<uint8_t> firstRead = breakBlock(1);
+    std::string other = first;
+    for (size_t i = 0; i < 40; ++i)
+        if (i % 4 == 1 || i % 4 == 2)
+            other[i] = other[i] == 'Z' ? 'Y' : 'Z';
+    area = DataArea(EncodeDmtx(other, kSize, DmScheme::Ascii), &rows, &columns);
+    ClearBlockStore();
+    ASSERT_EQ(Decode(firstRead, rows, columns).code, kDmPartlyCorrected);
+    const Decoded mixed = Decode(breakBlock(2), rows, columns);
+    EXPECT_EQ(mixed.code, kDmPartlyCorrected) << mixed.text;
+    const Decoded d = Decode(breakBlock(1), rows, columns);
+    EXPECT_EQ(d.code, 0);
+    EXPECT_EQ(d.text, other);
+}
+
 TEST_F(DataMatrixDecode, EncodationRules)
 {
     struct Case {

@@ -186,6 +186,27 @@ TEST(DataMatrixReader, SmallSymbolsAtTwoPixelsAModuleAreRead)
     }
 }
 
+// A symbol of 2 px modules that nearly fills a small picture is read
+// wherever it lies: some scanned row crosses its legs at every height.
+TEST(DataMatrixReader, SmallSymbolsAreReadAtEveryHeightOfASmallPicture)
+{
+    for (int size : {0, 2}) {
+        std::string payload;
+        const ModuleMatrix m = Fitting(size, false, &payload);
+        Distortion d;
+        d.moduleSize = 2;
+        d.quietZone = 1;
+        d.margin = 0;
+        const GreyImage symbol = Render(m, d);
+        for (int y = 0; y + symbol.height <= 120; ++y) {
+            GreyImage page = BlankPage(symbol.width + 8, 120, d);
+            Paste(page, symbol, 4, y);
+            const Read r = Decode(page);
+            EXPECT_EQ(r.texts, std::vector<std::string>{payload}) << m.rows << "x" << m.columns << " at row " << y;
+        }
+    }
+}
+
 // A data edge along a rectangle's short leg, inside the symbol, makes a
 // smaller L with the leg than the finder's foot does; the finder's own L is
 // kept beside it.
@@ -357,4 +378,21 @@ TEST(DataMatrixReader, SymbolOnACameraFrameIsRead)
     const Read r = Decode(frame);
     ASSERT_EQ(r.texts.size(), 1u);
     EXPECT_EQ(r.texts[0], "on the document camera");
+}
+
+// Nested squares make hundreds of L's, each with legs of a thousand pixels
+// (180 attempts without a bound): the failed attempts stop early.
+TEST(DataMatrixReader, ManyLargeLsThatAreNoSymbolEndTheSearchEarly)
+{
+    GreyImage page = BlankPage(1920, 1080, Distortion{});
+    for (int inset = 40; inset < 500; inset += 10)
+        for (int y = inset; y < 1080 - inset; ++y)
+            for (int x = inset; x < 1400 - inset; ++x) {
+                const bool edge = y < inset + 4 || y >= 1076 - inset || x < inset + 4 || x >= 1396 - inset;
+                if (edge)
+                    page.pixels[static_cast<size_t>(y) * page.width + x] = 25;
+            }
+    const Read r = Decode(page);
+    EXPECT_EQ(r.results.count, 0);
+    EXPECT_LT(barvex::DmState().attempts, 20);
 }

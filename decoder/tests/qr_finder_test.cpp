@@ -117,3 +117,20 @@ TEST(QrGrouping, ThreeFindersOfOneUprightSymbol)
     EXPECT_EQ(NextFinderGroup(detector(), group, &kind), 0);
     img.pixels = nullptr;
 }
+
+// Finders far apart on a large picture: the corner offsets square to more than 32 bits.
+TEST(QrGrouping, ShapeMismatchOfLargeFindersDoesNotWrap)
+{
+    FinderPattern big{}, small{};
+    const int32_t r = 40000;  // sixteenths: a finder about 5000 px across
+    const Point bigCorners[4] = {{-r, -r}, {r, -r}, {r, r}, {-r, r}};
+    const Point smallCorners[4] = {{-16, -16}, {16, -16}, {16, 16}, {-16, 16}};
+    for (int k = 0; k < 4; ++k) {
+        big.corners[k] = bigCorners[k];
+        small.corners[k] = smallCorners[k];
+    }
+    const int64_t side = r - 16;
+    EXPECT_EQ(ShapeMismatch(big, small, 0), 4 * 2 * side * side);
+    EXPECT_EQ(ShapeMismatch(big, big, 0), 0);
+    EXPECT_GT(ShapeMismatch(big, big, 1), ShapeMismatch(big, small, 0));
+}

@@ -115,6 +115,21 @@ TEST(MicroQr, EveryVersionAndLevelOfBothEncodersWithItsCorners)
         }
 }
 
+// Crisp symbols with black modules (grey 0, which is also what a point
+// outside the picture samples as), 3 to 8 px a module, every version: read.
+TEST(MicroQr, CrispBlackSymbolsAreRead)
+{
+    for (const MicroQrKind& k : MicroQrKinds())
+        for (double moduleSize : {3.0, 6.0, 8.0}) {
+            const std::string payload = MicroQrPayload(k, 1);
+            Distortion d = plain(moduleSize);
+            d.dark = 0;
+            d.light = 255;
+            const Read r = decode(Render(EncodeMicroQr(k, payload), d));
+            EXPECT_EQ(r.texts, std::vector<std::string>{payload}) << KindName(k) << " at " << moduleSize << " px";
+        }
+}
+
 // Turned at any angle, 2 to 8 pixels a module, perspective, blur, noise,
 // low contrast and camera frames: nearly all read (an M1 symbol, having no
 // error correction, may fall to one bad module). The hard ones may be

@@ -349,24 +349,28 @@ int decodeMicroQrGrid(QrReader& r, MicroQrGeometry& g)
 int ReadMicroQrFormat(MicroQrGeometry& g, int polarity)
 {
     int samples[15];
+    bool inside[15];
     int k = 0;
     for (int v = 1; v <= 8; ++v, ++k) {
         Point p{0, 0};
-        mapHalf(g.transform, 2 * 8 + 1, 2 * v + 1, &p);
+        inside[k] = mapHalf(g.transform, 2 * 8 + 1, 2 * v + 1, &p);
         samples[k] = SamplePoint(p.x, p.y, 0);
     }
     for (int u = 7; u >= 1; --u, ++k) {
         Point p{0, 0};
-        mapHalf(g.transform, 2 * u + 1, 2 * 8 + 1, &p);
+        inside[k] = mapHalf(g.transform, 2 * u + 1, 2 * 8 + 1, &p);
         samples[k] = SamplePoint(p.x, p.y, 0);
     }
-    int hi = 0, lo = 256;
-    for (int v : samples)
-        if (v != 0) {
-            hi = std::max(hi, v);
-            lo = std::min(lo, v);
+    // The range of the modules inside the picture. A module outside reads 0,
+    // but so does a black one: a crisp symbol has those, and leaving them out
+    // by their value would put every module on one side of the middle.
+    int hi = -1, lo = 256;
+    for (int i = 0; i < 15; ++i)
+        if (inside[i]) {
+            hi = std::max(hi, samples[i]);
+            lo = std::min(lo, samples[i]);
         }
-    if (hi == 0)
+    if (hi < 0)
         return 0;
     const int mid = (hi + lo) / 2;
     int direct = 0, transposed = 0;

@@ -34,7 +34,7 @@ int ClassifyZone(const FinderZones& zones, const FinderPattern& other);
 
 void RefineFinderCorners(FinderPattern& f);
 int OrientFinder(FinderPattern& f);
-int32_t ShapeMismatch(const FinderPattern& a, const FinderPattern& b, int shift);
+int64_t ShapeMismatch(const FinderPattern& a, const FinderPattern& b, int shift);
 void TurnFarthestCornerFirst(Point* corners, Point point);
 
 }  // namespace barvex

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "barvex.h"
 #include "geometry.h"
 #include "primitives.h"
 
@@ -15,7 +16,7 @@ constexpr int kFinderTableCapacity = 250;
 constexpr int kFinderRayCount = 16;
 constexpr int kFinderRaySamples = 250;
 // The queue's 16-bit coordinates bound the image the detector accepts.
-constexpr int kFinderMaxImageSide = 4095;
+constexpr int kFinderMaxImageSide = BARVEX_MAX_QR_IMAGE_SIDE;
 
 struct FinderRowCandidate {
     uint16_t x16;

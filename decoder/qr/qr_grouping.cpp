@@ -332,7 +332,7 @@ bool seedGroup(FinderTable& table, int seedIndex, FinderGroup* out)
         }
     }
     FinderPattern* near0 = nearest[0];
-    const int32_t q = ShapeMismatch(seed, seed, 1) >> 2;
+    const int64_t q = ShapeMismatch(seed, seed, 1) >> 2;
 
     FinderPattern* partner[4] = {};
     FinderPattern* reject[4] = {};
@@ -762,13 +762,14 @@ int OrientFinder(FinderPattern& f)
     return clear;
 }
 
-int32_t ShapeMismatch(const FinderPattern& a, const FinderPattern& b, int shift)
+int64_t ShapeMismatch(const FinderPattern& a, const FinderPattern& b, int shift)
 {
-    int32_t sum = 0;
+    // Corners far apart on a large picture square to more than 32 bits.
+    int64_t sum = 0;
     for (int k = 0; k < 4; ++k) {
         const Point pb = b.corners[(k + shift) % 4];
-        const int32_t dx = (a.corners[k].x - a.centreX) - (pb.x - b.centreX);
-        const int32_t dy = (a.corners[k].y - a.centreY) - (pb.y - b.centreY);
+        const int64_t dx = (int64_t(a.corners[k].x) - a.centreX) - (int64_t(pb.x) - b.centreX);
+        const int64_t dy = (int64_t(a.corners[k].y) - a.centreY) - (int64_t(pb.y) - b.centreY);
         sum += dx * dx + dy * dy;
     }
     return sum;
