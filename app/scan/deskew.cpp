@@ -158,29 +158,34 @@ cv::Rect canvasFor(cv::Size size, float angle)
 // The page turned by angle and cut to rect, the cut widened to hold every
 // mark of print. False, and the page is best left as it is, when print lies
 // well outside the region found: the region was then a brighter patch of the
-// paper under uneven light, not the page, and its angle means nothing.
-bool turnKeepingPrint(const cv::Mat& rows, float angle, const cv::Rect& rect, cv::Mat& out)
+// paper under uneven light, not the page, and its angle means nothing. The
+// print is looked for on the working copy (s times smaller), turned alike.
+bool turnKeepingPrint(const cv::Mat& rows, const cv::Mat& work, int s, float angle, const cv::Rect& rect, cv::Mat& out)
 {
     const cv::Rect canvas = canvasFor(rows.size(), angle);
     cv::Rect cut = rect & canvas;
     if (rect.x < 0 || rect.y < 0 || rect.width < 0 || rect.height < 0 || cut.area() <= 0)
         return false;
+    const cv::Rect smallCanvas = canvasFor(work.size(), angle);
     cv::Mat turned, covered;
-    if (rotateBySkew(rows, turned, angle, canvas) != 0 ||
-        rotateBySkew(cv::Mat(rows.size(), CV_8UC1, cv::Scalar(255)), covered, angle, canvas) != 0)
+    if (rotateBySkew(work, turned, angle, smallCanvas) != 0 ||
+        rotateBySkew(cv::Mat(work.size(), CV_8UC1, cv::Scalar(255)), covered, angle, smallCanvas) != 0)
         return false;
-    const cv::Rect print = printBox(turned, covered);
-    if (!print.empty()) {
-        // The region's outline runs a little inside the paper's edge, and a
-        // dark desk next to bright paper reads as a mark along it.
+    const cv::Rect small = printBox(turned, covered);
+    if (!small.empty()) {
+        // Both canvases are centred on the page, so they differ by the scale
+        // up to a pixel or two of rounding.
+        const cv::Rect print =
+            cv::Rect(small.x * s - 2 * s, small.y * s - 2 * s, small.width * s + 4 * s, small.height * s + 4 * s) &
+            canvas;
+        // The region's outline runs a little inside the paper's edge.
         const int slack = std::max(8, std::min(canvas.width, canvas.height) / 25);
         const cv::Rect around(cut.x - slack, cut.y - slack, cut.width + 2 * slack, cut.height + 2 * slack);
         if ((print & around) != print)
             return false;
         cut |= print;
     }
-    out = turned(cut).clone();
-    return true;
+    return rotateBySkew(rows, out, angle, cut) == 0;
 }
 
 }  // namespace
@@ -211,7 +216,7 @@ QImage deskewImage(QImage& page)
     cv::Rect rects[10] = {};
     cv::Mat straight;
     if (detectOnWorkingCopy(work, s, pixels.rows.size(), angles, corners, rects) == 0 &&
-        turnKeepingPrint(pixels.rows, angles[0], rects[0], straight)) {
+        turnKeepingPrint(pixels.rows, work, s, angles[0], rects[0], straight)) {
         page = toResultPage(straight, true);
     } else {
         page = toResultPage(pixels.rows, false);

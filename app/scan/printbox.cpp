@@ -28,9 +28,9 @@ cv::Mat toGrey(const cv::Mat& picture)
     }
 }
 
-// Drops long, sparse marks: the dark desk along the paper's edge reads as a
-// thin frame round the page, and a ruled line is no text either. Letters,
-// words and pictures stay.
+// Drops long marks that are thin or sparse: the dark desk along the paper's
+// edge reads as a thin frame round the page, or as its straight sides, and a
+// ruled line is no text either. Letters, words and pictures stay.
 void dropOutlines(cv::Mat& marks, int block)
 {
     cv::Mat labels, stats, centroids;
@@ -40,7 +40,9 @@ void dropOutlines(cv::Mat& marks, int block)
     for (int i = 1; i < count; ++i) {
         const int w = stats.at<int>(i, cv::CC_STAT_WIDTH), h = stats.at<int>(i, cv::CC_STAT_HEIGHT);
         const int area = stats.at<int>(i, cv::CC_STAT_AREA);
-        if (std::max(w, h) > 4 * block && double(area) < 0.15 * double(w) * double(h)) {
+        const bool thin = std::min(w, h) < block / 2;
+        const bool sparse = double(area) < 0.15 * double(w) * double(h);
+        if (std::max(w, h) > 2 * block && (thin || sparse)) {
             drop[size_t(i)] = 1;
             any = true;
         }
