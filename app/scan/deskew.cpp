@@ -171,7 +171,8 @@ bool turnKeepingPrint(const cv::Mat& rows, const cv::Mat& work, int s, float ang
     if (rotateBySkew(work, turned, angle, smallCanvas) != 0 ||
         rotateBySkew(cv::Mat(work.size(), CV_8UC1, cv::Scalar(255)), covered, angle, smallCanvas) != 0)
         return false;
-    const cv::Rect small = printBox(turned, covered);
+    const cv::Point middle((cut.x + cut.width / 2) / s, (cut.y + cut.height / 2) / s);
+    const cv::Rect small = printBox(turned, covered, middle);
     if (!small.empty()) {
         // Both canvases are centred on the page, so they differ by the scale
         // up to a pixel or two of rounding.

@@ -58,9 +58,32 @@ void dropOutlines(cv::Mat& marks, int block)
     }
 }
 
+// The sheet of paper that holds the point: the connected area whose
+// brightness, print closed over, is at least 60 % of the brightest there is.
+// Light falling off by 30 % across a page keeps it one sheet; a darker desk,
+// and what lies on it, is no part of it.
+cv::Mat sheetAt(const cv::Mat& grey, const cv::Mat& covered, int block, cv::Point on)
+{
+    cv::Mat background;
+    cv::morphologyEx(grey, background, cv::MORPH_CLOSE,
+                     cv::getStructuringElement(cv::MORPH_RECT, cv::Size(block, block)));
+    double brightest = 0;
+    cv::minMaxLoc(background, nullptr, &brightest, nullptr, nullptr, covered.empty() ? cv::noArray() : covered);
+    cv::Mat paper, labels;
+    cv::compare(background, 0.6 * brightest, paper, cv::CMP_GE);
+    cv::connectedComponents(paper, labels, 4, CV_32S);
+    const cv::Rect all(0, 0, grey.cols, grey.rows);
+    const int sheet = all.contains(on) ? labels.at<int>(on) : 0;
+    cv::Mat out;
+    if (sheet == 0)
+        return cv::Mat(grey.size(), CV_8UC1, cv::Scalar(255));  // no sheet there: every mark counts
+    cv::compare(labels, sheet, out, cv::CMP_EQ);
+    return out;
+}
+
 }  // namespace
 
-cv::Rect printBox(const cv::Mat& picture, const cv::Mat& covered)
+cv::Rect printBox(const cv::Mat& picture, const cv::Mat& covered, cv::Point on)
 {
     if (picture.empty() || picture.depth() != CV_8U)
         return cv::Rect();
@@ -80,6 +103,7 @@ cv::Rect printBox(const cv::Mat& picture, const cv::Mat& covered)
         marks &= inside;
     }
     dropOutlines(marks, block);
+    marks &= sheetAt(grey, covered, block, on);
     // The rows and columns that hold a mark.
     cv::Mat rows, columns;
     cv::reduce(marks, rows, 1, cv::REDUCE_MAX);

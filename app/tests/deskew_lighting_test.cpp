@@ -77,11 +77,11 @@ TEST(PrintBox, HoldsEveryMarkButNotTheEdgeOfTheCoveredArea)
     // Light falling off across the sheet is no print.
     for (int x = 0; x < paper.cols; ++x)
         paper.col(x) -= cv::Scalar(x / 5);
-    EXPECT_TRUE(deskew::printBox(paper, cv::Mat()).empty());
+    EXPECT_TRUE(deskew::printBox(paper, cv::Mat(), cv::Point(150, 200)).empty());
 
     cv::putText(paper, "ab", cv::Point(40, 60), cv::FONT_HERSHEY_SIMPLEX, 1.0, cv::Scalar(20), 2);
     cv::putText(paper, "z", cv::Point(240, 370), cv::FONT_HERSHEY_SIMPLEX, 1.0, cv::Scalar(20), 2);
-    const cv::Rect box = deskew::printBox(paper, cv::Mat());
+    const cv::Rect box = deskew::printBox(paper, cv::Mat(), cv::Point(150, 200));
     EXPECT_NEAR(box.x, 40, 3);
     EXPECT_NEAR(box.br().y, 372, 4);
     EXPECT_NEAR(box.br().x, 258, 4);
@@ -91,5 +91,5 @@ TEST(PrintBox, HoldsEveryMarkButNotTheEdgeOfTheCoveredArea)
     covered(cv::Rect(20, 20, 260, 370)).setTo(255);
     cv::Mat framed = paper.clone();
     framed.setTo(0, covered == 0);
-    EXPECT_EQ(deskew::printBox(framed, covered), box);
+    EXPECT_EQ(deskew::printBox(framed, covered, cv::Point(150, 200)), box);
 }
