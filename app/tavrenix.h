@@ -126,6 +126,7 @@ public:
     QTimer* autoScanTimer = nullptr;
     TimedScanController* timedScan = nullptr;  // made on the first press
     int scanJobsPending = 0;                   // single scans still being made
+    QString timedScanFailure;                  // why the running timed scan's last capture failed
     QTimer* scanTipTimer = nullptr;            // hides the saved-file notice
     QTimer* codeFailTipTimer = nullptr;        // hides the failure notice
 
@@ -153,6 +154,7 @@ public:
     // the capture hint above them.
     void fn_showScanTip(const QString& text);
     void fn_showCodeFailTip(int kind);
+    void fn_showScanFailTip(const QString& text);
     void fn_showCaptureTip(const QString& text);
 
     // Camera presence and the bars.

@@ -4,6 +4,7 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "printbox.h"
 #include "skewdetect.h"
 
 namespace deskew {
@@ -146,6 +147,48 @@ QImage toResultPage(const cv::Mat& pixels, bool own)
     }
 }
 
+// The turned canvas of a page of size, as rotateBySkew makes it.
+cv::Rect canvasFor(cv::Size size, float angle)
+{
+    const float c = std::cos(angle), s = std::sin(angle);
+    return cv::Rect(0, 0, int(std::fabs(float(size.width) * c) + std::fabs(float(size.height) * s)),
+                    int(std::fabs(float(size.width) * s) + std::fabs(float(size.height) * c)));
+}
+
+// The page turned by angle and cut to rect, the cut widened to hold every
+// mark of print. False, and the page is best left as it is, when print lies
+// well outside the region found: the region was then a brighter patch of the
+// paper under uneven light, not the page, and its angle means nothing. The
+// print is looked for on the working copy (s times smaller), turned alike.
+bool turnKeepingPrint(const cv::Mat& rows, const cv::Mat& work, int s, float angle, const cv::Rect& rect, cv::Mat& out)
+{
+    const cv::Rect canvas = canvasFor(rows.size(), angle);
+    cv::Rect cut = rect & canvas;
+    if (rect.x < 0 || rect.y < 0 || rect.width < 0 || rect.height < 0 || cut.area() <= 0)
+        return false;
+    const cv::Rect smallCanvas = canvasFor(work.size(), angle);
+    cv::Mat turned, covered;
+    if (rotateBySkew(work, turned, angle, smallCanvas) != 0 ||
+        rotateBySkew(cv::Mat(work.size(), CV_8UC1, cv::Scalar(255)), covered, angle, smallCanvas) != 0)
+        return false;
+    const cv::Point middle((cut.x + cut.width / 2) / s, (cut.y + cut.height / 2) / s);
+    const cv::Rect small = printBox(turned, covered, middle);
+    if (!small.empty()) {
+        // Both canvases are centred on the page, so they differ by the scale
+        // up to a pixel or two of rounding.
+        const cv::Rect print =
+            cv::Rect(small.x * s - 2 * s, small.y * s - 2 * s, small.width * s + 4 * s, small.height * s + 4 * s) &
+            canvas;
+        // The region's outline runs a little inside the paper's edge.
+        const int slack = std::max(8, std::min(canvas.width, canvas.height) / 25);
+        const cv::Rect around(cut.x - slack, cut.y - slack, cut.width + 2 * slack, cut.height + 2 * slack);
+        if ((print & around) != print)
+            return false;
+        cut |= print;
+    }
+    return rotateBySkew(rows, out, angle, cut) == 0;
+}
+
 }  // namespace
 
 QImage deskewImage(QImage& page)
@@ -174,7 +217,7 @@ QImage deskewImage(QImage& page)
     cv::Rect rects[10] = {};
     cv::Mat straight;
     if (detectOnWorkingCopy(work, s, pixels.rows.size(), angles, corners, rects) == 0 &&
-        rotateBySkew(pixels.rows, straight, angles[0], rects[0]) == 0) {
+        turnKeepingPrint(pixels.rows, work, s, angles[0], rects[0], straight)) {
         page = toResultPage(straight, true);
     } else {
         page = toResultPage(pixels.rows, false);

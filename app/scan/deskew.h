@@ -7,9 +7,11 @@
 
 namespace deskew {
 
-// Straightens page and returns it; page holds the same image afterwards. A page
-// without a found region comes back unturned and uncut (Indexed8 as Grayscale8,
-// RGB32 and any other format as RGB888).
+// Straightens page and returns it; page holds the same image afterwards. The
+// cut to the found region is widened to keep every mark of print; a page
+// without a found region, or whose print lies well outside it (a brighter
+// patch of an unevenly lit page), comes back unturned and uncut (Indexed8 as
+// Grayscale8, RGB32 and any other format as RGB888).
 QImage deskewImage(QImage& page);
 
 // Turns src by angle (radians, positive counter-clockwise) onto an enlarged

@@ -3,6 +3,7 @@
 // live picture goes on; the notice or the failure hint follows when it ends.
 #include "tavrenix.h"
 
+#include <QFileInfo>
 #include <QMutexLocker>
 
 #include "appcontext.h"
@@ -102,12 +103,15 @@ void Tavrenix::scan_timedCapture(int format, std::function<void(bool)> done)
 {
     const auto name = [](int f) { return AppContext::instance()->autoScanSavePath(f); };
     const bool started =
-        scan_startPageJob(format, name, [this, done](const scanpage::JobOutcome& outcome, const QString&) {
-            if (!outcome.ok)
+        scan_startPageJob(format, name, [this, done](const scanpage::JobOutcome& outcome, const QString& path) {
+            if (!outcome.ok) {
+                timedScanFailure = tr("the page could not be written to ") + QFileInfo(path).path();
                 fn_showCodeFailTip(kScanFailedTip);
+            }
             done(outcome.ok);
         });
     if (!started) {
+        timedScanFailure = tr("the camera gave no picture");
         fn_showCodeFailTip(kScanFailedTip);
         done(false);
     }

@@ -26,6 +26,8 @@ TimedScanController* Tavrenix::scan_timedScan()
         [this](int format, TimedScanController::CaptureDone done) { scan_timedCapture(format, std::move(done)); },
         this);
     connect(timedScan, &TimedScanController::runningChanged, this, [this](bool running) {
+        if (running)
+            timedScanFailure.clear();
         scanAutoRunning = running;
         ui->scan_page2_btn_scan->setText(" " + (running ? tr("Stop Auto Scan") : tr("Start Auto Scan")));
     });
@@ -33,8 +35,16 @@ TimedScanController* Tavrenix::scan_timedScan()
             [this](int seconds) { fn_showCaptureTip(tr("Capturing in ") + QString::number(seconds)); });
     connect(timedScan, &TimedScanController::capturingShown, this, [this] { fn_showCaptureTip(tr("Capturing...")); });
     connect(timedScan, &TimedScanController::hintHidden, this, [this] { ui->scan_tishi_label->hide(); });
-    connect(timedScan, &TimedScanController::finished, this,
-            [this](int saved) { fn_showScanTip(QString::number(saved) + " " + tr("scans saved to") + " " + saveDir); });
+    connect(timedScan, &TimedScanController::finished, this, [this](int saved) {
+        if (saved > 0) {
+            fn_showScanTip(QString::number(saved) + " " + tr("scans saved to") + " " + saveDir);
+            return;
+        }
+        // Nothing saved is no success: say so, and why.
+        const QString why =
+            timedScanFailure.isEmpty() ? tr("the timed scan was stopped before its first capture") : timedScanFailure;
+        fn_showScanFailTip(tr("No scans were saved: ") + why);
+    });
     return timedScan;
 }
 

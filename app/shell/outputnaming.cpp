@@ -7,8 +7,11 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QStringList>
 
+#include <algorithm>
 #include <climits>
+#include <iterator>
 
 int saveType = outputnaming::ByDate;
 int saveNum = 0;
@@ -82,6 +85,55 @@ QString sanitizePrefix(const QString& prefix)
 QString withSuffix(const QString& path, const QString& suffix)
 {
     return QFileInfo(path).suffix().isEmpty() ? path + suffix : path;
+}
+
+namespace {
+
+const char* const kScanSuffixes[] = {".jpg", ".png", ".tiff", ".pdf", ".docx", ".xlsx", ".txt"};
+
+// Lower-case suffix with its dot, the other spellings of a format folded in.
+QString canonicalSuffix(const QString& suffix)
+{
+    const QString s = suffix.toLower();
+    if (s == QLatin1String(".jpeg"))
+        return QStringLiteral(".jpg");
+    if (s == QLatin1String(".tif"))
+        return QStringLiteral(".tiff");
+    return s;
+}
+
+bool isScanSuffix(const QString& suffix)
+{
+    const QString s = canonicalSuffix(suffix);
+    return std::any_of(std::begin(kScanSuffixes), std::end(kScanSuffixes),
+                       [&](const char* known) { return s == QLatin1String(known); });
+}
+
+}  // namespace
+
+QString withFormatSuffix(const QString& path, const QString& suffix)
+{
+    const QString own = QFileInfo(path).suffix();
+    if (own.isEmpty())
+        return path + suffix;
+    const QString dotted = QLatin1Char('.') + own;
+    if (canonicalSuffix(dotted) == canonicalSuffix(suffix))
+        return path;
+    // Another format's suffix is a slip of the user's: the chosen format
+    // decides what is written, so the name must say it.
+    if (isScanSuffix(dotted))
+        return path.left(path.size() - dotted.size()) + suffix;
+    return path + suffix;
+}
+
+QString scanExportFilter(int format)
+{
+    const QString chosen = scanFormatSuffix(format);
+    QStringList filters{QLatin1Char('*') + chosen};
+    for (const char* suffix : kScanSuffixes)
+        if (chosen != QLatin1String(suffix))
+            filters << QLatin1Char('*') + QLatin1String(suffix);
+    return filters.join(QStringLiteral(";;"));
 }
 
 QString timeStampedPath(const QString& dir, const QString& today, const QTime& time, const QString& suffix)
@@ -177,10 +229,9 @@ QString AppContext::scanExportSavePath(int format)
         return countedPath(saveType, suffix);
     if (saveType != AskEveryTime)
         return QString();
-    const QString chosen =
-        askSavePath(QStringLiteral("Save Image"), QStringLiteral("*.jpg;;*.png;;*.tiff;;*.pdf;;*.docx;;*.xlsx;;*.txt"));
+    const QString chosen = askSavePath(QStringLiteral("Save Image"), scanExportFilter(format));
     // A cancelled dialog does not cancel the scan.
-    return chosen.isEmpty() ? timeStampedPath(saveDir, todayString, now(), suffix) : withSuffix(chosen, suffix);
+    return chosen.isEmpty() ? timeStampedPath(saveDir, todayString, now(), suffix) : withFormatSuffix(chosen, suffix);
 }
 
 QString AppContext::autoScanSavePath(int format)

@@ -32,6 +32,16 @@ QString sanitizePrefix(const QString& prefix);
 // A name chosen in a save dialog gets the format's suffix when it has none.
 QString withSuffix(const QString& path, const QString& suffix);
 
+// A scan-export name chosen in a save dialog, made to end in the chosen
+// format's suffix: kept when it has it already (in any case, ".jpeg" and
+// ".tif" too), another scan format's suffix replaced ("lesson.jpg" for Text
+// is "lesson.txt"), any other suffix or none kept with the suffix added.
+QString withFormatSuffix(const QString& path, const QString& suffix);
+
+// The scan-export dialog's filter: the chosen format's "*.suffix" first,
+// then the other formats' in the format box's order.
+QString scanExportFilter(int format);
+
 // <dir>/<today>_hh-mm-ss-zzz<suffix>: where a cancelled scan-export or
 // recording dialog still saves.
 QString timeStampedPath(const QString& dir, const QString& today, const QTime& time, const QString& suffix);

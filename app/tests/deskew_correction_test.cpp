@@ -97,7 +97,7 @@ TEST(SkewCorrection, GreyPageIsStraightenedToo)
 {
     using namespace deskewtest;
     const QImage paper = renderPaper(QSize(400, 520), {"Liberation Serif", 13, false, 1, true});
-    for (const QColor desk : {QColor(70, 72, 75), QColor(130, 125, 120), QColor(190, 185, 180)}) {
+    for (const QColor& desk : {QColor(70, 72, 75), QColor(130, 125, 120), QColor(190, 185, 180)}) {
         for (const double degrees : {-21.0, 9.0}) {
             SCOPED_TRACE("desk " + std::to_string(desk.red()) + " at " + std::to_string(degrees));
             const QImage scene = placeOnDesk(paper, QSize(900, 700), desk, degrees);

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include "appcontext.h"
+#include "jobimage.h"
 #include "ocrexport.h"
 #include "ocrlanguages.h"
 #include "ocrpages.h"
@@ -168,6 +169,20 @@ TEST_F(OcrExport, ExistingFilesAreReplacedAndNoPageImageStays)
     // Each job's page image goes with the job.
     const QDir temp(QFileInfo(AppContext::instance()->ocrTempImagePath).path());
     EXPECT_TRUE(temp.entryList({"a_ocr123*"}, QDir::Files).isEmpty());
+}
+
+// The engine judges text sizes by the resolution the page image carries.
+TEST(OcrExportPageImage, KeepsThePagesResolution)
+{
+    QImage page(600, 800, QImage::Format_RGB888);
+    page.fill(Qt::white);
+    page.setDotsPerMeterX(7874);   // 200 dots per inch
+    page.setDotsPerMeterY(11811);  // 300
+    JobImage image;
+    ASSERT_TRUE(image.saveStraightened(page));
+    const QImage saved(image.path());
+    EXPECT_NEAR(saved.dotsPerMeterX(), 7874, 20);
+    EXPECT_NEAR(saved.dotsPerMeterY(), 11811, 20);
 }
 
 TEST(OcrExportWriters, WorkbookRowsFollowTheLines)

@@ -133,6 +133,24 @@ TEST(NamingParts, DialogNamesGetTheFormatSuffixWhenTheyHaveNone)
     EXPECT_EQ(withSuffix(QStringLiteral("/x.d/pic"), QStringLiteral(".pdf")), QStringLiteral("/x.d/pic.pdf"));
 }
 
+TEST(NamingParts, ScanDialogNamesEndInTheChosenFormatsSuffix)
+{
+    const struct {
+        const char* chosen;
+        const char* suffix;
+        const char* written;
+    } cases[] = {
+        {"/x/lesson.jpg", ".txt", "/x/lesson.txt"},     {"/x/photo.txt", ".jpg", "/x/photo.jpg"},
+        {"/x/photo.JPEG", ".jpg", "/x/photo.JPEG"},     {"/x/scan.TIF", ".tiff", "/x/scan.TIF"},
+        {"/x/table.Docx", ".xlsx", "/x/table.xlsx"},    {"/x/notes.v2", ".txt", "/x/notes.v2.txt"},
+        {"/x.jpg/notes", ".docx", "/x.jpg/notes.docx"}, {"/x/page", ".pdf", "/x/page.pdf"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(withFormatSuffix(QString::fromLatin1(c.chosen), QString::fromLatin1(c.suffix)),
+                  QString::fromLatin1(c.written))
+            << c.chosen;
+}
+
 TEST_F(Naming, EveryBuilderUnderEveryRule)
 {
     const struct {
@@ -161,9 +179,14 @@ TEST_F(Naming, EveryBuilderUnderEveryRule)
         {2, Snapshot, 0, nullptr, "", 7, "Save Image|*.jpg"},
         {2, Snapshot, 2, "/elsewhere/pic", "/elsewhere/pic.tiff", 7, "Save Image|*.tiff"},
         {2, Snapshot, 1, "/elsewhere/pic.png", "/elsewhere/pic.png", 7, "Save Image|*.png"},
+        // The chosen format's filter comes first, and its suffix is written.
         {2, ScanExport, 5, nullptr, "2025_03_07_14-05-09-123.xlsx", 7,
-         "Save Image|*.jpg;;*.png;;*.tiff;;*.pdf;;*.docx;;*.xlsx;;*.txt"},
+         "Save Image|*.xlsx;;*.jpg;;*.png;;*.tiff;;*.pdf;;*.docx;;*.txt"},
         {2, ScanExport, 3, "/elsewhere/doc", "/elsewhere/doc.pdf", 7,
+         "Save Image|*.pdf;;*.jpg;;*.png;;*.tiff;;*.docx;;*.xlsx;;*.txt"},
+        {2, ScanExport, 6, "/elsewhere/lesson.jpg", "/elsewhere/lesson.txt", 7,
+         "Save Image|*.txt;;*.jpg;;*.png;;*.tiff;;*.pdf;;*.docx;;*.xlsx"},
+        {2, ScanExport, 0, "/elsewhere/photo.txt", "/elsewhere/photo.jpg", 7,
          "Save Image|*.jpg;;*.png;;*.tiff;;*.pdf;;*.docx;;*.xlsx;;*.txt"},
         {2, AutoScan, 1, nullptr, "2025_03_07_00007.png", 8, nullptr},
         {2, Video, 0, nullptr, "2025_03_07_14-05-09-123.mp4", 7, "Save Video|Video files (*.mp4)"},

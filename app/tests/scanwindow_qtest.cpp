@@ -271,7 +271,28 @@ private slots:
         QVERIFY(!scanAutoRunning);
         QVERIFY(!window->autoScanTimer->isActive() && !window->countdownTimer->isActive());
         QCOMPARE(ui()->scan_page2_btn_scan->text(), QString(" Start Auto Scan"));
-        QCOMPARE(ui()->scan_tishi_text->text(), "0 scans saved to " + saveDir);
+        QVERIFY(ui()->scan_tishi_widget->isHidden());
+        QVERIFY(!ui()->scan_code_fail_widget->isHidden());
+        QCOMPARE(ui()->scan_code_text->text(),
+                 QString("No scans were saved: the timed scan was stopped before its first capture"));
+    }
+
+    // Every capture failed: the closing notice says nothing was saved and why.
+    void timedScanWithEveryCaptureFailedSaysSo()
+    {
+        chooseFormat(1, 0);
+        const QString kept = saveDir;
+        saveDir = out.filePath("missing/folder");
+        hideNotices();
+        window->scan_mode_doc_scan();
+        QTRY_VERIFY_WITH_TIMEOUT(!ui()->scan_code_fail_widget->isHidden(), kWaitMs);
+        window->scan_mode_doc_scan();
+        QTRY_VERIFY_WITH_TIMEOUT(ui()->scan_code_text->text().startsWith("No scans were saved"), kWaitMs);
+        QVERIFY(ui()->scan_tishi_widget->isHidden());
+        QCOMPARE(ui()->scan_code_text->text(),
+                 "No scans were saved: the page could not be written to " + out.filePath("missing/folder"));
+        saveDir = kept;
+        ui()->scan_tishi_label->clear();  // the next run's countdown is waited for by its text
     }
 
     // Three seconds a page on the real timers, with the countdown, until the

@@ -19,12 +19,16 @@ struct PixDeleter {
 };
 using PixPtr = std::unique_ptr<Pix, PixDeleter>;
 
-// Grey, at least minLongSide on its longer side, with a white frame.
+// Grey with its background levelled, at least minLongSide on its longer
+// side, with a white frame.
 PixPtr preparePage(Pix* source, const RecognizeOptions& options)
 {
     PixPtr grey(pixConvertTo8(source, 0));
     if (!grey)
         return nullptr;
+    PixPtr levelled(levelledPage(grey.get()));
+    if (levelled)
+        grey = std::move(levelled);
     const int longSide = std::max(pixGetWidth(grey.get()), pixGetHeight(grey.get()));
     if (options.minLongSide > 0 && longSide > 0 && longSide < options.minLongSide) {
         const float factor = float(options.minLongSide) / float(longSide);
@@ -65,6 +69,20 @@ bool isCjk(char32_t cp)
 }
 
 }  // namespace
+
+Pix* levelledPage(Pix* grey)
+{
+    if (!grey || pixGetDepth(grey) != 8)
+        return nullptr;
+    // Background to 200 (the library keeps it below white so nothing clips),
+    // then 200 stretched to white.
+    Pix* levelled = pixBackgroundNormSimple(grey, nullptr, nullptr);
+    if (!levelled)
+        return nullptr;
+    pixGammaTRC(levelled, levelled, 1.0f, 0, 200);
+    pixCopyResolution(levelled, grey);
+    return levelled;
+}
 
 std::string tidyRecognisedText(const std::string& utf8)
 {

@@ -2,6 +2,8 @@
 
 #include <leptonica/allheaders.h>
 
+#include "ocrrecognize.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -77,6 +79,12 @@ Pix* readPageForDetection(const char* path)
     pixDestroy(&read);
     if (!grey)
         return nullptr;
+    // Under uneven light the detector's one threshold blackens the darker
+    // part of the page: it sees the page levelled.
+    if (Pix* levelled = ocrcore::levelledPage(grey)) {
+        pixDestroy(&grey);
+        grey = levelled;
+    }
     const float scale = detectionScale(medianGlyphSize(grey), pixGetWidth(grey), pixGetHeight(grey));
     if (scale == 1.0f)
         return grey;

@@ -15,8 +15,8 @@ int medianGlyphSize(Pix* grey);
 // within [0.5, 4] and so that the scaled page stays below a pixel budget.
 float detectionScale(int glyphSize, int width, int height);
 
-// The image file as an 8-bit grey page scaled for detection, or null when the
-// file cannot be read. The caller destroys it.
+// The image file as an 8-bit grey page, its background levelled, scaled for
+// detection, or null when the file cannot be read. The caller destroys it.
 Pix* readPageForDetection(const char* path);
 
 }  // namespace tilvorn
