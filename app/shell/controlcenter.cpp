@@ -67,7 +67,7 @@ int ControlCenter::init()
     const int count = eGetCameraCount();
     if (count > 0) {
         ctx->deviceKind = 0;
-        openCamera(readResolutionIndex(settingkeys::resolutionTeaching));
+        openCamera(readResolutionIndex(settingkeys::resolutionTeaching, 0));
         readCameraIds();
         qDebug() << vidText;
         qDebug() << pidText;

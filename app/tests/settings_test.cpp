@@ -1,5 +1,5 @@
-// The settings store: one INI file under the user's config folder, opened
-// afresh for every call, every value as text.
+// The settings store: one INI file under the user's config folder, parsed
+// once and written through, every value as text.
 #include "appcontext.h"
 #include "settings.h"
 #include "settings_reset.h"
@@ -48,6 +48,26 @@ TEST_F(SettingsStore, WriteIsOnDiskAtOnceInItsGroup)
 
     AppContext::writeSetting(QStringLiteral("root/language"), QStringLiteral("1"));
     EXPECT_EQ(AppContext::readSetting(QStringLiteral("root/language"), QStringLiteral("0")), QStringLiteral("1"));
+}
+
+// A file of a hundred thousand keys must not be parsed again for every read:
+// a read comes from the store as parsed, even when the file changed on disk
+// behind its back, while a write still reaches the file at once.
+TEST_F(SettingsStore, ReadsDoNotParseTheFileAgain)
+{
+    AppContext::writeSetting(QStringLiteral("root/language"), QStringLiteral("0"));
+    ASSERT_EQ(AppContext::readSetting(QStringLiteral("root/language"), QStringLiteral("1")), QStringLiteral("0"));
+    {
+        QFile f(settingsFile());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("[root]\nlanguage=1\nskin=3\n");
+    }
+    EXPECT_EQ(AppContext::readSetting(QStringLiteral("root/language"), QStringLiteral("1")), QStringLiteral("0"));
+    EXPECT_EQ(AppContext::readSetting(QStringLiteral("root/skin"), QStringLiteral("0")), QStringLiteral("0"));
+
+    AppContext::writeSetting(QStringLiteral("sx/duibi"), QStringLiteral("40"));
+    EXPECT_TRUE(fileText().contains(QStringLiteral("[sx]\nduibi=40\n"))) << qPrintable(fileText());
+    EXPECT_EQ(AppContext::readSetting(QStringLiteral("sx/duibi"), QStringLiteral("32")), QStringLiteral("40"));
 }
 
 TEST_F(SettingsStore, StoredEmptyTextIsNotReplacedByTheDefault)
