@@ -10,12 +10,12 @@
 
 namespace {
 
-// One store for the whole run: the file is parsed once, not on every read
-// (a file of a hundred thousand keys made each read take a tenth of a
-// second). Every write is synced, so it is on disk when writeSetting
-// returns, and a sync also takes in what another program wrote meanwhile.
-// The store is never destroyed: nothing is pending in it at exit, and Qt's
-// own file cache may be gone by then.
+// One store for the whole run, so its parsed copy of the file is never
+// dropped and parsed again. Before a read the store looks at the file's size
+// and time: a file changed by another program is taken in, an unchanged one
+// costs no parsing. Every write is synced, so it is on disk when
+// writeSetting returns. The store is never destroyed: nothing is pending in
+// it at exit, and Qt's own file cache may be gone by then.
 struct Store {
     std::mutex mutex;
     QSettings* settings = nullptr;
@@ -41,7 +41,9 @@ QString AppContext::readSetting(const QString& key, const QString& defaultValue)
 {
     Store& s = store();
     std::lock_guard<std::mutex> lock(s.mutex);
-    return s.open().value(key, defaultValue).toString();
+    QSettings& settings = s.open();
+    settings.sync();  // a look at the file; parsed again only when it changed
+    return settings.value(key, defaultValue).toString();
 }
 
 void AppContext::writeSetting(const QString& key, const QString& value)

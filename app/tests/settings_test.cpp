@@ -50,10 +50,9 @@ TEST_F(SettingsStore, WriteIsOnDiskAtOnceInItsGroup)
     EXPECT_EQ(AppContext::readSetting(QStringLiteral("root/language"), QStringLiteral("0")), QStringLiteral("1"));
 }
 
-// A file of a hundred thousand keys must not be parsed again for every read:
-// a read comes from the store as parsed, even when the file changed on disk
-// behind its back, while a write still reaches the file at once.
-TEST_F(SettingsStore, ReadsDoNotParseTheFileAgain)
+// The store is parsed once and kept, yet what another program writes into
+// the file is seen by the next read, and a write reaches the file at once.
+TEST_F(SettingsStore, ChangesOnDiskAreSeenAndWritesReachTheFile)
 {
     AppContext::writeSetting(QStringLiteral("root/language"), QStringLiteral("0"));
     ASSERT_EQ(AppContext::readSetting(QStringLiteral("root/language"), QStringLiteral("1")), QStringLiteral("0"));
@@ -62,12 +61,12 @@ TEST_F(SettingsStore, ReadsDoNotParseTheFileAgain)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write("[root]\nlanguage=1\nskin=3\n");
     }
-    EXPECT_EQ(AppContext::readSetting(QStringLiteral("root/language"), QStringLiteral("1")), QStringLiteral("0"));
-    EXPECT_EQ(AppContext::readSetting(QStringLiteral("root/skin"), QStringLiteral("0")), QStringLiteral("0"));
+    EXPECT_EQ(AppContext::readSetting(QStringLiteral("root/language"), QStringLiteral("0")), QStringLiteral("1"));
+    EXPECT_EQ(AppContext::readSetting(QStringLiteral("root/skin"), QStringLiteral("0")), QStringLiteral("3"));
 
     AppContext::writeSetting(QStringLiteral("sx/duibi"), QStringLiteral("40"));
     EXPECT_TRUE(fileText().contains(QStringLiteral("[sx]\nduibi=40\n"))) << qPrintable(fileText());
-    EXPECT_EQ(AppContext::readSetting(QStringLiteral("sx/duibi"), QStringLiteral("32")), QStringLiteral("40"));
+    EXPECT_TRUE(fileText().contains(QStringLiteral("skin=3"))) << "what the other program wrote stays";
 }
 
 TEST_F(SettingsStore, StoredEmptyTextIsNotReplacedByTheDefault)
