@@ -329,6 +329,7 @@ private:
     void fn_showHoverTipFor(QObject* watched);
     void fn_movePopupsWithWindow();
     void checkCameraHotplug();
+    void fn_cameraStreamEnded();
     void paintScanView();
     // Painters of the present sub-pages, called by the paint event without
     // frameMutex held (fn_paint_duibi takes it itself).

@@ -12,6 +12,8 @@ namespace {
 
 const QString kLose = QStringLiteral("device lose------------------");
 const QString kAdd = QStringLiteral("device add------------------");
+// The stream's own end, which may tell of the loss before the count does.
+const QString kEnded = QStringLiteral("camera stream ended");
 const QString kOpened = QStringLiteral("2 open device");
 
 struct Markers {
@@ -120,7 +122,8 @@ TEST_F(LiveWindow, UnpluggedClearsThePictureUntilPluggedBack)
     const QRect picture = pictureArea(findMarkers(before));
 
     app->setPresence(0);
-    ASSERT_TRUE(app->waitForLog(kLose)) << app->log().toStdString();
+    ASSERT_TRUE(xvfb::waitUntil([&] { return app->countInLog(kLose) + app->countInLog(kEnded) > 0; }))
+        << app->log().toStdString();
     // The picture goes; what the notice covers depends on the page layout.
     ASSERT_TRUE(xvfb::waitUntil([&] { return findMarkers(server->grab()).red.isEmpty(); })) << app->log().toStdString();
     server->grab("presence_unplugged");
@@ -138,7 +141,7 @@ TEST_F(LiveWindow, UnpluggedClearsThePictureUntilPluggedBack)
         return differingShareOutside(before, after, picture) < 0.001;
     }));
     after.save(xvfb::shotFolder() + "/presence_back.png");
-    EXPECT_EQ(app->countInLog(kLose), 1);
+    EXPECT_EQ(app->countInLog(kLose) + app->countInLog(kEnded), 1) << "one loss, told once";
     closeCleanly();
 }
 

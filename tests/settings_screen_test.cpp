@@ -210,13 +210,15 @@ TEST_F(SettingsScreen, AdjustmentPaneAndRestart)
         EXPECT_FALSE(call.startsWith("eSetVideoProcAmp")) << call.toStdString();
 }
 
-// Damaged values: the teaching mode and the exposure come up at their defaults.
+// Damaged values: a teaching position past the list opens the list's last
+// mode with the view in its shape; the exposure and the language come up at
+// their defaults.
 TEST_F(SettingsScreen, DamagedSettingsStartWithTheDefaults)
 {
     start({{"root/resolution_teaching", "99"}, {"sx/baoguang", "abc"}, {"root/language", "x"}});
-    EXPECT_TRUE(takeCameraCalls().contains("eSetResolution 0 5"));
-    EXPECT_TRUE(xvfb::waitWithEvents([&] { return frameSize() == QSize(1280, 720); }));
-    EXPECT_EQ(window->ui->view_bar->geometry(), QRect(0, 0, 1920, 1080));
+    EXPECT_TRUE(takeCameraCalls().contains("eSetResolution 0 7"));
+    EXPECT_TRUE(xvfb::waitWithEvents([&] { return frameSize() == QSize(640, 480); }));
+    EXPECT_EQ(window->ui->view_bar->geometry(), QRect(240, 0, 1440, 1080));
     EXPECT_EQ(window->ui->baoguang_slider->value(), -5);
     AttributeDialog* pane = openAdjustments();
     EXPECT_EQ(pane->findChild<QSlider*>("sider_baoguang")->value(), -5);

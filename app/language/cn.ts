@@ -356,6 +356,10 @@
         <translation>无法保存 %1</translation>
     </message>
     <message>
+        <source>No web browser could be opened. Updates are at %1</source>
+        <translation>无法打开网页浏览器。更新请访问 %1</translation>
+    </message>
+    <message>
         <source>The camera has not delivered a picture yet.</source>
         <translation>摄像头尚未传来画面。</translation>
     </message>

@@ -356,6 +356,10 @@
         <translation>Could not save %1</translation>
     </message>
     <message>
+        <source>No web browser could be opened. Updates are at %1</source>
+        <translation>No web browser could be opened. Updates are at %1</translation>
+    </message>
+    <message>
         <source>The camera has not delivered a picture yet.</source>
         <translation>The camera has not delivered a picture yet.</translation>
     </message>

@@ -20,7 +20,9 @@ extern "C" {
 
 // Frame callback: bgr pixels, 3 bytes a pixel, rows of exactly width * 3
 // bytes, bottom row first; valid only during the call, which runs on the
-// layer's capture thread. Never call eCloseCamera from inside it.
+// layer's capture thread. Never call eCloseCamera from inside it. A stream
+// that ends by itself (the camera went away) calls it once more with a null
+// bgr and zero sizes; no frame of that stream follows.
 typedef void (*DorvixVideoCallback)(unsigned char* bgr, int unused, int width, int height);
 
 // Re-reads the list of cameras.

@@ -10,6 +10,7 @@
 #include "dorvix.h"
 #include "framestate.h"
 #include "scanstate.h"
+#include "settings.h"
 #include "tavrenix_form.h"
 #include "viewfit.h"
 
@@ -125,7 +126,7 @@ void Tavrenix::fn_scan_baoguang()
     if (!AppContext::instance()->cameraOpen)
         return;
     eSetCameraProp(0, kAutoExposureValue, kExposureProperty, 1);
-    AppContext::writeSetting(QStringLiteral("sx/baoguang_auto"), QStringLiteral("1"));
+    writeSetting(settingkeys::baoguangAuto, QStringLiteral("1"));
     ui->btn_baoguang->setText(tr("1 Auto"));
 }
 
@@ -135,8 +136,8 @@ void Tavrenix::scan_slots_baoguang(int value)
     if (AppContext::instance()->cameraOpen)
         eSetCameraProp(0, value, kExposureProperty, 0);
     ui->baoguang_num->setText(QString::number(value));
-    AppContext::writeSetting(QStringLiteral("sx/baoguang"), QString::number(value));
-    AppContext::writeSetting(QStringLiteral("sx/baoguang_auto"), QStringLiteral("0"));
+    writeSetting(settingkeys::baoguang, QString::number(value));
+    writeSetting(settingkeys::baoguangAuto, QStringLiteral("0"));
     ui->btn_baoguang->setText(tr("Auto"));
 }
 

@@ -60,7 +60,8 @@ public:
     void loadFonts();
     void loadScreenGeometry();
 
-    // Settings store: one freshly opened INI file per call, values as text.
+    // Settings store: one INI file parsed once, written through at every
+    // write, values as text.
     static QString readSetting(const QString& key, const QString& defaultValue);
     static void writeSetting(const QString& key, const QString& value);
 

@@ -45,7 +45,7 @@ int check(int lastCount, const QStringList& names, const Actions& actions)
 
 int pageResolutionIndex(int pageIndex)
 {
-    return readResolutionIndex(pageIndex != 0 ? settingkeys::resolutionScan : settingkeys::resolutionTeaching);
+    return readResolutionIndex(pageIndex != 0 ? settingkeys::resolutionScan : settingkeys::resolutionTeaching, 0);
 }
 
 }  // namespace camerapresence

@@ -67,7 +67,7 @@ int ControlCenter::init()
     const int count = eGetCameraCount();
     if (count > 0) {
         ctx->deviceKind = 0;
-        openCamera(readResolutionIndex(settingkeys::resolutionTeaching));
+        openCamera(readResolutionIndex(settingkeys::resolutionTeaching, 0));
         readCameraIds();
         qDebug() << vidText;
         qDebug() << pidText;
@@ -81,9 +81,12 @@ void ControlCenter::readCameraIds()
     pidText = QString::fromUtf8(eGetCameraPID(0));
 }
 
-void ControlCenter::openCamera(int index)
+bool ControlCenter::openCamera(int index)
 {
     const int r = eOpenCamera(0, 0);
+    // After the open, which joined any earlier stream: an end that stream
+    // reported carries the generation before this one.
+    ++openGeneration;
     qDebug() << "open video:" << r;
     // The ids of the camera just opened decide what the list positions mean,
     // also on the first open, before init has copied them.
@@ -91,10 +94,34 @@ void ControlCenter::openCamera(int index)
         readCameraIds();
     eSetResolution(0, modeIndexFor(index));
     frameSides = 0;  // the new mode's size is known from its first frame
-    hSetVideoCB(0, &ControlCenter::frameCallback);
+    const bool streaming = r == 0 && hSetVideoCB(0, &ControlCenter::frameCallback) == 0;
+    if (!streaming) {
+        // Gone again between the count and the open: not a working camera,
+        // so the window must not show one.
+        closeCamera();
+        reportStreamEnd();
+        return false;
+    }
     emit sendHasDevice(true);
     AppContext::instance()->cameraOpen = true;
     opened = true;
+    return true;
+}
+
+void ControlCenter::reportStreamEnd()
+{
+    const quint64 generation = openGeneration.load();
+    QMetaObject::invokeMethod(
+        this, [this, generation] { streamEnded(generation); }, Qt::QueuedConnection);
+}
+
+void ControlCenter::streamEnded(quint64 generation)
+{
+    if (generation != openGeneration.load())
+        return;  // a later open replaced that stream
+    qDebug() << "camera stream ended";
+    closeCamera();
+    emit sendStreamEnded();
 }
 
 void ControlCenter::changeResolution(int index)
@@ -109,6 +136,7 @@ void ControlCenter::changeResolution(int index)
 void ControlCenter::closeCamera()
 {
     eCloseCamera(0);
+    ++openGeneration;  // an end the joined stream reported is stale now
     opened = false;
     frameSides = 0;
 }
@@ -212,7 +240,15 @@ QImage ControlCenter::uprightImage(const unsigned char* bgr, int width, int heig
 void ControlCenter::frameCallback(unsigned char* bgr, int /*unused*/, int width, int height)
 {
     ControlCenter* self = s_instance.load();
-    if (!self || !bgr || width <= 0 || height <= 0)
+    if (!self)
+        return;
+    if (!bgr) {
+        // The end is queued to the GUI thread: closing the camera from here
+        // would join this very thread.
+        self->reportStreamEnd();
+        return;
+    }
+    if (width <= 0 || height <= 0)
         return;
     const QImage image = uprightImage(bgr, width, height);
     self->frameSides = (quint64(width) << 32) | quint64(height);

@@ -23,7 +23,9 @@ public:
 
     // GUI thread only, like everything here but frameCallback.
     int init();
-    void openCamera(int index);
+    // True when the camera opened and its stream started; otherwise
+    // sendStreamEnded follows, as for a stream that ends.
+    bool openCamera(int index);
     void changeResolution(int index);
     void closeCamera();
     QStringList resolutionList();
@@ -37,7 +39,8 @@ public:
     void screenCapPause(bool pause);
     void screenCapMute(bool mute);
 
-    // Registered with the camera layer; runs on its thread for every frame.
+    // Registered with the camera layer; runs on its thread for every frame,
+    // and once with a null frame when the stream ends by itself.
     static void frameCallback(unsigned char* bgr, int unused, int width, int height);
 
     // The size of the last frame delivered since the camera was opened, as
@@ -66,9 +69,19 @@ public:
 signals:
     void sendHasDevice(bool flag);
     void sendVideoFrame(QImage image);
+    // The open camera's stream ended by itself (the camera went away, even
+    // for a moment) or never started; the camera is closed by now.
+    void sendStreamEnded();
 
 private:
     void readCameraIds();
+    // On the GUI thread: acts on an end only while the camera it came from
+    // is still the one open.
+    void streamEnded(quint64 generation);
+    void reportStreamEnd();
+
+    // Counts the opens, so an end queued by an earlier stream is told apart.
+    std::atomic<quint64> openGeneration{0};
 
     // Width in the high half, height in the low: one frame's two sides are
     // read together.

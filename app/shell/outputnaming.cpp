@@ -82,6 +82,14 @@ QString sanitizePrefix(const QString& prefix)
     return clean;
 }
 
+QString usablePrefix(const QString& stored)
+{
+    const QString prefix = sanitizePrefix(stored.left(kMaxPrefixLength));
+    return prefix == QLatin1String(".") || prefix == QLatin1String("..")
+               ? QString::fromLatin1(settingkeys::saveFilePrefix.defaultValue)
+               : prefix;
+}
+
 QString withSuffix(const QString& path, const QString& suffix)
 {
     return QFileInfo(path).suffix().isEmpty() ? path + suffix : path;
@@ -149,10 +157,10 @@ QString ttsPath(const QString& dir, const QString& today, const QTime& time)
 QString nextFreeCountedPath(const QString& stem, const QString& suffix, int& counter)
 {
     const auto nameFor = [&](int n) { return stem + QLatin1Char('_') + counterText(n) + suffix; };
-    int n = qMax(counter, 0);
-    while (QFileInfo::exists(nameFor(n)) && n < INT_MAX - 1)
-        ++n;
-    counter = n + 1;
+    int n = counter >= 0 && counter < INT_MAX ? counter : 0;
+    while (QFileInfo::exists(nameFor(n)))
+        n = n < INT_MAX - 1 ? n + 1 : 0;
+    counter = n + 1;  // n is at most INT_MAX - 1: no overflow
     return nameFor(n);
 }
 

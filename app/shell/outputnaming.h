@@ -29,6 +29,14 @@ QString snapshotSuffix(int snapshotFormat);
 // become '_', so a prefix can never leave the save folder.
 QString sanitizePrefix(const QString& prefix);
 
+// The longest prefix the settings dialog's field takes.
+constexpr int kMaxPrefixLength = 50;
+
+// A prefix read from the settings file held to what the settings dialog
+// accepts: sanitised, at most kMaxPrefixLength characters, and "MyScan" for
+// "." or "..". A hand-made file cannot hand the window a megabyte name.
+QString usablePrefix(const QString& stored);
+
 // A name chosen in a save dialog gets the format's suffix when it has none.
 QString withSuffix(const QString& path, const QString& suffix);
 
@@ -51,7 +59,9 @@ QString ttsPath(const QString& dir, const QString& today, const QTime& time);
 
 // The first <stem>_<counter><suffix> from counter on whose file does not exist
 // yet; counter is moved to the number after the one used. Counted names never
-// overwrite: after a daily reset yesterday's files are stepped over.
+// overwrite: after a daily reset yesterday's files are stepped over. Past the
+// largest int (or below 0) the count starts again at 0, still stepping over
+// taken names.
 QString nextFreeCountedPath(const QString& stem, const QString& suffix, int& counter);
 
 // The save dialog (caption, start folder, filter) -> chosen path or empty on

@@ -5,32 +5,61 @@
 
 #include <QSettings>
 
-#include <memory>
+#include <climits>
+#include <mutex>
 
 namespace {
 
-// The store keeps nothing in memory: every call opens the file afresh, so the
-// last writer wins and every write is on disk when it returns.
-std::unique_ptr<QSettings> openStore()
+// One store for the whole run, so its parsed copy of the file is never
+// dropped and parsed again. Before a read the store looks at the file's size
+// and time: a file changed by another program is taken in, an unchanged one
+// costs no parsing. Every write is synced, so it is on disk when
+// writeSetting returns. The store is never destroyed: nothing is pending in
+// it at exit, and Qt's own file cache may be gone by then.
+struct Store {
+    std::mutex mutex;
+    QSettings* settings = nullptr;
+
+    QSettings& open()
+    {
+        if (!settings)
+            settings = new QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("pelmor"),
+                                     QStringLiteral("tavrenix3400"));
+        return *settings;
+    }
+};
+
+Store& store()
 {
-    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("pelmor"),
-                                       QStringLiteral("tavrenix3400"));
+    static Store instance;
+    return instance;
 }
 
 }  // namespace
 
 QString AppContext::readSetting(const QString& key, const QString& defaultValue)
 {
-    return openStore()->value(key, defaultValue).toString();
+    Store& s = store();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    QSettings& settings = s.open();
+    settings.sync();  // a look at the file; parsed again only when it changed
+    return settings.value(key, defaultValue).toString();
 }
 
 void AppContext::writeSetting(const QString& key, const QString& value)
 {
-    const auto store = openStore();
-    store->setValue(key, value);
-    store->sync();
-    if (store->status() != QSettings::NoError)
-        LOGW("settings not written: %s", qPrintable(store->fileName()));
+    Store& s = store();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    QSettings& settings = s.open();
+    settings.setValue(key, value);
+    settings.sync();
+    if (settings.status() != QSettings::NoError)
+        LOGW("settings not written: %s", qPrintable(settings.fileName()));
+}
+
+void writeSetting(const SettingKey& key, const QString& value)
+{
+    AppContext::writeSetting(QString::fromLatin1(key.key), value);
 }
 
 int readIntSetting(const QString& key, int defaultValue, int min, int max)
@@ -45,9 +74,8 @@ int readIntSetting(const SettingKey& key, int min, int max)
     return readIntSetting(QString::fromLatin1(key.key), QString::fromLatin1(key.defaultValue).toInt(), min, max);
 }
 
-int readResolutionIndex(const SettingKey& key)
+int readResolutionIndex(const SettingKey& key, int listSize)
 {
-    // No camera lists more modes than this; a larger number is a damaged file.
-    constexpr int kMostModes = 64;
-    return readIntSetting(key, 0, kMostModes - 1);
+    const int stored = readIntSetting(key, INT_MIN, INT_MAX);
+    return listSize > 0 ? qBound(0, stored, listSize - 1) : stored;
 }

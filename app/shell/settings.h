@@ -1,7 +1,7 @@
 // The settings keys with the default their readers pass, and typed reading.
 // The store itself is AppContext::readSetting / writeSetting: one per-user
-// INI file (organisation "pelmor", application "tavrenix3400"), opened
-// afresh for every read and write, every value stored as text.
+// INI file (organisation "pelmor", application "tavrenix3400"), parsed once
+// per run and written through at every write, every value stored as text.
 #pragma once
 
 #include <QString>
@@ -50,12 +50,18 @@ inline constexpr SettingKey huabiColor{"huabi/color", "1"};
 
 }  // namespace settingkeys
 
+// Stores a value under the key of the table.
+void writeSetting(const SettingKey& key, const QString& value);
+
 // A stored decimal value from min to max; anything else (no number, out of
 // range, absent) gives defaultValue. A hand-edited file must never index
 // past a table.
 int readIntSetting(const QString& key, int defaultValue, int min, int max);
 int readIntSetting(const SettingKey& key, int min, int max);
 
-// A stored resolution list position, or the key's default when it is no
-// position at all; one past the camera's list is clamped where it is used.
-int readResolutionIndex(const SettingKey& key);
+// The stored resolution list position, the one rule every reader uses: no
+// number gives the key's default; in a list of listSize entries a position
+// past it stands for the last entry and one below 0 for the first. Without a
+// list (listSize 0, the camera not open yet) the number is returned as
+// stored, and the camera layer clamps its mode the same way.
+int readResolutionIndex(const SettingKey& key, int listSize);

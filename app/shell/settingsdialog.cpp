@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "appcontext.h"
+#include "audioinput.h"
 #include "closedialog.h"
 #include "movrel.h"
 #include "settings.h"
@@ -42,13 +43,6 @@ QString key(const SettingKey& k)
 }
 
 }  // namespace
-
-int audioIndexToShow(int storedIndex, int deviceCount)
-{
-    if (deviceCount <= 0)
-        return -1;
-    return storedIndex >= 0 && storedIndex < deviceCount ? storedIndex : 0;
-}
 
 SettingsDialog::SettingsDialog(QWidget* parent, QList<QString> resolutions)
     : QDialog(parent), ui(new Ui::SettingsDialogClass), resolutions(std::move(resolutions))
@@ -150,7 +144,7 @@ void SettingsDialog::initGeneralPage()
     // A stored index past this camera's list shows the mode the camera was
     // opened at: the last one.
     if (!resolutions.isEmpty())
-        ui->com_resolution->setCurrentIndex(qMin(readResolutionIndex(resolutionKey), resolutions.size() - 1));
+        ui->com_resolution->setCurrentIndex(readResolutionIndex(resolutionKey, resolutions.size()));
     const QString storedKey = key(resolutionKey);
     connect(ui->com_resolution, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             [this, storedKey](int index) { onResolutionChosen(storedKey, index); });
@@ -162,7 +156,8 @@ void SettingsDialog::initGeneralPage()
 }
 
 // The stored input stays as it is: a choice made earlier survives every
-// opening, and an input that is gone is only shown as the first one.
+// opening, and an input that is gone is shown as the first one, which is
+// also the one a recording then uses.
 void SettingsDialog::initAudioDevices()
 {
     Movrel_Audio_init();
@@ -171,8 +166,7 @@ void SettingsDialog::initAudioDevices()
         ui->com_audio->addItem(QString::fromLocal8Bit(Movrel_Audio_getName(i).c_str()));
     Movrel_Audio_uninit();
 
-    const int stored = readIntSetting(key(settingkeys::videoCapAudioIndex), 0, -1, INT_MAX);
-    const int shown = audioIndexToShow(stored, count);
+    const int shown = audioInputFor(readIntSetting(settingkeys::videoCapAudioIndex, -1, INT_MAX), count);
     if (shown >= 0)
         ui->com_audio->setCurrentIndex(shown);
     connect(ui->com_audio, QOverload<int>::of(&QComboBox::currentIndexChanged), this,

@@ -18,10 +18,6 @@ namespace Ui {
 class SettingsDialogClass;
 }
 
-// The audio input to show for a stored index: that one while it is in the
-// list, else the first; -1 when there are no inputs.
-int audioIndexToShow(int storedIndex, int deviceCount);
-
 class SettingsDialog : public QDialog {
     Q_OBJECT
 

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr int kPrefixLength = 50;
-
 QString key(const SettingKey& k)
 {
     return QString::fromLatin1(k.key);
@@ -22,7 +20,7 @@ QString key(const SettingKey& k)
 
 QString storedPrefix()
 {
-    return AppContext::readSetting(key(settingkeys::saveFilePrefix), savePrefix);
+    return outputnaming::usablePrefix(AppContext::readSetting(key(settingkeys::saveFilePrefix), savePrefix));
 }
 
 void storeSaveRule(int rule)
@@ -63,7 +61,7 @@ void SettingsDialog::initFilePage()
     prefixValidator = new PrefixValidator(ui->lineEdit);
     prefixValidator->setFallback(prefix);
     ui->lineEdit->setStyleSheet("border:1px solid #ABABAB;border-radius:4px;");
-    ui->lineEdit->setMaxLength(kPrefixLength);
+    ui->lineEdit->setMaxLength(outputnaming::kMaxPrefixLength);
     ui->lineEdit->setValidator(prefixValidator);
     ui->lineEdit->setText(prefix);
     ui->lineEdit->setReadOnly(true);

@@ -12,7 +12,7 @@ QString documentsDir = QStandardPaths::writableLocation(QStandardPaths::Document
 QString picturesDir = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
 QString todayString = QDateTime::currentDateTime().toString(QStringLiteral("yyyy_MM_dd"));
 QString lastVideoPath;
-QString savePrefix = outputnaming::sanitizePrefix(AppContext::instance()->readSetting(
+QString savePrefix = outputnaming::usablePrefix(AppContext::instance()->readSetting(
     QString::fromLatin1(settingkeys::saveFilePrefix.key), QStringLiteral("MyScan")));
 QString saveDir = documentsDir + QStringLiteral("/VozuraroVuredo");
 QTranslator appTranslator;

@@ -38,6 +38,7 @@ Tavrenix::Tavrenix(QWidget* parent) : QWidget(parent), ui(new Ui::Tavrenix)
     controlCenter = new ControlCenter();
     connect(controlCenter, &ControlCenter::sendHasDevice, this, &Tavrenix::setUIState);
     connect(controlCenter, &ControlCenter::sendVideoFrame, this, &Tavrenix::f_getVideoFrame, Qt::DirectConnection);
+    connect(controlCenter, &ControlCenter::sendStreamEnded, this, [this] { fn_cameraStreamEnded(); });
     const int cameraCount = controlCenter->init();
     LOG_CONSTRUCTION("启动控制中心-init-end");
 
@@ -78,6 +79,7 @@ Tavrenix::Tavrenix(QWidget* parent) : QWidget(parent), ui(new Ui::Tavrenix)
         emit setDeviceExist_signals(false);
 
     auto* hotplugTimer = new QTimer(this);
+    hotplugTimer->setObjectName(QStringLiteral("hotplugTimer"));
     connect(hotplugTimer, &QTimer::timeout, this, [this] { checkCameraHotplug(); });
     hotplugTimer->start(kHotplugPeriodMs);
 }

@@ -124,9 +124,8 @@ void Tavrenix::fn_enterScanPage()
 // list's last entry; the stored value itself is left alone.
 QSize Tavrenix::fn_reopenCameraAt(const SettingKey& key)
 {
-    const int stored = readResolutionIndex(key);
     const QStringList modes = controlCenter->resolutionList();
-    const int index = modes.isEmpty() ? stored : viewfit::clampedIndex(stored, modes.size());
+    const int index = readResolutionIndex(key, modes.size());
     controlCenter->changeResolution(index);
     {
         QMutexLocker lock(&frameMutex);

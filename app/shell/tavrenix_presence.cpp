@@ -24,13 +24,26 @@ void Tavrenix::checkCameraHotplug()
     lastCameraCount = camerapresence::check(lastCameraCount, cameraInfos, actions);
 }
 
+// The stream ended without the count falling (a dropout shorter than the
+// check's period) or an open found no camera: the no-device state, and the
+// next check that counts a camera opens it again, as after a replug.
+void Tavrenix::fn_cameraStreamEnded()
+{
+    AppContext::instance()->cameraOpen = false;
+    lastCameraCount = 0;
+    emit setDeviceExist_signals(false);
+}
+
 void Tavrenix::setDeviceExist_slots(bool exist)
 {
     if (exist) {
         const int resolution = camerapresence::pageResolutionIndex(ui->stackedWidget->currentIndex());
         eInitLib();
-        controlCenter->openCamera(resolution);
-        qDebug() << "2 open device";
+        // A camera gone again by now leaves the no-device state up.
+        exist = controlCenter->openCamera(resolution);
+        qDebug() << "2 open device" << exist;
+    }
+    if (exist) {
         fn_showNoDevice(false);
     } else {
         fn_showNoDevice(true);
@@ -59,8 +72,11 @@ void Tavrenix::fn_showNoDevice(bool show)
     }
     {
         // The camera is closed by now; the lock costs nothing and keeps it so.
+        // Neither copy outlives its camera: a snapshot or scan must not save
+        // the last picture of a camera that is gone.
         QMutexLocker lock(&frameMutex);
         displayFrame = QImage();
+        rawFrame = QImage();
     }
     const AppContext* ctx = AppContext::instance();
     const QString title = tr("No Device Connected.");

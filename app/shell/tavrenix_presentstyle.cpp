@@ -10,6 +10,7 @@
 #include "appcontext.h"
 #include "barstyle.h"
 #include "leftpanes.h"
+#include "settings.h"
 #include "tavrenix_form.h"
 
 namespace {
@@ -161,7 +162,7 @@ void Tavrenix::fn_styleSideRightBar()
     placeOption(ui->side_baiban_widget, "background-color:#BFE6E6E6;border:none;border-radius:8px;");
     placeOption(ui->side_duibi_widget, "background-color:#BFFFFFFF;border:none;border-radius:8px;");
 
-    const bool light = AppContext::readSetting(QStringLiteral("root/baiban_type"), QStringLiteral("0")).toInt() == 0;
+    const bool light = readIntSetting(settingkeys::baibanType, 0, 1) == 0;
     ui->baiban_btn_light->setStyleSheet(QString::fromLatin1(light ? kOptionOnStyle : kOptionOffStyle));
     ui->baiban_btn_dark->setStyleSheet(QString::fromLatin1(light ? kOptionOffStyle : kOptionOnStyle));
     fn_styleGridButtons(ctx->tileGridCount);

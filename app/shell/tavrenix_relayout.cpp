@@ -11,6 +11,7 @@
 #include "controlcenter.h"
 #include "framestate.h"
 #include "scanstate.h"
+#include "settings.h"
 #include "tavrenix_form.h"
 #include "toolmode.h"
 #include "viewfit.h"
@@ -20,15 +21,14 @@ namespace {
 constexpr int kTopBarHeight = 64;
 constexpr int kScanPaneWidth = 300;
 
-// What the page's picture measures, from the frame when the page is shown.
-QSize pagePictureSize(bool pageShown, const QImage& frame, ControlCenter* camera, const char* resolutionKey,
-                      const char* resolutionDefault)
+// What the page's picture measures, from the frame when the page is shown,
+// else from the stored resolution read as the camera was opened at it.
+QSize pagePictureSize(bool pageShown, const QImage& frame, ControlCenter* camera, const SettingKey& resolutionKey)
 {
     const bool cameraOpen = AppContext::instance()->cameraOpen && camera;
-    const int index =
-        AppContext::readSetting(QString::fromLatin1(resolutionKey), QString::fromLatin1(resolutionDefault)).toInt();
-    return viewfit::pagePictureSize(pageShown, frame.size(), cameraOpen,
-                                    cameraOpen ? camera->resolutionList() : QStringList(), index);
+    const QStringList modes = cameraOpen ? camera->resolutionList() : QStringList();
+    return viewfit::pagePictureSize(pageShown, frame.size(), cameraOpen, modes,
+                                    readResolutionIndex(resolutionKey, modes.size()));
 }
 
 }  // namespace
@@ -112,14 +112,12 @@ void Tavrenix::fn_fitLiveView()
         frame = displayFrame;
     }
     const QSize picture =
-        pagePictureSize(ui->stackedWidget->currentIndex() == 0, frame, controlCenter, "root/resolution_teaching", "5");
+        pagePictureSize(ui->stackedWidget->currentIndex() == 0, frame, controlCenter, settingkeys::resolutionTeaching);
     bool fourThree = false;
     if (picture.isValid()) {
         fourThree = viewfit::isFourThree(picture);
     } else {
-        const int wide =
-            AppContext::readSetting(QStringLiteral("root/resolution_teaching_ratio"), QStringLiteral("1")).toInt();
-        fourThree = wide != 1;
+        fourThree = readIntSetting(settingkeys::resolutionTeachingRatio, 0, 1) == 0;
     }
     const QRect view = viewfit::liveViewRect(ctx->screenWidth, ctx->screenHeight, fourThree);
     ctx->viewBaseWidth = view.width();
@@ -137,7 +135,7 @@ void Tavrenix::fn_fitScanView()
         frame = displayFrame;
     }
     const QSize picture =
-        pagePictureSize(ui->stackedWidget->currentIndex() == 1, frame, controlCenter, "root/resolution_scan", "1");
+        pagePictureSize(ui->stackedWidget->currentIndex() == 1, frame, controlCenter, settingkeys::resolutionScan);
     const bool fourThree = !picture.isValid() || viewfit::isFourThree(picture);
     const QRect view = fn_ratioRect(fn_scanViewArea(), fourThree ? 4 : 16, fourThree ? 3 : 9);
     ui->scan_view->setStyleSheet(

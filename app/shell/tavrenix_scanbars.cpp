@@ -12,6 +12,7 @@
 #include "appcontext.h"
 #include "barstyle.h"
 #include "exposurerestore.h"
+#include "settings.h"
 #include "tavrenix_form.h"
 
 namespace {
@@ -172,7 +173,7 @@ void Tavrenix::fn_initScanLeftPane()
 // "Auto" offers automatic exposure; the marked caption says it is on.
 QString Tavrenix::fn_exposureAutoCaption()
 {
-    const bool manual = AppContext::readSetting(QStringLiteral("sx/baoguang_auto"), QStringLiteral("1")).toInt() == 0;
+    const bool manual = readIntSetting(settingkeys::baoguangAuto, 0, 1) == 0;
     return manual ? tr("Auto") : tr("1 Auto");
 }
 

@@ -2,12 +2,12 @@
 #include "tavrenix.h"
 
 #include <QDebug>
-#include <QDesktopServices>
 #include <QMutexLocker>
 #include <QUrl>
 
 #include "closedialog.h"
 #include "tavrenix_form.h"
+#include "urlopener.h"
 
 namespace {
 // The maker's download page; fixed in the program, never read from settings.
@@ -67,7 +67,11 @@ void Tavrenix::func_topBar_hideAndShowBar()
     setBarsVisible(!barsShown);
 }
 
+// Without a browser the press must not go unanswered: the notice names the
+// page, so it can be opened elsewhere.
 void Tavrenix::fn_topBar_update()
 {
-    QDesktopServices::openUrl(QUrl(QString::fromLatin1(kDownloadPage), QUrl::TolerantMode));
+    const QString page = QString::fromLatin1(kDownloadPage);
+    if (!urlopener::open(QUrl(page, QUrl::TolerantMode)))
+        fn_showFailedTip(tr("No web browser could be opened. Updates are at %1").arg(page));
 }

@@ -357,6 +357,17 @@ private slots:
         relayout();
         QCOMPARE(ui()->baiban_btn_light->styleSheet(), on);
         QCOMPARE(ui()->btn_baoguang->text(), QString("1 Auto"));
+
+        // Damaged values read as every other reader reads them: the light
+        // whiteboard the page paints, automatic exposure as the adjustment
+        // pane shows it.
+        AppContext::writeSetting("root/baiban_type", "5");
+        AppContext::writeSetting("sx/baoguang_auto", "x");
+        relayout();
+        QCOMPARE(ui()->baiban_btn_light->styleSheet(), on);
+        QCOMPARE(ui()->baiban_btn_dark->styleSheet(), off);
+        QCOMPARE(ui()->btn_baoguang->text(), QString("1 Auto"));
+        resetSettings();
     }
 
     // Other tools disable the recording button; it keeps its picture.

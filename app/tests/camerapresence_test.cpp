@@ -106,14 +106,16 @@ TEST(CameraPresence, PageResolutionFromTheSettings)
     store.sync();
     EXPECT_EQ(camerapresence::pageResolutionIndex(0), 3);
     EXPECT_EQ(camerapresence::pageResolutionIndex(1), 2);
-    // What is no list position at all gives the page's default.
+    // What is no number gives the page's default; a number off the list is
+    // handed on as stored, for the open to take as the list's last or first
+    // entry, as every other reader does.
     store.setValue("root/resolution_teaching", "99");
     store.setValue("root/resolution_scan", "abc");
     store.sync();
-    EXPECT_EQ(camerapresence::pageResolutionIndex(0), 5);
+    EXPECT_EQ(camerapresence::pageResolutionIndex(0), 99);
     EXPECT_EQ(camerapresence::pageResolutionIndex(1), 1);
     store.setValue("root/resolution_scan", "-2");
     store.sync();
-    EXPECT_EQ(camerapresence::pageResolutionIndex(1), 1);
+    EXPECT_EQ(camerapresence::pageResolutionIndex(1), -2);
     resetSettings();
 }

@@ -56,7 +56,7 @@ class CodePaneTest : public QObject {
             QMutexLocker lock(&window->frameMutex);
             window->rawFrame = QImage();
         }
-        window->controlCenter->openCamera(readResolutionIndex(settingkeys::resolutionScan));
+        window->controlCenter->openCamera(readResolutionIndex(settingkeys::resolutionScan, 0));
         QTRY_VERIFY_WITH_TIMEOUT(
             [this] {
                 QMutexLocker lock(&window->frameMutex);

@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QImage>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <chrono>
 #include <condition_variable>
@@ -25,6 +28,21 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// Limits only bound a hang: under load an 8-megapixel demo frame can take
+// seconds, and every wait ends at its event.
+constexpr auto kFrameLimit = 120000ms;
+constexpr int kSignalLimitMs = 120000;
+
+// The controller reports a stream's end through the event loop.
+QCoreApplication& app()
+{
+    static int argc = 1;
+    static char name[] = "controlcenter_test";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication instance(argc, argv);
+    return instance;
+}
+
 // Frames the controller emitted, on the camera thread.
 class FrameLog {
 public:
@@ -32,11 +50,12 @@ public:
     {
         std::lock_guard<std::mutex> lock(mutex_);
         last_ = image;
+        sizes_.push_back(image.size());
         ++count_;
         arrived_.notify_all();
     }
     // The frame `more` frames from now, or a null image after the limit.
-    QImage next(int more = 1, std::chrono::milliseconds limit = 5000ms)
+    QImage next(int more = 1, std::chrono::milliseconds limit = kFrameLimit)
     {
         std::unique_lock<std::mutex> lock(mutex_);
         const int target = count_ + more;
@@ -48,11 +67,18 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         return count_;
     }
+    // The sizes of the frames from position `from` on, in order.
+    std::vector<QSize> sizesFrom(int from)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return std::vector<QSize>(sizes_.begin() + std::min<size_t>(size_t(from), sizes_.size()), sizes_.end());
+    }
 
 private:
     std::mutex mutex_;
     std::condition_variable arrived_;
     QImage last_;
+    std::vector<QSize> sizes_;
     int count_ = 0;
 };
 
@@ -83,6 +109,7 @@ class ControlCenterTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        app();
         setenv("TAVRENIX_CAMERA", "demo", 1);
         presence = tempPath("presence");
         writeFile(presence, "1");
@@ -101,6 +128,20 @@ protected:
             if (flag)
                 ++hasDeviceSignals;
         });
+        QObject::connect(center.get(), &ControlCenter::sendStreamEnded, [this] { ++streamEnds; });
+    }
+
+    // Runs the event loop until the controller reports one more end than
+    // `before`; false when none came within the bound.
+    bool waitForStreamEnd(int before)
+    {
+        if (streamEnds <= before) {
+            QEventLoop loop;
+            QObject::connect(center.get(), &ControlCenter::sendStreamEnded, &loop, &QEventLoop::quit);
+            QTimer::singleShot(kSignalLimitMs, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+        return streamEnds > before;
     }
     void TearDown() override { center.reset(); }
 
@@ -108,6 +149,7 @@ protected:
     std::unique_ptr<ControlCenter> center;
     FrameLog frames;
     int hasDeviceSignals = 0;
+    int streamEnds = 0;
 };
 
 }  // namespace
@@ -169,7 +211,7 @@ TEST_F(ControlCenterTest, ChangeResolutionReopensOnlyAnOpenCamera)
     center->changeResolution(7);
     EXPECT_FALSE(center->opened);
     EXPECT_EQ(hasDeviceSignals, 0);
-    EXPECT_TRUE(frames.next(1, 300ms).isNull()) << "a closed camera stays closed";
+    EXPECT_EQ(eGetResCount(0), 0) << "a closed camera stays closed: no stream to deliver";
 
     ASSERT_EQ(center->init(), 1);
     const QStringList list = center->resolutionList();
@@ -267,16 +309,21 @@ TEST_F(ControlCenterTest, FocusOnceTriggersOneFocusOnlyOnAnOpenUsbCamera)
 
 TEST_F(ControlCenterTest, CloseStopsFramesAndIsSafeTwice)
 {
-    ASSERT_EQ(center->init(), 1);
+    ASSERT_EQ(center->init(), 1);  // 1280 x 720
     ASSERT_FALSE(frames.next().isNull());
     center->closeCamera();
     EXPECT_FALSE(center->opened);
     const int after = frames.count();
-    std::this_thread::sleep_for(150ms);
-    EXPECT_EQ(frames.count(), after) << "no frame once the close returned";
     center->closeCamera();
     EXPECT_FALSE(center->opened);
     EXPECT_TRUE(center->resolutionList().isEmpty());
+
+    // Once the close returned, only the next open's frames come: checked by
+    // order, which holds however slow the machine is.
+    center->openCamera(7);
+    ASSERT_FALSE(frames.next(2).isNull());
+    for (const QSize& size : frames.sizesFrom(after))
+        EXPECT_EQ(size, QSize(640, 480));
 }
 
 TEST_F(ControlCenterTest, UnplugAndPlugThroughThePresenceFile)
@@ -294,18 +341,13 @@ TEST_F(ControlCenterTest, UnplugAndPlugThroughThePresenceFile)
     center->openCamera(5);
     EXPECT_EQ(sizeText(frames.next()), QStringLiteral("1280 x 720"));
 
-    // Pulled out: the count falls and frames stop; the loss closes the camera.
+    // Pulled out: the count falls, the stream ends and says so, and the
+    // controller closes the camera itself.
     writeFile(presence, "0");
     EXPECT_EQ(eGetCameraCount(), 0);
-    // A frame under way may still come; after that the stream stays quiet.
-    bool quiet = false;
-    for (int attempt = 0; attempt < 20 && !quiet; ++attempt) {
-        const int before = frames.count();
-        std::this_thread::sleep_for(250ms);
-        quiet = frames.count() == before;
-    }
-    EXPECT_TRUE(quiet);
-    center->closeCamera();
+    ASSERT_TRUE(waitForStreamEnd(0));
+    EXPECT_FALSE(center->opened);
+    EXPECT_EQ(eGetResCount(0), 0);
 
     writeFile(presence, "2");
     EXPECT_EQ(eGetCameraCount(), 2);
@@ -379,8 +421,35 @@ TEST_F(ControlCenterTest, ControllerClosesTheCameraBeforeItGoes)
     ASSERT_FALSE(frames.next().isNull());
     center.reset();
     EXPECT_EQ(ControlCenter::s_instance.load(), nullptr);
+    // Closing joined the stream: no frame can reach the controller any more.
     EXPECT_EQ(eGetResCount(0), 0) << "the camera is closed";
-    const int after = frames.count();
-    std::this_thread::sleep_for(150ms);
-    EXPECT_EQ(frames.count(), after);
+}
+
+// A dropout shorter than the hot-plug check's period: the stream's own end
+// is what tells the window, and one open later the camera works again.
+TEST_F(ControlCenterTest, StreamThatEndsByItselfIsReportedAndTheCameraClosed)
+{
+    ASSERT_EQ(center->init(), 1);
+    ASSERT_FALSE(frames.next().isNull());
+    writeFile(presence, "0");
+    ASSERT_TRUE(waitForStreamEnd(0));
+    EXPECT_FALSE(center->opened);
+    writeFile(presence, "1");
+    EXPECT_TRUE(center->openCamera(7));
+    EXPECT_EQ(sizeText(frames.next()), QStringLiteral("640 x 480"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(streamEnds, 1) << "one end per stream";
+    EXPECT_TRUE(center->opened);
+}
+
+// An open that finds no camera (gone again between the count and the open)
+// is no working camera: no present state, and the end is reported.
+TEST_F(ControlCenterTest, OpenWithoutACameraReportsTheEnd)
+{
+    writeFile(presence, "0");
+    EXPECT_FALSE(center->openCamera(5));
+    EXPECT_FALSE(center->opened);
+    EXPECT_FALSE(AppContext::instance()->cameraOpen);
+    EXPECT_EQ(hasDeviceSignals, 0);
+    EXPECT_TRUE(waitForStreamEnd(0));
 }

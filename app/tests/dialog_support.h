@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include "appcontext.h"
+#include "cameralog.h"
 
 namespace dialogtest {
 
@@ -37,12 +38,19 @@ inline QString settingsFilePath()
         .fileName();
 }
 
-// Puts the text in place of the settings file.
+// Puts the text in place of the settings file, and has the program's store,
+// which parsed the file once, take it in, as a fresh start would.
 inline bool writeSettingsFile(const QByteArray& text)
 {
     QDir().mkpath(QFileInfo(settingsFilePath()).path());
-    QFile file(settingsFilePath());
-    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+    {
+        QFile file(settingsFilePath());
+        if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+            return false;
+    }
+    QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("pelmor"), QStringLiteral("tavrenix3400"))
+        .sync();
+    return true;
 }
 
 // The demo camera's call log in the temp folder, named for the test.
@@ -51,15 +59,10 @@ inline QString cameraLogPath(const char* test)
     return QDir::temp().filePath(QStringLiteral("%1_camera_calls.log").arg(QString::fromLatin1(test)));
 }
 
-// The camera calls logged since the last look, which are then forgotten.
+// The camera calls logged since the last look.
 inline QStringList takeCameraCalls(const QString& logPath)
 {
-    QFile log(logPath);
-    QStringList calls;
-    if (log.open(QIODevice::ReadOnly))
-        calls = QString::fromLatin1(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    QFile::remove(logPath);
-    return calls;
+    return QString::fromLatin1(takeCameraLog(logPath)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 }  // namespace dialogtest

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <cstdlib>
@@ -20,6 +21,7 @@
 #include "tavrenix.h"
 #include "shownwindow.h"
 #include "tavrenix_form.h"
+#include "tishidialog.h"
 
 namespace {
 
@@ -147,6 +149,53 @@ private slots:
         QCOMPARE(ui()->btn_baoguang->text(), QString("1 Auto"));
         QCOMPARE(AppContext::readSetting("sx/baoguang", ""), QString("-9"));
         QCOMPARE(AppContext::readSetting("sx/baoguang_auto", ""), QString("1"));
+    }
+
+    // A dropout the count never sees (the check is held off meanwhile): the
+    // stream's own end brings the no-device state with no frame left for a
+    // snapshot, and the next check opens the camera again.
+    void dropoutShorterThanTheCheckRecovers()
+    {
+        auto* check = window->findChild<QTimer*>("hotplugTimer");
+        QVERIFY(check);
+        QTRY_VERIFY(!frames().first.isNull());
+        check->stop();
+        plug(0);
+        QTRY_VERIFY_WITH_TIMEOUT(ui()->present_notDevice_title->isVisibleTo(window.get()), kPresenceTimeoutMs);
+        QVERIFY(!AppContext::instance()->cameraOpen);
+        QVERIFY(!ui()->side_left_bar->isEnabled());
+        QVERIFY(frames().first.isNull());
+        QVERIFY(frames().second.isNull());
+        window->func_toolBar_paizhao();
+        QVERIFY(window->savedTip);
+        QCOMPARE(window->savedTip->findChild<QLabel*>("label2")->text(),
+                 QString("The camera has not delivered a picture yet."));
+
+        plug(1);
+        check->start();
+        QTRY_VERIFY_WITH_TIMEOUT(ui()->present_notDevice_title->isHidden(), kPresenceTimeoutMs);
+        QVERIFY(ui()->side_left_bar->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(!frames().second.isNull(), kPresenceTimeoutMs);
+    }
+
+    // Twenty quick toggles with the check running: the picture flows again
+    // afterwards, a fresh frame and not the one shown before.
+    void quickTogglesLeaveALivePicture()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(!frames().first.isNull(), kPresenceTimeoutMs);
+        for (int i = 0; i < 20; ++i) {
+            plug(0);
+            QTest::qWait(100);  // the unplugged moment, not an assertion
+            plug(1);
+            QTest::qWait(100);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(ui()->present_notDevice_title->isHidden() && AppContext::instance()->cameraOpen,
+                                 kPresenceTimeoutMs);
+        {
+            QMutexLocker lock(&window->frameMutex);
+            window->displayFrame = QImage();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!frames().first.isNull(), kPresenceTimeoutMs);
     }
 
     void barsHideAndShowWithTheirPanes()

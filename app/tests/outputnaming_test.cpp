@@ -126,6 +126,21 @@ TEST(NamingParts, PrefixNeverLeavesTheSaveFolder)
     EXPECT_EQ(sanitizePrefix(QString::fromUtf8("课堂 1")), QString::fromUtf8("课堂 1"));
 }
 
+// What the settings file holds is held to what the settings dialog accepts.
+TEST(NamingParts, StoredPrefixIsHeldToTheDialogsLimits)
+{
+    const QString huge(10 * 1024 * 1024, QLatin1Char('A'));
+    EXPECT_EQ(usablePrefix(huge), QString(kMaxPrefixLength, QLatin1Char('A')));
+    const struct {
+        const char* stored;
+        const char* usable;
+    } cases[] = {
+        {"Class 7b", "Class 7b"}, {"a/b\\c", "a_b_c"}, {".", "MyScan"}, {"..", "MyScan"}, {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(usablePrefix(QString::fromLatin1(c.stored)), QString::fromLatin1(c.usable)) << c.stored;
+}
+
 TEST(NamingParts, DialogNamesGetTheFormatSuffixWhenTheyHaveNone)
 {
     EXPECT_EQ(withSuffix(QStringLiteral("/x/pic"), QStringLiteral(".png")), QStringLiteral("/x/pic.png"));
@@ -237,6 +252,30 @@ TEST_F(Naming, CounterGrowsPastFiveDigits)
     EXPECT_EQ(QFileInfo(AppContext::instance()->snapshotSavePath()).fileName(),
               QStringLiteral("2025_03_07_100000.jpg"));
     EXPECT_EQ(storedCounter(), QStringLiteral("100001"));
+}
+
+// A stored counter at the top of the int range: the next name starts the
+// count again (stepping over taken names) instead of overflowing into a
+// negative counter.
+TEST_F(Naming, CounterAtTheTopOfTheRangeStartsAgain)
+{
+    saveType = ByDate;
+    AppContext::writeSetting(QStringLiteral("root/user_image_save_ymd"), QStringLiteral("2025_03_07"));
+    AppContext::writeSetting(QStringLiteral("root/user_image_save_num"), QStringLiteral("2147483647"));
+    AppContext::instance()->loadSaveSettings();
+    touch(folder + QStringLiteral("/2025_03_07_00000.jpg"));
+    EXPECT_EQ(QFileInfo(AppContext::instance()->snapshotSavePath()).fileName(), QStringLiteral("2025_03_07_00001.jpg"));
+    EXPECT_EQ(storedCounter(), QStringLiteral("2"));
+
+    int counter = 2147483646;
+    EXPECT_EQ(QFileInfo(nextFreeCountedPath(folder + QStringLiteral("/a"), QStringLiteral(".jpg"), counter)).fileName(),
+              QStringLiteral("a_2147483646.jpg"));
+    EXPECT_EQ(counter, 2147483647);
+    touch(folder + QStringLiteral("/a_2147483646.jpg"));
+    counter = 2147483646;
+    EXPECT_EQ(QFileInfo(nextFreeCountedPath(folder + QStringLiteral("/a"), QStringLiteral(".jpg"), counter)).fileName(),
+              QStringLiteral("a_00000.jpg"));
+    EXPECT_EQ(counter, 1);
 }
 
 TEST_F(Naming, CountedNamesStepOverExistingFiles)

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMutexLocker>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -107,6 +108,10 @@ private slots:
         QTest::newRow("1280 x 720") << "5" << 5 << QSize(1280, 720);
         QTest::newRow("1024 x 768") << "6" << 6 << QSize(1024, 768);
         QTest::newRow("beyond the list") << "12" << 7 << QSize(640, 480);
+        // Every reader takes a stored number off the list alike: the view's
+        // shape is the picture's, never 4:3 around a 16:9 picture.
+        QTest::newRow("far beyond the list") << "99" << 7 << QSize(640, 480);
+        QTest::newRow("below the list") << "-1" << 0 << QSize(3264, 2448);
         QTest::newRow("not a number") << "many" << 5 << QSize(1280, 720);
     }
 
@@ -126,6 +131,14 @@ private slots:
         QCOMPARE(QSize(ctx()->viewBaseWidth, ctx()->viewBaseHeight), fitted);
         QCOMPARE(ui()->horizontalSlider->value(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(framesOf(*window).raw.size(), picture, kWait);
+        // A relayout with no frame at hand reads the stored position alike.
+        {
+            QMutexLocker lock(&window->frameMutex);
+            window->displayFrame = QImage();
+        }
+        QResizeEvent relayout(window->size(), window->size());
+        QCoreApplication::sendEvent(window.get(), &relayout);
+        QCOMPARE(QSize(ctx()->viewBaseWidth, ctx()->viewBaseHeight), fitted);
         AppContext::writeSetting("root/resolution_teaching", "5");
     }
 

@@ -53,7 +53,7 @@ class ScanWindowTest : public QObject {
             QMutexLocker lock(&window->frameMutex);
             window->rawFrame = QImage();
         }
-        window->controlCenter->openCamera(readResolutionIndex(settingkeys::resolutionTeaching));
+        window->controlCenter->openCamera(readResolutionIndex(settingkeys::resolutionTeaching, 0));
         QTRY_VERIFY_WITH_TIMEOUT(!frame().isNull(), kWaitMs);
     }
 

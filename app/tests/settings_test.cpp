@@ -1,5 +1,5 @@
-// The settings store: one INI file under the user's config folder, opened
-// afresh for every call, every value as text.
+// The settings store: one INI file under the user's config folder, parsed
+// once and written through, every value as text.
 #include "appcontext.h"
 #include "settings.h"
 #include "settings_reset.h"
@@ -48,6 +48,25 @@ TEST_F(SettingsStore, WriteIsOnDiskAtOnceInItsGroup)
 
     AppContext::writeSetting(QStringLiteral("root/language"), QStringLiteral("1"));
     EXPECT_EQ(AppContext::readSetting(QStringLiteral("root/language"), QStringLiteral("0")), QStringLiteral("1"));
+}
+
+// The store is parsed once and kept, yet what another program writes into
+// the file is seen by the next read, and a write reaches the file at once.
+TEST_F(SettingsStore, ChangesOnDiskAreSeenAndWritesReachTheFile)
+{
+    AppContext::writeSetting(QStringLiteral("root/language"), QStringLiteral("0"));
+    ASSERT_EQ(AppContext::readSetting(QStringLiteral("root/language"), QStringLiteral("1")), QStringLiteral("0"));
+    {
+        QFile f(settingsFile());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("[root]\nlanguage=1\nskin=3\n");
+    }
+    EXPECT_EQ(AppContext::readSetting(QStringLiteral("root/language"), QStringLiteral("0")), QStringLiteral("1"));
+    EXPECT_EQ(AppContext::readSetting(QStringLiteral("root/skin"), QStringLiteral("0")), QStringLiteral("3"));
+
+    AppContext::writeSetting(QStringLiteral("sx/duibi"), QStringLiteral("40"));
+    EXPECT_TRUE(fileText().contains(QStringLiteral("[sx]\nduibi=40\n"))) << qPrintable(fileText());
+    EXPECT_TRUE(fileText().contains(QStringLiteral("skin=3"))) << "what the other program wrote stays";
 }
 
 TEST_F(SettingsStore, StoredEmptyTextIsNotReplacedByTheDefault)

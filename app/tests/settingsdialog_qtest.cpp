@@ -14,6 +14,7 @@
 #include <QtTest>
 
 #include "appcontext.h"
+#include "audioinput.h"
 #include "dialog_support.h"
 #include "outputnaming.h"
 #include "prefixvalidator.h"
@@ -229,15 +230,30 @@ private slots:
         QVERIFY(AppContext::instance()->snapshotSavePath().endsWith(".png"));
     }
 
-    void audioIndexShownForTheStoredOne()
+    void audioInputForTheStoredOne()
     {
         const struct {
-            int stored, count, shown;
+            int stored, count, input;
         } cases[] = {
             {0, 0, -1}, {3, 0, -1}, {2, 3, 2}, {0, 3, 0}, {3, 3, 0}, {-1, 3, 0},
         };
         for (const auto& c : cases)
-            QCOMPARE(audioIndexToShow(c.stored, c.count), c.shown);
+            QCOMPARE(audioInputFor(c.stored, c.count), c.input);
+    }
+
+    // What the dialog shows is what a recording records, also for a stored
+    // input past the list or "none" while an input exists.
+    void recordingUsesTheInputTheDialogShows()
+    {
+        qputenv("TAVRENIX_AUDIO", "tone");  // one input
+        for (const char* stored : {"5", "-1", "0"}) {
+            resetSettings();
+            AppContext::writeSetting("root/settings_videocap_audio_index", stored);
+            SettingsDialog dialog(nullptr, QList<QString>{"640 x 480"});
+            QCOMPARE(child<QComboBox>(dialog, "com_audio")->currentIndex(), 0);
+            QCOMPARE(chosenAudioInput(), 0);
+        }
+        qunsetenv("TAVRENIX_AUDIO");
     }
 
     // Leaving a rule of one kind of name for another starts counting again;

@@ -4,6 +4,7 @@
 // restore, hiding the bars and the update page.
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
@@ -21,6 +22,8 @@
 #include "startup.h"
 #include "tavrenix.h"
 #include "tavrenix_form.h"
+#include "tishidialog.h"
+#include "urlopener.h"
 #include "viewfit.h"
 #include "windowplace.h"
 
@@ -333,6 +336,20 @@ private slots:
         QCOMPARE(catcher.opened.size(), 1);
         QCOMPARE(catcher.opened.first().scheme(), QString("https"));
         QCOMPARE(catcher.opened.first().path(), QString("/download-list"));
+        QVERIFY(!window->savedTip);
+    }
+
+    // With no browser to open it the press is answered: the notice names
+    // the page instead.
+    void updateWithoutABrowserSaysWhere()
+    {
+        urlopener::setOpener([](const QUrl&) { return false; });
+        ui()->btn_update->click();
+        urlopener::setOpener(nullptr);
+        QVERIFY(window->savedTip && window->savedTip->isVisible());
+        const QString text = window->savedTip->findChild<QLabel*>("label2")->text();
+        QVERIFY2(text.contains("https://www.pelmor.com/download-list"), qPrintable(text));
+        QVERIFY2(text.startsWith("No web browser"), qPrintable(text));
     }
 };
 

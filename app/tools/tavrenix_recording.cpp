@@ -11,6 +11,7 @@
 #include <limits>
 
 #include "appcontext.h"
+#include "audioinput.h"
 #include "controlcenter.h"
 #include "logger.h"
 #include "movrel.h"
@@ -103,7 +104,7 @@ int Tavrenix::fn_recording_start(bool camera, const QString& path)
     if (path.isEmpty())
         return MOVREL_BAD_ARGUMENT;  // no naming rule gave a name
     AppContext* ctx = AppContext::instance();
-    const int audioIndex = readIntSetting(settingkeys::videoCapAudioIndex, -1, std::numeric_limits<int>::max());
+    const int audioIndex = chosenAudioInput();
     const int quality = readIntSetting(settingkeys::videoCapQuality, 0, 2);
     if (camera) {
         const QSize frame = controlCenter->lastFrameSize();

@@ -28,7 +28,9 @@ struct DeviceInfo {
     bool demo = false;
 };
 
-// Bottom-up BGR rows of exactly width * 3 bytes, valid during the call.
+// Bottom-up BGR rows of exactly width * 3 bytes, valid during the call. A
+// stream that ends by itself, not by stopStream, calls it once with null and
+// zero sizes.
 using FrameSink = std::function<void(unsigned char* bgr, int width, int height)>;
 
 class CameraDevice {

@@ -135,8 +135,10 @@ bool DemoCamera::startStream(int modeIndex, FrameSink sink)
         auto next = StreamThread::Clock::now();
         for (long number = 0; !thread.stopping(); ++number) {
             // Pulled out: the stream ends, as a real camera's does.
-            if (demoPresence() < 1)
+            if (demoPresence() < 1) {
+                sink(nullptr, 0, 0);
                 return;
+            }
             if (drawn)
                 stampCounter(counter, number, frame);
             sink(frame.pixels.data(), frame.width, frame.height);

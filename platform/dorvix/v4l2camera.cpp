@@ -148,7 +148,11 @@ bool V4l2Camera::startStream(int modeIndex, FrameSink sink)
         return false;
     }
     streaming_ = true;
-    thread_.start([this, sink = std::move(sink), format](StreamThread& t) { captureLoop(t, sink, format); });
+    thread_.start([this, sink = std::move(sink), format](StreamThread& t) {
+        captureLoop(t, sink, format);
+        if (!t.stopping())
+            sink(nullptr, 0, 0);  // the camera is gone: tell the controller
+    });
     return true;
 }
 
@@ -173,7 +177,7 @@ void V4l2Camera::captureLoop(StreamThread& thread, const FrameSink& sink, const 
         if (ready < 0 && errno == EINTR)
             continue;
         if (ready < 0 || (p.revents & (POLLERR | POLLHUP | POLLNVAL)))
-            return;  // the camera is gone; the hot-plug check notices
+            return;  // the camera is gone
         if (ready == 0)
             continue;
 

@@ -12,7 +12,10 @@ void appendSizes(const std::vector<FormatSizes>& formats, uint32_t fourcc, std::
     for (const FormatSizes& format : formats) {
         if (format.fourcc != fourcc)
             continue;
-        for (const auto& [width, height] : format.sizes) {
+        for (const std::pair<int, int>& size : format.sizes) {
+            // Named copies: a lambda cannot capture structured bindings in C++17.
+            const int width = size.first;
+            const int height = size.second;
             if (width <= 0 || height <= 0)
                 continue;
             const bool known = std::any_of(modes.begin(), modes.end(),

@@ -10,6 +10,7 @@
 #define ZX_USE_UTF8 1
 #include <ZXing/ReadBarcode.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -17,28 +18,41 @@
 #include <mutex>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 using namespace std::chrono_literals;
 
 namespace {
 
-// What the callback saw: the last frame turned upright, and how many came.
+// What the callback saw: the last frame turned upright, every frame's size
+// in order, and the stream ends it was told of.
 struct Received {
     std::mutex mutex;
     std::condition_variable arrived;
     cv::Mat upright;
+    std::vector<cv::Size> sizes;
     int count = 0;
+    int ends = 0;
     bool rowsWrong = false;
 };
 Received received;
 
 void onFrame(unsigned char* bgr, int, int width, int height)
 {
+    if (!bgr) {
+        std::lock_guard<std::mutex> lock(received.mutex);
+        EXPECT_EQ(width, 0);
+        EXPECT_EQ(height, 0);
+        ++received.ends;
+        received.arrived.notify_all();
+        return;
+    }
     const cv::Mat bottomUp(height, width, CV_8UC3, bgr);  // rows of exactly width * 3 bytes
     cv::Mat upright;
     cv::flip(bottomUp, upright, 0);
     std::lock_guard<std::mutex> lock(received.mutex);
     received.upright = upright;
+    received.sizes.push_back(upright.size());
     ++received.count;
     received.arrived.notify_all();
 }
@@ -58,6 +72,27 @@ int framesSoFar()
 {
     std::lock_guard<std::mutex> lock(received.mutex);
     return received.count;
+}
+
+// Waits for the stream's own end; false when it did not come.
+bool waitEnd(int endsBefore, std::chrono::milliseconds limit = 60000ms)
+{
+    std::unique_lock<std::mutex> lock(received.mutex);
+    return received.arrived.wait_for(lock, limit, [&] { return received.ends > endsBefore; });
+}
+
+int endsSoFar()
+{
+    std::lock_guard<std::mutex> lock(received.mutex);
+    return received.ends;
+}
+
+// The sizes of the frames from position `from` on, in order.
+std::vector<cv::Size> sizesFrom(int from)
+{
+    std::lock_guard<std::mutex> lock(received.mutex);
+    return std::vector<cv::Size>(received.sizes.begin() + std::min<size_t>(size_t(from), received.sizes.size()),
+                                 received.sizes.end());
 }
 
 std::string tempFile(const std::string& name)
@@ -213,10 +248,9 @@ TEST_F(DemoCamera, CloseStopsFramesAndIsSafeTwice)
 {
     openAt(7);
     ASSERT_FALSE(waitFrames(1).empty());
+    const int endsBefore = endsSoFar();
     EXPECT_EQ(eCloseCamera(0), 0);
     const int after = framesSoFar();
-    std::this_thread::sleep_for(150ms);
-    EXPECT_EQ(framesSoFar(), after) << "no frame after the close returned";
     EXPECT_EQ(eCloseCamera(0), 0);
     EXPECT_EQ(eGetResCount(0), 0);
     // Calls on a closed camera do nothing and do not crash.
@@ -224,9 +258,13 @@ TEST_F(DemoCamera, CloseStopsFramesAndIsSafeTwice)
     EXPECT_EQ(eSetCameraProp(0, 1, 7, 0), -1);
     EXPECT_EQ(eSetVideoProcAmp(0, 1, 10, 0), -1);
 
-    // And it opens again.
-    openAt(7);
-    EXPECT_FALSE(waitFrames(1).empty());
+    // And it opens again. Checked by order, not by waiting a while: every
+    // frame after the close is the new mode's, and a close is no end.
+    openAt(6);
+    EXPECT_FALSE(waitFrames(2).empty());
+    for (const cv::Size& size : sizesFrom(after))
+        EXPECT_EQ(size, cv::Size(1024, 768));
+    EXPECT_EQ(endsSoFar(), endsBefore);
 }
 
 TEST_F(DemoCamera, UnpluggedCameraStopsDeliveringAndComesBack)
@@ -237,21 +275,20 @@ TEST_F(DemoCamera, UnpluggedCameraStopsDeliveringAndComesBack)
     openAt(7);
     ASSERT_FALSE(waitFrames(1).empty());
 
+    const int endsBefore = endsSoFar();
     writeFile(presence, "0");
     EXPECT_EQ(eGetCameraCount(), 0);
-    // A frame under way may still come; after that the stream stays quiet.
-    bool quiet = false;
-    for (int attempt = 0; attempt < 20 && !quiet; ++attempt) {
-        const int before = framesSoFar();
-        std::this_thread::sleep_for(250ms);
-        quiet = framesSoFar() == before;
-    }
-    EXPECT_TRUE(quiet);
+    // The stream ends by itself and says so once; no frame of it follows.
+    ASSERT_TRUE(waitEnd(endsBefore));
+    const int atEnd = framesSoFar();
     eCloseCamera(0);
 
     writeFile(presence, "1");
-    openAt(7);
-    EXPECT_FALSE(waitFrames(1).empty());
+    openAt(6);
+    EXPECT_FALSE(waitFrames(2).empty());
+    for (const cv::Size& size : sizesFrom(atEnd))
+        EXPECT_EQ(size, cv::Size(1024, 768));
+    EXPECT_EQ(endsSoFar(), endsBefore + 1);
 }
 
 TEST_F(DemoCamera, ShowsTheChosenPictureInstead)
