@@ -28,16 +28,16 @@ void Tavrenix::scan_mode_doc_combobox_setAutoScan(int index)
 
 void Tavrenix::scan_mode_doc_manual()
 {
-    scanManualCrop = !scanManualCrop;
-    scanOutlineShown = scanManualCrop ? 0 : 1;
-    ui->scan_page2_btn_manual->setIcon(switchIcon(scanManualCrop));
+    scanPage().setScanManualCrop(!scanPage().scanManualCrop());
+    scanPage().setScanOutlineShown(scanPage().scanManualCrop() ? 0 : 1);
+    ui->scan_page2_btn_manual->setIcon(switchIcon(scanPage().scanManualCrop()));
     // Turning crop on keeps a rectangle drawn before; turning it off forgets it.
-    if (!scanManualCrop)
+    if (!scanPage().scanManualCrop())
         ui->scan_video->clearSelection();
 }
 
 void Tavrenix::scan_mode_doc_orientation()
 {
-    scanAutoOrientation = !scanAutoOrientation;
-    ui->scan_page2_btn_auto_orientation->setIcon(switchIcon(scanAutoOrientation));
+    scanPage().setScanAutoOrientation(!scanPage().scanAutoOrientation());
+    ui->scan_page2_btn_auto_orientation->setIcon(switchIcon(scanPage().scanAutoOrientation()));
 }

@@ -26,7 +26,7 @@ TimedScanController* Tavrenix::scan_timedScan()
         [this](int format, TimedScanController::CaptureDone done) { scan_timedCapture(format, std::move(done)); },
         this);
     connect(timedScan, &TimedScanController::runningChanged, this, [this](bool running) {
-        scanAutoRunning = running;
+        scanPage().setScanAutoRunning(running);
         ui->scan_page2_btn_scan->setText(" " + (running ? tr("Stop Auto Scan") : tr("Start Auto Scan")));
     });
     connect(timedScan, &TimedScanController::countdownShown, this,
@@ -43,7 +43,7 @@ void Tavrenix::fn_showCaptureTip(const QString& text)
     const AppContext* ctx = AppContext::instance();
     QLabel* tip = ui->scan_tishi_label;
     // With the right bar collapsed the label keeps the style it has.
-    if (scanRightBarMode == 0 || scanRightBarMode == 1)
+    if (scanPage().scanRightBarMode() == 0 || scanPage().scanRightBarMode() == 1)
         tip->setStyleSheet("background-color:#FFBD3B;color:#231F20;border-radius:19px;padding:8px 16px;");
     tip->setText(text);
     tip->adjustSize();

@@ -146,9 +146,3 @@ extern QTranslator appTranslator;  // the run-time language switch's translator
 // Naming rule and counter, loaded by loadSaveSettings.
 extern int saveType;  // 0 date + counter, 1 prefix + counter, 2 ask every time
 extern int saveNum;   // the counter the next counted file receives
-
-// The pen tool's choices that penColor and penWidth read.
-extern int penType;        // the chosen PmDrawType, 1 at start
-extern int penColorIndex;  // palette index, 1 at start
-extern int penWidthIndex;  // 1 to 5, 3 at start
-inline constexpr int kPenWidthDefaultIndex = 3;

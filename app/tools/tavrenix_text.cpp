@@ -3,6 +3,7 @@
 // sub-page's annotations. The box itself and the presses are in
 // tavrenix_textbox.cpp.
 #include "tavrenix.h"
+#include "toolmode.h"
 
 #include <QLineEdit>
 #include <QStackedWidget>
@@ -17,7 +18,7 @@
 
 void Tavrenix::fn_drawText()
 {
-    if (toolMode != ToolText)
+    if (annotation().toolMode() != ToolText)
         fn_changeToolBarStatus();
 
     if (wenziDialog) {
@@ -26,7 +27,7 @@ void Tavrenix::fn_drawText()
         releaseToolDialog(this, yanseDialog);
         disconnect(ui->present_stacked, &QStackedWidget::currentChanged, this, &Tavrenix::fn_drawText_pageChanged);
         fn_drawText_dropBox();
-        toolMode = ToolNone;
+        annotation().setToolMode(ToolNone);
         ui->btn_pizhu_wenzi->setStyleSheet(kToolButtonClosedStyle);
     } else {
         // Whatever tool held the undo dialog has let it go by now.
@@ -51,7 +52,7 @@ void Tavrenix::fn_drawText()
         wenziDialog->show();
         chexiaoDialog->show();
 
-        toolMode = ToolText;
+        annotation().setToolMode(ToolText);
         ui->btn_pizhu_wenzi->setStyleSheet(kToolButtonOpenStyle);
         fn_drawText_setStateChexiaoDialog();
     }

@@ -33,7 +33,7 @@ void Tavrenix::fn_changeToolBarStatus()
     fn_DrawPen_setCursor(DrawNone);
     // A placed curtain or spotlight stays.
     fn_releasePopup(Popup::MaskChooser, false);
-    toolMode = ToolNone;
+    annotation().setToolMode(ToolNone);
     // The recording button keeps its look while a recording runs.
     for (QToolButton* button : {ui->btn_pizhu_wenzi, ui->btn_pizhu_huabi, ui->btn_mubu})
         button->setStyleSheet(QString::fromLatin1(kToolButtonClosed));
