@@ -17,7 +17,7 @@
 #include "wenzidialog.h"
 #include "yansedialog.h"
 #include "settings.h"
-#include "textannotationpaint.h"
+#include "annotationrecords.h"
 
 void Tavrenix::fn_drawText()
 {
