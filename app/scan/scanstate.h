@@ -28,6 +28,8 @@ public:
     // thread when it picks its result, hence atomic.
     int codeScanMode() const { return codeScanMode_.load(); }
     void setCodeScanMode(int mode) { codeScanMode_.store(mode); }
+    // The mode itself, for the code reading job to read when it picks.
+    const std::atomic<int>& codeScanModeForJob() const { return codeScanMode_; }
     // The scan zoom slider's previous value: the zoom moves one step per
     // change.
     int scanZoomSliderLast() const { return scanZoomSliderLast_; }

@@ -61,7 +61,7 @@ void Tavrenix::scan_mode_code_scan()
     }
     // The window waits for the pool's jobs before it goes, so it outlives this one.
     QThreadPool::globalInstance()->start([this, frame] {
-        const codescan::CodeReading reading = codescan::barcodeTask(frame, scanPage().codeScanMode());
+        const codescan::CodeReading reading = codescan::barcodeTask(frame, scanPage().codeScanModeForJob());
         QMetaObject::invokeMethod(this, "fn_code_finish", Qt::QueuedConnection, Q_ARG(bool, reading.fail),
                                   Q_ARG(QString, reading.text));
     });
