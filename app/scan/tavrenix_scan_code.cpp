@@ -8,7 +8,6 @@
 #include <QMutexLocker>
 #include <QThreadPool>
 
-#include "codelink.h"
 #include "codereader.h"
 #include "scanpage.h"
 #include "scanstate.h"

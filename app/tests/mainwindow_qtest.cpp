@@ -14,7 +14,7 @@
 #include "appcontext.h"
 #include "logger.h"
 #include "closedialog.h"
-#include "codelink.h"
+#include "codereader.h"
 #include "framestate.h"
 #include "hcodescan.h"
 #include "scanstate.h"
