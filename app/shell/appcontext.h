@@ -15,6 +15,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 #include <QTranslator>
 
 #include <utility>
@@ -132,6 +133,14 @@ QString registerFontFamily(const QString& file);
 // A shared font of the family at the pixel size; the default family when
 // family is empty, so a missing font file still leaves usable fonts.
 QFont sharedFont(const QString& family, int pixelSize, bool bold);
+
+// Fonts the system already lists: fontconfig knows an installed font file's
+// families from its cache, without opening the file. Registering such a file
+// with Qt instead reads every face of it, which for a CJK collection took a
+// noticeable part of the start-up. The families of the faces fontconfig
+// lists for the file, in face order; empty when fontconfig does not list
+// the file.
+QStringList listedFontFamilies(const QString& file);
 
 // Process-wide values set during program load, before main runs (defined
 // together, in this order, in startupvalues.cpp).
