@@ -77,7 +77,7 @@ TEST(ScanPageScreen, HalvedPictureWithTheOutline)
     };
 
     ui->stackedWidget->setCurrentIndex(1);
-    scanOutlineShown = 1;
+    scanPage().setScanOutlineShown(1);
     ASSERT_TRUE(xvfb::waitWithEvents([&] {
         const auto f = frames();
         return !f.second.isNull() && f.first.size() == f.second.size() / 2;
@@ -100,7 +100,7 @@ TEST(ScanPageScreen, HalvedPictureWithTheOutline)
     EXPECT_LT(blue.center().x(), view.center().x());  // bottom left
     EXPECT_GT(blue.center().y(), view.center().y());
 
-    scanOutlineShown = 0;
+    scanPage().setScanOutlineShown(0);
 
     // Unplugged: the notice stands in the scan view where the picture was,
     // which now shows no picture at all.

@@ -125,7 +125,7 @@ TEST_F(ViewScreen, EveryOperationPutsTheQuadrantsInPlace)
     EXPECT_TRUE(shows({BottomLeft, TopLeft, BottomRight, TopRight}, "view_turned_right"));
     window->func_sideBarLeft_xuanzhuan_Left();
     window->func_sideBarLeft_xuanzhuan_Left();
-    EXPECT_EQ(rotateAngle, 270);
+    EXPECT_EQ(liveView().rotateAngle(), 270);
     EXPECT_TRUE(shows({TopRight, BottomRight, TopLeft, BottomLeft}, "view_turned_left"));
     window->func_sideBarLeft_xuanzhuan_Right();
     EXPECT_EQ(ui()->view_bar->geometry(), QRect(240, 0, 1440, 1080));

@@ -1,9 +1,11 @@
 // Reading the one QR code or barcode the code pane asks for out of a camera
-// frame, with zxing-cpp. Touches no widget, so it runs on a pool thread.
+// frame, with zxing-cpp, and which read texts are offered as links. Touches
+// no widget, so it runs on a pool thread.
 #pragma once
 
 #include <QImage>
 #include <QString>
+#include <QUrl>
 #include <QVector>
 
 #include <atomic>
@@ -38,3 +40,15 @@ CodeReading chooseCode(const QVector<FoundCode>& found, int mode);
 CodeReading barcodeTask(const QImage& frame, const std::atomic<int>& mode);
 
 }  // namespace codescan
+
+// Which decoded texts the code pane offers to open, and as what address:
+// the web address a decoded text is: an http or https URL with a host,
+// written with its scheme in small letters. Decoded text is outside input,
+// so files, desktop entries and other schemes are never opened. An empty
+// URL for any other text.
+QUrl openableWebLink(const QString& text);
+
+inline bool isOpenableWebLink(const QString& text)
+{
+    return !openableWebLink(text).isEmpty();
+}

@@ -27,7 +27,7 @@ void Tavrenix::scan_mode_doc_scan()
     const int choice = ui->scan_page2_combobox_auto->currentIndex();
     const int format = ui->scan_page2_combobox_jpeg->currentIndex();
     if (choice > 0) {
-        scanAutoFormat = format;
+        scanPage().setScanAutoFormat(format);
         timed->start(choice, format);
     } else {
         scan_singleScan(format);
@@ -41,7 +41,7 @@ void Tavrenix::scan_mode_doc_autoScan()
 
 QImage Tavrenix::scan_mode_doc_manual_asQImage(QImage page)
 {
-    if (!scanManualCrop)
+    if (!scanPage().scanManualCrop())
         return page;
     return scanpage::cutToSelection(page, ui->scan_video->selectionRect(), ui->scan_video->width());
 }
@@ -54,10 +54,10 @@ scanpage::PageRequest Tavrenix::scan_takePageRequest()
         frame = rawFrame.copy();
     }
     scanpage::PageRequest request;
-    request.rectify = !scanManualCrop;
+    request.rectify = !scanPage().scanManualCrop();
     request.outlineHandle = cropHandle;
-    request.frame = scanManualCrop ? scan_mode_doc_manual_asQImage(frame) : frame;
-    request.orientation = scanAutoOrientation;
+    request.frame = scanPage().scanManualCrop() ? scan_mode_doc_manual_asQImage(frame) : frame;
+    request.orientation = scanPage().scanAutoOrientation();
     return request;
 }
 
@@ -82,7 +82,7 @@ void Tavrenix::scan_singleScan(int format)
     const auto name = [](int f) { return AppContext::instance()->scanExportSavePath(f); };
     const bool started =
         scan_startPageJob(format, name, [this, format](const scanpage::JobOutcome& outcome, const QString& path) {
-            if (--scanJobsPending == 0 && !scanAutoRunning)
+            if (--scanJobsPending == 0 && !scanPage().scanAutoRunning())
                 ui->scan_tishi_label->hide();
             if (!outcome.ok)
                 fn_showCodeFailTip(kScanFailedTip);

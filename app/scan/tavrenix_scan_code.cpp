@@ -8,7 +8,6 @@
 #include <QMutexLocker>
 #include <QThreadPool>
 
-#include "codelink.h"
 #include "codereader.h"
 #include "scanpage.h"
 #include "scanstate.h"
@@ -16,7 +15,7 @@
 
 void Tavrenix::scan_mode_code_qr()
 {
-    codeScanMode = codescan::QrCodeMode;
+    scanPage().setCodeScanMode(codescan::QrCodeMode);
     ui->scan_page5_btn_qr->setStyleSheet(
         "background-color:#0096D6;color:#FFFFFF;border:none;border-top-left-radius:20px;"
         "border-bottom-left-radius:20px;");
@@ -30,7 +29,7 @@ void Tavrenix::scan_mode_code_qr()
 
 void Tavrenix::scan_mode_code_bar()
 {
-    codeScanMode = codescan::BarcodeMode;
+    scanPage().setCodeScanMode(codescan::BarcodeMode);
     ui->scan_page5_btn_qr->setStyleSheet(
         "background-color:#FFFFFF;color:#231F20;border:none;border-top-left-radius:20px;"
         "border-bottom-left-radius:20px;font-weight:500;");
@@ -61,7 +60,7 @@ void Tavrenix::scan_mode_code_scan()
     }
     // The window waits for the pool's jobs before it goes, so it outlives this one.
     QThreadPool::globalInstance()->start([this, frame] {
-        const codescan::CodeReading reading = codescan::barcodeTask(frame, codeScanMode);
+        const codescan::CodeReading reading = codescan::barcodeTask(frame, scanPage().codeScanModeForJob());
         QMetaObject::invokeMethod(this, "fn_code_finish", Qt::QueuedConnection, Q_ARG(bool, reading.fail),
                                   Q_ARG(QString, reading.text));
     });
@@ -71,7 +70,7 @@ void Tavrenix::fn_code_finish(bool fail, QString data)
 {
     ui->scan_page5_btn_scan->blockSignals(false);
     if (fail) {
-        fn_showCodeFailTip(codeScanMode);
+        fn_showCodeFailTip(scanPage().codeScanMode());
         return;
     }
     ui->scan_page5_res->setPlainText(data);

@@ -67,8 +67,8 @@ void Tavrenix::scan_slots_suofang(int value)
     {
         QMutexLocker lock(&frameMutex);
         ui->zoom_num->setText(QString::number(value) + ".0X");
-        fn_scanZoomApply(viewfit::nextZoomStep(value, scanZoomSliderLast, scanZoomStep));
-        scanZoomSliderLast = value;
+        fn_scanZoomApply(viewfit::nextZoomStep(value, scanPage().scanZoomSliderLast(), scanZoomStep));
+        scanPage().setScanZoomSliderLast(value);
     }
     ui->scan_video->clearSelection();
 }
@@ -90,7 +90,7 @@ void Tavrenix::scan_clearAndFitView()
     displayFrame = QImage();
     ui->scan_video->clearImage();
     QSize ratio = viewfit::ratioOf(viewfit::isFourThree(ui->scan_view->size()));
-    if (rotateAngle == 90 || rotateAngle == 270)
+    if (liveView().rotateAngle() == 90 || liveView().rotateAngle() == 270)
         ratio.transpose();
     const QRect fitted = fn_ratioRect(fn_scanViewArea(), ratio.width(), ratio.height());
     ui->scan_view->setGeometry(fitted);
@@ -112,7 +112,7 @@ void Tavrenix::scan_turnView(int degrees)
 {
     {
         QMutexLocker lock(&frameMutex);
-        rotateAngle = (rotateAngle + degrees + 360) % 360;
+        liveView().setRotateAngle((liveView().rotateAngle() + degrees + 360) % 360);
         scan_clearAndFitView();
     }
     ui->zoom_slider->setValue(1);

@@ -40,15 +40,15 @@ void Tavrenix::fn_scanRightBar_open(int page)
 
 void Tavrenix::fn_scanRightBar_mode(int mode)
 {
-    if (mode == scanRightBarMode) {
+    if (mode == scanPage().scanRightBarMode()) {
         scan_collapseRightBar();
     } else {
         fn_scanRightBar_open(mode);
-        scanRightBarMode = mode;
+        scanPage().setScanRightBarMode(mode);
         if (mode == 0) {
-            scanOutlineShown = scanManualCrop ? 0 : 1;
+            scanPage().setScanOutlineShown(scanPage().scanManualCrop() ? 0 : 1);
         } else {
-            scanOutlineShown = 0;
+            scanPage().setScanOutlineShown(0);
             scan_replaceCodeScanFrame();
         }
     }
@@ -63,10 +63,10 @@ void Tavrenix::scan_collapseRightBar()
     ui->scan_right_label_2->show();
     ui->scan_right_btn_1->show();
     ui->scan_right_btn_2->show();
-    scanRightBarMode = -1;
+    scanPage().setScanRightBarMode(-1);
     ui->scan_tishi_label->hide();
     fn_styleScanRightBar();
-    scanOutlineShown = 0;
+    scanPage().setScanOutlineShown(0);
     scan_releaseCodeScanFrame();
 }
 

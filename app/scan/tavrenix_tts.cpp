@@ -30,7 +30,7 @@ void readAloudOcrTask(QObject* window, const QImage& frame, void* ocrHandle)
 
 void Tavrenix::fn_tts()
 {
-    if (toolMode != ToolNone)
+    if (annotation().toolMode() != ToolNone)
         fn_changeToolBarStatus();
     if (hoverTip)
         hoverTip->hide();

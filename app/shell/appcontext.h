@@ -15,6 +15,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 #include <QTranslator>
 
 #include <utility>
@@ -134,6 +135,14 @@ QString registerFontFamily(const QString& file);
 // family is empty, so a missing font file still leaves usable fonts.
 QFont sharedFont(const QString& family, int pixelSize, bool bold);
 
+// Fonts the system already lists: fontconfig knows an installed font file's
+// families from its cache, without opening the file. Registering such a file
+// with Qt instead reads every face of it, which for a CJK collection took a
+// noticeable part of the start-up. The families of the faces fontconfig
+// lists for the file, in face order; empty when fontconfig does not list
+// the file.
+QStringList listedFontFamilies(const QString& file);
+
 // Process-wide values set during program load, before main runs (defined
 // together, in this order, in startupvalues.cpp).
 extern QString documentsDir;
@@ -147,9 +156,3 @@ extern QTranslator appTranslator;  // the run-time language switch's translator
 // Naming rule and counter, loaded by loadSaveSettings.
 extern int saveType;  // 0 date + counter, 1 prefix + counter, 2 ask every time
 extern int saveNum;   // the counter the next counted file receives
-
-// The pen tool's choices that penColor and penWidth read.
-extern int penType;        // the chosen PmDrawType, 1 at start
-extern int penColorIndex;  // palette index, 1 at start
-extern int penWidthIndex;  // 1 to 5, 3 at start
-inline constexpr int kPenWidthDefaultIndex = 3;

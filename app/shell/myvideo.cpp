@@ -38,7 +38,7 @@ QRect MyVideo::selectionRect()
 
 void MyVideo::mousePressEvent(QMouseEvent* event)
 {
-    if (!scanManualCrop)
+    if (!scanPage().scanManualCrop())
         return;
     selection.setTopLeft(event->pos());
     selection.setBottomRight(event->pos());
@@ -46,14 +46,14 @@ void MyVideo::mousePressEvent(QMouseEvent* event)
 
 void MyVideo::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!scanManualCrop)
+    if (!scanPage().scanManualCrop())
         return;
     selection.setBottomRight(event->pos());
 }
 
 void MyVideo::mouseReleaseEvent(QMouseEvent*)
 {
-    if (!scanManualCrop)
+    if (!scanPage().scanManualCrop())
         return;
     // A click without a drag leaves no selection.
     if (selection.topLeft() == selection.bottomRight())
@@ -67,6 +67,6 @@ void MyVideo::paintEvent(QPaintEvent*)
     painter.setBrush(Qt::NoBrush);
     if (!image.isNull())
         painter.drawImage(rect(), image);
-    if (scanManualCrop)
+    if (scanPage().scanManualCrop())
         painter.drawRect(selection);
 }

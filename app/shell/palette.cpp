@@ -3,10 +3,7 @@
 #include "annotationrecords.h"
 #include "appcontext.h"
 #include "settings.h"
-
-int penType = 1;
-int penColorIndex = 1;
-int penWidthIndex = kPenWidthDefaultIndex;
+#include "toolmode.h"
 
 const char* const YansePalette[kPaletteSize] = {
     "TRANSPARENT", "#FF0000", "#FF8A00", "#FFD600", "#70FF00", "#00FFE0", "#0094FF", "#9E00FF",
@@ -71,9 +68,9 @@ int AppContext::paletteIndexOf(const QColor& colour) const
 
 QColor AppContext::penColor() const
 {
-    if (penColorIndex < 1 || penColorIndex >= kPaletteSize)
+    if (annotation().penColorIndex() < 1 || annotation().penColorIndex() >= kPaletteSize)
         return QColor();
-    return QColor(QString::fromLatin1(YansePalette[penColorIndex]));
+    return QColor(QString::fromLatin1(YansePalette[annotation().penColorIndex()]));
 }
 
 int penWidthPixels(int index)
@@ -86,7 +83,7 @@ int penWidthPixels(int index)
 
 int AppContext::penWidth() const
 {
-    return penWidthPixels(penWidthIndex);
+    return penWidthPixels(annotation().penWidthIndex());
 }
 
 QString AppContext::skinColour() const

@@ -23,7 +23,7 @@ std::string location()
 
 }  // namespace
 
-bool ensurePrivateFolder(const std::string& dir)
+bool ensurePrivateFolder(const std::string& dir, uid_t owner)
 {
     if (dir.empty())
         return false;
@@ -32,11 +32,16 @@ bool ensurePrivateFolder(const std::string& dir)
     struct stat st {};
     if (lstat(dir.c_str(), &st) != 0)
         return false;
-    if (S_ISLNK(st.st_mode) || !S_ISDIR(st.st_mode) || st.st_uid != getuid())
+    if (S_ISLNK(st.st_mode) || !S_ISDIR(st.st_mode) || st.st_uid != owner)
         return false;
     if ((st.st_mode & 0777) != 0700 && chmod(dir.c_str(), 0700) != 0)
         return false;
     return true;
+}
+
+bool ensurePrivateFolder(const std::string& dir)
+{
+    return ensurePrivateFolder(dir, getuid());
 }
 
 std::string folder()

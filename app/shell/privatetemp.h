@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include <sys/types.h>
+
 namespace privatetemp {
 
 // Creates the folder (mode 0700) when missing and checks that it is a real
@@ -16,7 +18,9 @@ std::string folder();
 std::string path(const std::string& name);
 
 // The check itself, for a given location: creates it when missing, refuses
-// links, foreign owners and non-folders, and tightens its mode to 0700.
+// links, folders not owned by owner and non-folders, and tightens its mode
+// to 0700. The owner is the running user unless a test names another.
+bool ensurePrivateFolder(const std::string& dir, uid_t owner);
 bool ensurePrivateFolder(const std::string& dir);
 
 }  // namespace privatetemp

@@ -3,6 +3,7 @@
 #include "appcontext.h"
 #include "settings.h"
 #include "singleinstance.h"
+#include "tavrenix.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -67,3 +68,9 @@ std::unique_ptr<QSplashScreen> showSplash()
 }
 
 }  // namespace startup
+
+// Builds the program's main window; main owns it.
+QWidget* createMainWindow()
+{
+    return new Tavrenix();
+}

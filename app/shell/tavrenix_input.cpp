@@ -111,9 +111,9 @@ void Tavrenix::mousePressEvent(QMouseEvent* event)
         return;
     const QPoint p = event->pos();
     const int subPage = ui->present_stacked->currentIndex();
-    if (toolMode == ToolPen) {
+    if (annotation().toolMode() == ToolPen) {
         currentCanvas(ui)->drawPress(p.x(), p.y());
-    } else if (toolMode == ToolText) {
+    } else if (annotation().toolMode() == ToolText) {
         if (subPage == 0)
             fn_drawText_press_live(p.x(), p.y());
         else if (subPage == 1)
@@ -130,7 +130,8 @@ void Tavrenix::mouseMoveEvent(QMouseEvent* event)
     const bool leftHeld = event->buttons() & Qt::LeftButton;
     const bool presentShown = ui->stackedWidget->currentIndex() == 0;
     // Pen and text strokes and the spotlight's own drag take the moves.
-    if (!maximised && leftHeld && !spotlightMask && toolMode != ToolText && toolMode != ToolPen) {
+    if (!maximised && leftHeld && !spotlightMask && annotation().toolMode() != ToolText &&
+        annotation().toolMode() != ToolPen) {
         move(event->globalPos() - dragOffset);
         event->accept();
         if (presentShown)
@@ -140,13 +141,13 @@ void Tavrenix::mouseMoveEvent(QMouseEvent* event)
         return;
     if (!barsShown)
         ui->top_bar->setVisible(ui->top_bar->geometry().contains(event->pos()));
-    if (leftHeld && toolMode == ToolPen)
+    if (leftHeld && annotation().toolMode() == ToolPen)
         currentCanvas(ui)->drawMove(event->pos().x(), event->pos().y());
 }
 
 void Tavrenix::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (ui->stackedWidget->currentIndex() != 0 || toolMode != ToolPen)
+    if (ui->stackedWidget->currentIndex() != 0 || annotation().toolMode() != ToolPen)
         return;
     currentCanvas(ui)->drawRelease(event->pos().x(), event->pos().y());
     func_toolBar_huabipizhu_setStateChexiaoDialog();

@@ -19,10 +19,10 @@ void Tavrenix::f_getVideoFrame(QImage image)
     QMutexLocker lock(&frameMutex);
     liveframe::FrameView view;
     view.scanPage = shownPageIndex.load() == 1;
-    view.outline = scanOutlineShown.load() != 0;
-    view.rotateAngle = rotateAngle;
-    view.mirrorHor = mirrorHor;
-    view.mirrorVer = mirrorVer;
+    view.outline = scanPage().scanOutlineShown() != 0;
+    view.rotateAngle = liveView().rotateAngle();
+    view.mirrorHor = liveView().mirrorHor();
+    view.mirrorVer = liveView().mirrorVer();
     // The model handle is set before the overlay can be switched on.
     liveframe::processFrame(image, view, view.outline ? cropHandle : nullptr, displayFrame, rawFrame);
     repaintGate.request(this);

@@ -66,9 +66,9 @@ void Tavrenix::fn_enterPresentPage()
     scan_releaseCodeScanFrame();
     {
         QMutexLocker lock(&frameMutex);
-        rotateAngle = 0;
+        liveView().setRotateAngle(0);
     }
-    scanOutlineShown = 0;
+    scanPage().setScanOutlineShown(0);
 
     AppContext* ctx = AppContext::instance();
     if (!ctx->cameraOpen)
@@ -86,7 +86,7 @@ void Tavrenix::fn_enterPresentPage()
 void Tavrenix::fn_enterScanPage()
 {
     fn_changeToolBarStatus();
-    toolMode = ToolNone;
+    annotation().setToolMode(ToolNone);
     AppContext* ctx = AppContext::instance();
     // An older notice goes first: the one saying where the stopped
     // recording went stays up.
@@ -98,7 +98,7 @@ void Tavrenix::fn_enterScanPage()
     fn_attributeDialog_closeForSwitch();
     {
         QMutexLocker lock(&frameMutex);
-        rotateAngle = 0;
+        liveView().setRotateAngle(0);
     }
 
     if (ctx->cameraOpen) {
@@ -112,9 +112,9 @@ void Tavrenix::fn_enterScanPage()
             ui->zoom_slider->setValue(1);
         }
     }
-    if (scanRightBarMode == 0 && !scanManualCrop)
-        scanOutlineShown = 1;
-    else if (scanRightBarMode == 1)
+    if (scanPage().scanRightBarMode() == 0 && !scanPage().scanManualCrop())
+        scanPage().setScanOutlineShown(1);
+    else if (scanPage().scanRightBarMode() == 1)
         scan_replaceCodeScanFrame();
 }
 

@@ -9,6 +9,7 @@
 #include "appcontext.h"
 #include "leftpanes.h"
 #include "tavrenix_form.h"
+#include "attributedialog.h"
 
 namespace {
 
@@ -104,4 +105,11 @@ void Tavrenix::fn_attributeDialog_closeForSwitch()
     fn_releasePopup(Popup::Attribute, false);
     ui->btn_shuxing->setStyleSheet(QString::fromLatin1(kPaneButtonRound));
     ui->side_left_bar->setProperty(kLeftPaneProperty[kAttributePane], false);
+}
+
+// The image adjustment pane of the left bar, created for the pane switching.
+QWidget* Tavrenix::fn_attributeDialog_create()
+{
+    attributeDialog = new AttributeDialog(this);
+    return attributeDialog;
 }

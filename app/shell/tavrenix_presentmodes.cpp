@@ -97,9 +97,9 @@ void Tavrenix::func_sideBarRight_changePage(int page)
 void Tavrenix::func_sideBarRight_changePage_ChexiaoDialog(int page)
 {
     Q_UNUSED(page);
-    if (toolMode == ToolText)
+    if (annotation().toolMode() == ToolText)
         fn_drawText_setStateChexiaoDialog();
-    if (toolMode == ToolPen) {
+    if (annotation().toolMode() == ToolPen) {
         func_toolBar_huabipizhu_setStateChexiaoDialog();
         func_toolBar_huabipizhu_setPen();
     }

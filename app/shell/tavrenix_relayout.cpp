@@ -58,7 +58,7 @@ void Tavrenix::fn_relayout()
     fn_styleSideRightBar();
     fn_styleToolBar();
     fn_changeToolBarStatus();
-    toolMode = ToolNone;
+    annotation().setToolMode(ToolNone);
 
     ui->stackedWidget->setGeometry(screen);
     ui->present_stacked->setGeometry(screen);
@@ -69,7 +69,7 @@ void Tavrenix::fn_relayout()
     fn_fitLiveView();
     {
         QMutexLocker lock(&frameMutex);
-        rotateAngle = 0;
+        liveView().setRotateAngle(0);
     }
     func_sideBarLeft_suofang_QSlider(1);
 
@@ -80,12 +80,12 @@ void Tavrenix::fn_relayout()
                                     ctx->screenHeight - kTopBarHeight);
     fn_styleScanRightBar();
     fn_fitScanView();
-    if (scanRightBarMode == 1)
+    if (scanPage().scanRightBarMode() == 1)
         scan_replaceCodeScanFrame();  // the viewfinder over the new view
     fn_initScanDocPane();
     fn_initScanCodePane();
-    if (scanRightBarMode != -1)
-        fn_scanRightBar_open(scanRightBarMode);
+    if (scanPage().scanRightBarMode() != -1)
+        fn_scanRightBar_open(scanPage().scanRightBarMode());
 
     fn_showNoDevice(!ctx->cameraOpen);
 }

@@ -45,7 +45,7 @@ void Tavrenix::fn_retranslate()
     ui->scan_page2_label_3->setText(tr("Auto Orientation"));
     ui->scan_page5_btn_qr->setText(tr("QR Code"));
     ui->scan_page5_btn_bar->setText(tr("Barcode"));
-    ui->scan_page5_title->setText(codeScanMode == 0 ? tr("Link Preview") : tr("Barcode Info"));
+    ui->scan_page5_title->setText(scanPage().codeScanMode() == 0 ? tr("Link Preview") : tr("Barcode Info"));
     ui->scan_tishi_openDir->setText(space + tr("Open Folder"));
     ui->scan_page2_btn_scan->setText(space + fn_docScanCaption());
     ui->scan_page5_btn_openLink->setText(space + tr("Open Link"));
@@ -54,7 +54,7 @@ void Tavrenix::fn_retranslate()
     // while its option page is open.
     const QPixmap down(QStringLiteral(":/static/scan_right/xia.png"));
     const QPixmap up(QStringLiteral(":/static/scan_right/shang.png"));
-    ui->scan_right_label_1->setPixmap(scanRightBarMode == -1 ? down : up);
+    ui->scan_right_label_1->setPixmap(scanPage().scanRightBarMode() == -1 ? down : up);
     ui->scan_right_label_2->setPixmap(down);
 
     // The form's texts also reset what shows the state: the two zoom values

@@ -66,14 +66,14 @@ void styleActionButton(QPushButton* button, QRect geometry, const char* icon, co
 // once or starts the automatic scan chosen.
 QString Tavrenix::fn_docScanCaption()
 {
-    if (scanAutoRunning)
+    if (scanPage().scanAutoRunning())
         return tr("Stop Auto Scan");
     return ui->scan_page2_combobox_auto->currentIndex() == 0 ? tr("Scan") : tr("Start Auto Scan");
 }
 
 QString Tavrenix::fn_codeScanCaption()
 {
-    return codeScanMode == 0 ? tr("Scan QR Code") : tr("Scan Barcode");
+    return scanPage().codeScanMode() == 0 ? tr("Scan QR Code") : tr("Scan Barcode");
 }
 
 void Tavrenix::fn_initScanDocPane()
@@ -91,14 +91,14 @@ void Tavrenix::fn_initScanDocPane()
     ui->scan_page2_widget_2->setStyleSheet(
         QStringLiteral("QWidget#scan_page2_widget_2{border-bottom:1px solid #E6E6E6;}"));
     styleOptionLabel(ui->scan_page2_label_2, QRect(16, 20, 190, 28));
-    styleSwitch(ui->scan_page2_btn_manual, scanManualCrop);
+    styleSwitch(ui->scan_page2_btn_manual, scanPage().scanManualCrop());
     ui->scan_video->clearSelection();
 
     ui->scan_page2_widget_3->setGeometry(0, 188, 300, 68);
     ui->scan_page2_widget_3->setStyleSheet(
         QStringLiteral("QWidget#scan_page2_widget_3{border-bottom:1px solid #E6E6E6;}"));
     styleOptionLabel(ui->scan_page2_label_3, QRect(16, 20, 190, 28));
-    styleSwitch(ui->scan_page2_btn_auto_orientation, scanAutoOrientation);
+    styleSwitch(ui->scan_page2_btn_auto_orientation, scanPage().scanAutoOrientation());
 
     ui->scan_page2_widget_4->setGeometry(0, pageHeight - 140, 300, 140);
     ui->scan_page2_widget_4->setStyleSheet(QStringLiteral("background-color:#FFFFFF"));
@@ -119,7 +119,7 @@ void Tavrenix::fn_initScanCodePane()
 {
     const AppContext* ctx = AppContext::instance();
     const int pageHeight = ui->scan_right_stackedWidget->height();
-    const bool qrMode = codeScanMode == 0;
+    const bool qrMode = scanPage().codeScanMode() == 0;
     ui->scan_right_page_5->setStyleSheet(QStringLiteral("background-color:#F0F0F0"));
 
     ui->scan_page5_widget_1->setGeometry(0, 0, 300, 80);

@@ -33,9 +33,9 @@ void Tavrenix::func_topBar_settings_changeResolution(int index)
     controlCenter->changeResolution(index);
     {
         QMutexLocker lock(&frameMutex);
-        rotateAngle = 0;
-        mirrorHor = false;
-        mirrorVer = false;
+        liveView().setRotateAngle(0);
+        liveView().setMirrorHor(false);
+        liveView().setMirrorVer(false);
     }
     // An index past the list (the camera went since the dialog opened, or a
     // smaller model) fits the mode the camera clamps to; no list, no fit.

@@ -71,8 +71,11 @@ void Tavrenix::scan_slots_mirror_ver()
 void Tavrenix::fn_toggleMirror(bool horizontal)
 {
     QMutexLocker lock(&frameMutex);
-    bool& flag = horizontal ? mirrorHor : mirrorVer;
-    flag = !flag;
+    LiveViewState& view = liveView();
+    if (horizontal)
+        view.setMirrorHor(!view.mirrorHor());
+    else
+        view.setMirrorVer(!view.mirrorVer());
 }
 
 void Tavrenix::func_sideBarLeft_xuanzhuan_Left()
@@ -92,14 +95,14 @@ void Tavrenix::fn_turnLive(int degrees)
     AppContext* ctx = AppContext::instance();
     {
         QMutexLocker lock(&frameMutex);
-        rotateAngle = (rotateAngle + degrees) % 360;
+        liveView().setRotateAngle((liveView().rotateAngle() + degrees) % 360);
         // Nothing of the old orientation is painted until the next frame.
         displayFrame = QImage();
         // The proportion is read from the unzoomed size: a zoomed widget's
         // truncated sides no longer keep it (a 4:3 1440 x 1080 at 104
         // percent is 1497 x 1123 and would be taken for 16:9).
         const bool fourThree = viewfit::isFourThree(QSize(ctx->viewBaseWidth, ctx->viewBaseHeight));
-        const QSize fitted = viewfit::fittedViewSize(fourThree, rotateAngle, ctx->screenHeight);
+        const QSize fitted = viewfit::fittedViewSize(fourThree, liveView().rotateAngle(), ctx->screenHeight);
         ctx->viewBaseWidth = fitted.width();
         ctx->viewBaseHeight = fitted.height();
         ui->view_bar->setGeometry(viewfit::centredOnScreen(fitted, ctx->screenWidth, ctx->screenHeight));
@@ -114,9 +117,9 @@ void Tavrenix::func_sideBarLeft_suofang_QSlider(int value)
     QMutexLocker lock(&frameMutex);
     // The label names the slider's position, not the magnification.
     ui->label_suofang->setText(QString::number(value) + ".0X");
-    zoomStep = viewfit::nextZoomStep(value, zoomSliderLast, zoomStep);
+    zoomStep = viewfit::nextZoomStep(value, liveView().zoomSliderLast(), zoomStep);
     fn_applyZoom(zoomStep);
-    zoomSliderLast = value;
+    liveView().setZoomSliderLast(value);
 }
 
 int Tavrenix::zoomStepToPercent(int step)

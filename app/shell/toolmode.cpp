@@ -1,3 +1,7 @@
 #include "toolmode.h"
 
-int toolMode = ToolNone;
+AnnotationState& annotation()
+{
+    static AnnotationState state;
+    return state;
+}

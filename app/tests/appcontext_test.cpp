@@ -1,7 +1,6 @@
 // The application context as the program sees it: built during program load,
 // its temp paths in the private folder, its fonts loaded later by main.
 #include "appcontext.h"
-#include "listedfonts.h"
 
 #include <gtest/gtest.h>
 

@@ -91,10 +91,10 @@ private slots:
 
     void init()
     {
-        toolMode = ToolNone;
-        scanRightBarMode = -1;
-        codeScanMode = 0;
-        scanAutoRunning = false;
+        annotation().setToolMode(ToolNone);
+        scanPage().setScanRightBarMode(-1);
+        scanPage().setCodeScanMode(0);
+        scanPage().setScanAutoRunning(false);
     }
 
     void captionsFollowTheLanguage_data()
@@ -134,8 +134,8 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, english);
         QFETCH(QString, chinese);
-        codeScanMode = 1;
-        scanAutoRunning = true;
+        scanPage().setCodeScanMode(1);
+        scanPage().setScanAutoRunning(true);
         auto text = [&] {
             QObject* widget = window->findChild<QObject*>(name);
             return widget ? widget->property("text").toString() : QString("<%1 missing>").arg(name);
@@ -276,16 +276,16 @@ private slots:
         canvas->drawRelease(150, 120);
         QCOMPARE(canvas->strokes.size(), 1);
         ui()->zoom_slider->setValue(5);
-        toolMode = ToolPen;
-        codeScanMode = 1;
-        scanAutoRunning = true;
+        annotation().setToolMode(ToolPen);
+        scanPage().setCodeScanMode(1);
+        scanPage().setScanAutoRunning(true);
         window->fn_scanRightBar_mode(1);
         ui()->scan_page5_widget_2->show();
         QPointer<HCodeScan> oldFrame = window->codeScanFrame;
 
         relayout();
 
-        QCOMPARE(toolMode, int(ToolNone));
+        QCOMPARE(annotation().toolMode(), int(ToolNone));
         QVERIFY(window->liveTexts.isEmpty());
         QCOMPARE(window->liveTextHistory.size(), 1);  // redo brings it back
         QVERIFY(canvas->strokes.isEmpty());
@@ -303,7 +303,7 @@ private slots:
         QCOMPARE(ui()->scan_page2_btn_scan->text(), QString(" Stop Auto Scan"));
 
         window->fn_scanRightBar_mode(1);  // collapse again
-        scanAutoRunning = false;
+        scanPage().setScanAutoRunning(false);
         ui()->scan_page2_combobox_auto->setCurrentIndex(2);
         relayout();
         QCOMPARE(ui()->scan_page2_btn_scan->text(), QString(" Start Auto Scan"));
@@ -383,7 +383,7 @@ private slots:
         PizhuWidget* canvas = ui()->video_widget;
         canvas->strokes.clear();
         canvas->setType(DrawPen);
-        toolMode = ToolPen;
+        annotation().setToolMode(ToolPen);
         window->maximised = false;  // the pen still keeps the window in place
         const QPoint before = window->pos();
         sendMouse(window.get(), QEvent::MouseButtonPress, {200, 200}, Qt::LeftButton, Qt::LeftButton);

@@ -203,7 +203,7 @@ private slots:
         ui()->side_left_bar->setProperty("h_zoom", true);
         QVERIFY(ui()->side_left_bar_suofang->isHidden());
         click(ui()->btn_pizhu_huabi);
-        QCOMPARE(toolMode, int(ToolPen));
+        QCOMPARE(annotation().toolMode(), int(ToolPen));
         const int y = ui()->top_bar->height() + 40;
         const int x0 = ctx()->screenWidth / 4, x1 = ctx()->screenWidth * 3 / 4;
         ui()->video_widget->drawPress(x0, y);
@@ -217,7 +217,7 @@ private slots:
             QVERIFY(flash && flash->isVisible());
         });
         QVERIFY(path.endsWith(".png"));
-        QCOMPARE(toolMode, int(ToolNone));
+        QCOMPARE(annotation().toolMode(), int(ToolNone));
         QVERIFY(!window->huabiDialog);
         QTRY_VERIFY_WITH_TIMEOUT(!flash, kWait);
 
@@ -275,7 +275,7 @@ private slots:
         const QString recording = nextNotice([&] { click(ui()->btn_luxiang); });
         QVERIFY2(recording.startsWith("Could not save " + saveDir + "/"), qPrintable(recording));
         expectNoRecording();
-        QCOMPARE(toolMode, int(ToolNone));
+        QCOMPARE(annotation().toolMode(), int(ToolNone));
         QVERIFY(!QFileInfo::exists(snapshot.mid(QString("Could not save ").size())));
         QVERIFY(!QFileInfo::exists(lastVideoPath));
         saveDir = folder;
@@ -312,7 +312,7 @@ private slots:
         click(ui()->btn_luxiang);
         QVERIFY(window->capLimitTip && window->capLimitTip != first);
         QTRY_VERIFY_WITH_TIMEOUT(!first, kWait);
-        QCOMPARE(toolMode, int(ToolPen));
+        QCOMPARE(annotation().toolMode(), int(ToolPen));
         QVERIFY(window->huabiDialog);
         expectNoRecording();
         click(ui()->btn_pizhu_huabi);
@@ -335,7 +335,7 @@ private slots:
         RecordingPresses presses;
         presses.start = timedClick(ui()->btn_luxiang);
         QVERIFY(ctx()->recordingActive && ctx()->recordingCamera && ctx()->recordingAny);
-        QCOMPARE(toolMode, int(ToolRecording));
+        QCOMPARE(annotation().toolMode(), int(ToolRecording));
         QCOMPARE(ui()->btn_luxiang->styleSheet(), QString(kToolButtonOpenStyle));
         QPointer<RecordStartDialog> bar = window->recordStartDialog;
         QVERIFY(bar && bar->isVisible());
@@ -352,7 +352,7 @@ private slots:
 
         click(ui()->btn_luxiang);
         QVERIFY(bar->isHidden());
-        QCOMPARE(toolMode, int(ToolRecording));
+        QCOMPARE(annotation().toolMode(), int(ToolRecording));
         click(ui()->btn_luxiang);
         QVERIFY(bar->isVisible());
         nextNotice([&] { click(ui()->btn_paizhao); });
@@ -365,7 +365,7 @@ private slots:
         QCOMPARE(nextNotice([&] { presses.stop = timedClick(barButton("btn_tingzhi")); }), path);
         expectNoRecording();
         QCOMPARE(ui()->btn_luxiang->styleSheet(), QString(kToolButtonClosedStyle));
-        QCOMPARE(toolMode, int(ToolNone));
+        QCOMPARE(annotation().toolMode(), int(ToolNone));
         QTRY_VERIFY_WITH_TIMEOUT(!bar, kWait);
 
         const MediaInfo info = probeMedia(path);

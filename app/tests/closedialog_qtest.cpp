@@ -104,7 +104,7 @@ private slots:
 
     void selectionIsNormalised()
     {
-        scanManualCrop = true;
+        scanPage().setScanManualCrop(true);
         MyVideo view(nullptr);
         view.resize(320, 240);
         drag(view, {200, 150}, {50, 40});
@@ -114,7 +114,7 @@ private slots:
 
     void clickClearsAndFlatDragKeepsTheSelection()
     {
-        scanManualCrop = true;
+        scanPage().setScanManualCrop(true);
         MyVideo view(nullptr);
         view.resize(320, 240);
         drag(view, {10, 10}, {100, 10});
@@ -125,7 +125,7 @@ private slots:
 
     void withoutManualCropTheMouseChangesNothing()
     {
-        scanManualCrop = false;
+        scanPage().setScanManualCrop(false);
         MyVideo view(nullptr);
         view.resize(320, 240);
         drag(view, {10, 10}, {100, 100});
@@ -135,7 +135,7 @@ private slots:
 
     void paintsTheImageScaledAndTheSelectionInRed()
     {
-        scanManualCrop = true;
+        scanPage().setScanManualCrop(true);
         MyVideo view(nullptr);
         view.resize(200, 100);
         QImage green(20, 10, QImage::Format_RGB32);
@@ -151,7 +151,7 @@ private slots:
         image = render(view);
         QCOMPARE(qAlpha(image.pixel(5, 95)), 0);
         QCOMPARE(image.pixelColor(150, 50), QColor(Qt::red));
-        scanManualCrop = false;
+        scanPage().setScanManualCrop(false);
     }
 };
 

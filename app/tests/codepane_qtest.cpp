@@ -101,7 +101,7 @@ private slots:
         ui()->btn_scan->click();
         QCOMPARE(ui()->stackedWidget->currentIndex(), 1);
         ui()->scan_right_btn_2->click();
-        QCOMPARE(scanRightBarMode, 1);
+        QCOMPARE(scanPage().scanRightBarMode(), 1);
         for (const char* scheme : {"http", "https", "file"})
             QDesktopServices::setUrlHandler(scheme, this, "openUrl");
     }

@@ -340,13 +340,13 @@ private slots:
     {
         clickOn(ui()->btn_mubu);
         QVERIFY(window->maskChooser);
-        QCOMPARE(toolMode, int(ToolMaskChooser));
+        QCOMPARE(annotation().toolMode(), int(ToolMaskChooser));
         QCOMPARE(window->maskChooser->pos(), QPoint((1920 - 280) / 2, 1080 - ui()->tool_bar->height() - 56 - 32));
         QVERIFY(ui()->btn_mubu->styleSheet().contains("#0096D6"));
         QPointer<MubuAndGaoliangDialog> chooser = window->maskChooser;
         clickOn(ui()->btn_mubu);
         QVERIFY(!window->maskChooser);
-        QCOMPARE(toolMode, int(ToolNone));
+        QCOMPARE(annotation().toolMode(), int(ToolNone));
         QTRY_VERIFY_WITH_TIMEOUT(chooser.isNull(), kWait);
 
         // With the pen open, the mask button closes the pen first.
@@ -369,7 +369,7 @@ private slots:
         QVERIFY(!window->maskChooser);
         QVERIFY(!chooser || chooser->isHidden());
         QTRY_VERIFY_WITH_TIMEOUT(chooser.isNull(), kWait);
-        QCOMPARE(toolMode, int(ToolNone));
+        QCOMPARE(annotation().toolMode(), int(ToolNone));
         QCOMPARE(window->curtainMask->geometry(), QRect(660, 390, 600, 300));
         QVERIFY(window->curtainMask->isVisible());
 

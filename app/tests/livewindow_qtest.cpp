@@ -103,13 +103,13 @@ private slots:
         QTRY_COMPARE(frames().first.size(), frames().second.size() / 2);
         const int markersOnly = countRed(frames().first);
 
-        scanOutlineShown = 1;
+        scanPage().setScanOutlineShown(1);
         // The page's outline adds far more red than the corner marker has.
         QTRY_VERIFY(countRed(frames().first) > markersOnly + 500);
         // The scan view is handed the shown copy, outline and all.
         QTRY_COMPARE(ui()->scan_video->image.size(), frames().second.size() / 2);
         QTRY_VERIFY(countRed(ui()->scan_video->image) > markersOnly + 500);
-        scanOutlineShown = 0;
+        scanPage().setScanOutlineShown(0);
         ui()->stackedWidget->setCurrentIndex(0);
         QTRY_COMPARE(frames().first.size(), frames().second.size());
     }

@@ -14,7 +14,7 @@
 #include "appcontext.h"
 #include "logger.h"
 #include "closedialog.h"
-#include "codelink.h"
+#include "codereader.h"
 #include "framestate.h"
 #include "hcodescan.h"
 #include "scanstate.h"
@@ -181,9 +181,9 @@ private slots:
 
     void init()
     {
-        scanRightBarMode = -1;
-        scanManualCrop = false;
-        scanOutlineShown = 0;
+        scanPage().setScanRightBarMode(-1);
+        scanPage().setScanManualCrop(false);
+        scanPage().setScanOutlineShown(0);
     }
 
     void constructionOpensThePresentPageWithTheCamera()
@@ -310,18 +310,18 @@ private slots:
     void rightBarOpensAndCollapsesWithTheOutline()
     {
         window->fn_scanRightBar_mode(0);
-        QCOMPARE(scanRightBarMode, 0);
-        QCOMPARE(scanOutlineShown.load(), 1);
+        QCOMPARE(scanPage().scanRightBarMode(), 0);
+        QCOMPARE(scanPage().scanOutlineShown(), 1);
         QCOMPARE(ui()->scan_right_stackedWidget->currentIndex(), 0);
         QVERIFY(ui()->scan_right_btn_2->isHidden());
 
         window->fn_scanRightBar_mode(0);  // the shown button again collapses
-        QCOMPARE(scanRightBarMode, -1);
-        QCOMPARE(scanOutlineShown.load(), 0);
+        QCOMPARE(scanPage().scanRightBarMode(), -1);
+        QCOMPARE(scanPage().scanOutlineShown(), 0);
         QVERIFY(ui()->scan_right_stackedWidget->isHidden());
 
         window->fn_scanRightBar_mode(1);
-        QCOMPARE(scanRightBarMode, 1);
+        QCOMPARE(scanPage().scanRightBarMode(), 1);
         QVERIFY(window->codeScanFrame);
         QCOMPARE(window->codeScanFrame->objectName(), QString("HCodeScan"));
         QPointer<HCodeScan> frame = window->codeScanFrame;
@@ -363,16 +363,16 @@ private slots:
         ui()->scan_right_bar->setGeometry(1620, 64, 300, 1000);
         ui()->scan_view->setGeometry(348, 64, 1024, 768);
         window->scan_slots_rotate_right();
-        QCOMPARE(rotateAngle, 90);
+        QCOMPARE(liveView().rotateAngle(), 90);
         QCOMPARE(ui()->scan_view->size(), QSize(750, 1000));
         QCOMPARE(ui()->scan_video->geometry(), QRect(0, 0, 750, 1000));
         window->scan_slots_rotate_left();
-        QCOMPARE(rotateAngle, 0);
+        QCOMPARE(liveView().rotateAngle(), 0);
         QCOMPARE(ui()->scan_view->size(), QSize(1320, 990));
         window->scan_slots_rotate_left();
-        QCOMPARE(rotateAngle, 270);
+        QCOMPARE(liveView().rotateAngle(), 270);
         window->scan_slots_rotate_right();
-        QCOMPARE(rotateAngle, 0);
+        QCOMPARE(liveView().rotateAngle(), 0);
     }
 
     void freezeSavesTheShownFrameAndLocksTheControls()
@@ -439,11 +439,11 @@ private slots:
     void manualCropTurnsTheOutlineOff()
     {
         window->scan_mode_doc_manual();
-        QVERIFY(scanManualCrop);
-        QCOMPARE(scanOutlineShown.load(), 0);
+        QVERIFY(scanPage().scanManualCrop());
+        QCOMPARE(scanPage().scanOutlineShown(), 0);
         window->scan_mode_doc_manual();
-        QVERIFY(!scanManualCrop);
-        QCOMPARE(scanOutlineShown.load(), 1);
+        QVERIFY(!scanPage().scanManualCrop());
+        QCOMPARE(scanPage().scanOutlineShown(), 1);
     }
 
     void onlyWebLinksAreOpened_data()

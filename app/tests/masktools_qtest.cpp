@@ -193,6 +193,26 @@ private slots:
         QCOMPARE(why, tilepicture::Refusal::None);
     }
 
+    // The limit is inclusive: a header of exactly 64,000,000 pixels passes
+    // the size check (its missing pixels then fail the read, and nothing of
+    // the half-read picture comes back), one pixel more is refused by the
+    // size alone.
+    void pictureReaderAllowsExactlyTheLimit()
+    {
+        QTemporaryDir dir;
+        const auto header = [&](const QString& name, const QByteArray& size) {
+            QFile f(dir.filePath(name));
+            f.open(QIODevice::WriteOnly);
+            f.write("P5\n" + size + "\n255\n");
+            return f.fileName();
+        };
+        tilepicture::Refusal why = tilepicture::Refusal::None;
+        QVERIFY(tilepicture::read(header("limit.pgm", "8000 8000"), &why).isNull());
+        QCOMPARE(why, tilepicture::Refusal::NotAPicture);
+        QVERIFY(tilepicture::read(header("over.pgm", "5213 12277"), &why).isNull());
+        QCOMPARE(why, tilepicture::Refusal::TooLarge);
+    }
+
     // --- the chooser ---
 
     void chooserReportsTheChoice()

@@ -80,8 +80,8 @@ private slots:
 
     void init()
     {
-        scanRightBarMode = -1;
-        scanManualCrop = false;
+        scanPage().setScanRightBarMode(-1);
+        scanPage().setScanManualCrop(false);
         ui()->stackedWidget->setCurrentIndex(0);
         takeCameraLog(cameraLog);
     }
@@ -203,11 +203,11 @@ private slots:
         window->func_sideBarLeft_xuanzhuan_Right();
         window->func_sideBarLeft_jingxiang_Hor();
         ui()->stackedWidget->setCurrentIndex(1);
-        QCOMPARE(rotateAngle, 0);
+        QCOMPARE(liveView().rotateAngle(), 0);
         window->scan_slots_rotate_right();
         ui()->stackedWidget->setCurrentIndex(0);
-        QCOMPARE(rotateAngle, 0);
-        QVERIFY(mirrorHor);
+        QCOMPARE(liveView().rotateAngle(), 0);
+        QVERIFY(liveView().mirrorHor());
         window->func_sideBarLeft_jingxiang_Hor();
     }
 
@@ -215,7 +215,7 @@ private slots:
     // text box's typing is dropped, the saved-file notice goes.
     void scanPageClosesThePresentTools()
     {
-        toolMode = ToolText;
+        annotation().setToolMode(ToolText);
         auto* box = new QLineEdit(window.get());
         window->textEditBox = box;
         window->textEditIndex = 0;
@@ -225,7 +225,7 @@ private slots:
         QVERIFY(notice);
 
         ui()->stackedWidget->setCurrentIndex(1);
-        QCOMPARE(toolMode, int(ToolNone));
+        QCOMPARE(annotation().toolMode(), int(ToolNone));
         QVERIFY(!window->textEditBox && !window->savedTip);
         QCOMPARE(window->textEditIndex, -1);
         QTRY_VERIFY_WITH_TIMEOUT(!boxAlive && !notice, kWait);
@@ -250,17 +250,17 @@ private slots:
         QFETCH(bool, manualCrop);
         QFETCH(int, outline);
         QFETCH(bool, viewfinder);
-        scanRightBarMode = barMode;
-        scanManualCrop = manualCrop;
+        scanPage().setScanRightBarMode(barMode);
+        scanPage().setScanManualCrop(manualCrop);
         ui()->stackedWidget->setCurrentIndex(1);
-        QCOMPARE(scanOutlineShown.load(), outline);
+        QCOMPARE(scanPage().scanOutlineShown(), outline);
         QCOMPARE(window->codeScanFrame != nullptr, viewfinder);
         if (viewfinder)
             QCOMPARE(window->codeScanFrame->geometry(), ui()->scan_view->geometry());
         QPointer<HCodeScan> frame = window->codeScanFrame;
 
         ui()->stackedWidget->setCurrentIndex(0);
-        QCOMPARE(scanOutlineShown.load(), 0);
+        QCOMPARE(scanPage().scanOutlineShown(), 0);
         QVERIFY(!window->codeScanFrame);
         QTRY_VERIFY_WITH_TIMEOUT(!frame, kWait);
     }

@@ -4,6 +4,7 @@
 #include "palette.h"
 #include "settings.h"
 #include "settings_reset.h"
+#include "toolmode.h"
 
 #include <gtest/gtest.h>
 
@@ -75,29 +76,29 @@ TEST(Palette, NamesAndPenColourByIndex)
         {0, nullptr}, {1, "#ff0000"}, {14, "#231f20"}, {15, nullptr}, {-3, nullptr},
     };
     for (const auto& p : pens) {
-        penColorIndex = p.index;
+        annotation().setPenColorIndex(p.index);
         const QColor c = ctx().penColor();
         if (p.colour)
             EXPECT_EQ(c.name(), QString::fromLatin1(p.colour)) << p.index;
         else
             EXPECT_FALSE(c.isValid()) << p.index;
     }
-    penColorIndex = 1;
+    annotation().setPenColorIndex(1);
 }
 
 TEST(Palette, PenWidthsStepByFour)
 {
     const int widths[] = {5, 9, 13, 17, 21};
     for (int i = 1; i <= 5; ++i) {
-        penWidthIndex = i;
+        annotation().setPenWidthIndex(i);
         EXPECT_EQ(ctx().penWidth(), widths[i - 1]);
     }
     // No other width exists: anything else draws with the default one.
     for (int i : {0, 6, -2}) {
-        penWidthIndex = i;
+        annotation().setPenWidthIndex(i);
         EXPECT_EQ(ctx().penWidth(), 13) << i;
     }
-    penWidthIndex = 3;
+    annotation().setPenWidthIndex(3);
 }
 
 TEST(Palette, TextColourNamesFollowTheTextStyle)

@@ -12,6 +12,7 @@
 #include "huabidialog.h"
 #include "toolwindow.h"
 #include "yansedialog.h"
+#include "toolmode.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ private slots:
     {
         ui()->present_stacked->setCurrentIndex(1);
         window()->func_toolBar_huabipizhu();
-        QCOMPARE(toolMode, int(ToolPen));
+        QCOMPARE(annotation().toolMode(), int(ToolPen));
     }
 
     void cleanup()
@@ -117,7 +118,7 @@ private slots:
         window()->func_toolBar_huabipizhu();
         QVERIFY(!closedPen);
         QVERIFY(!window()->huabiDialog && !window()->chexiaoDialog);
-        QCOMPARE(toolMode, int(ToolNone));
+        QCOMPARE(annotation().toolMode(), int(ToolNone));
         QCOMPARE(ui()->btn_pizhu_huabi->styleSheet(), QString(kToolButtonClosedStyle));
         QCOMPARE(ui()->present_page2->cursor().shape(), Qt::ArrowCursor);
         for (int page = 0; page < 3; ++page)
@@ -168,7 +169,7 @@ private slots:
         clickNamed(window()->huabiDialog, qPrintable(QStringLiteral("btn_bicu_%1").arg(width)));
         chooseColour(colour);
         QVERIFY(!window()->yanseDialog->isVisible());
-        QCOMPARE(penColorIndex, colour);
+        QCOMPARE(annotation().penColorIndex(), colour);
 
         drag(from, to);
         const QImage image = tw.grab();
@@ -282,7 +283,7 @@ private slots:
         window()->func_toolBar_huabipizhu();
         QVERIFY(!window()->yanseDialog);
         window()->func_toolBar_huabipizhu();
-        QCOMPARE(penColorIndex, 1);
+        QCOMPARE(annotation().penColorIndex(), 1);
         QCOMPARE(tw.canvas(1)->strokeColor, QColor("#FF0000"));
         window()->move(0, 0);
     }

@@ -105,7 +105,7 @@ private slots:
         ui()->zoom_slider->setValue(20);
         QCOMPARE(window->scanZoomPercent, 265);
         (right ? ui()->rotate_btn_right : ui()->rotate_btn_left)->click();
-        QCOMPARE(rotateAngle, angle);
+        QCOMPARE(liveView().rotateAngle(), angle);
         const bool upright = angle == 90 || angle == 270;
         const QSize size = upright ? QSize(762, 1016) : QSize(1320, 990);
         QCOMPARE(ui()->scan_view->geometry(), QRect(QPoint(960 - size.width() / 2, 572 - size.height() / 2), size));
@@ -189,9 +189,9 @@ private slots:
     void viewfinderFramesTheView()
     {
         const auto collapse = qScopeGuard([this] {
-            if (scanRightBarMode == 1)
+            if (scanPage().scanRightBarMode() == 1)
                 ui()->scan_right_btn_2->click();
-            if (rotateAngle != 0)
+            if (liveView().rotateAngle() != 0)
                 ui()->rotate_btn_left->click();
         });
         ui()->scan_right_btn_2->click();

@@ -135,8 +135,8 @@ private slots:
 
     void init()
     {
-        scanManualCrop = false;
-        scanAutoOrientation = true;
+        scanPage().setScanManualCrop(false);
+        scanPage().setScanAutoOrientation(true);
         ui()->scan_video->clearSelection();
     }
 
@@ -178,8 +178,8 @@ private slots:
     void manualCropIsHonoured()
     {
         window->scan_mode_doc_manual();
-        QVERIFY(scanManualCrop);
-        scanAutoOrientation = false;
+        QVERIFY(scanPage().scanManualCrop());
+        scanPage().setScanAutoOrientation(false);
         chooseFormat(0, 1);
         const QImage shown = frame();
         ui()->scan_video->setGeometry(0, 0, shown.width() / 2, shown.height() / 2);
@@ -194,7 +194,7 @@ private slots:
         scanAndWait(wholePath);
         QCOMPARE(QImage(wholePath).size(), shown.size());
         window->scan_mode_doc_manual();
-        QVERIFY(!scanManualCrop);
+        QVERIFY(!scanPage().scanManualCrop());
     }
 
     void failuresShowTheFailureHintNeverSaved()
@@ -263,12 +263,12 @@ private slots:
         chooseFormat(1, 0);
         hideNotices();
         window->scan_mode_doc_scan();
-        QVERIFY(scanAutoRunning);
+        QVERIFY(scanPage().scanAutoRunning());
         QCOMPARE(ui()->scan_page2_btn_scan->text(), QString(" Stop Auto Scan"));
         chooseFormat(0, 0);
         QCOMPARE(ui()->scan_page2_btn_scan->text(), QString(" Scan"));
         window->scan_mode_doc_scan();
-        QVERIFY(!scanAutoRunning);
+        QVERIFY(!scanPage().scanAutoRunning());
         QVERIFY(!window->autoScanTimer->isActive() && !window->countdownTimer->isActive());
         QCOMPARE(ui()->scan_page2_btn_scan->text(), QString(" Start Auto Scan"));
         QVERIFY(ui()->scan_tishi_widget->isHidden());

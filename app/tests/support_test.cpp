@@ -73,17 +73,14 @@ TEST(PrivateTemp, RefusesLinkAndFileAndTightensLooseMode)
     EXPECT_EQ(modeOf(loose), 0700u);
 }
 
-// A folder of another user is never ours to use, whatever its mode.
+// A folder of another user is never ours to use, whatever its mode. The
+// folder is ours, so it is checked on behalf of some other user instead.
 TEST(PrivateTemp, FolderOfAnotherUserIsRefused)
 {
-    if (getuid() != 0)
-        GTEST_SKIP() << "only root can hand a folder to another user";
-    const std::string foreign = freshDir("privatetemp_foreign");
-    ASSERT_EQ(chmod(foreign.c_str(), 0700), 0);
-    ASSERT_EQ(chown(foreign.c_str(), 65534, 65534), 0);
-    EXPECT_FALSE(privatetemp::ensurePrivateFolder(foreign));
-    ASSERT_EQ(chown(foreign.c_str(), 0, 0), 0);
-    EXPECT_TRUE(privatetemp::ensurePrivateFolder(foreign));
+    const std::string dir = freshDir("privatetemp_foreign");
+    ASSERT_EQ(chmod(dir.c_str(), 0700), 0);
+    EXPECT_FALSE(privatetemp::ensurePrivateFolder(dir, getuid() + 1));
+    EXPECT_TRUE(privatetemp::ensurePrivateFolder(dir, getuid()));
 }
 
 TEST(PrivateTemp, PlantedLinkAtTheFolderPathIsRefused)

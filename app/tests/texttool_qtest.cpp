@@ -15,6 +15,7 @@
 #include "toolwindow.h"
 #include "wenzidialog.h"
 #include "yansedialog.h"
+#include "toolmode.h"
 
 namespace {
 
@@ -112,7 +113,7 @@ private slots:
         style.backgroundColorIndex = 5;
         showPage(0);
         window()->fn_drawText();
-        QCOMPARE(toolMode, int(ToolText));
+        QCOMPARE(annotation().toolMode(), int(ToolText));
     }
 
     void cleanup()
@@ -140,7 +141,7 @@ private slots:
         QCOMPARE(ui()->btn_pizhu_wenzi->styleSheet(), QString(kToolButtonOpenStyle));
         window()->fn_drawText();
         QVERIFY(!window()->wenziDialog && !window()->chexiaoDialog);
-        QCOMPARE(toolMode, int(ToolNone));
+        QCOMPARE(annotation().toolMode(), int(ToolNone));
         QCOMPARE(ui()->btn_pizhu_wenzi->styleSheet(), QString(kToolButtonClosedStyle));
     }
 

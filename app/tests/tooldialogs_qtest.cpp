@@ -16,6 +16,7 @@
 #include "settings_reset.h"
 #include "wenzidialog.h"
 #include "yansedialog.h"
+#include "toolmode.h"
 
 namespace {
 
@@ -71,9 +72,7 @@ private slots:
     void cleanup()
     {
         AppContext::instance()->textStyle = TextStyle();
-        penColorIndex = 1;
-        penWidthIndex = 3;
-        penType = 1;
+        annotation().reset();
         resetSettings();
     }
 
@@ -131,9 +130,11 @@ private slots:
         TextStyle& style = AppContext::instance()->textStyle;
         style.textColorIndex = 3;
         style.backgroundColorIndex = 3;
-        penColorIndex = 3;
+        annotation().setPenColorIndex(3);
         auto stored = [&] {
-            return mode == 0 ? style.textColorIndex : mode == 1 ? style.backgroundColorIndex : penColorIndex;
+            return mode == 0   ? style.textColorIndex
+                   : mode == 1 ? style.backgroundColorIndex
+                               : annotation().penColorIndex();
         };
 
         YanseDialog popup(nullptr, mode);
@@ -157,11 +158,11 @@ private slots:
 
     void penPaletteStartsWithPenAndMiddleWidth()
     {
-        penType = 5;
-        penWidthIndex = 1;
+        annotation().setPenType(5);
+        annotation().setPenWidthIndex(1);
         HuabiDialog palette;
-        QCOMPARE(penType, 1);
-        QCOMPARE(penWidthIndex, 3);
+        QCOMPARE(annotation().penType(), 1);
+        QCOMPARE(annotation().penWidthIndex(), 3);
         QCOMPARE(child(palette, "btn_huabi")->styleSheet(), QString("border:2px solid #231F20;border-radius:20px"));
         QCOMPARE(child(palette, "btn_bicu_3")->styleSheet(), QString("border:2px solid #231F20;border-radius:20px"));
         QCOMPARE(child(palette, "btn_zhixian")->styleSheet(),
@@ -175,8 +176,8 @@ private slots:
         QCOMPARE(shapes.takeFirst().at(0).value<PmDrawType>(), DrawHollowRect);
         QCOMPARE(widths.takeFirst().at(0).toInt(), 5);
         QCOMPARE(colours.takeFirst().at(0).value<QColor>(), QColor("#FF0000"));  // every shape reports the colour
-        QCOMPARE(penType, 6);
-        QCOMPARE(penWidthIndex, 5);
+        QCOMPARE(annotation().penType(), 6);
+        QCOMPARE(annotation().penWidthIndex(), 5);
     }
 
     // A hand-edited file must never index past the palette or give no colour.
@@ -198,7 +199,7 @@ private slots:
         QFETCH(int, index);
         AppContext::writeSetting("huabi/color", stored);
         HuabiDialog palette;
-        QCOMPARE(penColorIndex, index);
+        QCOMPARE(annotation().penColorIndex(), index);
         QCOMPARE(child<QLabel>(palette, "yanse")->styleSheet(),
                  "background-color:" + AppContext::instance()->colorNameAt(index));
     }

@@ -12,6 +12,7 @@
 #include "toolwindow.h"
 #include "wenzidialog.h"
 #include "yansedialog.h"
+#include "toolmode.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ class ToolsByMouseTest : public QObject {
     void showPage(int page)
     {
         ui()->present_stacked->setCurrentIndex(page);
-        if (toolMode == ToolPen) {  // what the present-mode switch does for the pen
+        if (annotation().toolMode() == ToolPen) {  // what the present-mode switch does for the pen
             window()->func_toolBar_huabipizhu_setStateChexiaoDialog();
             window()->func_toolBar_huabipizhu_setPen();
         }
@@ -90,7 +91,7 @@ private slots:
         showPage(1);
         clickOn(ui()->btn_pizhu_huabi);
         QVERIFY(window()->huabiDialog);
-        QCOMPARE(toolMode, int(ToolPen));
+        QCOMPARE(annotation().toolMode(), int(ToolPen));
         PizhuWidget* canvas = tw.canvas(1);
 
         drag(QPoint(200, 150), QPoint(600, 150));

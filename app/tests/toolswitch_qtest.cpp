@@ -66,7 +66,7 @@ private slots:
     // closed; the recording button keeps its look.
     void closingTheToolsDropsTheOpenTextBox()
     {
-        toolMode = ToolText;
+        annotation().setToolMode(ToolText);
         auto* box = new QLineEdit(window.get());
         box->show();
         box->setText("typed, never committed");
@@ -83,7 +83,7 @@ private slots:
             b->setStyleSheet("background-color:#0096D6;border:1px solid #0096D6;border-radius:8px");
 
         window->fn_changeToolBarStatus();
-        QCOMPARE(toolMode, int(ToolNone));
+        QCOMPARE(annotation().toolMode(), int(ToolNone));
         QVERIFY(!window->textEditBox);
         QCOMPARE(window->textEditIndex, -1);
         QCOMPARE(ui()->duibi_widget_draw->textEditIndex, -1);

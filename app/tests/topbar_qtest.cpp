@@ -159,15 +159,16 @@ private slots:
         AppContext* ctx = AppContext::instance();
         {
             QMutexLocker lock(&window->frameMutex);
-            rotateAngle = 90;
-            mirrorHor = mirrorVer = true;
+            liveView().setRotateAngle(90);
+            liveView().setMirrorHor(true);
+            liveView().setMirrorVer(true);
         }
         ui()->horizontalSlider->setValue(5);
         takeCameraCalls();
         openSettings()->findChild<QComboBox*>("com_resolution")->setCurrentIndex(6);  // 1024 x 768
         QVERIFY(takeCameraCalls().contains("eSetResolution 0 6"));
-        QCOMPARE(rotateAngle, 0);
-        QVERIFY(!mirrorHor && !mirrorVer);
+        QCOMPARE(liveView().rotateAngle(), 0);
+        QVERIFY(!liveView().mirrorHor() && !liveView().mirrorVer());
         QCOMPARE(ui()->horizontalSlider->value(), 1);
         const QRect fourThree = viewfit::liveViewRect(ctx->screenWidth, ctx->screenHeight, true);
         QCOMPARE(ui()->view_bar->geometry(), fourThree);

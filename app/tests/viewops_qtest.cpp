@@ -221,7 +221,7 @@ private slots:
             window->func_sideBarLeft_xuanzhuan_Right();
         else
             window->func_sideBarLeft_xuanzhuan_Left();
-        QCOMPARE(rotateAngle, angle);
+        QCOMPARE(liveView().rotateAngle(), angle);
         const bool lying = angle == 90 || angle == 270;
         const int h = ctx()->screenHeight;
         QCOMPARE(ui()->view_bar->size(), lying ? QSize(h / 4 * 3, h) : QSize(h / 3 * 4, h));
@@ -257,10 +257,10 @@ private slots:
     {
         window->scan_slots_mirror_hor();
         window->scan_slots_mirror_ver();
-        QVERIFY(mirrorHor && mirrorVer);
+        QVERIFY(liveView().mirrorHor() && liveView().mirrorVer());
         window->func_sideBarLeft_jingxiang_Hor();
         window->func_sideBarLeft_jingxiang_Ver();
-        QVERIFY(!mirrorHor && !mirrorVer);
+        QVERIFY(!liveView().mirrorHor() && !liveView().mirrorVer());
     }
 
     // The frozen picture stays on screen while the live frames change, even

@@ -1,6 +1,7 @@
 // The two annotation records (one pen stroke, one text annotation) and the
 // one rule set every annotation layer applies to its entries: a shown list,
-// a history list and a cleared flag, giving add, clear, undo and redo.
+// a history list and a cleared flag, giving add, clear, undo and redo; and
+// the painting of text annotations.
 #pragma once
 
 #include <QColor>
@@ -142,3 +143,11 @@ HistoryAvailability historyAvailability(const QList<T>& shown, const QList<T>& h
     a.canClear = !shown.isEmpty();
     return a;
 }
+
+// Painting a page's text annotations, the same on all three sub-pages: each
+// visible one in list order (later ones on top), its box in the background
+// colour, its text, and its underline.
+class QPainter;
+
+// skipIndex is the annotation whose text box is open (it shows itself), or -1.
+void paintTextAnnotations(QPainter& painter, const QList<WenziPizhuStruct>& texts, int skipIndex);

@@ -1,4 +1,5 @@
 #include "huabidialog.h"
+#include "toolmode.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -78,7 +79,7 @@ HuabiDialog::HuabiDialog(QWidget* parent) : QDialog(parent), ui(new Ui::HuabiDia
     ui->btn_huabi->click();
     ui->btn_bicu_3->click();
     // Only the palette's pen colours 1 to 14 are accepted from the file.
-    penColorIndex = readIntSetting(settingkeys::huabiColor, 1, kPaletteSize - 1);
+    annotation().setPenColorIndex(readIntSetting(settingkeys::huabiColor, 1, kPaletteSize - 1));
     setButtonColor();
 
     for (QToolButton* button : shapeButtons + widthButtons + QList<QToolButton*>{ui->btn_yanse}) {
@@ -96,7 +97,7 @@ HuabiDialog::~HuabiDialog()
 void HuabiDialog::chooseShape(int type)
 {
     setToolHighlight(type);
-    penType = type;
+    annotation().setPenType(type);
     setButtonColor();
     emit huabi_signals_type(static_cast<PmDrawType>(type));
 }
@@ -104,7 +105,7 @@ void HuabiDialog::chooseShape(int type)
 void HuabiDialog::chooseWidth(int index)
 {
     setWidthHighlight(index);
-    penWidthIndex = index;
+    annotation().setPenWidthIndex(index);
     emit huabi_signals_width(index);
 }
 
@@ -120,7 +121,7 @@ void HuabiDialog::setWidthHighlight(int index)
 
 void HuabiDialog::setButtonColor()
 {
-    const QString name = AppContext::instance()->colorNameAt(penColorIndex);
+    const QString name = AppContext::instance()->colorNameAt(annotation().penColorIndex());
     ui->yanse->setStyleSheet("background-color:" + name);
     // "TRANSPARENT" reads as a fully transparent colour.
     emit huabi_signals_color(QColor(name));

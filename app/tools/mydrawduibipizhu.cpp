@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-#include "textannotationpaint.h"
+#include "annotationrecords.h"
 
 MyDrawDuibiPizhu::MyDrawDuibiPizhu(QWidget* parent) : QWidget(parent)
 {

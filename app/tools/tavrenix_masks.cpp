@@ -11,21 +11,21 @@
 
 void Tavrenix::fn_mask()
 {
-    if (toolMode != ToolMaskChooser)
+    if (annotation().toolMode() != ToolMaskChooser)
         fn_changeToolBarStatus();
 
     if (maskChooser) {
         // This may run inside the chooser's own click (a choice closes it):
         // it goes from view at once and is deleted once that click is over.
         fn_releasePopup(Popup::MaskChooser, true);
-        toolMode = ToolNone;
+        annotation().setToolMode(ToolNone);
         ui->btn_mubu->setStyleSheet(QString::fromLatin1(kToolButtonClosedStyle));
     } else {
         maskChooser = new MubuAndGaoliangDialog(this);
         connect(maskChooser, &MubuAndGaoliangDialog::s_showWidgetType, this, &Tavrenix::fn_mask_create);
         fn_placeAboveToolBar(maskChooser);
         maskChooser->show();
-        toolMode = ToolMaskChooser;
+        annotation().setToolMode(ToolMaskChooser);
         ui->btn_mubu->setStyleSheet(QString::fromLatin1(kToolButtonOpenStyle));
     }
     if (hoverTip)

@@ -1,6 +1,7 @@
 // The pen tool: its palette and undo dialog, the colour pop-up, and the
 // slots that carry the palette's choices to the current sub-page's canvas.
 #include "tavrenix.h"
+#include "toolmode.h"
 
 #include <QCursor>
 #include <QPixmap>
@@ -30,14 +31,14 @@ PizhuWidget* Tavrenix::fn_currentPenCanvas()
 
 void Tavrenix::func_toolBar_huabipizhu()
 {
-    if (toolMode != ToolPen)
+    if (annotation().toolMode() != ToolPen)
         fn_changeToolBarStatus();
 
     if (huabiDialog) {
         releaseToolDialog(this, huabiDialog);
         releaseToolDialog(this, chexiaoDialog);
         releaseToolDialog(this, yanseDialog);
-        toolMode = ToolNone;
+        annotation().setToolMode(ToolNone);
         fn_DrawPen_setCursor(DrawNone);
         ui->btn_pizhu_huabi->setStyleSheet(kToolButtonClosedStyle);
         for (PizhuWidget* canvas : {ui->video_widget, ui->baiban_widget, ui->duibi_widget})
@@ -60,7 +61,7 @@ void Tavrenix::func_toolBar_huabipizhu()
         huabiDialog->show();
         chexiaoDialog->show();
 
-        toolMode = ToolPen;
+        annotation().setToolMode(ToolPen);
         ui->btn_pizhu_huabi->setStyleSheet(kToolButtonOpenStyle);
         fn_DrawPen_setCursor(DrawPen);
         func_toolBar_huabipizhu_setStateChexiaoDialog();
@@ -95,7 +96,7 @@ void Tavrenix::func_toolBar_huabipizhu_setPen()
     if (!canvas)
         return;
     const AppContext* ctx = AppContext::instance();
-    canvas->setType(static_cast<PmDrawType>(penType));
+    canvas->setType(static_cast<PmDrawType>(annotation().penType()));
     canvas->setWidth(ctx->penWidth());
     canvas->setColor(ctx->penColor());
 }

@@ -44,7 +44,7 @@ void Tavrenix::func_toolBar_luxiang()
     AppContext* ctx = AppContext::instance();
     if (!ctx->cameraOpen || !fn_recording_withinLimit())
         return;
-    if (toolMode != ToolRecording)
+    if (annotation().toolMode() != ToolRecording)
         fn_changeToolBarStatus();
     if (ctx->recordingActive) {
         // The button shows or hides the bar; the recording goes on.
@@ -74,7 +74,7 @@ void Tavrenix::func_toolBar_luxiang()
         fn_recording_setButtonActive(true);
         ctx->recordingActive = true;
     }
-    toolMode = ToolRecording;
+    annotation().setToolMode(ToolRecording);
     if (hoverTip)
         hoverTip->hide();
 }
@@ -184,7 +184,7 @@ void Tavrenix::func_toolBar_luxiang_stop()
         recordStartDialog->hide();
     fn_releasePopup(Popup::RecordBar, true);
     ctx->recordingActive = false;
-    toolMode = ToolNone;
+    annotation().setToolMode(ToolNone);
     fn_recording_setButtonActive(false);
     const QFileInfo file(lastVideoPath);
     if (file.isFile() && file.size() > 0)

@@ -24,7 +24,7 @@ constexpr int kFlashMs = 500;
 
 void Tavrenix::func_toolBar_paizhao()
 {
-    if (toolMode != ToolNone)
+    if (annotation().toolMode() != ToolNone)
         fn_changeToolBarStatus();
     // The frame of the moment the button was pressed, also when a save
     // dialog asks for the name first; without one no name is used up.

@@ -3,9 +3,11 @@
 // sub-page's annotations. The box itself and the presses are in
 // tavrenix_textbox.cpp.
 #include "tavrenix.h"
+#include "toolmode.h"
 
 #include <QLineEdit>
 #include <QStackedWidget>
+#include <QPainter>
 
 #include "appcontext.h"
 #include "chexiaodialog.h"
@@ -14,10 +16,12 @@
 #include "tooldialogs.h"
 #include "wenzidialog.h"
 #include "yansedialog.h"
+#include "settings.h"
+#include "annotationrecords.h"
 
 void Tavrenix::fn_drawText()
 {
-    if (toolMode != ToolText)
+    if (annotation().toolMode() != ToolText)
         fn_changeToolBarStatus();
 
     if (wenziDialog) {
@@ -26,7 +30,7 @@ void Tavrenix::fn_drawText()
         releaseToolDialog(this, yanseDialog);
         disconnect(ui->present_stacked, &QStackedWidget::currentChanged, this, &Tavrenix::fn_drawText_pageChanged);
         fn_drawText_dropBox();
-        toolMode = ToolNone;
+        annotation().setToolMode(ToolNone);
         ui->btn_pizhu_wenzi->setStyleSheet(kToolButtonClosedStyle);
     } else {
         // Whatever tool held the undo dialog has let it go by now.
@@ -51,7 +55,7 @@ void Tavrenix::fn_drawText()
         wenziDialog->show();
         chexiaoDialog->show();
 
-        toolMode = ToolText;
+        annotation().setToolMode(ToolText);
         ui->btn_pizhu_wenzi->setStyleSheet(kToolButtonOpenStyle);
         fn_drawText_setStateChexiaoDialog();
     }
@@ -197,4 +201,20 @@ void Tavrenix::fn_drawText_setStateChexiaoDialog()
         return;
     const auto [undo, redo, clear] = getDrawTextState();
     chexiaoDialog->setButtonState(undo, redo, clear);
+}
+
+// The window's painting of the live page's and the whiteboard's text
+// annotations (the comparison page's overlay paints its own).
+void Tavrenix::fn_paint_drawText(QPainter* painter)
+{
+    paintTextAnnotations(*painter, liveTexts, fn_drawText_editedIndexOn(0));
+}
+
+// The background is read at every paint, so a choice shows at once and
+// survives a restart.
+void Tavrenix::fn_paint_baiban(QPainter& painter)
+{
+    const bool dark = readIntSetting(settingkeys::baibanType, 0, 1) == 1;
+    painter.fillRect(rect(), dark ? QColor("#2f4f4f") : QColor(Qt::white));
+    paintTextAnnotations(painter, whiteboardTexts, fn_drawText_editedIndexOn(1));
 }

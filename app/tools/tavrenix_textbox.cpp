@@ -2,6 +2,7 @@
 // annotation under the pointer), the next press commits it into the lists
 // of the page it was opened on, and it grows with its text.
 #include "tavrenix.h"
+#include "toolmode.h"
 
 #include <QFontMetrics>
 #include <QLineEdit>
@@ -169,7 +170,7 @@ int Tavrenix::fn_drawText_editedIndexOn(int page) const
 // dialog shows the new page's history.
 void Tavrenix::fn_drawText_pageChanged()
 {
-    if (toolMode != ToolText || !wenziDialog)
+    if (annotation().toolMode() != ToolText || !wenziDialog)
         return;
     if (textEditBox && textEditPage != ui->present_stacked->currentIndex())
         fn_drawText_commitBox();

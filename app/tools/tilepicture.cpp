@@ -23,6 +23,8 @@ QImage read(const QString& path, Refusal* refusal)
     } else if (reader.size().isValid() && tooLarge(reader.size())) {
         why = Refusal::TooLarge;
     } else if (!reader.read(&picture) || picture.isNull()) {
+        // A truncated file can leave a half-read picture behind.
+        picture = QImage();
         why = Refusal::NotAPicture;
     } else if (tooLarge(picture.size())) {
         // A format whose header tells no size.

@@ -1,4 +1,5 @@
 #include "yansedialog.h"
+#include "toolmode.h"
 
 #include <QBitmap>
 #include <QPainter>
@@ -63,7 +64,7 @@ int YanseDialog::storedIndex() const
         case BackgroundColour:
             return style.backgroundColorIndex;
         case PenColour:
-            return penColorIndex;
+            return annotation().penColorIndex();
         default:
             return -1;
     }
@@ -77,7 +78,7 @@ void YanseDialog::storeIndex(int index)
     else if (mode == BackgroundColour)
         style.backgroundColorIndex = index;
     else if (mode == PenColour)
-        penColorIndex = index;
+        annotation().setPenColorIndex(index);
 }
 
 void YanseDialog::selectColor(int index)

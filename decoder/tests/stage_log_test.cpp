@@ -100,11 +100,15 @@ TEST_F(StageLogTest, PlantedLinksAreNeverWrittenThrough)
     EXPECT_EQ(Read(victim), "keep");
 }
 
+// Root writes into a read-only folder all the same, so under root the day's
+// name is taken by a folder instead, which no one can open for writing.
 TEST_F(StageLogTest, UnwritableFolderReportsOncePerMarkerOnStandardError)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root writes into any folder";
-    fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec);
+    const bool root = geteuid() == 0;
+    if (root)
+        fs::create_directory(folder_ / "log2024-12-26.txt");
+    else
+        fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec);
     testing::internal::CaptureStderr();
     WriteStageLogAt("QR_Before", kBeforeMidnight);
     WriteStageLogAt("QR_After", kBeforeMidnight);

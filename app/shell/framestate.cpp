@@ -1,0 +1,7 @@
+#include "framestate.h"
+
+LiveViewState& liveView()
+{
+    static LiveViewState state;
+    return state;
+}
