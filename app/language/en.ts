@@ -356,6 +356,10 @@
         <translation>Could not save %1</translation>
     </message>
     <message>
+        <source>Connect a camera to record.</source>
+        <translation>Connect a camera to record.</translation>
+    </message>
+    <message>
         <source>The camera has not delivered a picture yet.</source>
         <translation>The camera has not delivered a picture yet.</translation>
     </message>
@@ -374,6 +378,25 @@
     <message>
         <source>The picture is too large to show: %1</source>
         <translation>The picture is too large to show: %1</translation>
+    </message>
+</context>
+<context>
+    <name>savefailure</name>
+    <message>
+        <source>Could not save %1</source>
+        <translation>Could not save %1</translation>
+    </message>
+    <message>
+        <source>disk full</source>
+        <translation>disk full</translation>
+    </message>
+    <message>
+        <source>folder not writable</source>
+        <translation>folder not writable</translation>
+    </message>
+    <message>
+        <source>folder missing</source>
+        <translation>folder missing</translation>
     </message>
 </context>
 <context>

@@ -6,6 +6,7 @@
 #include <QMutexLocker>
 
 #include "appcontext.h"
+#include "savefailure.h"
 #include "scanjob.h"
 #include "scansave.h"
 #include "scanstate.h"
@@ -84,7 +85,7 @@ void Tavrenix::scan_singleScan(int format)
             if (--scanJobsPending == 0 && !scanAutoRunning)
                 ui->scan_tishi_label->hide();
             if (!outcome.ok)
-                fn_showCodeFailTip(kScanFailedTip);
+                scan_showFailure(outcome, path);
             else if (scanpage::isOcrFormat(format))
                 scan_ocr(outcome.page, path);  // its notice comes when the export ends
             else
@@ -98,13 +99,23 @@ void Tavrenix::scan_singleScan(int format)
     fn_showCaptureTip(tr("Capturing..."));
 }
 
+// A page that could not be made is a failed scan; one that could not be
+// written says why.
+void Tavrenix::scan_showFailure(const scanpage::JobOutcome& outcome, const QString& path)
+{
+    if (outcome.pageMade)
+        fn_showScanFailTip(savefailure::notice(path));
+    else
+        fn_showCodeFailTip(kScanFailedTip);
+}
+
 void Tavrenix::scan_timedCapture(int format, std::function<void(bool)> done)
 {
     const auto name = [](int f) { return AppContext::instance()->autoScanSavePath(f); };
     const bool started =
-        scan_startPageJob(format, name, [this, done](const scanpage::JobOutcome& outcome, const QString&) {
+        scan_startPageJob(format, name, [this, done](const scanpage::JobOutcome& outcome, const QString& path) {
             if (!outcome.ok)
-                fn_showCodeFailTip(kScanFailedTip);
+                scan_showFailure(outcome, path);
             done(outcome.ok);
         });
     if (!started) {

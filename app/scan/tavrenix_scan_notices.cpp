@@ -92,11 +92,6 @@ void Tavrenix::fn_showScanTip(const QString& text)
 
 void Tavrenix::fn_showCodeFailTip(int kind)
 {
-    QWidget* notice = ui->scan_code_fail_widget;
-    if (!codeFailTipTimer) {
-        codeFailTipTimer = hideTimerFor(notice, this);
-        connect(ui->scan_code_close, &QToolButton::clicked, notice, &QWidget::hide);
-    }
     QString text;
     if (kind == 0)
         text = tr("No QR Code detected. Please try again.");
@@ -104,6 +99,16 @@ void Tavrenix::fn_showCodeFailTip(int kind)
         text = tr("No Barcode detected. Please try again.");
     else if (kind == 2)
         text = tr("Scan failed. Please try again.");
+    fn_showScanFailTip(text);
+}
+
+void Tavrenix::fn_showScanFailTip(const QString& text)
+{
+    QWidget* notice = ui->scan_code_fail_widget;
+    if (!codeFailTipTimer) {
+        codeFailTipTimer = hideTimerFor(notice, this);
+        connect(ui->scan_code_close, &QToolButton::clicked, notice, &QWidget::hide);
+    }
     notice->setStyleSheet(
         "QWidget#scan_code_fail_widget{background-color:#FFFFFF;border:1px solid #FF3900;border-radius:24px}"
         "QLabel{background-color:#FFFFFF;}QToolButton{background-color:#FFFFFF;border:none;}");

@@ -9,7 +9,9 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
 #include <sys/mount.h>
+#include <unistd.h>
 
 class SmallDisk {
 public:
@@ -34,15 +36,17 @@ public:
     // Takes up the disk's room but for about `leave` bytes.
     void fill(qint64 leave = 0)
     {
-        QFile filler(dir_.filePath(QStringLiteral(".filler")));
-        if (!filler.open(QIODevice::WriteOnly))
+        const QByteArray name = QFile::encodeName(dir_.filePath(QStringLiteral(".filler")));
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (fd < 0)
             return;
         const QByteArray block(4096, 'x');
-        while (filler.write(block) == block.size() && filler.flush()) {
-        }
-        const qint64 full = filler.size();
-        filler.close();
-        filler.resize(full > leave ? full - leave : 0);
+        off_t size = 0;
+        for (ssize_t n; (n = ::write(fd, block.constData(), size_t(block.size()))) > 0;)
+            size += n;
+        if (::ftruncate(fd, size > leave ? size - leave : 0) != 0)
+            size = 0;
+        ::close(fd);
     }
 
 private:
