@@ -99,6 +99,7 @@ public:
     QList<QWidget*> tileWidgets;
     QList<QLabel*> tileLabels;
     CloseDialog* closeDialog = nullptr;
+    int quitDeferrals = 0;  // see func_topBar_guanbi_receive
     SettingsDialog* settingsDialog = nullptr;
     AttributeDialog* attributeDialog = nullptr;
     TishiDialog* savedTip = nullptr;
@@ -154,7 +155,9 @@ public:
     // the capture hint above them.
     void fn_showScanTip(const QString& text);
     void fn_showCodeFailTip(int kind);
+    // The same red notice with a text of its own: why a scan was not saved.
     void fn_showScanFailTip(const QString& text);
+    void scan_showFailure(const scanpage::JobOutcome& outcome, const QString& path);
     void fn_showCaptureTip(const QString& text);
 
     // Camera presence and the bars.

@@ -360,6 +360,10 @@
         <translation>无法打开网页浏览器。更新请访问 %1</translation>
     </message>
     <message>
+        <source>Connect a camera to record.</source>
+        <translation>请连接摄像头后再录像。</translation>
+    </message>
+    <message>
         <source>The camera has not delivered a picture yet.</source>
         <translation>摄像头尚未传来画面。</translation>
     </message>
@@ -378,6 +382,25 @@
     <message>
         <source>The picture is too large to show: %1</source>
         <translation>图片过大，无法显示：%1</translation>
+    </message>
+</context>
+<context>
+    <name>savefailure</name>
+    <message>
+        <source>Could not save %1</source>
+        <translation>无法保存 %1</translation>
+    </message>
+    <message>
+        <source>disk full</source>
+        <translation>磁盘已满</translation>
+    </message>
+    <message>
+        <source>folder not writable</source>
+        <translation>文件夹不可写入</translation>
+    </message>
+    <message>
+        <source>folder missing</source>
+        <translation>文件夹不存在</translation>
     </message>
 </context>
 <context>

@@ -360,6 +360,10 @@
         <translation>No web browser could be opened. Updates are at %1</translation>
     </message>
     <message>
+        <source>Connect a camera to record.</source>
+        <translation>Connect a camera to record.</translation>
+    </message>
+    <message>
         <source>The camera has not delivered a picture yet.</source>
         <translation>The camera has not delivered a picture yet.</translation>
     </message>
@@ -378,6 +382,25 @@
     <message>
         <source>The picture is too large to show: %1</source>
         <translation>The picture is too large to show: %1</translation>
+    </message>
+</context>
+<context>
+    <name>savefailure</name>
+    <message>
+        <source>Could not save %1</source>
+        <translation>Could not save %1</translation>
+    </message>
+    <message>
+        <source>disk full</source>
+        <translation>disk full</translation>
+    </message>
+    <message>
+        <source>folder not writable</source>
+        <translation>folder not writable</translation>
+    </message>
+    <message>
+        <source>folder missing</source>
+        <translation>folder missing</translation>
     </message>
 </context>
 <context>

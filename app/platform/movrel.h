@@ -4,7 +4,8 @@
 
 #include <string>
 
-// Results of the two start calls. A failed start leaves no file behind.
+// Results of the start and stop calls. A failed start leaves no file
+// behind, and so does a recording whose file could not be written whole.
 enum MovrelStatus {
     MOVREL_OK = 0,
     MOVREL_BUSY = -1,          // a recording of this kind already runs
@@ -12,6 +13,10 @@ enum MovrelStatus {
     MOVREL_PATH_UNWRITABLE = -3,
     MOVREL_ENCODER_FAILED = -4,  // the video or sound encoder would not open
     MOVREL_NO_SCREEN = -5,       // screen capture without a GUI application
+    MOVREL_DISK_FULL = -6,       // the file's disk filled up while recording
+    MOVREL_WRITE_FAILED = -7,    // writing the file failed otherwise
+    MOVREL_NOT_RECORDING = -8,   // a stop with no recording running
+    MOVREL_NO_FRAMES = -9,       // not a single picture arrived: nothing kept
 };
 
 extern "C" {
@@ -26,7 +31,8 @@ void Movrel_VideoCap_pause();
 void Movrel_VideoCap_resume();
 void Movrel_VideoCap_mute();
 void Movrel_VideoCap_unmute();
-void Movrel_VideoCap_stop();
+// Ends the recording and completes its file: MOVREL_OK only for a whole file.
+int Movrel_VideoCap_stop();
 
 // Call from the GUI thread: the screen is grabbed there.
 int Movrel_ScreenCap_start(int screenWidth, int screenHeight, int fps, int audioIndex, int quality, const char* path);
@@ -34,7 +40,7 @@ void Movrel_ScreenCap_pause();
 void Movrel_ScreenCap_resume();
 void Movrel_ScreenCap_mute();
 void Movrel_ScreenCap_unmute();
-void Movrel_ScreenCap_stop();
+int Movrel_ScreenCap_stop();
 
 void Movrel_Audio_init();
 int Movrel_Audio_Count();

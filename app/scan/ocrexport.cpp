@@ -4,12 +4,12 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "folvane.h"
 #include "jobimage.h"
 #include "logger.h"
 #include "pexoocrex.h"
+#include "wholefile.h"
 #include "xmltext.h"
 
 namespace ocrexport {
@@ -31,6 +31,32 @@ QString pageText(const QString& imagePath)
 {
     const QByteArray image = localPath(imagePath);
     return recognisedText(fnPexoOCREx(image.constData(), 50, 1024, 0.6f, 0.3f, 1.6f, 1.6f, true, true));
+}
+
+bool writeWorkbookTo(const QString& path, const QString& text)
+{
+    const QByteArray file = localPath(path);
+    lxw_workbook* workbook = workbook_new(file.constData());
+    lxw_worksheet* sheet = workbook ? workbook_add_worksheet(workbook, "Sheet1") : nullptr;
+    if (!sheet) {
+        LOGW("OCR export: workbook \"%s\" not created", qPrintable(path));
+        if (workbook)
+            workbook_close(workbook);
+        return false;
+    }
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (int row = 0; row < lines.size(); ++row) {
+        const std::string cell = xmltext::withoutForbiddenChars(lines.at(row).toStdString());
+        // An empty line keeps its row; the library writes no cell for it.
+        if (!cell.empty())
+            worksheet_write_string(sheet, lxw_row_t(row), 0, cell.c_str(), nullptr);
+    }
+    const lxw_error closed = workbook_close(workbook);
+    if (closed != LXW_NO_ERROR) {
+        LOGW("OCR export: workbook \"%s\" not saved: %s", qPrintable(path), lxw_strerror(closed));
+        return false;
+    }
+    return true;
 }
 
 bool exportText(const QString& imagePath, const QString& outputPath)
@@ -80,44 +106,18 @@ Result run(const Job& job)
 
 bool writeText(const QString& path, const QString& text)
 {
-    QSaveFile file(path);
-    // Text mode writes the platform's line ends.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        LOGW("OCR export: \"%s\" not written: %s", qPrintable(path), qPrintable(file.errorString()));
-        return false;
-    }
-    const QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        LOGW("OCR export: \"%s\" not written: %s", qPrintable(path), qPrintable(file.errorString()));
-        return false;
-    }
-    return true;
+    QString why;
+    if (wholefile::writeBytes(path, text.toUtf8(), &why))
+        return true;
+    LOGW("OCR export: \"%s\" not written: %s", qPrintable(path), qPrintable(why));
+    return false;
 }
 
 bool writeWorkbook(const QString& path, const QString& text)
 {
-    const QByteArray file = localPath(path);
-    lxw_workbook* workbook = workbook_new(file.constData());
-    lxw_worksheet* sheet = workbook ? workbook_add_worksheet(workbook, "Sheet1") : nullptr;
-    if (!sheet) {
-        LOGW("OCR export: workbook \"%s\" not created", qPrintable(path));
-        if (workbook)
-            workbook_close(workbook);
-        return false;
-    }
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    for (int row = 0; row < lines.size(); ++row) {
-        const std::string cell = xmltext::withoutForbiddenChars(lines.at(row).toStdString());
-        // An empty line keeps its row; the library writes no cell for it.
-        if (!cell.empty())
-            worksheet_write_string(sheet, lxw_row_t(row), 0, cell.c_str(), nullptr);
-    }
-    const lxw_error closed = workbook_close(workbook);
-    if (closed != LXW_NO_ERROR) {
-        LOGW("OCR export: workbook \"%s\" not saved: %s", qPrintable(path), lxw_strerror(closed));
-        return false;
-    }
-    return true;
+    // The library writes under the name it is given and leaves what it has
+    // there when it fails.
+    return wholefile::writeVia(path, [&](const QString& temporary) { return writeWorkbookTo(temporary, text); });
 }
 
 }  // namespace ocrexport

@@ -13,6 +13,7 @@ JobOutcome runJob(const Job& job)
     const QImage page = makePage(job.request);
     if (page.isNull())
         return outcome;
+    outcome.pageMade = true;
     if (isOcrFormat(job.format)) {
         outcome.ok = true;
         outcome.page = page;

@@ -22,6 +22,8 @@ struct JobOutcome {
     // Picture and PDF formats: the page was made and saved under the path.
     // OCR formats: the page was made; it waits in page for the OCR export.
     bool ok = false;
+    // The page was made, so a failure lies in writing its file.
+    bool pageMade = false;
     QImage page;
 };
 

@@ -3,10 +3,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
-#include <QSaveFile>
 
 #include "jobtempimage.h"
 #include "logger.h"
+#include "imagefile.h"
 #include "movrel.h"
 
 namespace scanpage {
@@ -25,20 +25,12 @@ bool savePicture(const QImage& page, const QString& path)
         LOGW("no picture format for the name %s", qPrintable(path));
         return false;
     }
-    // Written beside the target and moved over it at the end: a failed write
-    // never leaves a cut-off picture under the name.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        LOGW("cannot write %s: %s", qPrintable(path), qPrintable(file.errorString()));
-        return false;
-    }
-    QImageWriter writer(&file, format);
-    if (!writer.write(page)) {
-        LOGW("cannot write %s: %s", qPrintable(path), qPrintable(writer.errorString()));
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    // A failed write never leaves a cut-off picture under the name.
+    QString why;
+    if (imagefile::write(page, path, &why))
+        return true;
+    LOGW("cannot write %s: %s", qPrintable(path), qPrintable(why));
+    return false;
 }
 
 bool saveImageAndPdf(const QImage& page, const QString& pdfPath)
@@ -49,7 +41,7 @@ bool saveImageAndPdf(const QImage& page, const QString& pdfPath)
     if (!image.write(page))
         return false;
     const QByteArray target = QFile::encodeName(pdfPath);
-    if (Movrel_PDF(image.nativePath().constData(), target.constData()) && QFileInfo(pdfPath).size() > 0)
+    if (Movrel_PDF(image.nativePath().constData(), target.constData()))
         return true;
     LOGW("cannot write the PDF %s", qPrintable(pdfPath));
     return false;

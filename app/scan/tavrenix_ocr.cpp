@@ -10,6 +10,7 @@
 #include "ocrexport.h"
 #include "ocrloading.h"
 #include "recognitionlanguage.h"
+#include "savefailure.h"
 #include "tavrenix_form.h"
 
 namespace {
@@ -53,6 +54,10 @@ void Tavrenix::scan_ocr(const QImage& page, const QString& outputPath)
 void Tavrenix::scan_ocr_finish(int ret, QString fileName)
 {
     scan_dropLoading();
+    if (ret == 2) {
+        fn_showScanFailTip(savefailure::notice(fileName));
+        return;
+    }
     if (ret != 0) {
         fn_showCodeFailTip(2);
         return;

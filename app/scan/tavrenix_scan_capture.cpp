@@ -7,6 +7,7 @@
 #include <QMutexLocker>
 
 #include "appcontext.h"
+#include "savefailure.h"
 #include "scanjob.h"
 #include "scansave.h"
 #include "scanstate.h"
@@ -85,7 +86,7 @@ void Tavrenix::scan_singleScan(int format)
             if (--scanJobsPending == 0 && !scanPage().scanAutoRunning())
                 ui->scan_tishi_label->hide();
             if (!outcome.ok)
-                fn_showCodeFailTip(kScanFailedTip);
+                scan_showFailure(outcome, path);
             else if (scanpage::isOcrFormat(format))
                 scan_ocr(outcome.page, path);  // its notice comes when the export ends
             else
@@ -99,6 +100,16 @@ void Tavrenix::scan_singleScan(int format)
     fn_showCaptureTip(tr("Capturing..."));
 }
 
+// A page that could not be made is a failed scan; one that could not be
+// written says why.
+void Tavrenix::scan_showFailure(const scanpage::JobOutcome& outcome, const QString& path)
+{
+    if (outcome.pageMade)
+        fn_showScanFailTip(savefailure::notice(path));
+    else
+        fn_showCodeFailTip(kScanFailedTip);
+}
+
 void Tavrenix::scan_timedCapture(int format, std::function<void(bool)> done)
 {
     const auto name = [](int f) { return AppContext::instance()->autoScanSavePath(f); };
@@ -106,7 +117,7 @@ void Tavrenix::scan_timedCapture(int format, std::function<void(bool)> done)
         scan_startPageJob(format, name, [this, done](const scanpage::JobOutcome& outcome, const QString& path) {
             if (!outcome.ok) {
                 timedScanFailure = tr("the page could not be written to ") + QFileInfo(path).path();
-                fn_showCodeFailTip(kScanFailedTip);
+                scan_showFailure(outcome, path);
             }
             done(outcome.ok);
         });

@@ -1,6 +1,6 @@
 #include "wavfile.h"
 
-#include <QSaveFile>
+#include "wholefile.h"
 
 namespace wavfile {
 
@@ -45,15 +45,7 @@ QByteArray encode(const std::vector<int16_t>& samples, int sampleRate)
 
 bool write(const QString& path, const std::vector<int16_t>& samples, int sampleRate)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = encode(samples, sampleRate);
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return wholefile::writeBytes(path, encode(samples, sampleRate));
 }
 
 }  // namespace wavfile

@@ -196,10 +196,10 @@ int ControlCenter::videoCapStart(int width, int height, int fps, int audioIndex,
     return r;
 }
 
-void ControlCenter::videoCapStop()
+int ControlCenter::videoCapStop()
 {
     recording = false;
-    Movrel_VideoCap_stop();
+    return Movrel_VideoCap_stop();
 }
 
 int ControlCenter::screenCapStart(int width, int height, int fps, int audioIndex, int quality, const QString& path)
@@ -207,9 +207,9 @@ int ControlCenter::screenCapStart(int width, int height, int fps, int audioIndex
     return Movrel_ScreenCap_start(width, height, fps, audioIndex, quality, QFile::encodeName(path).constData());
 }
 
-void ControlCenter::screenCapStop()
+int ControlCenter::screenCapStop()
 {
-    Movrel_ScreenCap_stop();
+    return Movrel_ScreenCap_stop();
 }
 
 void ControlCenter::screenCapPause(bool pause)

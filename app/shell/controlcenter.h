@@ -33,9 +33,10 @@ public:
     void focusOnce();
 
     int videoCapStart(int width, int height, int fps, int audioIndex, int quality, const QString& path);
-    void videoCapStop();
+    // The recorder's MovrelStatus: MOVREL_OK only for a whole file.
+    int videoCapStop();
     int screenCapStart(int width, int height, int fps, int audioIndex, int quality, const QString& path);
-    void screenCapStop();
+    int screenCapStop();
     void screenCapPause(bool pause);
     void screenCapMute(bool mute);
 

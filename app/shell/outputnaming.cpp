@@ -189,6 +189,14 @@ QString countedPath(int rule, const QString& suffix)
     return path;
 }
 
+// Made at start-up and again before every name: a folder removed while the
+// program runs (a USB stick pulled and put back, a cleanup) comes back.
+void ensureSaveFolder()
+{
+    if (!QDir(saveDir).exists() && !QDir().mkpath(saveDir))
+        LOGW("save folder not created: %s", qPrintable(saveDir));
+}
+
 bool isCountingRule(int rule)
 {
     return rule == ByDate || rule == ByPrefix;
@@ -202,8 +210,7 @@ void AppContext::loadSaveSettings()
         QDir::fromNativeSeparators(readSetting(QString::fromLatin1(settingkeys::saveFileDir.key), saveDir)));
     if (!stored.isEmpty() && stored != QLatin1String("."))
         saveDir = stored;
-    if (!QDir().mkpath(saveDir))
-        LOGW("save folder not created: %s", qPrintable(saveDir));
+    ensureSaveFolder();
 
     saveType = readIntSetting(settingkeys::saveFileType, ByDate, AskEveryTime);
 
@@ -221,6 +228,7 @@ void AppContext::loadSaveSettings()
 
 QString AppContext::snapshotSavePath()
 {
+    ensureSaveFolder();
     const QString suffix = snapshotSuffix(readIntSetting(settingkeys::scanType, 0, 2));
     if (isCountingRule(saveType))
         return countedPath(saveType, suffix);
@@ -232,6 +240,7 @@ QString AppContext::snapshotSavePath()
 
 QString AppContext::scanExportSavePath(int format)
 {
+    ensureSaveFolder();
     const QString suffix = scanFormatSuffix(format);
     if (isCountingRule(saveType))
         return countedPath(saveType, suffix);
@@ -244,6 +253,7 @@ QString AppContext::scanExportSavePath(int format)
 
 QString AppContext::autoScanSavePath(int format)
 {
+    ensureSaveFolder();
     // Auto-scan never asks: under "ask every time" it names by date.
     if (saveType == AskEveryTime)
         return countedPath(ByDate, scanFormatSuffix(format));
@@ -252,6 +262,7 @@ QString AppContext::autoScanSavePath(int format)
 
 QString AppContext::videoSavePath()
 {
+    ensureSaveFolder();
     const QString suffix = QStringLiteral(".mp4");
     if (isCountingRule(saveType)) {
         lastVideoPath = countedPath(saveType, suffix);
@@ -267,5 +278,6 @@ QString AppContext::videoSavePath()
 
 QString AppContext::ttsSavePath()
 {
+    ensureSaveFolder();
     return ttsPath(saveDir, todayString, now());
 }

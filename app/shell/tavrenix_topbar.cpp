@@ -3,10 +3,12 @@
 
 #include <QDebug>
 #include <QMutexLocker>
+#include <QTimer>
 #include <QUrl>
 #include <QIcon>
 
 #include "closedialog.h"
+#include "quitdrain.h"
 #include "tavrenix_form.h"
 #include "appcontext.h"
 #include "barstyle.h"
@@ -15,6 +17,8 @@
 namespace {
 // The maker's download page; fixed in the program, never read from settings.
 const char kDownloadPage[] = "https://www.pelmor.com/download-list";
+// Turns of the event loop a quit waits for open questions to go.
+constexpr int kMostQuitDeferrals = 100;
 }  // namespace
 
 void Tavrenix::fn_connectTopBar()
@@ -59,10 +63,20 @@ void Tavrenix::func_topBar_guanbi_receive(bool yes)
         closeDialog->deleteLater();
         closeDialog = nullptr;
     }
-    if (yes) {
-        QMutexLocker lock(&frameMutex);
-        close();
+    if (!yes)
+        return;
+    // A question still open (a save-as dialog) holds the program in its own
+    // event loop: answered first, the quit goes on once that loop is left.
+    if (quitdrain::closeModalDialogs() || quitdrain::insideNestedLoop()) {
+        if (++quitDeferrals <= kMostQuitDeferrals) {
+            QTimer::singleShot(0, this, [this] { func_topBar_guanbi_receive(true); });
+            return;
+        }
     }
+    // A scan pressed just before keeps its file and its notice.
+    quitdrain::finishBackgroundJobs();
+    QMutexLocker lock(&frameMutex);
+    close();
 }
 
 void Tavrenix::func_topBar_hideAndShowBar()

@@ -28,6 +28,7 @@
 #include "recordstartdialog.h"
 #include "settings_reset.h"
 #include "shownwindow.h"
+#include "smalldisk.h"
 #include "tavrenix.h"
 #include "tavrenix_form.h"
 #include "tishidialog.h"
@@ -428,6 +429,37 @@ private slots:
 
         ui()->stackedWidget->setCurrentIndex(0);
         QVERIFY(cameraDelivers(kCameraSize));
+    }
+
+    // A save folder whose disk fills up: the stop says so and why, in place
+    // of the saved notice, and no cut-off file is left.
+    void recordingIntoAFullDiskSaysWhy()
+    {
+        SmallDisk disk(256 * 1024);
+        if (disk.path().isEmpty())
+            QSKIP("a small disk needs root to mount");
+        disk.fill(4096);  // room for the file's header, not for what follows
+        const QString previous = saveDir;
+        saveDir = disk.path();
+        click(ui()->btn_luxiang);
+        QVERIFY(ctx()->recordingActive);
+        const QString path = lastVideoPath;
+        QVERIFY(path.startsWith(disk.path()));
+        QTRY_COMPARE_WITH_TIMEOUT(barTime(), QString(" 0:00:02"), kWait);
+        const QString notice = nextNotice([&] { click(barButton("btn_tingzhi")); });
+        saveDir = previous;
+        QCOMPARE(notice, QString("Could not save %1: disk full").arg(path));
+        expectNoRecording();
+        QVERIFY(!QFileInfo::exists(path));
+    }
+
+    void recordWithoutCameraSaysSo()
+    {
+        ctx()->cameraOpen = false;
+        const QString notice = nextNotice([&] { click(ui()->btn_luxiang); });
+        ctx()->cameraOpen = true;
+        QCOMPARE(notice, QString("Connect a camera to record."));
+        expectNoRecording();
     }
 };
 

@@ -243,6 +243,18 @@ TEST_F(Naming, EveryBuilderUnderEveryRule)
     }
 }
 
+// A folder removed while the program runs (a stick pulled and put back)
+// comes back at the next name, as at start-up.
+TEST_F(Naming, RemovedSaveFolderIsMadeAgain)
+{
+    saveType = ByDate;
+    for (Builder b : {Snapshot, ScanExport, AutoScan, Video, Tts}) {
+        QDir(folder).removeRecursively();
+        build(b, 0);
+        EXPECT_TRUE(QFileInfo(folder).isDir()) << b;
+    }
+}
+
 TEST_F(Naming, CounterGrowsPastFiveDigits)
 {
     saveType = ByDate;

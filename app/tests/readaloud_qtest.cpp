@@ -172,9 +172,9 @@ private slots:
         window->scan_ocr_finish(2, QStringLiteral("/x/page.txt"));
         QVERIFY(!window->ocrLoading);
         QTRY_VERIFY(overlay.isNull());
-        // A failure shows the failure hint, never the saved notice.
+        // A failure shows the failure hint, with why, never the saved notice.
         QVERIFY(!window->ui->scan_code_fail_widget->isHidden());
-        QCOMPARE(window->ui->scan_code_text->text(), QStringLiteral("Scan failed. Please try again."));
+        QCOMPARE(window->ui->scan_code_text->text(), QStringLiteral("Could not save /x/page.txt: folder missing"));
         QVERIFY(window->ui->scan_tishi_widget->isHidden());
         window->ui->scan_code_fail_widget->hide();
     }

@@ -23,6 +23,7 @@
 #include "settings.h"
 #include "settings_reset.h"
 #include "tavrenix.h"
+#include "unwritablefolder.h"
 #include "tavrenix_form.h"
 
 namespace {
@@ -201,12 +202,16 @@ private slots:
     {
         chooseFormat(0, 0);
         const QString kept = saveDir;
-        saveDir = out.filePath("missing/folder");
+        // A missing folder is made again; one that cannot be written fails, and says why.
+        saveDir = unwritableFolder(out.filePath("denied"));
         QString path;
         scanAndWait(path);
         QVERIFY(path.isEmpty());
         QVERIFY(ui()->scan_tishi_widget->isHidden());
-        QCOMPARE(ui()->scan_code_text->text(), QString("Scan failed. Please try again."));
+        const QString notice = ui()->scan_code_text->text();
+        QVERIFY2(notice.startsWith("Could not save " + saveDir + "/") &&
+                     (notice.endsWith(": folder missing") || notice.endsWith(": folder not writable")),
+                 qPrintable(notice));
         saveDir = kept;
 
         // Before the first frame: nothing is named, nothing counted.

@@ -16,6 +16,7 @@
 
 #include "appcontext.h"
 #include "texttospeechdialog.h"
+#include "unwritablefolder.h"
 
 namespace {
 
@@ -229,7 +230,7 @@ private slots:
     void failedExportShowsTheHintAndStays()
     {
         const QString saved = saveDir;
-        saveDir = saveFolder.filePath("missing/folder");
+        saveDir = unwritableFolder(saveFolder.filePath("denied"));  // a missing one is made again
         QSignalSpy exported(dialog.get(), &TextToSpeechDialog::exportTips);
         ShowCounter hint(dialog->failHint);
         dialog->btn_daochu->click();

@@ -2,7 +2,9 @@
 
 #include <QFileInfo>
 #include <QImageWriter>
-#include <QSaveFile>
+#include <QBuffer>
+
+#include "wholefile.h"
 
 namespace imagefile {
 
@@ -27,17 +29,13 @@ bool write(const QImage& picture, const QString& path, QString* error)
     };
     if (picture.isNull())
         return fail(QStringLiteral("no picture"));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(file.errorString());
-    QImageWriter writer(&file, formatForPath(path));
-    if (!writer.write(picture)) {
-        file.cancelWriting();
+    QByteArray bytes;
+    QBuffer memory(&bytes);
+    memory.open(QIODevice::WriteOnly);
+    QImageWriter writer(&memory, formatForPath(path));
+    if (!writer.write(picture))
         return fail(writer.errorString());
-    }
-    if (!file.commit())
-        return fail(file.errorString());
-    return true;
+    return wholefile::writeBytes(path, bytes, error);
 }
 
 }  // namespace imagefile

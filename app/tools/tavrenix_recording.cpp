@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QLabel>
 
+#include <cerrno>
 #include <limits>
 
 #include "appcontext.h"
@@ -16,6 +17,7 @@
 #include "logger.h"
 #include "movrel.h"
 #include "recordstartdialog.h"
+#include "savefailure.h"
 #include "settings.h"
 #include "tavrenix_form.h"
 #include "toolmode.h"
@@ -42,7 +44,11 @@ void controlRecording(ControlCenter* center, void (*cameraCall)(), void (Control
 void Tavrenix::func_toolBar_luxiang()
 {
     AppContext* ctx = AppContext::instance();
-    if (!ctx->cameraOpen || !fn_recording_withinLimit())
+    if (!ctx->cameraOpen) {
+        fn_showFailedTip(tr("Connect a camera to record."));
+        return;
+    }
+    if (!fn_recording_withinLimit())
         return;
     if (annotation().toolMode() != ToolRecording)
         fn_changeToolBarStatus();
@@ -66,7 +72,7 @@ void Tavrenix::func_toolBar_luxiang()
         const int status = fn_recording_start(camera, path);
         if (status != MOVREL_OK) {
             LOGW("recording not started (%d) to %s", status, qUtf8Printable(path));
-            fn_showFailedTip(status == MOVREL_PATH_UNWRITABLE ? tr("Could not save %1").arg(path)
+            fn_showFailedTip(status == MOVREL_PATH_UNWRITABLE ? savefailure::notice(path)
                                                               : tr("The recording could not be started."));
             return;
         }
@@ -173,12 +179,13 @@ void Tavrenix::func_toolBar_luxiang_stop()
     AppContext* ctx = AppContext::instance();
     if (!ctx->recordingActive)
         return;
+    int status = MOVREL_OK;
     if (ctx->recordingCamera) {
         ctx->recordingCamera = ctx->recordingAny = false;
-        controlCenter->videoCapStop();
+        status = controlCenter->videoCapStop();
     } else {
         ctx->recordingAny = false;
-        controlCenter->screenCapStop();
+        status = controlCenter->screenCapStop();
     }
     if (recordStartDialog)
         recordStartDialog->hide();
@@ -186,9 +193,9 @@ void Tavrenix::func_toolBar_luxiang_stop()
     ctx->recordingActive = false;
     annotation().setToolMode(ToolNone);
     fn_recording_setButtonActive(false);
-    const QFileInfo file(lastVideoPath);
-    if (file.isFile() && file.size() > 0)
+    // The recorder's word, not the file's size: a cut-off file has a size too.
+    if (status == MOVREL_OK)
         fn_showSavedTip(lastVideoPath);
     else
-        fn_showFailedTip(tr("Could not save %1").arg(lastVideoPath));
+        fn_showFailedTip(savefailure::notice(lastVideoPath, status == MOVREL_DISK_FULL ? ENOSPC : 0));
 }

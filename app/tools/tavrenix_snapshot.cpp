@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include "appcontext.h"
+#include "savefailure.h"
 #include "imagefile.h"
 #include "logger.h"
 #include "pizhuwidget.h"
@@ -123,7 +124,7 @@ void Tavrenix::fn_snapshot_write(const QImage& picture, const QString& path)
                 if (written)
                     fn_showSavedTip(path);
                 else
-                    fn_showFailedTip(tr("Could not save %1").arg(path));
+                    fn_showFailedTip(savefailure::notice(path));
             },
             Qt::QueuedConnection);
     });

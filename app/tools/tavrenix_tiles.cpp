@@ -14,6 +14,7 @@
 #include <QToolButton>
 
 #include "appcontext.h"
+#include "savefailure.h"
 #include "imagefile.h"
 #include "tavrenix_form.h"
 #include "tilegrid.h"
@@ -292,7 +293,7 @@ void Tavrenix::fn_duibi_placeSnapshot(int n)
     }
     const QString path = AppContext::instance()->tileSlots.value(n - 1).tempImagePath;
     if (path.isEmpty() || !imagefile::write(frame, path)) {
-        fn_showFailedTip(tr("Could not save %1").arg(path));
+        fn_showFailedTip(savefailure::notice(path));
         return;
     }
     if (!fn_duibi_showPicture(n, path))

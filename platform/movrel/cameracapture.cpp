@@ -60,9 +60,9 @@ void Movrel_VideoCap_unmute()
         r->unmute();
 }
 
-void Movrel_VideoCap_stop()
+int Movrel_VideoCap_stop()
 {
-    if (auto r = camera().take())
-        r->finish();
+    auto r = camera().take();
+    return r ? r->finish() : MOVREL_NOT_RECORDING;
 }
 }

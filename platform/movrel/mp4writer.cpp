@@ -20,8 +20,11 @@ namespace movrel {
 
 namespace {
 
-// Wall-clock stamps in the MPEG clock: fine enough for any camera rate.
-constexpr AVRational kVideoTimeBase{1, 90000};
+constexpr AVRational kMicroseconds{1, 1000000};
+// Written as fragments, each a key frame's group of pictures with its own
+// index: a recording cut off by a crash or a power cut still plays up to
+// its last whole fragment. Each fragment goes to the file as it is made.
+constexpr const char* kFragmentFlags = "frag_keyframe+empty_moov+default_base_moof";
 // Fast enough for 1080p well above real time on two cores; the quality
 // setting moves the rate factor, not the preset.
 constexpr const char* kPreset = "superfast";
@@ -38,6 +41,11 @@ bool fileExists(const std::string& path)
 {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0;
+}
+
+bool isDiskFull(int averror)
+{
+    return averror == AVERROR(ENOSPC) || averror == AVERROR(EDQUOT) || averror == AVERROR(EFBIG);
 }
 
 }  // namespace
@@ -63,6 +71,7 @@ Mp4Writer::~Mp4Writer()
 int Mp4Writer::open(const std::string& path, const Mp4Settings& settings)
 {
     fps_ = settings.fps;
+    path_ = path;
     // Always a plain file: FFmpeg would read a name such as "pipe:1" or
     // "http:..." as another kind of output.
     const std::string url = "file:" + path;
@@ -80,7 +89,11 @@ int Mp4Writer::open(const std::string& path, const Mp4Settings& settings)
         release();
         return MOVREL_PATH_UNWRITABLE;
     }
-    rc = avformat_write_header(format_, nullptr);
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "movflags", kFragmentFlags, 0);
+    av_dict_set(&options, "flush_packets", "1", 0);
+    rc = avformat_write_header(format_, &options);
+    av_dict_free(&options);
     if (rc < 0) {
         MOVREL_WARN("cannot start \"%s\": %s", path.c_str(), errorText(rc).c_str());
         avio_closep(&format_->pb);
@@ -107,7 +120,8 @@ bool Mp4Writer::openVideo(const Mp4Settings& settings)
     video_->width = (settings.width + 1) & ~1;
     video_->height = (settings.height + 1) & ~1;
     video_->pix_fmt = AV_PIX_FMT_YUV420P;
-    video_->time_base = kVideoTimeBase;
+    // One tick a frame: players then report the real frame rate.
+    video_->time_base = AVRational{1, settings.fps};
     video_->framerate = AVRational{settings.fps, 1};
     video_->gop_size = settings.fps * 2;  // a key frame every two seconds keeps seeking quick
     // Each encoder thread holds frames of its own; a few threads reach the
@@ -168,16 +182,20 @@ AVFrame* Mp4Writer::videoFrame()
     return picture_;
 }
 
-bool Mp4Writer::encodeVideo(int64_t timeUs)
+Mp4Writer::VideoResult Mp4Writer::encodeVideo(int64_t timeUs)
 {
     if (!open_ || failed_)
-        return false;
-    int64_t pts = av_rescale_q(timeUs, AVRational{1, 1000000}, kVideoTimeBase);
-    if (pts <= lastVideoPts_)
-        pts = lastVideoPts_ + 1;  // two frames in the same tick still need their own stamps
+        return VideoResult::Failed;
+    // A picture whose slot is taken goes into the next one, as two pictures
+    // a little early and late around one slot do; one more slot late would
+    // put the picture behind the sound, so it is left out.
+    const int64_t slot = av_rescale_q_rnd(timeUs, kMicroseconds, video_->time_base, AV_ROUND_NEAR_INF);
+    const int64_t pts = std::max(slot, lastVideoPts_ + 1);
+    if (pts > slot + 1)
+        return VideoResult::Skipped;
     lastVideoPts_ = pts;
     picture_->pts = pts;
-    return sendAndWrite(video_, videoStream_, picture_);
+    return sendAndWrite(video_, videoStream_, picture_) ? VideoResult::Encoded : VideoResult::Failed;
 }
 
 int Mp4Writer::audioFrameSize() const
@@ -197,7 +215,7 @@ bool Mp4Writer::sendAndWrite(AVCodecContext* codec, AVStream* stream, AVFrame* f
     int rc = avcodec_send_frame(codec, frame);
     if (rc < 0 && rc != AVERROR_EOF) {
         MOVREL_WARN("encoder: %s", errorText(rc).c_str());
-        failed_ = true;
+        fail(0);
         return false;
     }
     for (;;) {
@@ -205,7 +223,7 @@ bool Mp4Writer::sendAndWrite(AVCodecContext* codec, AVStream* stream, AVFrame* f
         if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF)
             return true;
         if (rc < 0) {
-            failed_ = true;
+            fail(0);
             return false;
         }
         av_packet_rescale_ts(packet_, codec->time_base, stream->time_base);
@@ -215,8 +233,8 @@ bool Mp4Writer::sendAndWrite(AVCodecContext* codec, AVStream* stream, AVFrame* f
         packet_->stream_index = stream->index;
         rc = av_interleaved_write_frame(format_, packet_);
         if (rc < 0) {
-            MOVREL_WARN("writing the file: %s", errorText(rc).c_str());
-            failed_ = true;
+            MOVREL_WARN("writing \"%s\": %s", path_.c_str(), errorText(rc).c_str());
+            fail(rc);
             return false;
         }
     }
@@ -233,10 +251,40 @@ bool Mp4Writer::finish()
         if (audio_)
             ok = sendAndWrite(audio_, audioStream_, nullptr) && ok;
     }
-    ok = av_write_trailer(format_) >= 0 && ok;
-    ok = avio_closep(&format_->pb) >= 0 && ok;
+    int rc = av_write_trailer(format_);
+    if (rc < 0 && ok)
+        fail(rc);
+    rc = avio_closep(&format_->pb);
+    if (rc < 0 && !failed_)
+        fail(rc);
     release();
-    return ok;
+    if (failed_) {
+        // What reached the disk is cut off somewhere: no file beats one
+        // that looks saved and is not.
+        ::unlink(path_.c_str());
+        MOVREL_WARN("\"%s\" not completed and removed", path_.c_str());
+    }
+    return !failed_;
+}
+
+void Mp4Writer::fail(int averror)
+{
+    if (!failed_)
+        error_ = averror;
+    failed_ = true;
+}
+
+void Mp4Writer::removeFile()
+{
+    if (!open_)
+        ::unlink(path_.c_str());
+}
+
+int Mp4Writer::status() const
+{
+    if (!failed_)
+        return MOVREL_OK;
+    return isDiskFull(error_) ? MOVREL_DISK_FULL : MOVREL_WRITE_FAILED;
 }
 
 void Mp4Writer::release()

@@ -39,19 +39,28 @@ public:
 
     // The writable picture that the next encodeVideo call sends.
     AVFrame* videoFrame();
-    bool encodeVideo(int64_t timeUs);
+    enum class VideoResult { Encoded, Skipped, Failed };
+    // Skipped: the picture's frame slot was taken and the next one is too
+    // late for it (pictures coming faster than the rate).
+    VideoResult encodeVideo(int64_t timeUs);
     int audioFrameSize() const;
     // A planar float frame of audioFrameSize samples (fewer only at the end), pts set.
     bool encodeAudio(AVFrame* frame);
 
-    // Flushes both encoders and completes the file. Safe to call twice.
+    // Flushes both encoders and completes the file; a file that could not be
+    // written whole is removed. Safe to call twice.
     bool finish();
+    // MOVREL_OK, or why writing failed (MOVREL_DISK_FULL, MOVREL_WRITE_FAILED).
+    int status() const;
+    // Removes the finished file.
+    void removeFile();
 
 private:
     bool openVideo(const Mp4Settings& settings);
     bool openAudio(const Mp4Settings& settings);
     bool sendAndWrite(AVCodecContext* codec, AVStream* stream, AVFrame* frame);
     void release();
+    void fail(int averror);
 
     AVFormatContext* format_ = nullptr;
     AVCodecContext* video_ = nullptr;
@@ -62,8 +71,10 @@ private:
     AVPacket* packet_ = nullptr;
     int64_t lastVideoPts_ = -1;
     int fps_ = 30;
+    std::string path_;
     bool open_ = false;
     bool failed_ = false;
+    int error_ = 0;  // the AVERROR that failed the file; 0 for an encoder fault
 };
 
 }  // namespace movrel

@@ -2,6 +2,7 @@
 #include "movrel.h"
 #include "movrellog.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
 #include <QGuiApplication>
@@ -9,6 +10,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSaveFile>
 
 namespace {
 constexpr int kDotsPerInch = 300;
@@ -28,7 +30,12 @@ extern "C" bool Movrel_PDF(const char* imagePath, const char* pdfPath)
         MOVREL_WARN("cannot read image \"%s\"", imagePath);
         return false;
     }
-    QPdfWriter writer(QFile::decodeName(pdfPath));
+    // Made in memory, then written beside the target and put in place only
+    // when whole: the PDF writer does not see a short write on a full disk.
+    QByteArray bytes;
+    QBuffer memory(&bytes);
+    memory.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&memory);
     writer.setResolution(kDotsPerInch);
     const QSizeF millimetres(image.width() * 25.4 / kDotsPerInch, image.height() * 25.4 / kDotsPerInch);
     writer.setPageSize(QPageSize(millimetres, QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
@@ -39,5 +46,17 @@ extern "C" bool Movrel_PDF(const char* imagePath, const char* pdfPath)
         return false;
     }
     painter.drawImage(QRect(0, 0, writer.width(), writer.height()), image);
-    return painter.end();
+    if (!painter.end()) {
+        MOVREL_WARN("cannot make PDF \"%s\"", pdfPath);
+        return false;
+    }
+    // A QSaveFile keeps small writes in its buffer and its commit reports
+    // success when writing them out fails: the flush and the error state tell.
+    QSaveFile file(QFile::decodeName(pdfPath));
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush() &&
+        file.error() == QFileDevice::NoError && file.commit())
+        return true;
+    MOVREL_WARN("cannot write PDF \"%s\": %s", pdfPath, file.errorString().toUtf8().constData());
+    file.cancelWriting();
+    return false;
 }

@@ -93,6 +93,7 @@ QtAudioSource::~QtAudioSource()
 
 void QtAudioSource::start(AudioSink sink)
 {
+    stop();  // a second start replaces the first capture, never leaves its thread behind
     thread_ = new QThread;
     worker_ = new CaptureWorker(device_, qtFormat_, std::move(sink));
     worker_->moveToThread(thread_);

@@ -38,14 +38,14 @@ private:
 class QtAudioSource : public AudioSource {
 public:
     static std::unique_ptr<AudioSource> create(const QAudioDeviceInfo& device);
+    // create() checks that the device takes the format; this does not.
+    QtAudioSource(const QAudioDeviceInfo& device, const QAudioFormat& qtFormat, const AudioFormat& format);
     ~QtAudioSource() override;
     AudioFormat format() const override { return format_; }
     void start(AudioSink sink) override;
     void stop() override;
 
 private:
-    QtAudioSource(const QAudioDeviceInfo& device, const QAudioFormat& qtFormat, const AudioFormat& format);
-
     QAudioDeviceInfo device_;
     QAudioFormat qtFormat_;
     AudioFormat format_;

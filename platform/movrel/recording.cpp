@@ -28,6 +28,12 @@ bool validRequest(const RecordingRequest& r)
            !r.path.empty();
 }
 
+std::atomic<bool>& feedsWait()
+{
+    static std::atomic<bool> wait{false};
+    return wait;
+}
+
 void quietLibraries()
 {
     static std::once_flag once;
@@ -35,6 +41,11 @@ void quietLibraries()
 }
 
 }  // namespace
+
+void setFeedsWaitForEncoder(bool wait)
+{
+    feedsWait() = wait;
+}
 
 std::unique_ptr<Recording> Recording::start(const RecordingRequest& request, int* status)
 {
@@ -45,7 +56,7 @@ std::unique_ptr<Recording> Recording::start(const RecordingRequest& request, int
         *status = MOVREL_BAD_ARGUMENT;
         return nullptr;
     }
-    std::unique_ptr<Recording> r(new Recording);
+    std::unique_ptr<Recording> r(new Recording(recordingTimeSource()));
     r->audio_ = openAudioInput(request.audioIndex);
 
     Mp4Settings settings;
@@ -76,6 +87,9 @@ std::unique_ptr<Recording> Recording::start(const RecordingRequest& request, int
     return r;
 }
 
+Recording::Recording(TimeSource source) : clock_(std::move(source))
+{}
+
 Recording::~Recording()
 {
     finish();
@@ -89,9 +103,10 @@ bool Recording::pushFrame(const uint8_t* pixels, int width, int height, int byte
         return false;
     bool paused = false;
     const int64_t t = clock_.now(&paused);
-    if (paused)
+    if (paused || status_.load() != MOVREL_OK)
         return false;
-    return queue_.pushFrame(pixels, width, height, bytesPerLine, layout, timeUs >= 0 ? timeUs : t, waitForRoom);
+    return queue_.pushFrame(pixels, width, height, bytesPerLine, layout, timeUs >= 0 ? timeUs : t,
+                            waitForRoom || feedsWait().load());
 }
 
 void Recording::onAudio(const uint8_t* bytes, size_t size)
@@ -129,9 +144,16 @@ void Recording::encodeLoop()
     if (audio_)
         track = std::make_unique<AudioTrack>(audio_->format(), std::min(2, audio_->format().channels),
                                              writer_->audioFrameSize());
+    const auto noteFailure = [&] {
+        if (status_.load() == MOVREL_OK && writer_->status() != MOVREL_OK) {
+            status_ = writer_->status();
+            MOVREL_WARN("the recording stops taking frames: its file cannot be written");
+        }
+    };
     auto writeAudio = [&](bool final) {
         while (AVFrame* f = track->nextFrame(final))
-            writer_->encodeAudio(f);
+            if (!writer_->encodeAudio(f))
+                noteFailure();
     };
     WorkItem item;
     int64_t lastFrameUs = 0;
@@ -144,11 +166,20 @@ void Recording::encodeLoop()
             }
             continue;
         }
-        AVFrame* picture = writer_->videoFrame();
-        if (picture && fitter.fill(picture, item.frame) && writer_->encodeVideo(item.frame.timeUs)) {
-            ++encoded_;
-            anyFrame = true;
-            lastFrameUs = item.frame.timeUs;
+        AVFrame* picture = status_.load() == MOVREL_OK ? writer_->videoFrame() : nullptr;
+        if (picture && fitter.fill(picture, item.frame)) {
+            switch (writer_->encodeVideo(item.frame.timeUs)) {
+                case Mp4Writer::VideoResult::Encoded:
+                    ++encoded_;
+                    anyFrame = true;
+                    lastFrameUs = item.frame.timeUs;
+                    break;
+                case Mp4Writer::VideoResult::Skipped:
+                    break;
+                case Mp4Writer::VideoResult::Failed:
+                    noteFailure();
+                    break;
+            }
         }
         queue_.recycle(std::move(item.frame));
         if (track && lastFrameUs > kAudioLagUs) {
@@ -160,13 +191,19 @@ void Recording::encodeLoop()
     // slow screen grabs), the last one stays on until the stop.
     const int64_t stopUs = stopUs_.load();
     const int64_t frameUs = 1000000 / fps_;
-    if (anyFrame && stopUs - lastFrameUs > 2 * frameUs && writer_->videoFrame())
+    if (anyFrame && status_.load() == MOVREL_OK && stopUs - lastFrameUs > 2 * frameUs && writer_->videoFrame())
         writer_->encodeVideo(stopUs - frameUs);
     if (track) {
         track->padTo(std::max(lastFrameUs, stopUs));
         writeAudio(true);
     }
-    ok_ = writer_->finish() && ok_;
+    writer_->finish();
+    status_ = writer_->status();
+    if (status_.load() == MOVREL_OK && !anyFrame) {
+        // A file without a single picture is no recording.
+        writer_->removeFile();
+        status_ = MOVREL_NO_FRAMES;
+    }
 }
 
 bool Recording::paused() const
@@ -176,21 +213,22 @@ bool Recording::paused() const
     return paused;
 }
 
-bool Recording::finish()
+int Recording::finish()
 {
     std::lock_guard<std::mutex> lock(finishMutex_);
     if (finished_)
-        return ok_;
+        return status_.load();
     finished_ = true;
     if (!encoder_.joinable())
-        return ok_;  // never started
+        return status_.load();  // never started
     stopUs_ = clock_.now();
     if (audio_)
         audio_->stop();
     queue_.close();
     encoder_.join();
-    MOVREL_INFO("recording ended: %zu frames encoded, %zu dropped", encoded_.load(), queue_.framesDropped());
-    return ok_;
+    MOVREL_INFO("recording ended (%d): %zu frames encoded, %zu dropped", status_.load(), encoded_.load(),
+                queue_.framesDropped());
+    return status_.load();
 }
 
 RecordingCounters Recording::counters() const

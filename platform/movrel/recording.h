@@ -31,6 +31,10 @@ struct RecordingCounters {
     size_t framesDropped = 0;
 };
 
+// Tests: feeds wait for room in the queue instead of dropping its oldest
+// frame, so the frames a test counts do not follow the machine's load.
+void setFeedsWaitForEncoder(bool wait);
+
 class Recording {
 public:
     // Frames that may wait for the encoder: about a third of a second at 30
@@ -45,7 +49,8 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
 
-    // Any thread. False when the frame was not taken (paused, finished, bad input).
+    // Any thread. False when the frame was not taken (paused, finished,
+    // failed, bad input).
     // timeUs is when the picture was taken, by now(); -1 means at this call.
     bool pushFrame(const uint8_t* pixels, int width, int height, int bytesPerLine, PixelLayout layout,
                    bool waitForRoom = false, int64_t timeUs = -1);
@@ -59,13 +64,17 @@ public:
     void unmute();
 
     // Encodes what is queued, completes the file and ends the threads.
-    // Later pushes are refused. Safe to call twice.
-    bool finish();
+    // Later pushes are refused. Safe to call twice. Returns a MovrelStatus:
+    // MOVREL_OK only when the file was written whole; otherwise it is gone.
+    int finish();
+    // MOVREL_OK while the file is being written; why writing failed once it
+    // has (the recording then takes nothing more).
+    int status() const { return status_.load(); }
 
     RecordingCounters counters() const;
 
 private:
-    Recording() = default;
+    explicit Recording(TimeSource source);
     void encodeLoop();
     void onAudio(const uint8_t* bytes, size_t size);
 
@@ -80,9 +89,9 @@ private:
     std::atomic<bool> muted_{false};
     std::atomic<size_t> encoded_{0};
     std::atomic<int64_t> stopUs_{0};
+    std::atomic<int> status_{0};
     std::mutex finishMutex_;
     bool finished_ = false;
-    bool ok_ = true;
 };
 
 }  // namespace movrel

@@ -2,15 +2,27 @@
 // paused, so a resumed recording goes on without a gap.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 
 namespace movrel {
 
+// Microseconds from any fixed origin, never going back.
+using TimeSource = std::function<int64_t()>;
+
+// The steady clock of the machine.
+int64_t steadyMicroseconds();
+
+// The source of the clocks of recordings started from now on; an empty one
+// brings back the steady clock. Tests drive the time with it, so what they
+// check does not follow the machine's load.
+void setRecordingTimeSource(TimeSource source);
+TimeSource recordingTimeSource();
+
 class RecordingClock {
 public:
-    RecordingClock();
+    explicit RecordingClock(TimeSource source = steadyMicroseconds);
 
     // Starts counting again from zero, running.
     void restart();
@@ -21,11 +33,11 @@ public:
     void resume();
 
 private:
-    using Clock = std::chrono::steady_clock;
     mutable std::mutex mutex_;
-    Clock::time_point origin_;
-    Clock::time_point pausedAt_;
-    Clock::duration pausedTotal_{};
+    TimeSource source_;
+    int64_t origin_ = 0;
+    int64_t pausedAt_ = 0;
+    int64_t pausedTotal_ = 0;
     bool paused_ = false;
 };
 

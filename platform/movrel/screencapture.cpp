@@ -76,7 +76,7 @@ void Movrel_ScreenCap_unmute()
         r->unmute();
 }
 
-void Movrel_ScreenCap_stop()
+int Movrel_ScreenCap_stop()
 {
     if (onGuiThread())
         delete grabber().data();
@@ -84,7 +84,7 @@ void Movrel_ScreenCap_stop()
         // Its grabs meanwhile find the recording finished and are refused.
         QMetaObject::invokeMethod(
             app, [] { delete grabber().data(); }, Qt::QueuedConnection);
-    if (auto r = screen().take())
-        r->finish();
+    auto r = screen().take();
+    return r ? r->finish() : MOVREL_NOT_RECORDING;
 }
 }

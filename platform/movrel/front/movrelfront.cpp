@@ -73,7 +73,7 @@ MOVREL_FORWARD_VOID(Movrel_VideoCap_pause, (), ())
 MOVREL_FORWARD_VOID(Movrel_VideoCap_resume, (), ())
 MOVREL_FORWARD_VOID(Movrel_VideoCap_mute, (), ())
 MOVREL_FORWARD_VOID(Movrel_VideoCap_unmute, (), ())
-MOVREL_FORWARD_VOID(Movrel_VideoCap_stop, (), ())
+MOVREL_FORWARD(int, Movrel_VideoCap_stop, (), (), MOVREL_NOT_RECORDING)
 
 MOVREL_FORWARD(int, Movrel_ScreenCap_start,
                (int screenWidth, int screenHeight, int fps, int audioIndex, int quality, const char* path),
@@ -82,7 +82,7 @@ MOVREL_FORWARD_VOID(Movrel_ScreenCap_pause, (), ())
 MOVREL_FORWARD_VOID(Movrel_ScreenCap_resume, (), ())
 MOVREL_FORWARD_VOID(Movrel_ScreenCap_mute, (), ())
 MOVREL_FORWARD_VOID(Movrel_ScreenCap_unmute, (), ())
-MOVREL_FORWARD_VOID(Movrel_ScreenCap_stop, (), ())
+MOVREL_FORWARD(int, Movrel_ScreenCap_stop, (), (), MOVREL_NOT_RECORDING)
 
 MOVREL_FORWARD_VOID(Movrel_Audio_init, (), ())
 MOVREL_FORWARD(int, Movrel_Audio_Count, (), (), 0)

@@ -2,6 +2,9 @@
 #include "framefeeder.h"
 #include "mediaprobe.h"
 #include "movrel.h"
+#include "recording.h"
+#include "recordingclock.h"
+#include "smalldisk.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -9,14 +12,31 @@
 #include <QtTest>
 
 #include <atomic>
+#include <csignal>
 #include <random>
 #include <thread>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
-// Frames are 30 a second; the recorded duration follows the wall clock.
-constexpr int kInterval = 33;
-constexpr double kDurationSlack = 0.25;
+// The recording's clock is the test's: each frame fed moves it one frame
+// time on, and feeds wait for the encoder, so what is recorded does not
+// follow the machine's load.
+constexpr int64_t kFrameUs = 33333;
+std::atomic<int64_t> g_nowUs{0};
+constexpr double kDurationSlack = 0.04;
+
+// Feeds count frames of 30 a second; returns their recording time in seconds.
+double feed(int count, const std::function<void(int index)>& deliver)
+{
+    for (int i = 0; i < count; ++i) {
+        deliver(i);
+        g_nowUs += kFrameUs;
+    }
+    return count * kFrameUs / 1e6;
+}
 
 QByteArray local(const QString& path)
 {
@@ -25,7 +45,7 @@ QByteArray local(const QString& path)
 
 void feedAtStartSize(int count, int width, int height, const QColor& colour)
 {
-    feedFrames(count, kInterval, [&](int i) {
+    feed(count, [&](int i) {
         SyntheticFrame f = makeFrame(width, height, colour, i);
         Movrel_VideoCap_writrDate(reinterpret_cast<unsigned char*>(f.bgr.data()), 0, 0, 0);
     });
@@ -41,6 +61,12 @@ class MovrelCameraTest : public QObject {
     QString path(const QString& name) const { return dir_.filePath(name); }
 
 private slots:
+    void initTestCase()
+    {
+        movrel::setRecordingTimeSource([] { return g_nowUs.load(); });
+        movrel::setFeedsWaitForEncoder(true);
+    }
+
     void cleanup() { Movrel_VideoCap_stop(); }
 
     void recordsFramesAtTheStartSize_data()
@@ -67,11 +93,11 @@ private slots:
         const QString file = path(name);
         QCOMPARE(Movrel_VideoCap_start(width, height, 30, -1, 1, local(file).constData()), int(MOVREL_OK));
         const int frames = 30;
-        double wall = feedFrames(frames, kInterval, [&](int i) {
+        double wall = feed(frames, [&](int i) {
             SyntheticFrame f = makeFrame(width, height, Qt::darkGreen, i);
             Movrel_VideoCap_writrDate(reinterpret_cast<unsigned char*>(f.bgr.data()), 0, 0, 0);
         });
-        Movrel_VideoCap_stop();
+        QCOMPARE(Movrel_VideoCap_stop(), int(MOVREL_OK));
 
         const MediaInfo info = probeMedia(file);
         QVERIFY(info.readable);
@@ -81,7 +107,8 @@ private slots:
         QCOMPARE(video->codec, QString("h264"));
         QCOMPARE(video->width, expectedWidth);
         QCOMPARE(video->height, expectedHeight);
-        QVERIFY2(video->frames >= frames - 2 && video->frames <= frames, qPrintable(QString::number(video->frames)));
+        QCOMPARE(video->frameRate, QString("30/1"));
+        QCOMPARE(video->frames, frames);
         QVERIFY2(qAbs(video->duration - wall) < kDurationSlack,
                  qPrintable(QString("%1 s recorded over %2 s").arg(video->duration).arg(wall)));
         // A rows-misread picture would not keep the plain colour in its middle.
@@ -110,7 +137,7 @@ private slots:
             const QString file = path(QString("quality%1.mp4").arg(quality));
             QCOMPARE(Movrel_VideoCap_start(320, 240, 30, -1, quality, local(file).constData()), int(MOVREL_OK));
             std::mt19937 rng(11);  // the same detailed pictures for each quality
-            feedFrames(15, kInterval, [&](int) {
+            feed(15, [&](int) {
                 QByteArray bgr(320 * 240 * 3, '\0');
                 for (char& c : bgr)
                     c = char(rng() & 0xff);
@@ -127,23 +154,22 @@ private slots:
     {
         const QString file = path("paused.mp4");
         QCOMPARE(Movrel_VideoCap_start(320, 240, 30, -1, 1, local(file).constData()), int(MOVREL_OK));
-        QElapsedTimer total;
-        total.start();
+        const int64_t startUs = g_nowUs;
         feedAtStartSize(15, 320, 240, Qt::red);
         Movrel_VideoCap_pause();
-        const double paused = feedFrames(15, kInterval, [&](int i) {
+        const double paused = feed(15, [&](int i) {
             SyntheticFrame f = makeFrame(320, 240, Qt::blue, i);
             Movrel_VideoCap_writrDate(reinterpret_cast<unsigned char*>(f.bgr.data()), 0, 0, 0);
         });
         Movrel_VideoCap_resume();
         feedAtStartSize(15, 320, 240, Qt::red);
-        const double wall = total.elapsed() / 1000.0;
+        const double wall = (g_nowUs - startUs) / 1e6;
         Movrel_VideoCap_stop();
 
         const MediaInfo info = probeMedia(file);
         const auto video = info.stream("video");
         QVERIFY(video);
-        QVERIFY2(video->frames >= 28 && video->frames <= 30, qPrintable(QString::number(video->frames)));
+        QCOMPARE(video->frames, 30);
         QVERIFY2(
             qAbs(video->duration - (wall - paused)) < kDurationSlack,
             qPrintable(QString("%1 s recorded, %2 s wall, %3 s paused").arg(video->duration).arg(wall).arg(paused)));
@@ -160,12 +186,12 @@ private slots:
     {
         const QString file = path("turned.mp4");
         QCOMPARE(Movrel_VideoCap_start(320, 240, 30, -1, 1, local(file).constData()), int(MOVREL_OK));
-        feedFrames(10, kInterval, [&](int i) {
+        feed(10, [&](int i) {
             SyntheticFrame f = makeFrame(320, 240, Qt::red, i);
             Movrel_VideoCap_writeFrame(reinterpret_cast<const unsigned char*>(f.bgr.constData()), f.width, f.height,
                                        f.bytesPerLine);
         });
-        feedFrames(10, kInterval, [&](int i) {
+        feed(10, [&](int i) {
             SyntheticFrame f = makeFrame(240, 320, Qt::blue, i, 4);  // rows longer than the pixels
             Movrel_VideoCap_writeFrame(reinterpret_cast<const unsigned char*>(f.bgr.constData()), f.width, f.height,
                                        f.bytesPerLine);
@@ -214,6 +240,7 @@ private slots:
                 SyntheticFrame f = makeFrame(320, 240, Qt::gray, i++);
                 Movrel_VideoCap_writrDate(reinterpret_cast<unsigned char*>(f.bgr.data()), 0, 0, 0);
                 Movrel_VideoCap_writeFrame(reinterpret_cast<const unsigned char*>(f.bgr.constData()), 320, 240, 960);
+                g_nowUs += kFrameUs;
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }
         });
@@ -336,6 +363,66 @@ private slots:
         const MediaInfo info = probeMedia(file);
         QVERIFY(info.stream("video"));
         QVERIFY(!info.stream("audio"));
+    }
+
+    // A disk that fills up mid-recording: the recording takes no more
+    // frames, the stop says why, and no cut-off file is left.
+    void fullDiskEndsTheRecordingAndLeavesNoFile()
+    {
+        SmallDisk disk(512 * 1024);
+        if (disk.path().isEmpty())
+            QSKIP("a small disk needs root to mount");
+        const QString file = disk.path() + "/full.mp4";
+        QCOMPARE(Movrel_VideoCap_start(320, 240, 30, -1, 2, local(file).constData()), int(MOVREL_OK));
+        std::mt19937 rng(5);  // noise does not compress: the disk fills in a few dozen frames
+        QByteArray bgr(320 * 240 * 3, '\0');
+        feed(150, [&](int) {
+            for (char& c : bgr)
+                c = char(rng() & 0xff);
+            Movrel_VideoCap_writrDate(reinterpret_cast<unsigned char*>(bgr.data()), 0, 0, 0);
+        });
+        QCOMPARE(Movrel_VideoCap_stop(), int(MOVREL_DISK_FULL));
+        QVERIFY(!QFileInfo::exists(file));
+    }
+
+    void stopSaysWhenNothingWasKept()
+    {
+        const QString file = path("noframes.mp4");
+        QCOMPARE(Movrel_VideoCap_start(320, 240, 30, -1, 1, local(file).constData()), int(MOVREL_OK));
+        QCOMPARE(Movrel_VideoCap_stop(), int(MOVREL_NO_FRAMES));
+        QVERIFY(!QFileInfo::exists(file));
+        QCOMPARE(Movrel_VideoCap_stop(), int(MOVREL_NOT_RECORDING));
+    }
+
+    // A crash or a power cut mid-recording: what was written up to then plays.
+    void killedRecordingPlaysUpToTheCut()
+    {
+        const QString file = path("killed.mp4");
+        const pid_t child = fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            if (Movrel_VideoCap_start(320, 240, 30, -1, 1, local(file).constData()) != MOVREL_OK)
+                _exit(1);
+            // Two key frames' worth and more, until a first part is on disk.
+            for (int i = 0; i < 600; ++i) {
+                SyntheticFrame f = makeFrame(320, 240, Qt::darkGreen, i);
+                Movrel_VideoCap_writrDate(reinterpret_cast<unsigned char*>(f.bgr.data()), 0, 0, 0);
+                g_nowUs += kFrameUs;
+                if (i > 130 && QFileInfo(file).size() > 20000)
+                    ::raise(SIGKILL);
+            }
+            _exit(2);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL, qPrintable(QString::number(status)));
+        const MediaInfo info = probeMedia(file);
+        QVERIFY(info.readable);
+        const auto video = info.stream("video");
+        QVERIFY(video);
+        QVERIFY2(video->frames >= 60, qPrintable(QString::number(video->frames)));
+        const QColor middle = decodeFrameAt(file, 1.0).pixelColor(240, 120);
+        QVERIFY2(middle.green() > 100 && middle.red() < 40, qPrintable(middle.name()));
     }
 };
 

@@ -1,6 +1,7 @@
 // Image to PDF, read back with pdfinfo and pdfimages.
 #include "mediaprobe.h"
 #include "movrel.h"
+#include "smalldisk.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -86,6 +87,28 @@ private slots:
         const QString out = dir_.filePath(pdf);
         QVERIFY(!Movrel_PDF(QFile::encodeName(dir_.filePath(image)).constData(), QFile::encodeName(out).constData()));
         QVERIFY(!QFileInfo::exists(out));
+    }
+
+    // A disk with a few kilobytes left: the PDF does not fit, and no cut-off
+    // file is left under its name or any other.
+    void fullDiskLeavesNoFile()
+    {
+        SmallDisk disk(512 * 1024);
+        if (disk.path().isEmpty())
+            QSKIP("a small disk needs root to mount");
+        QImage noise(600, 600, QImage::Format_RGB888);
+        quint32 seed = 3;
+        for (int y = 0; y < noise.height(); ++y)
+            for (int x = 0; x < noise.width(); ++x) {
+                seed = seed * 1664525u + 1013904223u;
+                noise.setPixel(x, y, seed >> 8);
+            }
+        const QString image = dir_.filePath("noise.png");
+        QVERIFY(noise.save(image));
+        disk.fill(32 * 1024);
+        const QString pdf = disk.path() + "/noise.pdf";
+        QVERIFY(!Movrel_PDF(QFile::encodeName(image).constData(), QFile::encodeName(pdf).constData()));
+        QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden), QStringList{".filler"});
     }
 
     void missingArgumentsReportFalse()

@@ -1,6 +1,7 @@
 // Screen recordings of a full-screen window on the offscreen platform.
 #include "mediaprobe.h"
 #include "movrel.h"
+#include "recordingclock.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -12,9 +13,15 @@
 #include <QWidget>
 #include <QtTest>
 
+#include <atomic>
 #include <thread>
 
 namespace {
+
+// The recording's clock is the test's, moved on as the test runs, so the
+// recorded time does not follow the machine's load.
+std::atomic<int64_t> g_nowUs{0};
+constexpr int kStepMs = 20;
 
 QByteArray local(const QString& path)
 {
@@ -43,21 +50,23 @@ class MovrelScreenTest : public QObject {
     QTemporaryDir dir_;
     Backdrop backdrop_;
 
-    // Runs the event loop, repainting the backdrop, for the given time.
-    void run(int ms)
+    // Runs the event loop, repainting the backdrop, for the given recording
+    // time; returns it in seconds.
+    double run(int ms)
     {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < ms) {
+        for (int t = 0; t < ms; t += kStepMs) {
             ++backdrop_.ticks;
             backdrop_.update();
-            QTest::qWait(20);
+            QTest::qWait(kStepMs);
+            g_nowUs += kStepMs * 1000;
         }
+        return ms / 1000.0;
     }
 
 private slots:
     void initTestCase()
     {
+        movrel::setRecordingTimeSource([] { return g_nowUs.load(); });
         // Frameless and placed by hand: fullscreen needs a window manager.
         backdrop_.setWindowFlags(Qt::FramelessWindowHint);
         backdrop_.setGeometry(QGuiApplication::primaryScreen()->geometry());
@@ -83,21 +92,14 @@ private slots:
         QFETCH(int, height);
         QFETCH(bool, banded);
         const QString file = dir_.filePath(QString("screen%1.mp4").arg(width));
-        // Timed from the start's return: the first start also loads the recorder.
         QCOMPARE(Movrel_ScreenCap_start(width, height, 30, -1, 1, local(file).constData()), int(MOVREL_OK));
-        QElapsedTimer wall;
-        wall.start();
-        run(700);
+        double recorded = run(700);
         Movrel_ScreenCap_pause();
-        QElapsedTimer pause;
-        pause.start();
         run(300);
-        const double paused = pause.elapsed() / 1000.0;
         Movrel_ScreenCap_resume();
         Movrel_ScreenCap_mute();  // no sound chosen: harmless
-        run(500);
-        const double recorded = wall.elapsed() / 1000.0 - paused;
-        Movrel_ScreenCap_stop();
+        recorded += run(500);
+        QCOMPARE(Movrel_ScreenCap_stop(), int(MOVREL_OK));
 
         const MediaInfo info = probeMedia(file);
         const auto video = info.stream("video");
@@ -105,7 +107,7 @@ private slots:
         QCOMPARE(video->width, width);
         QCOMPARE(video->height, height);
         QVERIFY2(video->frames >= 10 && video->frames <= 40, qPrintable(QString::number(video->frames)));
-        QVERIFY2(qAbs(video->duration - recorded) < 0.3,
+        QVERIFY2(qAbs(video->duration - recorded) < 0.05,
                  qPrintable(QString("%1 s recorded over %2 s").arg(video->duration).arg(recorded)));
         const QImage frame = decodeFrameAt(file, video->duration / 2);
         const QColor centre = frame.pixelColor(width / 2, height / 2);

@@ -3,11 +3,14 @@
 #include "framefeeder.h"
 #include "mediaprobe.h"
 #include "movrel.h"
+#include "qtaudiosource.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 
@@ -130,6 +133,27 @@ private slots:
         const MediaInfo info = probeMedia(file);
         QVERIFY(info.stream("video"));
         QVERIFY(!info.stream("audio"));
+    }
+
+    // A second start replaces the first capture: its worker, which holds
+    // the first sink, goes with its thread.
+    void secondStartLeavesNothingOfTheFirst()
+    {
+        QAudioFormat format;
+        format.setSampleRate(48000);
+        format.setChannelCount(1);
+        format.setSampleSize(16);
+        format.setCodec("audio/pcm");
+        format.setByteOrder(QAudioFormat::LittleEndian);
+        format.setSampleType(QAudioFormat::SignedInt);
+        movrel::QtAudioSource source(QAudioDeviceInfo::defaultInputDevice(), format, movrel::AudioFormat{});
+        const auto first = std::make_shared<int>(1);
+        const auto second = std::make_shared<int>(2);
+        source.start([first](const uint8_t*, size_t) {});
+        source.start([second](const uint8_t*, size_t) {});
+        QCOMPARE(first.use_count(), 1L);
+        source.stop();
+        QCOMPARE(second.use_count(), 1L);
     }
 };
 

@@ -48,6 +48,7 @@ MediaInfo probeMedia(const QString& path)
         s.height = o.value("height").toInt();
         s.frames = o.value(s.type == "video" ? "nb_read_frames" : "nb_read_packets").toString().toInt();
         s.duration = o.value("duration").toString().toDouble();
+        s.frameRate = o.value("r_frame_rate").toString();
         info.streams << s;
     }
     return info;

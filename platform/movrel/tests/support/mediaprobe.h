@@ -15,7 +15,8 @@ struct StreamInfo {
     QString codec;
     int width = 0;
     int height = 0;
-    int frames = 0;  // decoded frames (video) or packets read (audio)
+    int frames = 0;     // decoded frames (video) or packets read (audio)
+    QString frameRate;  // as the file states it, "30/1"
     double duration = 0;
 };
 
