@@ -11,6 +11,7 @@
 #include "chexiaodialog.h"
 #include "mydrawduibipizhu.h"
 #include "tavrenix_form.h"
+#include "textannotationpaint.h"
 #include "tooldialogs.h"
 #include "wenzidialog.h"
 #include "yansedialog.h"
@@ -121,8 +122,7 @@ void Tavrenix::fn_drawText_color()
     if (!textEditBox)
         return;
     const auto names = AppContext::instance()->textColorNames();
-    textEditBox->setStyleSheet(
-        QStringLiteral("background-color:%1;color:%2;border:none;").arg(names.second, names.first));
+    textEditBox->setStyleSheet(textEditBoxStyle(names.second, names.first));
 }
 
 void Tavrenix::fn_drawText_showColorDialog(int which)
