@@ -10,6 +10,7 @@
 #include <QList>
 #include <QPixmap>
 #include <QString>
+#include <QStringList>
 
 class QComboBox;
 class PrefixValidator;
@@ -21,6 +22,9 @@ class SettingsDialogClass;
 // The audio input to show for a stored index: that one while it is in the
 // list, else the first; -1 when there are no inputs.
 int audioIndexToShow(int storedIndex, int deviceCount);
+// Fills the audio box with the inputs and shows the stored one; without an
+// input it says "None" and is disabled, having nothing to choose.
+void listAudioInputs(QComboBox* box, const QStringList& names, int storedIndex);
 
 class SettingsDialog : public QDialog {
     Q_OBJECT
