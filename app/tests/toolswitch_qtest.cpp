@@ -171,6 +171,11 @@ private slots:
             QCOMPARE(mine->font().family(), theirs->font().family());
             QCOMPARE(mine->font().pixelSize(), theirs->font().pixelSize());
         }
+        // The panel's own grey, with rounded corners.
+        const QImage shown = tip->grab().toImage();
+        const QRect area = panel->geometry();
+        QCOMPARE(shown.pixelColor(area.bottomLeft() + QPoint(20, -60)), QColor("#F0F0F0"));
+        QVERIFY(shown.pixelColor(area.bottomLeft() + QPoint(1, -1)) != QColor("#F0F0F0"));
         QCOMPARE(tip->findChild<QLabel*>("label_3")->text(),
                  QString("Please reselect the resolution and try again.\n"
                          "Maximum support 1920x1080 (16:9)/1600x1200 (4:3)"));
