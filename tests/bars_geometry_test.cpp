@@ -16,7 +16,7 @@
 #include "appcontext.h"
 #include "tavrenix.h"
 #include "tavrenix_form.h"
-#include "xvfbsession.h"
+#include "screensuite.h"
 
 // The pictures under ":/static/" live in the program's static library.
 static void loadPictures()
@@ -158,28 +158,16 @@ bool sameIcon(const QIcon& icon, const char* path)
     return icon.pixmap(size).toImage() == QIcon(QString::fromLatin1(path)).pixmap(size).toImage();
 }
 
-class BarsGeometry : public ::testing::Test {
+class BarsGeometry : public InProcessScreenSuite {
 protected:
     static void SetUpTestSuite()
     {
-        server = new xvfb::Server;
-        ASSERT_TRUE(server->start(1920, 1080));
-        qputenv("DISPLAY", server->displayName().toLatin1());
-        qputenv("QT_QPA_PLATFORM", "xcb");
-        static int argc = 1;
-        static char name[] = "bars_geometry_test";
-        static char* argv[] = {name, nullptr};
-        app = new QApplication(argc, argv);
+        InProcessScreenSuite::SetUpTestSuite();
+        if (HasFatalFailure())
+            return;
         loadPictures();
         AppContext::instance()->loadFonts();
         AppContext::instance()->loadScreenGeometry();
-    }
-    static void TearDownTestSuite()
-    {
-        delete app;
-        app = nullptr;
-        delete server;
-        server = nullptr;
     }
 
     // Every test starts from the settings' defaults.
@@ -214,13 +202,8 @@ protected:
         }
     }
 
-    static xvfb::Server* server;
-    static QApplication* app;
     std::unique_ptr<Tavrenix> window;
 };
-
-xvfb::Server* BarsGeometry::server = nullptr;
-QApplication* BarsGeometry::app = nullptr;
 
 }  // namespace
 

@@ -11,7 +11,7 @@
 #include <QProcess>
 
 #include "code_pictures.h"
-#include "xvfbsession.h"
+#include "screensuite.h"
 
 namespace {
 
@@ -62,16 +62,15 @@ int count(const QImage& shot, const QRect& area, bool (*match)(QRgb))
     return n;
 }
 
-class CodePaneScreen : public ::testing::Test {
+class CodePaneScreen : public ScreenSuite {
 protected:
-    xvfb::Server server;
     std::unique_ptr<xvfb::App> app;
 
     void xdotool(const QStringList& arguments)
     {
         QProcess tool;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", server.displayName());
+        env.insert("DISPLAY", server->displayName());
         tool.setProcessEnvironment(env);
         tool.start("xdotool", arguments);
         ASSERT_TRUE(tool.waitForFinished(xvfb::kDefaultTimeoutMs));
@@ -91,7 +90,7 @@ protected:
     {
         return xvfb::waitUntil(
             [&] {
-                if (shown(server.grab().convertToFormat(QImage::Format_RGB32)))
+                if (shown(server->grab().convertToFormat(QImage::Format_RGB32)))
                     return true;
                 press(at);
                 return false;
@@ -103,7 +102,7 @@ protected:
     {
         QImage shot;
         const bool ok = xvfb::waitUntil([&] {
-            shot = server.grab().convertToFormat(QImage::Format_RGB32);
+            shot = server->grab().convertToFormat(QImage::Format_RGB32);
             return shown(shot);
         });
         shot.save(xvfb::shotFolder() + "/" + name + ".png");
@@ -114,8 +113,7 @@ protected:
 
 TEST_F(CodePaneScreen, CodesAreReadAndTheViewControlsAct)
 {
-    ASSERT_TRUE(server.start(1920, 1080));
-    app = std::make_unique<xvfb::App>(server, xvfb::programPath());
+    app = std::make_unique<xvfb::App>(*server, xvfb::programPath());
     ASSERT_TRUE(app->writeSettings("[root]\nlanguage=0\n"));  // English
     const QString sheet = app->root() + "/sheet.png";
     const Code qr{Symbology::Qr, "https://example.org/lesson/7"};

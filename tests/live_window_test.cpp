@@ -6,7 +6,7 @@
 #include <QImage>
 #include <QRect>
 
-#include "xvfbsession.h"
+#include "screensuite.h"
 
 namespace {
 
@@ -64,19 +64,8 @@ double differingShareOutside(const QImage& a, const QImage& b, const QRect& area
     return double(differ) / double(x.width() * x.height());
 }
 
-class LiveWindow : public ::testing::Test {
+class LiveWindow : public ScreenSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        server = new xvfb::Server;
-        ASSERT_TRUE(server->start()) << "Xvfb did not start";
-    }
-    static void TearDownTestSuite()
-    {
-        delete server;
-        server = nullptr;
-    }
-
     // Starts the program with `cameras` plugged in and waits for its window.
     void launch(int cameras)
     {
@@ -97,11 +86,8 @@ protected:
         EXPECT_FALSE(log.contains("AddressSanitizer") || log.contains("runtime error:")) << log.toStdString();
     }
 
-    static xvfb::Server* server;
     std::unique_ptr<xvfb::App> app;
 };
-
-xvfb::Server* LiveWindow::server = nullptr;
 
 }  // namespace
 

@@ -10,7 +10,7 @@
 #include <QProcess>
 #include <QtEndian>
 
-#include "xvfbsession.h"
+#include "screensuite.h"
 
 namespace {
 
@@ -67,35 +67,36 @@ bool isPcmWav(const QString& path, double* seconds)
 
 }  // namespace
 
-TEST(ReadAloudScreen, ButtonOpensTheDialogThatPlaysAndExports)
+using ReadAloudScreen = ScreenSuite;
+
+TEST_F(ReadAloudScreen, ButtonOpensTheDialogThatPlaysAndExports)
 {
-    xvfb::Server server;
-    ASSERT_TRUE(server.start(1920, 1080)) << "Xvfb did not start";
-    xvfb::App app(server, xvfb::programPath());
+    const xvfb::Server& screen = *server;
+    xvfb::App app(screen, xvfb::programPath());
     ASSERT_TRUE(app.writeSettings("[root]\nlanguage=0\n"));
     ASSERT_TRUE(app.start());
     ASSERT_TRUE(app.waitForWindow()) << app.log().toStdString();
-    ASSERT_TRUE(xvfb::waitUntil([&] { return markersShown(server.grab()); })) << app.log().toStdString();
+    ASSERT_TRUE(xvfb::waitUntil([&] { return markersShown(screen.grab()); })) << app.log().toStdString();
 
     // A press that comes while the window still settles may be lost: press
     // again until the dialog shows (its modality stops further presses).
     ASSERT_TRUE(xvfb::waitUntil(
         [&] {
-            if (dialogShown(server.grab()))
+            if (dialogShown(screen.grab()))
                 return true;
             app.click(kReadAloudButton.x(), kReadAloudButton.y());
             return false;
         },
         xvfb::kDefaultTimeoutMs, 2000))
         << app.log().toStdString();
-    server.grab("readaloud_dialog");
+    screen.grab("readaloud_dialog");
 
     app.click(kPlayButton.x(), kPlayButton.y());
     int reached = 0;
-    const int start = progress(server.grab());
-    EXPECT_TRUE(xvfb::waitUntil([&] { return (reached = progress(server.grab())) > start + 30; }))
+    const int start = progress(screen.grab());
+    EXPECT_TRUE(xvfb::waitUntil([&] { return (reached = progress(screen.grab())) > start + 30; }))
         << start << " " << reached;
-    server.grab("readaloud_playing");
+    screen.grab("readaloud_playing");
 
     app.click(kExportButton.x(), kExportButton.y());
     const QDir saveFolder(app.root() + "/home/Documents/VozuraroVuredo");
@@ -109,8 +110,8 @@ TEST(ReadAloudScreen, ButtonOpensTheDialogThatPlaysAndExports)
     EXPECT_TRUE(isPcmWav(saveFolder.filePath(wavs.first()), &seconds));
     // The demo page's ten lines take well over ten seconds to say.
     EXPECT_GT(seconds, 10.0);
-    EXPECT_TRUE(xvfb::waitUntil([&] { return !dialogShown(server.grab()); }));
-    server.grab("readaloud_exported");
+    EXPECT_TRUE(xvfb::waitUntil([&] { return !dialogShown(screen.grab()); }));
+    screen.grab("readaloud_exported");
 
     ASSERT_TRUE(app.close());
     EXPECT_EQ(app.waitForExit(), 0) << app.log().toStdString();

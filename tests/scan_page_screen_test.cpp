@@ -16,7 +16,7 @@
 #include "scanstate.h"
 #include "tavrenix.h"
 #include "tavrenix_form.h"
-#include "xvfbsession.h"
+#include "screensuite.h"
 
 namespace {
 
@@ -50,20 +50,20 @@ void writePresence(int cameras)
     ::rename(QFile::encodeName(presencePath() + ".part").constData(), QFile::encodeName(presencePath()).constData());
 }
 
+class ScanPageScreen : public InProcessScreenSuite {
+protected:
+    static void SetUpTestSuite()
+    {
+        writePresence(1);
+        qputenv("TAVRENIX_CAMERA_PRESENCE", QFile::encodeName(presencePath()));
+        InProcessScreenSuite::SetUpTestSuite();
+    }
+};
+
 }  // namespace
 
-TEST(ScanPageScreen, HalvedPictureWithTheOutline)
+TEST_F(ScanPageScreen, HalvedPictureWithTheOutline)
 {
-    xvfb::Server server;
-    ASSERT_TRUE(server.start());
-    qputenv("DISPLAY", server.displayName().toLatin1());
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    int argc = 1;
-    char name[] = "scan_page_screen_test";
-    char* argv[] = {name, nullptr};
-    writePresence(1);
-    qputenv("TAVRENIX_CAMERA_PRESENCE", QFile::encodeName(presencePath()));
-    QApplication app(argc, argv);
     AppContext::instance()->loadFonts();
     AppContext::instance()->loadScreenGeometry();
 
@@ -87,7 +87,7 @@ TEST(ScanPageScreen, HalvedPictureWithTheOutline)
     QImage shot;
     // Red appears as the outline's lines besides the red marker's corner.
     ASSERT_TRUE(xvfb::waitWithEvents([&] {
-        shot = server.grab();
+        shot = server->grab();
         return countMatching(shot, view, xvfb::isPureRed) > 3 * countMatching(shot, view, xvfb::isPureGreen);
     }));
     shot.save(xvfb::shotFolder() + "/scan_outline.png");
@@ -109,7 +109,7 @@ TEST(ScanPageScreen, HalvedPictureWithTheOutline)
     const QRect title(ui->scan_notDevice_title->mapToGlobal(QPoint(0, 0)), ui->scan_notDevice_title->size());
     ASSERT_TRUE(view.contains(title.center()));
     ASSERT_TRUE(xvfb::waitWithEvents([&] {
-        shot = server.grab();
+        shot = server->grab();
         return !xvfb::matchingBox(shot, title, isInk, 4).isEmpty() &&
                xvfb::matchingBox(shot, view, xvfb::isPureGreen, 2).isEmpty();
     }));
@@ -117,7 +117,7 @@ TEST(ScanPageScreen, HalvedPictureWithTheOutline)
 
     writePresence(1);
     const bool back = xvfb::waitWithEvents([&] {
-        shot = server.grab();
+        shot = server->grab();
         // A frame from after the return: the outline is off by now.
         const int green = countMatching(shot, view, xvfb::isPureGreen);
         return ui->scan_notDevice_title->isHidden() && green > 0 &&

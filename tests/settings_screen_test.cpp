@@ -22,7 +22,7 @@
 #include "startup.h"
 #include "tavrenix.h"
 #include "tavrenix_form.h"
-#include "xvfbsession.h"
+#include "screensuite.h"
 
 static void loadPictures()
 {
@@ -49,28 +49,16 @@ QStringList takeCameraCalls()
     return dialogtest::takeCameraCalls(logPath());
 }
 
-class SettingsScreen : public ::testing::Test {
+class SettingsScreen : public InProcessScreenSuite {
 protected:
     static void SetUpTestSuite()
     {
-        server = new xvfb::Server;
-        ASSERT_TRUE(server->start(1920, 1080));
-        qputenv("DISPLAY", server->displayName().toLatin1());
-        qputenv("QT_QPA_PLATFORM", "xcb");
         qputenv("TAVRENIX_CAMERA_LOG", logPath().toLocal8Bit());
-        static int argc = 1;
-        static char name[] = "settings_screen_test";
-        static char* argv[] = {name, nullptr};
-        app = new QApplication(argc, argv);
+        InProcessScreenSuite::SetUpTestSuite();
+        if (HasFatalFailure())
+            return;
         loadPictures();
         AppContext::instance()->loadFonts();
-    }
-    static void TearDownTestSuite()
-    {
-        delete app;
-        app = nullptr;
-        delete server;
-        server = nullptr;
     }
 
     // A start: screen size, and the settings as given over the stored ones
@@ -130,13 +118,8 @@ protected:
         return pane;
     }
 
-    static xvfb::Server* server;
-    static QApplication* app;
     std::unique_ptr<Tavrenix> window;
 };
-
-xvfb::Server* SettingsScreen::server = nullptr;
-QApplication* SettingsScreen::app = nullptr;
 
 }  // namespace
 

@@ -48,19 +48,15 @@ Quarters quartersOnScreen(const QImage& shot, const QRect& area)
     return found;
 }
 
-class ViewScreen : public ::testing::Test {
+class ViewScreen : public InProcessScreenSuite {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(server.start());
-        qputenv("DISPLAY", server.displayName().toLatin1());
-        qputenv("QT_QPA_PLATFORM", "xcb");
         const QString picture = QDir::tempPath() + "/view_quadrants.png";
         ASSERT_TRUE(quadrantPicture(QSize(1024, 768)).save(picture));
         qputenv("TAVRENIX_CAMERA_IMAGE", QFile::encodeName(picture));
         resetSettings();
         AppContext::writeSetting("root/resolution_teaching", "6");  // 1024 x 768, 4:3
-        app = std::make_unique<QApplication>(argc, argv);
         AppContext::instance()->loadFonts();
         AppContext::instance()->loadScreenGeometry();
         window = std::make_unique<Tavrenix>();
@@ -75,7 +71,6 @@ protected:
     void TearDown() override
     {
         window.reset();  // while frames flow
-        app.reset();
         resetSettings();
     }
 
@@ -89,7 +84,7 @@ protected:
             area = ui()->view_bar->geometry();
         QImage shot;
         const bool seen = xvfb::waitWithEvents([&] {
-            shot = server.grab();
+            shot = server->grab();
             return quartersOnScreen(shot, area) == expected;
         });
         shot.save(xvfb::shotFolder() + "/" + step + ".png");
@@ -105,11 +100,6 @@ protected:
         });
     }
 
-    xvfb::Server server;
-    int argc = 1;
-    char name[20] = "view_screen_test";
-    char* argv[2] = {name, nullptr};
-    std::unique_ptr<QApplication> app;
     std::unique_ptr<Tavrenix> window;
 };
 
@@ -147,7 +137,7 @@ TEST_F(ViewScreen, EveryOperationPutsTheQuadrantsInPlace)
     const QRect screen(0, 0, 1920, 1080);
     EXPECT_TRUE(shows(kUpright, "view_zoomed_265", screen));
     const QRect red = xvfb::matchingBox(
-        server.grab(), screen, [](QRgb c) { return quadrantColourOf(c) == TopLeft; }, 8);
+        server->grab(), screen, [](QRgb c) { return quadrantColourOf(c) == TopLeft; }, 8);
     EXPECT_LE(red.left(), 8);
     EXPECT_GE(red.right(), 950);
     ui()->horizontalSlider->setValue(1);

@@ -707,6 +707,10 @@ Maximum support 1920x1080 (16:9)/1600x1200 (4:3)</source>
 <context>
     <name>SettingsDialog</name>
     <message>
+        <source>None</source>
+        <translation>无</translation>
+    </message>
+    <message>
         <source>General</source>
         <translation>常规</translation>
     </message>
@@ -793,10 +797,6 @@ Maximum support 1920x1080 (16:9)/1600x1200 (4:3)</source>
     <message>
         <source>Please select a file save location</source>
         <translation>请选择文件保存位置</translation>
-    </message>
-    <message>
-        <source>&lt;style&gt;ul{margin-left:-20px;padding-left:-20px}li{margin-left:0px;padding-left:0px;}&lt;/style&gt;&lt;ul&gt;&lt;li&gt;Only captures the selected video source and annotations, hiding all menus in the recording.&lt;/li&gt;&lt;li&gt;You will still be able to see and interact with the menus during the recording.&lt;/li&gt;&lt;/ul&gt;</source>
-        <translation>&lt;style&gt;ul{margin-left:-20px;padding-left:-20px}li{margin-left:0px;padding-left:0px;}&lt;/style&gt;&lt;ul&gt;&lt;li&gt;仅录制所选视频源和批注，录像中不显示任何菜单。&lt;/li&gt;&lt;li&gt;录制期间您仍可看到并操作菜单。&lt;/li&gt;&lt;/ul&gt;</translation>
     </message>
     <message>
         <source>&lt;style&gt;ul{margin-left:-20px;padding-left:-20px}li{margin-left:0px;padding-left:0px;}&lt;/style&gt;&lt;ul&gt;&lt;li&gt;Only captures the selected video source, hiding all menus in the recording.&lt;/li&gt;&lt;li&gt;You will still be able to see and interact with the menus during the recording.&lt;/li&gt;&lt;/ul&gt;</source>

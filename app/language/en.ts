@@ -707,6 +707,10 @@ Maximum support 1920x1080 (16:9)/1600x1200 (4:3)</translation>
 <context>
     <name>SettingsDialog</name>
     <message>
+        <source>None</source>
+        <translation>None</translation>
+    </message>
+    <message>
         <source>General</source>
         <translation>General</translation>
     </message>
@@ -793,10 +797,6 @@ Maximum support 1920x1080 (16:9)/1600x1200 (4:3)</translation>
     <message>
         <source>Please select a file save location</source>
         <translation>Please select a file save location</translation>
-    </message>
-    <message>
-        <source>&lt;style&gt;ul{margin-left:-20px;padding-left:-20px}li{margin-left:0px;padding-left:0px;}&lt;/style&gt;&lt;ul&gt;&lt;li&gt;Only captures the selected video source and annotations, hiding all menus in the recording.&lt;/li&gt;&lt;li&gt;You will still be able to see and interact with the menus during the recording.&lt;/li&gt;&lt;/ul&gt;</source>
-        <translation>&lt;style&gt;ul{margin-left:-20px;padding-left:-20px}li{margin-left:0px;padding-left:0px;}&lt;/style&gt;&lt;ul&gt;&lt;li&gt;Only captures the selected video source and annotations, hiding all menus in the recording.&lt;/li&gt;&lt;li&gt;You will still be able to see and interact with the menus during the recording.&lt;/li&gt;&lt;/ul&gt;</translation>
     </message>
     <message>
         <source>&lt;style&gt;ul{margin-left:-20px;padding-left:-20px}li{margin-left:0px;padding-left:0px;}&lt;/style&gt;&lt;ul&gt;&lt;li&gt;Only captures the selected video source, hiding all menus in the recording.&lt;/li&gt;&lt;li&gt;You will still be able to see and interact with the menus during the recording.&lt;/li&gt;&lt;/ul&gt;</source>

@@ -9,6 +9,7 @@
 #include "dorvix.h"
 #include "settings.h"
 #include "ui_attributedialog.h"
+#include "windowshape.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ AttributeDialog::AttributeDialog(QWidget* parent) : QDialog(parent), ui(new Ui::
     ui->setupUi(this);
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
+    keepPaintedShape(this);
     numberStyle = QStringLiteral(
         "background-color:#FFF;border:1px solid #ABABAB;border-radius:4px;color:#231F20;font-weight: 400;");
     buttonStyle = QStringLiteral("background-color:#FFF;border:1px solid #ABABAB;border-radius:4px;color:#231F20;");

@@ -5,10 +5,15 @@
 #include <QString>
 
 class QAbstractButton;
+class QIcon;
 
 namespace barstyle {
 
-// The picture as the button's icon, shown size x size (or width x height).
+// The picture as an icon whose disabled form is the picture faded, so a
+// control that does nothing says so on any bar colour.
+QIcon iconFadedWhenDisabled(const QString& picture);
+
+// The picture as the button's icon (faded while disabled), shown size x size (or width x height).
 void setIcon(QAbstractButton* button, const char* picture, int size);
 void setIcon(QAbstractButton* button, const char* picture, int width, int height);
 

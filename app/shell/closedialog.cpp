@@ -1,6 +1,8 @@
 #include "closedialog.h"
 
 #include <QEvent>
+#include <QLabel>
+#include <QPushButton>
 #include <QPainter>
 #include <QShowEvent>
 
@@ -31,6 +33,30 @@ void makeDimmedOverlay(QDialog* dialog)
         dialog->move(parent->pos());
 }
 
+void styleOverlayPanel(QWidget* panel)
+{
+    panel->setStyleSheet(
+        QStringLiteral("QWidget#%1{background-color:#F0F0F0;border-radius:16px;}").arg(panel->objectName()));
+}
+
+void styleOverlayTitle(QLabel* title)
+{
+    title->setStyleSheet(
+        "background-color:#309DBC;color:#FFF;font-weight:500;border-top-left-radius:16px;"
+        "border-top-right-radius:16px;");
+    title->setFont(AppContext::instance()->fontBold18);
+    title->setAlignment(Qt::AlignCenter);
+}
+
+void styleOverlayButton(QPushButton* button)
+{
+    button->setStyleSheet(
+        "QPushButton{background-color:#FFFFFF;border:none;border-radius:4px;color:#231F20;"
+        "font-weight:400;}QPushButton:hover{background-color:#FFFFFF;border:2px solid #0096D6;"
+        "border-radius:4px;color:#231F20;font-weight:400;}");
+    button->setFont(AppContext::instance()->fontMedium16);
+}
+
 CloseDialog::CloseDialog(QWidget* parent) : QDialog(parent), ui(new Ui::CloseDialogClass)
 {
     ui->setupUi(this);
@@ -49,14 +75,10 @@ CloseDialog::~CloseDialog()
 void CloseDialog::styleWidgets()
 {
     const AppContext* ctx = AppContext::instance();
-    ui->widget->setStyleSheet("QWidget#widget{background-color:#F0F0F0;border-radius:16px;}");
+    styleOverlayPanel(ui->widget);
     ui->widget->move((width() - ui->widget->width()) / 2, (height() - ui->widget->height()) / 2);
 
-    ui->label_title->setStyleSheet(
-        "background-color:#309DBC;color:#FFF;font-weight:500;border-top-left-radius:16px;"
-        "border-top-right-radius:16px;");
-    ui->label_title->setFont(ctx->fontBold18);
-    ui->label_title->setAlignment(Qt::AlignCenter);
+    styleOverlayTitle(ui->label_title);
     ui->label_title->setText(tr("Quit Program?"));
 
     ui->label->setStyleSheet("color:#000000;font-weight:400;");
@@ -64,11 +86,7 @@ void CloseDialog::styleWidgets()
     ui->label->setAlignment(Qt::AlignCenter);
     ui->label->setText(tr("Are you sure you want to quit this program?"));
 
-    ui->pushButton->setStyleSheet(
-        "QPushButton{background-color:#FFFFFF;border:none;border-radius:4px;color:#231F20;"
-        "font-weight:400;}QPushButton:hover{background-color:#FFFFFF;border:2px solid #0096D6;"
-        "border-radius:4px;color:#231F20;font-weight:400;}");
-    ui->pushButton->setFont(ctx->fontMedium16);
+    styleOverlayButton(ui->pushButton);
     ui->pushButton->setText(tr("Cancel"));
 
     ui->pushButton_2->setStyleSheet(

@@ -6,6 +6,8 @@
 #include <QPixmap>
 
 class QDialog;
+class QLabel;
+class QPushButton;
 class QWidget;
 
 namespace Ui {
@@ -21,6 +23,13 @@ void paintDimmedBackdrop(QWidget* widget, const QPixmap& behind);
 // Makes the dialog such an overlay: a frameless, see-through tool window
 // the size of the main window's area, over its parent, taking all input.
 void makeDimmedOverlay(QDialog* dialog);
+
+// The look the overlay dialogs share: a light rounded panel, a title band
+// in the accent colour with the bold font, and white buttons that show a
+// blue ring under the pointer.
+void styleOverlayPanel(QWidget* panel);
+void styleOverlayTitle(QLabel* title);
+void styleOverlayButton(QPushButton* button);
 
 class CloseDialog : public QDialog {
     Q_OBJECT

@@ -3,6 +3,7 @@
 #include <QMovie>
 
 #include "ui_ocrloading.h"
+#include "windowshape.h"
 
 namespace {
 constexpr int kAnimationSize = 80;
@@ -13,6 +14,7 @@ OCRLoading::OCRLoading(QWidget* parent) : QWidget(parent), ui(new Ui::OCRLoading
     ui->setupUi(this);
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
+    keepPaintedShape(this);
     setAttribute(Qt::WA_StyledBackground);
     ui->widget->setStyleSheet(QStringLiteral("border:none;border-radius:8px;background-color:#FFFFFF;"));
     movie_ = new QMovie(QStringLiteral(":/static/ocr/loading.gif"), QByteArray(), this);

@@ -2,6 +2,8 @@
 // The File and Preferences pages are in settingsdialog_pages.cpp.
 #include "settingsdialog.h"
 
+#include <QComboBox>
+#include <QCoreApplication>
 #include <QEvent>
 #include <climits>
 #include <QListView>
@@ -43,6 +45,18 @@ QString key(const SettingKey& k)
 }
 
 }  // namespace
+
+void listAudioInputs(QComboBox* box, const QStringList& names, int storedIndex)
+{
+    box->clear();
+    box->addItems(names);
+    box->setEnabled(!names.isEmpty());
+    if (names.isEmpty())
+        box->addItem(QCoreApplication::translate("SettingsDialog", "None"));
+    const int shown = audioInputFor(storedIndex, names.size());
+    if (shown >= 0)
+        box->setCurrentIndex(shown);
+}
 
 SettingsDialog::SettingsDialog(QWidget* parent, QList<QString> resolutions)
     : QDialog(parent), ui(new Ui::SettingsDialogClass), resolutions(std::move(resolutions))
@@ -162,13 +176,12 @@ void SettingsDialog::initAudioDevices()
 {
     Movrel_Audio_init();
     const int count = Movrel_Audio_Count();
+    QStringList names;
     for (int i = 0; i < count; ++i)
-        ui->com_audio->addItem(QString::fromLocal8Bit(Movrel_Audio_getName(i).c_str()));
+        names << QString::fromLocal8Bit(Movrel_Audio_getName(i).c_str());
     Movrel_Audio_uninit();
 
-    const int shown = audioInputFor(readIntSetting(settingkeys::videoCapAudioIndex, -1, INT_MAX), count);
-    if (shown >= 0)
-        ui->com_audio->setCurrentIndex(shown);
+    listAudioInputs(ui->com_audio, names, readIntSetting(settingkeys::videoCapAudioIndex, -1, INT_MAX));
     connect(ui->com_audio, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             [](int index) { AppContext::writeSetting(key(settingkeys::videoCapAudioIndex), QString::number(index)); });
 }
@@ -227,10 +240,7 @@ void SettingsDialog::retranslatePages()
     ui->btn_preferences->setText(tr("Preferences"));
     ui->label_2->setText(tr("Application Language"));
     ui->btn_path->setText(QStringLiteral(" ") + tr("Change"));
-    ui->videocap_radio_hide_msg->setText(
-        tr("<style>ul{margin-left:-20px;padding-left:-20px}li{margin-left:0px;padding-left:0px;}</style><ul><li>"
-           "Only captures the selected video source, hiding all menus in the recording.</li><li>You will still be "
-           "able to see and interact with the menus during the recording.</li></ul>"));
+    ui->videocap_radio_hide_msg->setText(hideMenusText());
     ui->videocap_radio_show_msg->setText(showMenusText());
     ui->videocap_di->setText(tr("Low"));
     ui->videocap_zhong->setText(tr("Medium"));

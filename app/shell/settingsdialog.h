@@ -10,6 +10,7 @@
 #include <QList>
 #include <QPixmap>
 #include <QString>
+#include <QStringList>
 
 class QComboBox;
 class PrefixValidator;
@@ -17,6 +18,10 @@ class PrefixValidator;
 namespace Ui {
 class SettingsDialogClass;
 }
+
+// Fills the audio box with the inputs and shows the stored one (audioInputFor);
+// without an input it says "None" and is disabled, having nothing to choose.
+void listAudioInputs(QComboBox* box, const QStringList& names, int storedIndex);
 
 class SettingsDialog : public QDialog {
     Q_OBJECT

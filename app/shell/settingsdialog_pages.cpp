@@ -106,12 +106,11 @@ void SettingsDialog::showSaveRule(int rule)
     ui->label_5->setText(rule == outputnaming::ByDate ? tr("Default Save Path") : tr("Save Path"));
 }
 
-// The caption keeps its 182 pixels unless its words need more; the preview
-// follows it.
+// The caption is as wide as its words in the language shown (a fixed width
+// left a wide gap after the shorter Chinese caption); the preview follows it.
 void SettingsDialog::placePreview()
 {
-    const int captionWidth =
-        qMax(182, ui->label_type_tishi->fontMetrics().horizontalAdvance(ui->label_type_tishi->text()) + 2);
+    const int captionWidth = ui->label_type_tishi->fontMetrics().horizontalAdvance(ui->label_type_tishi->text()) + 2;
     ui->label_type_tishi->setGeometry(16, 54, captionWidth, 19);
     ui->label_name->setGeometry(16 + captionWidth + 2, 54, 608 - captionWidth - 2, 19);
 }
@@ -280,8 +279,8 @@ QString SettingsDialog::hideMenusText() const
 {
     return tr(
         "<style>ul{margin-left:-20px;padding-left:-20px}li{margin-left:0px;padding-left:0px;}</style><ul><li>"
-        "Only captures the selected video source and annotations, hiding all menus in the recording.</li><li>"
-        "You will still be able to see and interact with the menus during the recording.</li></ul>");
+        "Only captures the selected video source, hiding all menus in the recording.</li><li>You will still be "
+        "able to see and interact with the menus during the recording.</li></ul>");
 }
 
 QString SettingsDialog::showMenusText() const

@@ -8,13 +8,12 @@
 #include <QLabel>
 
 #include "appcontext.h"
+#include "hovertip.h"
 #include "tavrenix_form.h"
 #include "leftpanes.h"
 
 namespace {
 
-const char kHoverTipStyle[] = "QLabel{background-color:#FFFFFF;color:#000000;padding:4px 4px 2px 4px;}";
-constexpr int kHoverTipPointSize = 12;
 constexpr int kTileCount = 6;
 constexpr int kTileButtonCount = 6;
 
@@ -35,14 +34,7 @@ void Tavrenix::fn_initPresentPage()
 
     fn_connectDuibiTiles();
 
-    hoverTip = new QLabel();
-    hoverTip->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    hoverTip->setStyleSheet(QString::fromLatin1(kHoverTipStyle));
-    QFont tipFont;
-    tipFont.setPointSize(kHoverTipPointSize);
-    hoverTip->setFont(tipFont);
-    hoverTip->setAlignment(Qt::AlignCenter);
-    hoverTip->hide();
+    hoverTip = createHoverTip();
 
     for (QWidget* button : std::initializer_list<QWidget*>{
              ui->btn_paizhao, ui->btn_luxiang, ui->btn_pizhu_wenzi, ui->btn_pizhu_huabi, ui->btn_mubu, ui->btn_other,

@@ -14,8 +14,13 @@
 
 namespace {
 
-const char* const kFreezeButtonIdle = "background-color:#000;border:1px solid #000;border-radius:8px";
-const char* const kFreezeButtonOn = "background-color:#0096D6;border:1px solid #0096D6;border-radius:8px";
+// With the bar's own disabled look, as the other bar buttons have.
+const char* const kFreezeButtonIdle =
+    "QToolButton{background-color:#000;border:1px solid #000;border-radius:8px}"
+    "QToolButton:disabled{background-color:#858383;border:1px solid #858383;border-radius:8px}";
+const char* const kFreezeButtonOn =
+    "QToolButton{background-color:#0096D6;border:1px solid #0096D6;border-radius:8px}"
+    "QToolButton:disabled{background-color:#858383;border:1px solid #858383;border-radius:8px}";
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 
 #include "appcontext.h"
 #include "ui_tishidialog.h"
+#include "windowshape.h"
 
 namespace {
 constexpr int kHeight = 48;
@@ -20,6 +21,7 @@ TishiDialog::TishiDialog(QWidget* parent, QString path, Kind kind)
     ui->setupUi(this);
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
+    keepPaintedShape(this);
     buildWidgets();
     connect(ui->toolButton, &QToolButton::clicked, this, &TishiDialog::close);
     connect(ui->pushButton, &QPushButton::clicked, this, &TishiDialog::openSaveFolder);

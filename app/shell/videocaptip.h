@@ -20,5 +20,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void styleWidgets();
+
     Ui::VideoCapTip* ui;
 };

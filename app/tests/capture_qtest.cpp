@@ -265,6 +265,45 @@ private slots:
         QCOMPARE(ui()->present_stacked->currentIndex(), 0);
     }
 
+    // A text note with no stroke is an annotation too: the page is rendered
+    // with it rather than saved as the camera's bare frame.
+    void liveTextNoteAloneIsRendered()
+    {
+        AppContext::writeSetting("root/settings_scan_type", "1");
+        WenziPizhuStruct note;
+        note.text = "note";
+        window->liveTexts = {note};
+        const QString path = nextNotice([&] { click(ui()->btn_paizhao); });
+        window->liveTexts.clear();
+        QCOMPARE(QImage(path).size(), QSize(ctx()->screenWidth, ctx()->screenHeight));
+    }
+
+    // The comparison tiles' buttons are left out of the picture, as the bars
+    // are: where they stand, the saved page shows the tile without them.
+    void comparisonPageWithoutTheTileButtons()
+    {
+        AppContext::writeSetting("root/settings_scan_type", "1");
+        click(ui()->side_right_btn_duibi);
+        QCOMPARE(ui()->present_stacked->currentIndex(), 2);
+        QWidget* page = ui()->present_stacked->currentWidget();
+        const QList<QWidget*> buttons{ui()->duibi_w1_t1, ui()->duibi_w1_t2};
+        for (QWidget* button : buttons)
+            QVERIFY2(button->isVisible(), qPrintable(button->objectName()));
+        const QImage saved =
+            QImage(nextNotice([&] { click(ui()->btn_paizhao); })).convertToFormat(QImage::Format_RGB32);
+        for (QWidget* button : buttons)
+            button->hide();
+        const QRect pageArea(page->mapTo(window.get(), QPoint(0, 0)), page->size());
+        const QImage bare = window->grab(pageArea).toImage().convertToFormat(QImage::Format_RGB32);
+        for (QWidget* button : buttons) {
+            button->show();
+            const QRect area(button->mapTo(page, QPoint(0, 0)), button->size());
+            QVERIFY2(saved.copy(area) == bare.copy(area), qPrintable(button->objectName()));
+        }
+        click(ui()->side_right_btn_duibi);
+        QCOMPARE(ui()->present_stacked->currentIndex(), 0);
+    }
+
     // A folder that cannot be written, or no picture from the camera yet:
     // the failure is shown, nothing is saved and nothing records.
     void failuresLeaveNoFileAndNoRecording()

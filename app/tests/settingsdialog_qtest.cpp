@@ -256,6 +256,19 @@ private slots:
         qunsetenv("TAVRENIX_AUDIO");
     }
 
+    // Without an input the box says so and offers nothing.
+    void audioBoxSaysNoneWithoutInputs()
+    {
+        QComboBox box;
+        listAudioInputs(&box, {}, 0);
+        QCOMPARE(box.currentText(), QString("None"));
+        QVERIFY(!box.isEnabled());
+        listAudioInputs(&box, {"Mic A", "Mic B"}, 1);
+        QCOMPARE(box.count(), 2);
+        QCOMPARE(box.currentText(), QString("Mic B"));
+        QVERIFY(box.isEnabled());
+    }
+
     // Leaving a rule of one kind of name for another starts counting again;
     // the rule in force and "always ask" keep the counter.
     void namingRulesAndTheCounter_data()
@@ -387,12 +400,22 @@ private slots:
         QTranslator cn;
         QVERIFY(cn.load("cn.qm", QCoreApplication::applicationDirPath() + "/language"));
         QCoreApplication::installTranslator(&cn);
+        // Camera recordings carry no annotations: the text never says so.
+        const QString hideText = child<QLabel>(dialog, "videocap_radio_hide_msg")->text();
+        QVERIFY(!hideText.contains("annotations"));
         QEvent change(QEvent::LanguageChange);
         QCoreApplication::sendEvent(&dialog, &change);
         QCOMPARE(child<QLabel>(dialog, "label_name")->text(), QString("Chem_00001"));
         QCOMPARE(child<QLabel>(dialog, "label_path")->text(), QString("/data/class"));
         QCOMPARE(child<QLabel>(dialog, "label_5")->text(), QString::fromUtf8("保存路径"));
         QCOMPARE(child<QLabel>(dialog, "label_2")->text(), QString::fromUtf8("界面语言"));
+        // The preview follows the caption's words, in each language.
+        const auto previewFollowsCaption = [&] {
+            const QLabel* caption = child<QLabel>(dialog, "label_type_tishi");
+            const int words = caption->fontMetrics().horizontalAdvance(caption->text());
+            QCOMPARE(child<QLabel>(dialog, "label_name")->x(), caption->x() + words + 4);
+        };
+        previewFollowsCaption();
         QCOMPARE(child<QPushButton>(dialog, "btn_path")->text(), QString::fromUtf8(" 更改"));
         QVERIFY(
             child<QLabel>(dialog, "videocap_radio_hide_msg")->text().contains(QString::fromUtf8("仅录制所选视频源")));
@@ -400,6 +423,8 @@ private slots:
         QCoreApplication::sendEvent(&dialog, &change);
         QCOMPARE(child<QLabel>(dialog, "label_5")->text(), QString("Save Path"));
         QCOMPARE(child<QRadioButton>(dialog, "videocap_di")->text(), QString("Low"));
+        QCOMPARE(child<QLabel>(dialog, "videocap_radio_hide_msg")->text(), hideText);
+        previewFollowsCaption();
     }
 
     void closeButtonHidesAndKeepsTheDialog()

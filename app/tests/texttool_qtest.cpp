@@ -220,7 +220,7 @@ private slots:
         QVERIFY(font.bold() && font.italic() && font.underline());
         QCOMPARE(font.pointSize(), 26);
         QCOMPARE(font.family(), family);
-        QCOMPARE(box->styleSheet(), QString("background-color:TRANSPARENT;color:#FF0000;border:none;"));
+        QCOMPARE(box->styleSheet(), QString("background-color:TRANSPARENT;color:#FF0000;border:1px dashed #0096D6;"));
         QTest::keyClick(box, Qt::Key_End);
         QTest::keyClicks(box, "!");
         const QFontMetrics metrics(box->font());

@@ -2,6 +2,7 @@
 // states, the colour swatches, the pen palette and the text style bar, each
 // driven by clicks and hovers on its named controls.
 #include <QComboBox>
+#include <QFontInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -211,7 +212,8 @@ private slots:
         QImage image(bar.size(), QImage::Format_ARGB32);
         image.fill(Qt::transparent);
         bar.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-        const QRgb panel = qRgba(0xFF, 0xFF, 0xFF, 0xBF);
+        // The half-white panel over the bar's opaque white ground.
+        const QRgb panel = qRgb(0xFF, 0xFF, 0xFF);
         QCOMPARE(image.pixel(240, 5), panel);  // the size label, for reference
         for (const char* name : {"jian", "jia", "yanse", "beijingse"}) {
             const QPoint corner = child(bar, name)->geometry().topLeft() + QPoint(3, 3);
@@ -224,6 +226,26 @@ private slots:
         QStringList families = {"9 Sans", "arial", "Batang", "10 Serif"};
         std::sort(families.begin(), families.end(), compareFontFamily);
         QCOMPARE(families, QStringList({"arial", "Batang", "10 Serif", "9 Sans"}));
+        // Foundry tags go and each family is listed once.
+        QCOMPARE(plainFontFamilies({"C059 [UKWN]", "9 Sans", "C059 [urw]", "Batang", "Odd [Name"}),
+                 QStringList({"Batang", "C059", "Odd [Name", "9 Sans"}));
+    }
+
+    void fontBoxShowsTheFontInUseOnce()
+    {
+        TextStyle& style = AppContext::instance()->textStyle;
+        style.fontFamily = "Arial";
+        WenziDialog bar;
+        auto* fonts = child<QComboBox>(bar, "ziti");
+        QStringList listed;
+        for (int i = 0; i < fonts->count(); ++i)
+            listed << fonts->itemText(i);
+        QCOMPARE(listed.removeDuplicates(), 0);
+        QVERIFY(!listed.join('\n').contains(" ["));
+        // "Arial" is drawn in the family that stands in for it; showing that
+        // leaves the stored name alone.
+        QCOMPARE(fonts->currentText(), QFontInfo(QFont("Arial")).family());
+        QCOMPARE(style.fontFamily, QString("Arial"));
     }
 
     void sizeStepsClampAndStillReport()
@@ -346,6 +368,20 @@ private slots:
         const QPoint top = target->mapToGlobal(QPoint(0, 0));
         verifyTipOver(tip, top.x() + centre, top.y(), text);
         unhover(target);
+        QVERIFY(!tip->isVisible());
+
+        // Pressing what the tip describes, or a window opening over it,
+        // takes the tip away while the pointer still rests there.
+        hover(target);
+        QTest::mousePress(target, Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
+        QVERIFY(!tip->isVisible());
+        QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
+        if (auto* box = qobject_cast<QComboBox*>(target))
+            box->hidePopup();
+        hover(target);
+        QVERIFY(tip->isVisible());
+        QWidget notice(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+        notice.show();
         QVERIFY(!tip->isVisible());
     }
 

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "appcontext.h"
+#include "closedialog.h"
 #include "ocrloading.h"
 #include "settings_reset.h"
 #include "tavrenix.h"
@@ -158,7 +159,23 @@ private slots:
         parent.show();
         QCOMPARE(tip->geometry(), QRect(0, 0, 1000, 700));
         auto* panel = tip->findChild<QWidget*>("widget");
-        QCOMPARE(panel->geometry(), QRect(200, 150, 600, 400));
+        QCOMPARE(panel->geometry(), QRect(260, 226, 480, 248));
+        // It looks like the other overlay dialogs: the quit question's title
+        // band, fonts and button.
+        CloseDialog quit;
+        for (const char* names : {"label/label_title", "pushButton/pushButton"}) {
+            const QStringList pair = QString(names).split('/');
+            const QWidget* mine = tip->findChild<QWidget*>(pair.at(0));
+            const QWidget* theirs = quit.findChild<QWidget*>(pair.at(1));
+            QCOMPARE(mine->styleSheet(), theirs->styleSheet());
+            QCOMPARE(mine->font().family(), theirs->font().family());
+            QCOMPARE(mine->font().pixelSize(), theirs->font().pixelSize());
+        }
+        // The panel's own grey, with rounded corners.
+        const QImage shown = tip->grab().toImage();
+        const QRect area = panel->geometry();
+        QCOMPARE(shown.pixelColor(area.bottomLeft() + QPoint(20, -60)), QColor("#F0F0F0"));
+        QVERIFY(shown.pixelColor(area.bottomLeft() + QPoint(1, -1)) != QColor("#F0F0F0"));
         QCOMPARE(tip->findChild<QLabel*>("label_3")->text(),
                  QString("Please reselect the resolution and try again.\n"
                          "Maximum support 1920x1080 (16:9)/1600x1200 (4:3)"));

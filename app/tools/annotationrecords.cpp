@@ -33,3 +33,8 @@ void paintTextAnnotations(QPainter& painter, const QList<WenziPizhuStruct>& text
             painter.drawLine(rects.underline);
     }
 }
+
+QString textEditBoxStyle(const QString& background, const QString& text)
+{
+    return QStringLiteral("background-color:%1;color:%2;border:1px dashed #0096D6;").arg(background, text);
+}

@@ -151,3 +151,7 @@ class QPainter;
 
 // skipIndex is the annotation whose text box is open (it shows itself), or -1.
 void paintTextAnnotations(QPainter& painter, const QList<WenziPizhuStruct>& texts, int skipIndex);
+
+// The style of the open text box: the annotation's colours, and a dashed
+// outline that shows where the note goes while it is typed.
+QString textEditBoxStyle(const QString& background, const QString& text);

@@ -7,6 +7,7 @@
 #include "appcontext.h"
 #include "hovertip.h"
 #include "ui_chexiaodialog.h"
+#include "windowshape.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ ChexiaoDialog::ChexiaoDialog(QWidget* parent) : QDialog(parent), ui(new Ui::Chex
     ui->setupUi(this);
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
+    keepPaintedShape(this);
 
     ui->chexiao->setGeometry(0, 0, 56, 56);
     ui->chexiao->setStyleSheet(

@@ -1,7 +1,42 @@
 #include "hovertip.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QFont>
 #include <QLabel>
+
+namespace {
+
+// Takes the tip away once what it describes is pressed or another window
+// opens over it: a tip is only right while the pointer rests on its control.
+class HoverTipGuard : public QObject {
+public:
+    explicit HoverTipGuard(QLabel* tip) : QObject(tip), tip_(tip) { qApp->installEventFilter(this); }
+
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (tip_->isVisible() && (pressed(event) || coveredBy(object, event)))
+            tip_->hide();
+        return false;
+    }
+
+private:
+    static bool pressed(const QEvent* event)
+    {
+        return event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
+    }
+
+    bool coveredBy(QObject* object, const QEvent* event) const
+    {
+        if (event->type() != QEvent::Show || object == tip_ || !object->isWidgetType())
+            return false;
+        return static_cast<QWidget*>(object)->isWindow();
+    }
+
+    QLabel* tip_;
+};
+
+}  // namespace
 
 QLabel* createHoverTip()
 {
@@ -13,6 +48,7 @@ QLabel* createHoverTip()
     tip->setFont(font);
     tip->setAlignment(Qt::AlignCenter);
     tip->hide();
+    new HoverTipGuard(tip);
     return tip;
 }
 

@@ -1,4 +1,4 @@
-// The hover tip of the tool pop-ups: a parentless label window that floats
+// The hover tip of the bars and tool pop-ups: a parentless label window that floats
 // above everything, shown centred 20 px above the hovered control.
 #pragma once
 

@@ -9,6 +9,7 @@
 #include "palette.h"
 #include "settings.h"
 #include "ui_huabidialog.h"
+#include "windowshape.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ HuabiDialog::HuabiDialog(QWidget* parent) : QDialog(parent), ui(new Ui::HuabiDia
     ui->setupUi(this);
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
+    keepPaintedShape(this);
     resize(600, 56);
     ui->widget->setGeometry(0, 0, 600, 56);
     ui->widget->setStyleSheet(

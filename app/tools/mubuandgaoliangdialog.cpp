@@ -4,6 +4,7 @@
 
 #include "appcontext.h"
 #include "ui_mubuandgaoliangdialog.h"
+#include "windowshape.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ MubuAndGaoliangDialog::MubuAndGaoliangDialog(QWidget* parent) : QDialog(parent),
     ui->setupUi(this);
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
+    keepPaintedShape(this);
     setFixedSize(280, 56);
     ui->widget->setGeometry(0, 0, 280, 56);
     ui->widget->setStyleSheet(QStringLiteral("background-color:transparent;border:none;"));

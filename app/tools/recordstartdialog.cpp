@@ -5,6 +5,7 @@
 
 #include "appcontext.h"
 #include "ui_recordstartdialog.h"
+#include "windowshape.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ RecordStartDialog::RecordStartDialog(QWidget* parent)
     ui->setupUi(this);
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
+    keepPaintedShape(this);
     styleWidgets();
 
     connect(ui->btn_zanting, &QToolButton::clicked, this, &RecordStartDialog::togglePause);

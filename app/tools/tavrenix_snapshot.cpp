@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QMetaObject>
 #include <QMutexLocker>
+#include <QRegularExpression>
 #include <QThreadPool>
 #include <QTimer>
 
@@ -65,7 +66,8 @@ QImage Tavrenix::fn_snapshot_rawFrame()
 
 // The current sub-page as the window paints it (picture, texts, strokes,
 // masks), with the bars and panes that were up hidden for the moment and
-// then shown again, exactly those. Rendering the window needs no native
+// then shown again, exactly those; the same for the comparison tiles'
+// buttons. Rendering the window needs no native
 // window of the page and works on every platform.
 QImage Tavrenix::fn_snapshot_grabPage()
 {
@@ -78,14 +80,18 @@ QImage Tavrenix::fn_snapshot_grabPage()
                                  ui->tool_bar,
                                  ui->side_baiban_widget,
                                  ui->side_duibi_widget};
+    QWidget* const page = ui->present_stacked->currentWidget();
+    // The comparison tiles' own buttons are controls, not part of the picture.
+    static const QRegularExpression tileButtonName(QStringLiteral("^duibi_w\\d+_t\\d+$"));
+    QList<QWidget*> left(std::begin(overPage), std::end(overPage));
+    left << page->findChildren<QWidget*>(tileButtonName);
     QList<QWidget*> hidden;
-    for (QWidget* widget : overPage) {
+    for (QWidget* widget : left) {
         if (!widget->isHidden()) {
             widget->hide();
             hidden << widget;
         }
     }
-    const QWidget* page = ui->present_stacked->currentWidget();
     const QRect area(page->mapTo(this, QPoint(0, 0)), page->size());
     const QImage picture = grab(area).toImage().convertToFormat(QImage::Format_RGB32);
     for (QWidget* widget : hidden)

@@ -125,8 +125,7 @@ void Tavrenix::fn_drawText_color()
     if (!textEditBox)
         return;
     const auto names = AppContext::instance()->textColorNames();
-    textEditBox->setStyleSheet(
-        QStringLiteral("background-color:%1;color:%2;border:none;").arg(names.second, names.first));
+    textEditBox->setStyleSheet(textEditBoxStyle(names.second, names.first));
 }
 
 void Tavrenix::fn_drawText_showColorDialog(int which)

@@ -11,13 +11,9 @@
 #include "appcontext.h"
 #include "mydrawduibipizhu.h"
 #include "tavrenix_form.h"
+#include "annotationrecords.h"
 
 namespace {
-
-QString boxStyle(const QString& background, const QString& text)
-{
-    return QStringLiteral("background-color:%1;color:%2;border:none;").arg(background, text);
-}
 
 QFont boxFont(const QString& family, int pointSize, bool bold, bool italic, bool underline)
 {
@@ -87,7 +83,7 @@ void Tavrenix::fn_drawText_openBox(int page, QPoint at)
 
     if (picked >= 0) {
         const WenziPizhuStruct rec = layer.shown->at(picked);
-        textEditBox->setStyleSheet(boxStyle(rec.backgroundColor, rec.textColor));
+        textEditBox->setStyleSheet(textEditBoxStyle(rec.backgroundColor, rec.textColor));
         textEditBox->setFont(boxFont(rec.fontFamily, rec.fontSize, rec.bold, rec.italic, rec.underline));
         textEditBox->setText(rec.text);
         TextStyle& style = ctx->textStyle;
@@ -106,7 +102,7 @@ void Tavrenix::fn_drawText_openBox(int page, QPoint at)
     } else {
         const TextStyle& style = ctx->textStyle;
         const auto names = ctx->textColorNames();
-        textEditBox->setStyleSheet(boxStyle(names.second, names.first));
+        textEditBox->setStyleSheet(textEditBoxStyle(names.second, names.first));
         textEditBox->setFont(boxFont(style.fontFamily, style.fontSize, style.bold, style.italic, style.underline));
     }
     // Shown first: a hidden widget takes no focus.

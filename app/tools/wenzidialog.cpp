@@ -2,14 +2,17 @@
 
 #include <QEvent>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QLabel>
 #include <QListView>
+#include <QSignalBlocker>
 
 #include <algorithm>
 
 #include "appcontext.h"
 #include "hovertip.h"
 #include "ui_wenzidialog.h"
+#include "windowshape.h"
 
 namespace {
 
@@ -57,6 +60,21 @@ bool compareFontFamily(const QString& a, const QString& b)
     return QString::compare(a, b, Qt::CaseInsensitive) < 0;
 }
 
+QStringList plainFontFamilies(const QStringList& families)
+{
+    QStringList plain;
+    for (QString family : families) {
+        // Families offered by more than one foundry come as "Name [Foundry]".
+        const int tag = family.indexOf(QLatin1String(" ["));
+        if (tag > 0 && family.endsWith(QLatin1Char(']')))
+            family.truncate(tag);
+        plain << family;
+    }
+    plain.removeDuplicates();
+    std::sort(plain.begin(), plain.end(), compareFontFamily);
+    return plain;
+}
+
 WenziDialog::WenziDialog(QWidget* parent)
     : QDialog(parent),
       ui(new Ui::WenziDialogClass),
@@ -68,6 +86,7 @@ WenziDialog::WenziDialog(QWidget* parent)
     ui->setupUi(this);
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
+    keepPaintedShape(this);
     resize(552, 56);
     ui->widget->setGeometry(0, 0, 552, 56);
     ui->widget->setStyleSheet("QWidget#widget{background-color:#BFFFFFFF;border:none;border-radius:8px;}");
@@ -142,14 +161,24 @@ void WenziDialog::buildFontBox()
     ui->ziti->setView(new QListView(ui->ziti));
     ui->ziti->setMaxVisibleItems(5);
     ui->ziti->setFont(AppContext::instance()->fontMedium16);
-    QStringList families = QFontDatabase().families();
-    std::sort(families.begin(), families.end(), compareFontFamily);
-    ui->ziti->addItems(families);
+    ui->ziti->addItems(plainFontFamilies(QFontDatabase().families()));
     connect(ui->ziti, &QComboBox::currentTextChanged, this, [this](const QString& family) {
         tipLabel->hide();
         AppContext::instance()->textStyle.fontFamily = family;
         emit drawText_s_font_name();
     });
+}
+
+// The family the text is drawn in: a name the system substitutes ("Arial")
+// shows as the family that stands in for it. Showing it changes nothing, so
+// the style keeps the name it was given.
+void WenziDialog::showFontInUse(const QString& family)
+{
+    QSignalBlocker quiet(ui->ziti);
+    int index = ui->ziti->findText(family, Qt::MatchFixedString);
+    if (index < 0)
+        index = ui->ziti->findText(QFontInfo(QFont(family)).family(), Qt::MatchFixedString);
+    ui->ziti->setCurrentIndex(index);
 }
 
 // The size buttons step from the number shown and clamp; they report even
@@ -184,7 +213,7 @@ void WenziDialog::setButtonColor()
 void WenziDialog::changeButtomState()
 {
     const TextStyle& style = AppContext::instance()->textStyle;
-    ui->ziti->setCurrentText(style.fontFamily);
+    showFontInUse(style.fontFamily);
     ui->zihao->setText(QString::number(style.fontSize));
     boldOn = style.bold;
     italicOn = style.italic;

@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 
 class QLabel;
 class QToolButton;
@@ -17,6 +18,8 @@ class WenziDialogClass;
 // The font list's order: names that begin with a digit go last; each group
 // in case-insensitive order.
 bool compareFontFamily(const QString& a, const QString& b);
+// Each family once, by its plain name (without a foundry tag), in list order.
+QStringList plainFontFamilies(const QStringList& families);
 
 class WenziDialog : public QDialog {
     Q_OBJECT
@@ -51,6 +54,7 @@ protected:
 
 private:
     void buildFontBox();
+    void showFontInUse(const QString& family);
     void stepSize(int step);
     bool flipToggle(QToolButton* button, bool& flag);
     void showToggle(QToolButton* button, bool on);

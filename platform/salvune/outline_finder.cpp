@@ -15,6 +15,9 @@ namespace {
 constexpr int kWorkSide = 640;
 // A page must cover this share of the frame to count.
 constexpr double kMinAreaShare = 0.12;
+// An edge line darker than this share of the page's mean brightness still
+// carries desk.
+constexpr double kRimShare = 0.9;
 
 Quad orderClockwise(const std::vector<cv::Point>& pts, double scale)
 {
@@ -88,6 +91,45 @@ bool largestQuad(const cv::Mat& mask, const cv::Mat& grey, double minArea, std::
     return found;
 }
 
+double workScale(const cv::Mat& rgb)
+{
+    return std::max(1.0, double(std::max(rgb.cols, rgb.rows)) / kWorkSide);
+}
+
+// The mean brightness of one line of the page, row or column, leaving out
+// the ends where it meets the rims of the neighbouring edges.
+double lineLevel(const cv::Mat& grey, bool row, int index, int inset)
+{
+    const cv::Mat line =
+        row ? grey.row(index).colRange(inset, grey.cols - inset) : grey.col(index).rowRange(inset, grey.rows - inset);
+    return cv::mean(line)[0];
+}
+
+// The outline is found on a reduced frame and its corners lie on the
+// outermost page pixels, so the warped page keeps a thin rim of desk along
+// its edges. Edge lines clearly darker than the page are cut off, at most
+// maxRim of them per side: page content near an edge loses no more.
+cv::Mat trimDeskRim(const cv::Mat& page, int maxRim)
+{
+    if (page.cols <= 4 * maxRim || page.rows <= 4 * maxRim)
+        return page;
+    cv::Mat grey;
+    cv::cvtColor(page, grey, cv::COLOR_RGB2GRAY);
+    const cv::Rect inner(2 * maxRim, 2 * maxRim, page.cols - 4 * maxRim, page.rows - 4 * maxRim);
+    const double threshold = kRimShare * cv::mean(grey(inner))[0];
+    int cut[4] = {0, 0, 0, 0};  // top, right, bottom, left
+    while (cut[0] < maxRim && lineLevel(grey, true, cut[0], maxRim) < threshold)
+        ++cut[0];
+    while (cut[1] < maxRim && lineLevel(grey, false, grey.cols - 1 - cut[1], maxRim) < threshold)
+        ++cut[1];
+    while (cut[2] < maxRim && lineLevel(grey, true, grey.rows - 1 - cut[2], maxRim) < threshold)
+        ++cut[2];
+    while (cut[3] < maxRim && lineLevel(grey, false, cut[3], maxRim) < threshold)
+        ++cut[3];
+    const cv::Rect kept(cut[3], cut[0], page.cols - cut[1] - cut[3], page.rows - cut[0] - cut[2]);
+    return page(kept).clone();
+}
+
 }  // namespace
 
 bool findPageOutline(const cv::Mat& rgb, Quad* quad)
@@ -137,7 +179,7 @@ cv::Mat rectifyPage(const cv::Mat& rgb, const Quad& q)
     const cv::Mat m = cv::getPerspectiveTransform(q.data(), target);
     cv::Mat out;
     cv::warpPerspective(rgb, out, m, cv::Size(width, height), cv::INTER_LINEAR, cv::BORDER_REPLICATE);
-    return out;
+    return trimDeskRim(out, int(std::ceil(2 * workScale(rgb))) + 2);
 }
 
 }  // namespace salvune

@@ -136,6 +136,56 @@ TEST(Outline, RectifiedPageFitsTheCallersBufferAndIsUpright)
     EXPECT_LT(lowerLeft[0] + lowerLeft[1] + lowerLeft[2], upperRight[0] + upperRight[1] + upperRight[2]);
 }
 
+namespace {
+
+// How many lines at each edge of a rectified page still show desk: lines
+// whose middle is clearly darker than the paper.
+int deskRim(const cv::Mat& page)
+{
+    cv::Mat grey;
+    cv::cvtColor(page, grey, cv::COLOR_RGB2GRAY);
+    const int inset = page.cols / 10;
+    auto dark = [&](const cv::Mat& line) { return cv::mean(line)[0] < 200; };
+    int widest = 0;
+    for (int side = 0; side < 4; ++side) {
+        int rim = 0;
+        while (rim < 20) {
+            const bool rows = side % 2 == 0;
+            const int index = side < 2 ? rim : (rows ? grey.rows : grey.cols) - 1 - rim;
+            const cv::Mat line = rows ? grey.row(index).colRange(inset, grey.cols - inset)
+                                      : grey.col(index).rowRange(inset, grey.rows - inset);
+            if (!dark(line))
+                break;
+            ++rim;
+        }
+        widest = std::max(widest, rim);
+    }
+    return widest;
+}
+
+}  // namespace
+
+TEST(Outline, RectifiedPagesKeepNoRimOfDesk)
+{
+    std::mt19937 rng(11);
+    void* model = U2NetP_Create(4);
+    const cv::Scalar desks[] = {{70, 50, 35}, {40, 60, 90}, {30, 30, 30}, {110, 110, 110}};
+    for (int i = 0; i < 8; ++i) {
+        Scene s = photograph(rng, desks[i % 4], i % 3 == 0);
+        std::vector<unsigned char> out(size_t(s.rgb.cols) * s.rgb.rows * 3);
+        int w = 0, h = 0, ch = 0, stride = 0, unused = 0;
+        ASSERT_EQ(U2NetP_DetectAndRectify(model, s.rgb.data, s.rgb.cols, s.rgb.rows, 3, int(s.rgb.step), out.data(), &w,
+                                          &h, &ch, &stride, 1, &unused)
+                      .found,
+                  1);
+        const cv::Mat pageImg(h, w, CV_8UC3, out.data(), size_t(stride));
+        EXPECT_EQ(deskRim(pageImg), 0) << "scene " << i;
+        // Only the rim goes: the page keeps its size within a few pixels.
+        const double width = std::hypot(s.corners[3].x - s.corners[2].x, s.corners[3].y - s.corners[2].y);
+        EXPECT_GT(w, width - 14) << "scene " << i;
+    }
+}
+
 TEST(Outline, RejectsUnusableInput)
 {
     void* model = U2NetP_Create(4);
