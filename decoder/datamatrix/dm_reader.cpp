@@ -11,6 +11,7 @@
 #include "dm_locate.h"
 #include "dm_search.h"
 #include "dm_state.h"
+#include "image.h"
 #include "primitives.h"
 #include "work_pool.h"
 
@@ -327,8 +328,8 @@ int RunStage(SymbolArea& area, int rowSpacing)
     st.attempts = 0;
     area.records[0].count = 0;
     int wide = 0;
-    int n = FindDataMatrixCandidates(candidates, st.options.findDarkOnLight, st.options.findLightOnDark, &wide,
-                                     rowSpacing);
+    int n =
+        FindDataMatrixCandidates(candidates, st.options.findDarkOnLight, st.options.findLightOnDark, &wide, rowSpacing);
     if (n <= 0) {
         WorkPoolFree(blocks, 1);
         return kDmRejected;
@@ -367,13 +368,84 @@ int RunStage(SymbolArea& area, int rowSpacing)
     return area.records[0].count > 0 ? 0 : st.bestCode;
 }
 
-
 // The usual rows are 24 apart, and a symbol of 2 px modules (legs of 16 to
 // 24 rows) can lie wholly between two of them. On a small picture, which
 // such a symbol may fill, the search runs once more on rows 8 apart when
 // the first found nothing: every leg the size rules allow is then crossed.
 constexpr int kDenseRows = 8;
 constexpr int kSmallPictureSide = 400;
+
+// A symbol that reaches to a small picture's sides has no light margin for
+// its finder's edges to start from. When the dense search found nothing
+// either, it runs once more on a copy inside a frame of the picture's
+// lightest grey; the outlines are brought back to the picture's pixels.
+constexpr int kFramePixels = 8;
+constexpr int kSideDepth = 4;  // pixels from a side where the finder's edge may lie
+
+// True when, next to a row and a column of the picture's sides, a dark
+// line of half the side's length runs just inside a light edge, as the two
+// solid edges of a finder with a margin of a pixel or two do. Pictures
+// without (the usual case, and photographs with dark borders) are spared the
+// framed search.
+bool finderEdgesAlongTwoSides(const WorkingImage& image)
+{
+    // The caller's own picture: smoothing darkens a margin of a pixel.
+    const uint8_t* pixels = CallerPixels();
+    const int w = image.width, h = image.height;
+    if (!pixels || w <= kSideDepth || h <= kSideDepth)
+        return false;
+    const auto extremes = std::minmax_element(pixels, pixels + size_t(w) * h);
+    const int mid = (*extremes.first + *extremes.second) / 2;
+    auto dark = [&](int x, int y) { return pixels[size_t(y) * w + x] < mid; };
+    // The side whose outermost line starts at (x, y) and whose lines run
+    // along (dx, dy) for n pixels, the next line inward (ix, iy) away.
+    auto finderAlong = [&](int x, int y, int dx, int dy, int n, int ix, int iy) {
+        int edgeDark = 0;
+        for (int i = 0; i < n; ++i)
+            edgeDark += dark(x + i * dx, y + i * dy);
+        if (8 * edgeDark >= n)
+            return false;
+        for (int d = 1; d < kSideDepth; ++d) {
+            int best = 0, run = 0;
+            for (int i = 0; i < n; ++i) {
+                run = dark(x + d * ix + i * dx, y + d * iy + i * dy) ? run + 1 : 0;
+                best = std::max(best, run);
+            }
+            if (2 * best >= n)
+                return true;
+        }
+        return false;
+    };
+    const bool row = finderAlong(0, 0, 1, 0, w, 0, 1) || finderAlong(0, h - 1, 1, 0, w, 0, -1);
+    const bool column = finderAlong(0, 0, 0, 1, h, 1, 0) || finderAlong(w - 1, 0, 0, 1, h, -1, 0);
+    return row && column;
+}
+
+int RunFramedStage(SymbolArea& area)
+{
+    WorkingImage& image = CurrentImage();
+    const WorkingImage original = image;
+    const int w = original.width, h = original.height;
+    const int W = w + 2 * kFramePixels, H = h + 2 * kFramePixels;
+    void* copy = WorkPoolAlloc(W * H);
+    if (!copy)
+        return kDmRejected;
+    uint8_t* framed = static_cast<uint8_t*>(copy);
+    const uint8_t light = *std::max_element(original.pixels, original.pixels + size_t(w) * h);
+    std::memset(framed, light, size_t(W) * H);
+    for (int y = 0; y < h; ++y)
+        std::memcpy(framed + size_t(y + kFramePixels) * W + kFramePixels, original.pixels + size_t(y) * w, size_t(w));
+    image = WorkingImage{framed, W, H};
+    SelectImageSampler(image.pixels, image.width, image.height);
+    const int code = RunStage(area, kDenseRows);
+    for (int i = 0; i < area.records[0].count; ++i)
+        for (Point& p : area.records[i].quad.p)
+            p = Point{std::clamp(p.x - kFramePixels, 0, w - 1), std::clamp(p.y - kFramePixels, 0, h - 1)};
+    image = original;
+    SelectImageSampler(image.pixels, image.width, image.height);
+    WorkPoolFree(&copy, 1);
+    return code;
+}
 
 }  // namespace
 
@@ -384,7 +456,12 @@ int ReadDataMatrixSymbols(SymbolArea& area)
     if (area.records[0].count > 0 || image.width > kSmallPictureSide || image.height > kSmallPictureSide)
         return code;
     const int dense = RunStage(area, kDenseRows);
-    return area.records[0].count > 0 ? dense : code;
+    if (area.records[0].count > 0)
+        return dense;
+    if (!finderEdgesAlongTwoSides(image))
+        return code;
+    const int framed = RunFramedStage(area);
+    return area.records[0].count > 0 ? framed : code;
 }
 
 }  // namespace barvex

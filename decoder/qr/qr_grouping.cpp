@@ -236,10 +236,13 @@ bool groupFitsImage(const FinderGroup& g)
             !intersectHalved(p0->corners[0], p0->corners[3], p2->corners[0], p2->corners[1], &U[3]))
             return false;
     } else {
+        // A lone finder goes to the Micro QR reader only, so its symbol may
+        // be as small as 11 modules: judged as a 21-module one, a Micro QR
+        // symbol filling a small picture would reach far outside it.
         const Point* c = p0->corners;
         U[0] = c[0];
         for (int k = 1; k < 4; ++k)
-            U[k] = Point{3 * c[k].x - 2 * c[0].x, 3 * c[k].y - 2 * c[0].y};
+            U[k] = Point{(11 * c[k].x - 4 * c[0].x) / 7, (11 * c[k].y - 4 * c[0].y) / 7};
     }
     const int64_t Xmax = 16 * int64_t(img.width) - 16, Ymax = 16 * int64_t(img.height) - 16;
     int64_t lx = U[0].x, hx = U[0].x, ly = U[0].y, hy = U[0].y;

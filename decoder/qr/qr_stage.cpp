@@ -26,6 +26,10 @@ namespace {
 constexpr int kTextStoreLimit = 7279;
 // Up to about 1280 x 1024 the second pass scans every third row.
 constexpr int64_t kSmallPicturePixels = 1300000;
+// Pictures of at most this many pixels a side are also read framed and enlarged.
+constexpr int kFramedPictureSide = 64;
+constexpr int kFrameScale = 3;
+constexpr int kFramePixels = 24;  // the frame, in enlarged pixels
 
 Point finderCentrePixels(const FinderPattern& f)
 {
@@ -139,6 +143,44 @@ void readUnsmoothedPicture(QrReader& r)
     FindQrFinderPatterns(r.detector);
     decodeGroups(r);
     image = smoothed;
+    SelectImageSampler(image.pixels, image.width, image.height);
+    WorkPoolFree(&copy, 1);
+}
+
+// A symbol that fills a tiny picture to its edges has no light ring around
+// its finders to be found by, and modules of a pixel or two are too fine for
+// the finder's run test. When such a picture gave no symbol, the stage runs
+// once more on a copy enlarged three times inside a frame of its lightest
+// grey; the outlines are brought back to the picture's own pixels.
+void readFramedPicture(QrReader& r)
+{
+    WorkingImage& image = CurrentImage();
+    const uint8_t* caller = CallerPixels();
+    if (!caller || image.width > kFramedPictureSide || image.height > kFramedPictureSide)
+        return;
+    const WorkingImage original = image;
+    const int w = original.width, h = original.height;
+    const int W = kFrameScale * w + 2 * kFramePixels, H = kFrameScale * h + 2 * kFramePixels;
+    void* copy = WorkPoolAlloc(W * H);
+    if (!copy)
+        return;
+    uint8_t* framed = static_cast<uint8_t*>(copy);
+    const uint8_t light = *std::max_element(caller, caller + size_t(w) * h);
+    std::memset(framed, light, size_t(W) * H);
+    for (int y = 0; y < kFrameScale * h; ++y)
+        for (int x = 0; x < kFrameScale * w; ++x)
+            framed[size_t(y + kFramePixels) * W + x + kFramePixels] =
+                caller[size_t(y / kFrameScale) * w + x / kFrameScale];
+    image = WorkingImage{framed, W, H};
+    SelectImageSampler(image.pixels, image.width, image.height);
+    r.startDecode(3);
+    FindQrFinderPatterns(r.detector);
+    decodeGroups(r);
+    for (int i = 0; i < r.stage.storedCount; ++i)
+        for (Point& p : r.stage.stored[i].outline.p)
+            p = Point{std::clamp((p.x - kFramePixels) / kFrameScale, 0, w - 1),
+                      std::clamp((p.y - kFramePixels) / kFrameScale, 0, h - 1)};
+    image = original;
     SelectImageSampler(image.pixels, image.width, image.height);
     WorkPoolFree(&copy, 1);
 }
@@ -291,6 +333,8 @@ int ReadQrSymbols(QrReader& r, SymbolArea& area)
     decodeGroups(r);
     if (r.stage.storedCount == 0)
         readUnsmoothedPicture(r);
+    if (r.stage.storedCount == 0)
+        readFramedPicture(r);
     WriteStageLog("QR_dealAfter");
     area.valid = 1;
     if (r.stage.storedCount == 0) {

@@ -207,6 +207,37 @@ TEST(DataMatrixReader, SmallSymbolsAreReadAtEveryHeightOfASmallPicture)
     }
 }
 
+// A symbol of 2 px modules cropped to a margin of a pixel or two, as
+// pictures cut from a page often are, is read and outlined in the picture.
+TEST(DataMatrixReader, SymbolsReachingThePicturesSidesAreRead)
+{
+    for (int size : {0, 2, 9})
+        for (int border : {1, 2}) {
+            std::string payload;
+            const ModuleMatrix m = Fitting(size, false, &payload);
+            Distortion d;
+            d.moduleSize = 2;
+            const GreyImage rendered = Render(m, d);
+            const int x0 = static_cast<int>(std::lround(rendered.corners[0][0])) - border;
+            const int y0 = static_cast<int>(std::lround(rendered.corners[0][1])) - border;
+            const int x1 = static_cast<int>(std::lround(rendered.corners[3][0])) + border;
+            const int y1 = static_cast<int>(std::lround(rendered.corners[3][1])) + border;
+            GreyImage page = BlankPage(x1 - x0, y1 - y0, d);
+            for (int y = y0; y < y1; ++y)
+                std::copy_n(&rendered.pixels[static_cast<size_t>(y) * rendered.width + x0], page.width,
+                            &page.pixels[static_cast<size_t>(y - y0) * page.width]);
+            for (int k = 0; k < 4; ++k) {
+                page.corners[k][0] = rendered.corners[k][0] - x0;
+                page.corners[k][1] = rendered.corners[k][1] - y0;
+            }
+            const Read r = Decode(page);
+            const std::string what =
+                std::to_string(m.rows) + "x" + std::to_string(m.columns) + " with border " + std::to_string(border);
+            ASSERT_EQ(r.texts, std::vector<std::string>{payload}) << what;
+            ExpectCorners(r, 0, page, 3, what);
+        }
+}
+
 // A data edge along a rectangle's short leg, inside the symbol, makes a
 // smaller L with the leg than the finder's foot does; the finder's own L is
 // kept beside it.

@@ -272,3 +272,45 @@ TEST(MicroQr, SeveralSymbolsInOnePictureAreEachReadOnce)
     std::sort(payloads.begin(), payloads.end());
     EXPECT_EQ(texts, payloads);
 }
+
+// The symbol of a crisp upright picture with `margin` pixels kept around it.
+static GreyImage cropToSymbol(const GreyImage& page, int margin)
+{
+    const int x0 = int(std::lround(page.corners[0][0])) - margin, y0 = int(std::lround(page.corners[0][1])) - margin;
+    const int x1 = int(std::lround(page.corners[3][0])) + margin, y1 = int(std::lround(page.corners[3][1])) + margin;
+    GreyImage out;
+    out.width = x1 - x0;
+    out.height = y1 - y0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            out.pixels.push_back(page.pixels[size_t(y) * page.width + x]);
+    for (int c = 0; c < 4; ++c) {
+        out.corners[c][0] = page.corners[c][0] - x0;
+        out.corners[c][1] = page.corners[c][1] - y0;
+    }
+    return out;
+}
+
+// A symbol filling a tiny picture, with one module of margin or none at all
+// and modules of one or two pixels, is read and outlined in the picture's
+// own pixels.
+TEST(MicroQr, SymbolFillingATinyPictureIsRead)
+{
+    for (const MicroQrKind& k : MicroQrKinds()) {
+        if (std::string(k.encoder) != "qrencode")
+            continue;
+        for (int moduleSize : {1, 2})
+            for (int quietZone : {0, 1}) {
+                const std::string payload = MicroQrPayload(k, 2);
+                Distortion d = plain(moduleSize);
+                d.dark = 0;
+                d.light = 255;
+                const GreyImage image = cropToSymbol(Render(EncodeMicroQr(k, payload), d), quietZone * moduleSize);
+                const Read r = decode(image);
+                EXPECT_EQ(r.texts, std::vector<std::string>{payload})
+                    << KindName(k) << " at " << moduleSize << " px, margin " << quietZone;
+                if (r.texts.size() == 1)
+                    expectCornersOnTheSymbol(r.results, image, 9 + 2 * k.version, moduleSize);
+            }
+    }
+}
