@@ -287,7 +287,7 @@ private slots:
     {
         chooseFormat(1, 0);
         const QString kept = saveDir;
-        saveDir = out.filePath("missing/folder");
+        saveDir = unwritableFolder(out.filePath("denied-timed"));  // a missing one would be made again
         hideNotices();
         window->scan_mode_doc_scan();
         QTRY_VERIFY_WITH_TIMEOUT(!ui()->scan_code_fail_widget->isHidden(), kWaitMs);
@@ -295,7 +295,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(ui()->scan_code_text->text().startsWith("No scans were saved"), kWaitMs);
         QVERIFY(ui()->scan_tishi_widget->isHidden());
         QCOMPARE(ui()->scan_code_text->text(),
-                 "No scans were saved: the page could not be written to " + out.filePath("missing/folder"));
+                 "No scans were saved: the page could not be written to " + saveDir);
         saveDir = kept;
         ui()->scan_tishi_label->clear();  // the next run's countdown is waited for by its text
     }
