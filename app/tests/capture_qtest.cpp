@@ -77,6 +77,9 @@ class CaptureTest : public QObject {
         return window->recordStartDialog->findChild<QAbstractButton*>(name);
     }
     QString barTime() { return barButton("toolButton")->text(); }
+    // The bar's count in seconds. Tests wait for it to reach a mark rather
+    // than to show it: on a busy machine a step can pass before it is looked at.
+    int barSeconds() { return QTime::fromString(barTime().trimmed(), "H:mm:ss").msecsSinceStartOfDay() / 1000; }
 
     void click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
 
@@ -383,7 +386,7 @@ private slots:
                                     window->y() + ctx()->screenHeight - ui()->tool_bar->height() - 56 - 32));
         const QString path = lastVideoPath;
         QVERIFY(path.startsWith(folder + "/") && path.endsWith(".mp4"));
-        QTRY_COMPARE_WITH_TIMEOUT(barTime(), QString(" 0:00:01"), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(barSeconds() >= 1, kWait);
 
         presses.pause = timedClick(barButton("btn_zanting"));
         click(barButton("btn_mai"));
@@ -400,7 +403,7 @@ private slots:
         QVERIFY(ctx()->recordingActive);
         click(ui()->btn_luxiang);
         QVERIFY(bar->isVisible());
-        QTRY_COMPARE_WITH_TIMEOUT(barTime(), QString(" 0:00:02"), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(barSeconds() >= 2, kWait);
 
         QCOMPARE(nextNotice([&] { presses.stop = timedClick(barButton("btn_tingzhi")); }), path);
         expectNoRecording();
@@ -430,12 +433,12 @@ private slots:
         QVERIFY(!ctx()->recordingCamera);
         QVERIFY(!window->controlCenter->recording);
         const QString path = lastVideoPath;
-        QTRY_COMPARE_WITH_TIMEOUT(barTime(), QString(" 0:00:01"), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(barSeconds() >= 1, kWait);
         click(barButton("btn_mai"));
         presses.pause = timedClick(barButton("btn_zanting"));
         QTest::qWait(1000);  // what the pause leaves out of the file
         presses.resume = timedClick(barButton("btn_zanting"));
-        QTRY_COMPARE_WITH_TIMEOUT(barTime(), QString(" 0:00:02"), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(barSeconds() >= 2, kWait);
         QCOMPARE(nextNotice([&] { presses.stop = timedClick(barButton("btn_tingzhi")); }), path);
         expectNoRecording();
 
@@ -457,7 +460,7 @@ private slots:
         click(ui()->side_right_btn_baiban);
         QVERIFY(ctx()->recordingActive && window->recordStartDialog);
         click(ui()->side_right_btn_baiban);
-        QTRY_COMPARE_WITH_TIMEOUT(barTime(), QString(" 0:00:01"), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(barSeconds() >= 1, kWait);
 
         QCOMPARE(nextNotice([&] { ui()->stackedWidget->setCurrentIndex(1); }), path);
         expectNoRecording();
@@ -484,7 +487,7 @@ private slots:
         QVERIFY(ctx()->recordingActive);
         const QString path = lastVideoPath;
         QVERIFY(path.startsWith(disk.path()));
-        QTRY_COMPARE_WITH_TIMEOUT(barTime(), QString(" 0:00:02"), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(barSeconds() >= 2, kWait);
         const QString notice = nextNotice([&] { click(barButton("btn_tingzhi")); });
         saveDir = previous;
         QCOMPARE(notice, QString("Could not save %1: disk full").arg(path));
