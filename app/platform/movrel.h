@@ -33,6 +33,9 @@ void Movrel_VideoCap_mute();
 void Movrel_VideoCap_unmute();
 // Ends the recording and completes its file: MOVREL_OK only for a whole file.
 int Movrel_VideoCap_stop();
+// Any thread. MOVREL_OK while the recording's file is being written, why
+// writing failed once it has, MOVREL_NOT_RECORDING when none runs.
+int Movrel_VideoCap_status();
 
 // Call from the GUI thread: the screen is grabbed there.
 int Movrel_ScreenCap_start(int screenWidth, int screenHeight, int fps, int audioIndex, int quality, const char* path);
@@ -41,6 +44,7 @@ void Movrel_ScreenCap_resume();
 void Movrel_ScreenCap_mute();
 void Movrel_ScreenCap_unmute();
 int Movrel_ScreenCap_stop();
+int Movrel_ScreenCap_status();
 
 void Movrel_Audio_init();
 int Movrel_Audio_Count();

@@ -473,9 +473,10 @@ private slots:
         QVERIFY(cameraDelivers(kCameraSize));
     }
 
-    // A save folder whose disk fills up: the stop says so and why, in place
-    // of the saved notice, and no cut-off file is left.
-    void recordingIntoAFullDiskSaysWhy()
+    // A save folder whose disk fills up: the recording ends by itself at
+    // once, without End Recording, says so and why in place of the saved
+    // notice, and no cut-off file is left.
+    void recordingIntoAFullDiskEndsItAndSaysWhy()
     {
         SmallDisk disk(256 * 1024);
         if (disk.path().isEmpty())
@@ -483,14 +484,16 @@ private slots:
         disk.fill(4096);  // room for the file's header, not for what follows
         const QString previous = saveDir;
         saveDir = disk.path();
-        click(ui()->btn_luxiang);
-        QVERIFY(ctx()->recordingActive);
-        const QString path = lastVideoPath;
-        QVERIFY(path.startsWith(disk.path()));
-        QTRY_VERIFY_WITH_TIMEOUT(barSeconds() >= 2, kWait);
-        const QString notice = nextNotice([&] { click(barButton("btn_tingzhi")); });
+        QString path;
+        const QString notice = nextNotice([&] {
+            click(ui()->btn_luxiang);
+            QVERIFY(ctx()->recordingActive);
+            path = lastVideoPath;
+        });
         saveDir = previous;
+        QVERIFY(path.startsWith(disk.path()));
         QCOMPARE(notice, QString("Could not save %1: disk full").arg(path));
+        QTRY_VERIFY_WITH_TIMEOUT(!window->recordStartDialog, kWait);
         expectNoRecording();
         QVERIFY(!QFileInfo::exists(path));
     }

@@ -89,8 +89,19 @@ void RecordStartDialog::styleWidgets()
     ui->label_jiange2->raise();
 }
 
+void RecordStartDialog::setWriteFailedCheck(std::function<bool()> check)
+{
+    writeFailed = std::move(check);
+}
+
+// A full disk shows within a tick, not at the press of End Recording.
 void RecordStartDialog::tick()
 {
+    if (writeFailed && writeFailed()) {
+        tickTimer->stop();
+        emit record_dialog_writeFailed();
+        return;
+    }
     elapsed = elapsed.addSecs(1);
     ui->toolButton->setText(QStringLiteral(" ") + elapsed.toString(QStringLiteral("h:mm:ss")));
 }

@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <QTime>
 
+#include <functional>
+
 class QTimer;
 
 namespace Ui {
@@ -19,6 +21,8 @@ public:
     // Counts from the moment it is built.
     explicit RecordStartDialog(QWidget* parent);
     ~RecordStartDialog() override;
+    // Asked at every tick; true ends the count and reports writeFailed.
+    void setWriteFailedCheck(std::function<bool()> check);
 
     Ui::RecordStartDialogClass* ui;
 
@@ -28,6 +32,8 @@ signals:
     void record_dialog_pause();
     void record_dialog_resume();
     void record_dialog_stop();
+    // The recording's file could not be written: ending it is up to the owner.
+    void record_dialog_writeFailed();
 
 private:
     void styleWidgets();
@@ -36,6 +42,7 @@ private:
     void toggleMute();
 
     QTimer* tickTimer;
+    std::function<bool()> writeFailed;
     QTime elapsed{0, 0, 0};
     bool paused = false;
     bool muted = false;

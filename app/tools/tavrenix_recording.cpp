@@ -141,6 +141,14 @@ void Tavrenix::fn_recording_showBar()
         connect(recordStartDialog, &RecordStartDialog::record_dialog_resume, this,
                 &Tavrenix::func_toolBar_luxiang_resume);
         connect(recordStartDialog, &RecordStartDialog::record_dialog_stop, this, &Tavrenix::func_toolBar_luxiang_stop);
+        // A failed write ends the recording as End Recording would, with its reason.
+        recordStartDialog->setWriteFailedCheck([] {
+            const int status =
+                AppContext::instance()->recordingCamera ? Movrel_VideoCap_status() : Movrel_ScreenCap_status();
+            return status != MOVREL_OK;
+        });
+        connect(recordStartDialog, &RecordStartDialog::record_dialog_writeFailed, this,
+                &Tavrenix::func_toolBar_luxiang_stop);
     }
     fn_placeAboveToolBar(recordStartDialog);
     recordStartDialog->show();
@@ -172,8 +180,8 @@ void Tavrenix::func_toolBar_luxiang_resume()
 }
 
 // Ends the recording, completes its file and says where it went, or that
-// it could not be written. Reached from the bar's own button, so the bar
-// goes with the next turn of the event loop.
+// it could not be written. Reached from the bar's own button or its tick,
+// so the bar goes with the next turn of the event loop.
 void Tavrenix::func_toolBar_luxiang_stop()
 {
     AppContext* ctx = AppContext::instance();

@@ -65,4 +65,10 @@ int Movrel_VideoCap_stop()
     auto r = camera().take();
     return r ? r->finish() : MOVREL_NOT_RECORDING;
 }
+
+int Movrel_VideoCap_status()
+{
+    auto r = camera().current();
+    return r ? r->status() : MOVREL_NOT_RECORDING;
+}
 }

@@ -87,4 +87,10 @@ int Movrel_ScreenCap_stop()
     auto r = screen().take();
     return r ? r->finish() : MOVREL_NOT_RECORDING;
 }
+
+int Movrel_ScreenCap_status()
+{
+    auto r = screen().current();
+    return r ? r->status() : MOVREL_NOT_RECORDING;
+}
 }

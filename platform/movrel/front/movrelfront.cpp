@@ -74,6 +74,7 @@ MOVREL_FORWARD_VOID(Movrel_VideoCap_resume, (), ())
 MOVREL_FORWARD_VOID(Movrel_VideoCap_mute, (), ())
 MOVREL_FORWARD_VOID(Movrel_VideoCap_unmute, (), ())
 MOVREL_FORWARD(int, Movrel_VideoCap_stop, (), (), MOVREL_NOT_RECORDING)
+MOVREL_FORWARD(int, Movrel_VideoCap_status, (), (), MOVREL_NOT_RECORDING)
 
 MOVREL_FORWARD(int, Movrel_ScreenCap_start,
                (int screenWidth, int screenHeight, int fps, int audioIndex, int quality, const char* path),
@@ -83,6 +84,7 @@ MOVREL_FORWARD_VOID(Movrel_ScreenCap_resume, (), ())
 MOVREL_FORWARD_VOID(Movrel_ScreenCap_mute, (), ())
 MOVREL_FORWARD_VOID(Movrel_ScreenCap_unmute, (), ())
 MOVREL_FORWARD(int, Movrel_ScreenCap_stop, (), (), MOVREL_NOT_RECORDING)
+MOVREL_FORWARD(int, Movrel_ScreenCap_status, (), (), MOVREL_NOT_RECORDING)
 
 MOVREL_FORWARD_VOID(Movrel_Audio_init, (), ())
 MOVREL_FORWARD(int, Movrel_Audio_Count, (), (), 0)

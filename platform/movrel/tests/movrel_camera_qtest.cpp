@@ -27,6 +27,7 @@ namespace {
 constexpr int64_t kFrameUs = 33333;
 std::atomic<int64_t> g_nowUs{0};
 constexpr double kDurationSlack = 0.04;
+constexpr int kWaitMs = 60000;  // bound only: waits end as soon as their condition holds
 
 // Feeds count frames of 30 a second; returns their recording time in seconds.
 double feed(int count, const std::function<void(int index)>& deliver)
@@ -366,7 +367,7 @@ private slots:
     }
 
     // A disk that fills up mid-recording: the recording takes no more
-    // frames, the stop says why, and no cut-off file is left.
+    // frames, its status and the stop say why, and no cut-off file is left.
     void fullDiskEndsTheRecordingAndLeavesNoFile()
     {
         SmallDisk disk(512 * 1024);
@@ -374,6 +375,7 @@ private slots:
             QSKIP("a small disk needs root to mount");
         const QString file = disk.path() + "/full.mp4";
         QCOMPARE(Movrel_VideoCap_start(320, 240, 30, -1, 2, local(file).constData()), int(MOVREL_OK));
+        QCOMPARE(Movrel_VideoCap_status(), int(MOVREL_OK));
         std::mt19937 rng(5);  // noise does not compress: the disk fills in a few dozen frames
         QByteArray bgr(320 * 240 * 3, '\0');
         feed(150, [&](int) {
@@ -381,8 +383,11 @@ private slots:
                 c = char(rng() & 0xff);
             Movrel_VideoCap_writrDate(reinterpret_cast<unsigned char*>(bgr.data()), 0, 0, 0);
         });
+        // Told while it runs, so the program can end it at once.
+        QTRY_COMPARE_WITH_TIMEOUT(Movrel_VideoCap_status(), int(MOVREL_DISK_FULL), kWaitMs);
         QCOMPARE(Movrel_VideoCap_stop(), int(MOVREL_DISK_FULL));
         QVERIFY(!QFileInfo::exists(file));
+        QCOMPARE(Movrel_VideoCap_status(), int(MOVREL_NOT_RECORDING));
     }
 
     void stopSaysWhenNothingWasKept()
