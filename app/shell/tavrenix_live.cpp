@@ -7,11 +7,13 @@
 #include <QPainter>
 
 #include "appcontext.h"
+#include "controlcenter.h"
 #include "framestate.h"
 #include "liveframe.h"
 #include "myvideo.h"
 #include "scanstate.h"
 #include "tavrenix_form.h"
+#include "viewfit.h"
 
 // Runs on the camera's thread, once per frame.
 void Tavrenix::f_getVideoFrame(QImage image)
@@ -76,4 +78,139 @@ void Tavrenix::paintScanView()
         return;
     scanShownStamp = stamp;
     ui->scan_video->setImage(shown);
+}
+
+// The present page's view operations: freeze, focus, zoom, quarter turns
+// and mirroring of the live picture. The frame path turns and mirrors each
+// frame by the state set here; the paint event scales the picture into
+// view_bar, whose geometry the zoom and the turns change.
+namespace {
+
+// With the bar's own disabled look, as the other bar buttons have.
+const char* const kFreezeButtonIdle =
+    "QToolButton{background-color:#000;border:1px solid #000;border-radius:8px}"
+    "QToolButton:disabled{background-color:#858383;border:1px solid #858383;border-radius:8px}";
+const char* const kFreezeButtonOn =
+    "QToolButton{background-color:#0096D6;border:1px solid #0096D6;border-radius:8px}"
+    "QToolButton:disabled{background-color:#858383;border:1px solid #858383;border-radius:8px}";
+
+}  // namespace
+
+void Tavrenix::func_sideBarLeft_dongjie()
+{
+    AppContext* ctx = AppContext::instance();
+    ctx->liveFrozen = !ctx->liveFrozen;
+    if (ctx->liveFrozen) {
+        {
+            QMutexLocker lock(&frameMutex);
+            liveFrozenFrame = displayFrame;
+        }
+        // Painted from memory; the file is kept for whoever reads it.
+        if (!liveFrozenFrame.isNull())
+            liveFrozenFrame.save(ctx->frozenImagePath);
+    } else {
+        liveFrozenFrame = QImage();
+    }
+    for (QWidget* button : {ui->btn_duijiao, ui->btn_xuanzhuan, ui->btn_suofang, ui->btn_jingxiang, ui->btn_shuxing})
+        button->setEnabled(!ctx->liveFrozen);
+    ui->btn_dongjie->setStyleSheet(QString::fromLatin1(ctx->liveFrozen ? kFreezeButtonOn : kFreezeButtonIdle));
+    update();
+}
+
+void Tavrenix::func_sideBarLeft_duijiao()
+{
+    if (ui->present_stacked->currentIndex() == 1)
+        return;
+    controlCenter->focusOnce();
+}
+
+void Tavrenix::func_sideBarLeft_jingxiang_Hor()
+{
+    fn_toggleMirror(true);
+}
+
+void Tavrenix::func_sideBarLeft_jingxiang_Ver()
+{
+    fn_toggleMirror(false);
+}
+
+void Tavrenix::scan_slots_mirror_hor()
+{
+    fn_toggleMirror(true);
+}
+
+void Tavrenix::scan_slots_mirror_ver()
+{
+    fn_toggleMirror(false);
+}
+
+// The next frame shows the result.
+void Tavrenix::fn_toggleMirror(bool horizontal)
+{
+    QMutexLocker lock(&frameMutex);
+    LiveViewState& view = liveView();
+    if (horizontal)
+        view.setMirrorHor(!view.mirrorHor());
+    else
+        view.setMirrorVer(!view.mirrorVer());
+}
+
+void Tavrenix::func_sideBarLeft_xuanzhuan_Left()
+{
+    fn_turnLive(270);
+}
+
+void Tavrenix::func_sideBarLeft_xuanzhuan_Right()
+{
+    fn_turnLive(90);
+}
+
+// Turns by a quarter-turn multiple clockwise and re-fits view_bar to the
+// full screen height for the turned picture.
+void Tavrenix::fn_turnLive(int degrees)
+{
+    AppContext* ctx = AppContext::instance();
+    {
+        QMutexLocker lock(&frameMutex);
+        liveView().setRotateAngle((liveView().rotateAngle() + degrees) % 360);
+        // Nothing of the old orientation is painted until the next frame.
+        displayFrame = QImage();
+        // The proportion is read from the unzoomed size: a zoomed widget's
+        // truncated sides no longer keep it (a 4:3 1440 x 1080 at 104
+        // percent is 1497 x 1123 and would be taken for 16:9).
+        const bool fourThree = viewfit::isFourThree(QSize(ctx->viewBaseWidth, ctx->viewBaseHeight));
+        const QSize fitted = viewfit::fittedViewSize(fourThree, liveView().rotateAngle(), ctx->screenHeight);
+        ctx->viewBaseWidth = fitted.width();
+        ctx->viewBaseHeight = fitted.height();
+        ui->view_bar->setGeometry(viewfit::centredOnScreen(fitted, ctx->screenWidth, ctx->screenHeight));
+    }
+    ui->horizontalSlider->setValue(1);
+}
+
+void Tavrenix::func_sideBarLeft_suofang_QSlider(int value)
+{
+    const AppContext* ctx = AppContext::instance();
+    ui->horizontalSlider->setStyleSheet(value <= 1 ? ctx->sliderStyleAtMin : ctx->sliderStyle);
+    QMutexLocker lock(&frameMutex);
+    // The label names the slider's position, not the magnification.
+    ui->label_suofang->setText(QString::number(value) + ".0X");
+    zoomStep = viewfit::nextZoomStep(value, liveView().zoomSliderLast(), zoomStep);
+    fn_applyZoom(zoomStep);
+    liveView().setZoomSliderLast(value);
+}
+
+int Tavrenix::zoomStepToPercent(int step)
+{
+    return viewfit::zoomStepToPercent(step);
+}
+
+// The picture grows around the screen's centre; the window clips it.
+void Tavrenix::fn_applyZoom(int step)
+{
+    const AppContext* ctx = AppContext::instance();
+    const viewfit::Zoom zoom = viewfit::raisedZoom(step);
+    zoomStep = zoom.step;
+    zoomPercent = zoom.percent;
+    const QSize zoomed = viewfit::zoomedSize(QSize(ctx->viewBaseWidth, ctx->viewBaseHeight), zoom.percent);
+    ui->view_bar->setGeometry(viewfit::centredOnScreen(zoomed, ctx->screenWidth, ctx->screenHeight));
 }
