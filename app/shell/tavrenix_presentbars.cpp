@@ -3,14 +3,19 @@
 // installed. Runs once, while the window is built.
 #include "tavrenix.h"
 
+#include <initializer_list>
 #include <QAbstractButton>
 #include <QFont>
+#include <QIcon>
 #include <QLabel>
+#include <tuple>
 
 #include "appcontext.h"
+#include "barstyle.h"
 #include "hovertip.h"
-#include "tavrenix_form.h"
 #include "leftpanes.h"
+#include "settings.h"
+#include "tavrenix_form.h"
 
 namespace {
 
@@ -201,4 +206,198 @@ void Tavrenix::fn_showHoverTipBelow(int x, int y, QString text, bool centred)
         tx = this->x();
     hoverTip->move(tx, ty);
     hoverTip->show();
+}
+
+// The present page's bars placed and styled for the current screen size and
+// skin colour: the left side bar with its three panes, the right side bar
+// with the whiteboard and grid panes, and the tool bar. Run by every relayout.
+namespace {
+
+const char kLeftBarStyle[] =
+    "QWidget#side_left_bar{background-color:#%1;border:1px solid #%1;border-radius:8px}"
+    "QToolButton:enabled{background-color:#000;border:1px solid #000;border-radius:8px;}"
+    "QToolButton:disabled{background-color:#858383;border:1px solid #858383;border-radius:8px;}";
+const char kToolBarStyle[] =
+    "QWidget#tool_bar{background-color:#%1;border:1px solid #%1;border-radius:8px}"
+    "QToolButton:enabled{background-color:#231F20;border:none;border-radius:8px}"
+    "QToolButton:disabled{background-color:#80231F20;border:none;border-radius:8px}";
+const char kRightBarStyle[] = "background-color:#%1;border:none;border-radius:8px;";
+const char kRightBarButtonStyle[] = "background-color:#231F20;border:none;border-radius:8px;";
+const char kOptionOffStyle[] = "background-color:#FFFFFF;border:none;border-radius:8px;";
+const char kOptionOnStyle[] = "background-color:#0096D6;border:none;border-radius:8px;";
+const char kPaneTitleStyle[] = "font-weight:500;";
+
+constexpr int kBarButtonPitch = 64;
+constexpr int kBarButtonInset = 8;
+constexpr int kBarButtonSize = 48;
+constexpr int kEdgeGap = 16;
+constexpr int kPaneGap = 16;
+
+using barstyle::setIcon;
+using barstyle::skinned;
+
+struct BarButton {
+    QToolButton* button;
+    const char* icon;
+    int iconSize;
+};
+
+// Six 48 x 48 buttons in a row, 64 pixels apart, 8 pixels in from the
+// bar's edges, each with its icon.
+void placeBarButtons(std::initializer_list<BarButton> buttons)
+{
+    int x = kBarButtonInset;
+    for (const BarButton& b : buttons) {
+        b.button->setGeometry(x, kBarButtonInset, kBarButtonSize, kBarButtonSize);
+        setIcon(b.button, b.icon, b.iconSize);
+        x += kBarButtonPitch;
+    }
+}
+
+// A pane's two buttons: geometry, icon and caption (after one space).
+void styleTwinButton(QPushButton* button, int x, const char* icon, const QString& caption)
+{
+    button->setGeometry(x, 58, 132, 48);
+    setIcon(button, icon, 24);
+    button->setFont(AppContext::instance()->fontMedium16);
+    button->setText(" " + caption);
+}
+
+void styleTitle(QLabel* title, const QString& text)
+{
+    title->setStyleSheet(QString::fromLatin1(kPaneTitleStyle));
+    title->setText(text);
+    title->setFont(AppContext::instance()->fontBold18);
+}
+
+// Centred over its 48-pixel button with a gap below; keeps its size.
+void placePaneAbove(QWidget* pane, QWidget* button)
+{
+    const QPoint p = button->mapTo(pane->parentWidget(), QPoint(0, 0));
+    pane->move(p.x() - pane->width() / 2 + kBarButtonSize / 2, p.y() - pane->height() - kPaneGap);
+}
+
+}  // namespace
+
+void Tavrenix::fn_styleSideLeftBar()
+{
+    const AppContext* ctx = AppContext::instance();
+    ui->side_left_bar->setGeometry(kEdgeGap, ctx->screenHeight - 80, 384, 64);
+    ui->side_left_bar->setStyleSheet(skinned(kLeftBarStyle));
+    placeBarButtons({{ui->btn_dongjie, ":/static/btn_dongjie.png", 24},
+                     {ui->btn_duijiao, ":/static/btn_duijiao.png", 24},
+                     {ui->btn_suofang, ":/static/btn_suofang.png", 24},
+                     {ui->btn_xuanzhuan, ":/static/btn_xuanzhuan.png", 28},
+                     {ui->btn_jingxiang, ":/static/btn_jingxiang.png", 24},
+                     {ui->btn_shuxing, ":/static/btn_shuxing.png", 24}});
+    for (QWidget* button : {ui->btn_suofang, ui->btn_xuanzhuan, ui->btn_jingxiang, ui->btn_shuxing})
+        button->setStyleSheet(QString::fromLatin1(kPaneButtonIdle));
+    if (ctx->deviceKind != 0)
+        ui->btn_shuxing->setEnabled(false);
+}
+
+void Tavrenix::fn_styleSideLeftPanes()
+{
+    const AppContext* ctx = AppContext::instance();
+
+    ui->side_left_bar_suofang->setStyleSheet(
+        QStringLiteral("QWidget#side_left_bar_suofang{background-color:#BFFFFFFF;border:none;border-radius:8px;}"));
+    styleTitle(ui->label, tr("Zoom"));
+    ui->label_suofang->setStyleSheet(
+        QStringLiteral("background-color:#FFFFFF;border:1px solid #ABABAB;border-radius:4px;font-weight:400"));
+    ui->label_suofang->setAlignment(Qt::AlignCenter);
+    ui->label_suofang->setFont(ctx->fontMedium16);
+    // Back to the first zoom step, through the slider's queued signal.
+    ui->horizontalSlider->setValue(1);
+    QSlider* slider = ui->horizontalSlider;
+    slider->setStyleSheet(slider->value() == slider->minimum() ? ctx->sliderStyleAtMin : ctx->sliderStyle);
+
+    const QString twinButtons =
+        QStringLiteral("QPushButton{background-color:#FFFFFF;border:none;border-radius:4px;font-weight:400;}");
+    ui->side_left_bar_xuanzhuan->setStyleSheet(
+        QStringLiteral("QWidget#side_left_bar_xuanzhuan{background-color:#BFFFFFFF;border:none;border-radius:8px;}") +
+        twinButtons);
+    styleTitle(ui->label_3, tr("Rotate"));
+    styleTwinButton(ui->btn_xuanzhuan_left, 16, ":/static/present_left/btn_xuanzhuang_left.png", tr("Turn Left"));
+    styleTwinButton(ui->btn_xuanzhuan_right, 164, ":/static/present_left/btn_xuanzhuang_right.png", tr("Turn Right"));
+
+    ui->side_left_bar_jingxiang->setStyleSheet(
+        QStringLiteral("QWidget#side_left_bar_jingxiang{background-color:#BFFFFFFF;border:none;border-radius:8px;}") +
+        twinButtons);
+    styleTitle(ui->label_4, tr("Mirror"));
+    styleTwinButton(ui->btn_jingxiang_hor, 16, ":/static/present_left/btn_jingxiang_hor.png", tr("Horizontal"));
+    styleTwinButton(ui->btn_jingxiang_ver, 164, ":/static/present_left/btn_jingxiang_ver.png", tr("Vertical"));
+
+    const std::tuple<QWidget*, QWidget*, const char*> panes[] = {
+        {ui->side_left_bar_suofang, ui->btn_suofang, "h_zoom"},
+        {ui->side_left_bar_xuanzhuan, ui->btn_xuanzhuan, "h_rotate"},
+        {ui->side_left_bar_jingxiang, ui->btn_jingxiang, "h_mirror"}};
+    for (const auto& [pane, button, openProperty] : panes) {
+        placePaneAbove(pane, button);
+        // Opened only by the pane switching, which reads the property as
+        // "open": a hidden pane must not leave it set.
+        pane->hide();
+        ui->side_left_bar->setProperty(openProperty, false);
+    }
+}
+
+void Tavrenix::fn_styleSideRightBar()
+{
+    const AppContext* ctx = AppContext::instance();
+    ui->side_right_bar_new->setGeometry(ctx->screenWidth - 144, ctx->screenHeight - 80, 128, 64);
+    ui->side_right_bar_new->setStyleSheet(skinned(kRightBarStyle));
+    // Their icon size is the form's.
+    ui->side_right_btn_baiban->setIcon(QIcon(QStringLiteral(":/static/side_right/baiban.png")));
+    ui->side_right_btn_duibi->setIcon(QIcon(QStringLiteral(":/static/side_right/duibi.png")));
+    for (QWidget* button : {ui->side_right_btn_baiban, ui->side_right_btn_duibi})
+        button->setStyleSheet(QString::fromLatin1(kRightBarButtonStyle));
+
+    // Above the right bar, right-aligned with it.
+    auto placeOption = [ctx](QWidget* pane, const char* style) {
+        pane->move(ctx->screenWidth - pane->width() - kEdgeGap, ctx->screenHeight - pane->height() - 96);
+        pane->setStyleSheet(QString::fromLatin1(style));
+    };
+    placeOption(ui->side_baiban_widget, "background-color:#BFE6E6E6;border:none;border-radius:8px;");
+    placeOption(ui->side_duibi_widget, "background-color:#BFFFFFFF;border:none;border-radius:8px;");
+
+    const bool light = readIntSetting(settingkeys::baibanType, 0, 1) == 0;
+    ui->baiban_btn_light->setStyleSheet(QString::fromLatin1(light ? kOptionOnStyle : kOptionOffStyle));
+    ui->baiban_btn_dark->setStyleSheet(QString::fromLatin1(light ? kOptionOffStyle : kOptionOnStyle));
+    fn_styleGridButtons(ctx->tileGridCount);
+
+    ui->side_baiban_widget->hide();
+    ui->side_duibi_widget->hide();
+    // The shown sub-page's state comes back over the hidden panes.
+    func_sideBarRight_changePage(ui->present_stacked->currentIndex());
+}
+
+// The grid button of the tile count highlighted, the others plain; a count
+// without a button highlights none.
+void Tavrenix::fn_styleGridButtons(int count)
+{
+    const std::pair<QPushButton*, int> buttons[] = {
+        {ui->duibi_btn_1, 1}, {ui->duibi_btn_2, 2}, {ui->duibi_btn_4, 4}, {ui->duibi_btn_6, 6}};
+    for (const auto& [button, n] : buttons)
+        button->setStyleSheet(QString::fromLatin1(n == count ? kOptionOnStyle : kOptionOffStyle));
+}
+
+void Tavrenix::fn_styleToolBar()
+{
+    const AppContext* ctx = AppContext::instance();
+    QWidget* bar = ui->tool_bar;
+    bar->move((ctx->screenWidth - bar->width()) / 2, ctx->screenHeight - bar->height() - kEdgeGap);
+    bar->setStyleSheet(skinned(kToolBarStyle));
+    placeBarButtons({{ui->btn_paizhao, ":/static/btn_paizhao.png", 24},
+                     {ui->btn_luxiang, ":/static/btn_luxiang.png", 24},
+                     {ui->btn_pizhu_wenzi, ":/static/btn_pizhu_wenzi.png", 24},
+                     {ui->btn_pizhu_huabi, ":/static/btn_pizhu_huabi.png", 24},
+                     {ui->btn_mubu, ":/static/btn_mubu.png", 24},
+                     {ui->btn_other, ":/static/btn_other.png", 24}});
+    // The same picture while other tools disable the recording button.
+    QIcon recording;
+    const QString recordingPicture = QStringLiteral(":/static/btn_luxiang.png");
+    recording.addFile(recordingPicture, QSize(24, 24), QIcon::Normal, QIcon::Off);
+    recording.addFile(recordingPicture, QSize(24, 24), QIcon::Disabled, QIcon::Off);
+    ui->btn_luxiang->setIcon(recording);
+    ui->btn_luxiang->setIconSize(QSize(24, 24));
 }
