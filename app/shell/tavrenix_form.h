@@ -15,7 +15,6 @@
 #include <QToolButton>
 #include <QWidget>
 
-#include "mydrawduibipizhu.h"
 #include "myvideo.h"
 #include "pizhuwidget.h"
 

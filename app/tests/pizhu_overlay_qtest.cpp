@@ -2,7 +2,7 @@
 // whose text box is open, paints nothing else, and lets the mouse through.
 #include <QtTest>
 
-#include "mydrawduibipizhu.h"
+#include "pizhuwidget.h"
 
 namespace {
 

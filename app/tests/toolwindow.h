@@ -15,7 +15,6 @@
 #include <memory>
 
 #include "appcontext.h"
-#include "mydrawduibipizhu.h"
 #include "pizhuwidget.h"
 #include "settings_reset.h"
 #include "tavrenix.h"

@@ -3,6 +3,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "annotationrecords.h"
+
 namespace {
 
 bool usesPoints(PmDrawType type)
@@ -260,4 +262,18 @@ void PizhuWidget::paintEvent(QPaintEvent*)
     QPainter screen(this);
     screen.drawPixmap(0, 0, canvasPixmap);
     screen.drawPixmap(0, 0, livePixmap);
+}
+
+MyDrawDuibiPizhu::MyDrawDuibiPizhu(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+MyDrawDuibiPizhu::~MyDrawDuibiPizhu() = default;
+
+void MyDrawDuibiPizhu::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    // The open text box shows the one being edited.
+    paintTextAnnotations(painter, texts, textEditIndex);
 }

@@ -59,3 +59,22 @@ private:
 
 // Pen for one stroke: solid, round joins and caps.
 QPen pizhuStrokePen(int width, const QColor& color);
+
+// The comparison page's text layer: it owns that page's text annotations,
+// which the main window's text tool edits, and paints them between the
+// tiles and the pen canvas. Mouse events pass through it.
+class MyDrawDuibiPizhu : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit MyDrawDuibiPizhu(QWidget* parent = nullptr);
+    ~MyDrawDuibiPizhu() override;
+
+    QList<WenziPizhuStruct> texts;
+    QList<WenziPizhuStruct> textHistory;
+    bool textsCleared = false;
+    int textEditIndex = -1;  // the annotation whose text box is open; -1 none
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};

@@ -11,7 +11,7 @@
 #include "annotationrecords.h"
 #include "appcontext.h"
 #include "chexiaodialog.h"
-#include "mydrawduibipizhu.h"
+#include "pizhuwidget.h"
 #include "settings.h"
 #include "tavrenix_form.h"
 #include "tooldialogs.h"
