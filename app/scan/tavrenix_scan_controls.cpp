@@ -12,7 +12,7 @@
 #include "controlcenter.h"
 #include "dorvix.h"
 #include "framestate.h"
-#include "hcodescan.h"
+#include "myvideo.h"
 #include "scanstate.h"
 #include "settings.h"
 #include "tavrenix_form.h"

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QRect>
+#include <QWidget>
 
 class MyVideo : public QLabel {
     Q_OBJECT
@@ -28,4 +29,21 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+};
+
+// The code viewfinder over the scan view: everything outside a centred
+// frame is dimmed. It only paints; its creator shows and releases it.
+class HCodeScan : public QWidget {
+    Q_OBJECT
+
+public:
+    HCodeScan(QWidget* parent, QRect area);
+
+    QWidget* frame() const { return widget; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QWidget* widget;  // the clear frame in the middle
 };

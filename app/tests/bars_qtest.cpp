@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "appcontext.h"
-#include "hcodescan.h"
+#include "myvideo.h"
 #include "scanstate.h"
 #include "settings_reset.h"
 #include "tavrenix.h"

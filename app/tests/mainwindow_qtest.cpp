@@ -16,7 +16,7 @@
 #include "closedialog.h"
 #include "codereader.h"
 #include "framestate.h"
-#include "hcodescan.h"
+#include "myvideo.h"
 #include "scanstate.h"
 #include "tavrenix.h"
 #include "tavrenix_form.h"

@@ -18,7 +18,7 @@
 #include "cameralog.h"
 #include "controlcenter.h"
 #include "framestate.h"
-#include "hcodescan.h"
+#include "myvideo.h"
 #include "scanstate.h"
 #include "settings_reset.h"
 #include "tavrenix.h"

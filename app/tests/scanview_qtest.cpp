@@ -14,7 +14,7 @@
 #include "appcontext.h"
 #include "cameralog.h"
 #include "framestate.h"
-#include "hcodescan.h"
+#include "myvideo.h"
 #include "quadrants.h"
 #include "scanstate.h"
 #include "settings_reset.h"
