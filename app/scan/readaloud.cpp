@@ -5,7 +5,10 @@
 #include <cstring>
 #include <vector>
 
+#include "appcontext.h"
 #include "jobimage.h"
+#include "ocrlanguages.h"
+#include "settings.h"
 #include "zentrope.h"
 
 QString textOfResultBuffer(const char* buffer, int size)
@@ -35,4 +38,23 @@ QString readAloudRecognise(const QImage& frame, void* ocrHandle)
     std::vector<char> buffer(size_t(size), '\0');
     OcrGetResult(ocrHandle, buffer.data(), size);
     return textOfResultBuffer(buffer.data(), size);
+}
+
+int interfaceLanguage()
+{
+    // Read as the translator is chosen: text that is no number counts as 0.
+    const SettingKey key = settingkeys::language;
+    const int value =
+        AppContext::readSetting(QString::fromLatin1(key.key), QString::fromLatin1(key.defaultValue)).toInt();
+    return value == 1 ? 1 : 0;
+}
+
+QString recognitionLanguagesFor(int languageSetting)
+{
+    return languageSetting == 1 ? QStringLiteral("chi_sim+eng") : QStringLiteral("eng");
+}
+
+void applyRecognitionLanguages()
+{
+    ocrSetLanguages(recognitionLanguagesFor(interfaceLanguage()).toLatin1().constData());
 }

@@ -14,3 +14,17 @@ QString readAloudRecognise(const QImage& frame, void* ocrHandle);
 // The text of an engine's result buffer: UTF-8 up to the first NUL, never
 // beyond size bytes.
 QString textOfResultBuffer(const char* buffer, int size);
+
+// What the interface language setting ("root/language") chooses for
+// recognition and speech: Chinese and English text for the Chinese interface,
+// English alone otherwise.
+
+// The setting as stored: 0 English, 1 Chinese; anything else reads as English.
+int interfaceLanguage();
+
+// "chi_sim+eng" for 1, "eng" otherwise.
+QString recognitionLanguagesFor(int languageSetting);
+
+// Hands the languages of the current setting to the recognition engines;
+// the next recognition uses them.
+void applyRecognitionLanguages();

@@ -15,7 +15,6 @@
 #include "ocrexport.h"
 #include "ocrloading.h"
 #include "readaloud.h"
-#include "recognitionlanguage.h"
 #include "salvune.h"
 #include "savefailure.h"
 #include "tavrenix_form.h"

@@ -17,7 +17,7 @@
 #include "centredoverlay.h"
 #include "closedialog.h"
 #include "ocrloading.h"
-#include "recognitionlanguage.h"
+#include "readaloud.h"
 #include "speechsynth.h"
 
 namespace {

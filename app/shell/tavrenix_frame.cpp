@@ -21,7 +21,7 @@
 #include "leftpanes.h"
 #include "logger.h"
 #include "pexoocrex.h"
-#include "recognitionlanguage.h"
+#include "readaloud.h"
 #include "restarter.h"
 #include "scanstate.h"
 #include "settings.h"

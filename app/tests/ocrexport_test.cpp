@@ -16,7 +16,7 @@
 #include "ocrengine.h"
 #include "officereaders.h"
 #include "pexoocrex.h"
-#include "recognitionlanguage.h"
+#include "readaloud.h"
 #include "speechsynth.h"
 
 namespace {
