@@ -10,7 +10,6 @@
 #include <QMutexLocker>
 #include <QThreadPool>
 
-#include "centredoverlay.h"
 #include "logger.h"
 #include "ocrexport.h"
 #include "ocrloading.h"

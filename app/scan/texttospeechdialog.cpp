@@ -14,7 +14,6 @@
 #include <QtConcurrent>
 
 #include "appcontext.h"
-#include "centredoverlay.h"
 #include "closedialog.h"
 #include "ocrloading.h"
 #include "readaloud.h"
