@@ -1,7 +1,0 @@
-#include "framestate.h"
-
-LiveViewState& liveView()
-{
-    static LiveViewState state;
-    return state;
-}

@@ -1,7 +1,0 @@
-#include "toolmode.h"
-
-AnnotationState& annotation()
-{
-    static AnnotationState state;
-    return state;
-}
