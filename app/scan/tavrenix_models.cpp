@@ -1,3 +1,6 @@
+// The main window's text recognition: the models loaded at start-up, the
+// scan page's OCR export and the present page's read-aloud tool.
+//
 // Start-up of the recognition models: page orientation, the read-aloud text
 // engine and the document outline model. Each call returns at once; the
 // recognition data is loaded by the first job that needs it.

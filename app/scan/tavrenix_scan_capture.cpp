@@ -1,3 +1,6 @@
+// The scan page's jobs and what they report: the page scan, the code
+// reading and the notices at the bottom of the screen.
+//
 // The scan button and the page it makes: the frame is copied at the press,
 // named, and turned into a saved page by a job on the thread pool while the
 // live picture goes on; the notice or the failure hint follows when it ends.

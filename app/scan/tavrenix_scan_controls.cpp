@@ -1,3 +1,6 @@
+// The scan page's controls: the left pane, the view's geometry with the
+// right bar, and the document options with the timed scan.
+//
 // The scan page's left pane: freeze, focus, zoom, rotation and exposure.
 #include "tavrenix.h"
 

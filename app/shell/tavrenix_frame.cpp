@@ -1,3 +1,6 @@
+// The main window as a whole: construction, destruction, language change
+// and the relayout of every resize.
+//
 // The main window's construction, destruction and language change.
 #include "tavrenix.h"
 

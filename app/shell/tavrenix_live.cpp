@@ -1,3 +1,6 @@
+// The live picture: frames into the window and its painting, the view
+// operations on the present page, and the camera's presence.
+//
 // The live frame path into the window and the window's painting.
 #include "tavrenix.h"
 

@@ -1,3 +1,6 @@
+// The present page's bars: built once with the window, shown or hidden,
+// and placed and styled by every relayout.
+//
 // The present page's construction: its buttons wired to their slots, the
 // pictures placed under the bars, the hover tip made and the hover filters
 // installed. Runs once, while the window is built.

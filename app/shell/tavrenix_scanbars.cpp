@@ -1,3 +1,6 @@
+// The scan page's bars and panes: built with the window, with the two
+// option pages rebuilt by every relayout.
+//
 // The scan page's construction and its left pane and right bar: the bars
 // placed beside the scan view, the six sections of camera controls, the two
 // option headers, the automatic scan's timers and the exposure loaded from

@@ -1,3 +1,6 @@
+// The present page's side bars at work: the right bar's three modes and
+// the left bar's floating panes.
+//
 // The present page's three modes (live picture, whiteboard, comparison
 // page), chosen by the right side bar, and the whiteboard's background.
 #include "tavrenix.h"

@@ -1,3 +1,6 @@
+// The top bar: its wiring and quit question, the page switch of its two
+// tabs, and the settings button.
+//
 // The top bar's wiring, the quit question, hiding the bars and the update page.
 #include "tavrenix.h"
 

@@ -1,3 +1,6 @@
+// The tool bar's shared part: closing the open tool, the pop-ups the pen
+// and text tools share, and the mask button.
+//
 // Closing whatever tool of the tool bar is open, before another tool, the
 // snapshot, the read-aloud tool or the scan page takes over. Placed masks
 // and a running recording survive it.
