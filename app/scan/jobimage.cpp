@@ -1,8 +1,10 @@
 #include "jobimage.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include "appcontext.h"
+#include "logger.h"
 
 JobImage::JobImage()
 {
@@ -34,4 +36,33 @@ QString JobImage::folder() const
 QString JobImage::fileName() const
 {
     return QFileInfo(file.fileName()).fileName();
+}
+
+bool JobTempImage::write(const QImage& page)
+{
+    const QString pattern = privateTempPath(QStringLiteral("scan_page_XXXXXX.jpg"));
+    if (pattern.isEmpty()) {
+        LOGW("no private temporary folder for the page image");
+        return false;
+    }
+    file.setFileTemplate(pattern);
+    if (!file.open()) {
+        LOGW("cannot create a temporary page image in %s", qPrintable(pattern));
+        return false;
+    }
+    written = page.save(&file, "JPEG");
+    file.close();  // the file stays until this object goes
+    if (!written)
+        LOGW("cannot write the temporary page image %s", qPrintable(file.fileName()));
+    return written;
+}
+
+QString JobTempImage::path() const
+{
+    return written ? file.fileName() : QString();
+}
+
+QByteArray JobTempImage::nativePath() const
+{
+    return QFile::encodeName(path());
 }

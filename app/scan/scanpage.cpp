@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "jobtempimage.h"
+#include "jobimage.h"
 #include "logger.h"
 #include "salvune.h"
 #include "tilvorn.h"

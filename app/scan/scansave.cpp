@@ -4,7 +4,7 @@
 #include <QFileInfo>
 #include <QImageWriter>
 
-#include "jobtempimage.h"
+#include "jobimage.h"
 #include "logger.h"
 #include "imagefile.h"
 #include "movrel.h"
