@@ -1,5 +1,5 @@
 #include "appcontext.h"
-#include "quitsignals.h"
+#include "quit.h"
 #include "startup.h"
 
 #include <QApplication>

@@ -17,7 +17,7 @@
 #include "framestate.h"
 #include "myvideo.h"
 #include "ocrloading.h"
-#include "quitdrain.h"
+#include "quit.h"
 #include "scanstate.h"
 #include "settings.h"
 #include "settingsdialog.h"
