@@ -3,7 +3,6 @@
 
 #include "decoding_routines.h"
 #include "linear_state.h"
-#include "ean_patterns.h"
 #include "ean_reader.h"
 #include "ean_validate.h"
 #include "linear_options.h"
