@@ -43,12 +43,22 @@ int FindEanGuards(StartStopCursor& cursor, const EanLayout& layout);
 // *unclean counts the marginal digits. False when a digit is rejected.
 bool DecodeEanDigits(const int32_t* widths, int first, int count, uint8_t* values, int* unclean);
 
-// Reads a 2- or 5-digit add-on from the elements after a symbol (the first of
-// them is the gap). Returns the digit count (0 none); *guardSeen when the add-on guard was there.
 // UPC-A digits (number system, ten digits; no check) of a UPC-E symbol's
 // number system and six digits, by the standard expansion on the sixth digit.
 void ExpandUpcE(const uint8_t systemAndDigits[7], uint8_t out[11]);
 
+// Reads a 2- or 5-digit add-on from the elements after a symbol (the first of
+// them is the gap). Returns the digit count (0 none); *guardSeen when the add-on guard was there.
 int ReadAddOn(const int32_t* widths, int count, uint8_t* digits, bool* guardSeen);
+
+// ---- Text (ean_validate.cpp) ----
+// Text of the EAN/UPC family from decoded digits (values 0-9, add-on digits
+// after the main ones): the symbology by its digits and option words, the
+// add-on rules, check digit, padding and expansion.
+
+// record.text holds the digits, record.addOnKind the add-on's digit count.
+int ValidateEan13Row(LineDecodeRecord& record);
+int ValidateEan8(LineDecodeRecord& record);
+int ValidateUpcE(LineDecodeRecord& record);
 
 }  // namespace barvex
