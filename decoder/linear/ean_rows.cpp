@@ -6,7 +6,7 @@
 #include "ean_reader.h"
 #include "linear_options.h"
 #include "front_end.h"
-#include "symbology_rows.h"
+#include "symbology_table.h"
 
 namespace barvex {
 namespace {
