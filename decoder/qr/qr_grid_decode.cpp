@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "primitives.h"
-#include "qr_bitstream.h"
 #include "qr_codewords.h"
 #include "qr_reader.h"
 #include "qr_finder_geometry.h"
