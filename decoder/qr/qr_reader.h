@@ -2,10 +2,13 @@
 // detector, what the stage stores across candidates, the symbol being
 // decoded with its geometry, and the scratch of the geometry stages. The
 // stages are handed this record; nothing of the reader lives elsewhere.
+// Below the record: the stage's entry points, the grid decoder and the
+// version-1 shortcut.
 #pragma once
 
 #include <cstdint>
 
+#include "front_end.h"
 #include "geometry.h"
 #include "qr_alignment.h"
 #include "qr_finder.h"
@@ -79,5 +82,23 @@ struct QrReader {
     // A new candidate: symbol state and geometry as no symbol left them.
     void startCandidate();
 };
+
+// ---- The stage (qr_stage.cpp) ----
+// The QR reader: finds the finder patterns of the working image, takes one
+// group of finders after another, decodes the symbol it belongs to and
+// stores texts and outlines in the QR result area.
+
+// The front end's hooks on the library's one reader: decConnect, and one
+// decode (0 when at least one symbol was stored, 10 when none was).
+void ConnectQrReader();
+int ReadQrSymbols(SymbolArea& area);
+
+// The same decode on a reader of the caller's.
+int ReadQrSymbols(QrReader& r, SymbolArea& area);
+
+// 0 version-1 shortcut, 1 decoded, 2 Micro QR, 3 no group left, 10 not decoded.
+int DecodeNextQrSymbol(QrReader& r);
+// 0 decoded, 60 sampling failed, 70 geometry incomplete, else the failure code.
+int DecodeSampledSymbol(QrReader& r);
 
 }  // namespace barvex
