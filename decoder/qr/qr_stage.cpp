@@ -10,7 +10,6 @@
 #include "qr_finder.h"
 #include "qr_finder_geometry.h"
 #include "qr_grouping.h"
-#include "qr_grid_decode.h"
 #include "qr_micro.h"
 #include "qr_state.h"
 #include "qr_symbol_geometry.h"
