@@ -13,7 +13,6 @@
 #include "qr_micro.h"
 #include "qr_state.h"
 #include "qr_symbol_geometry.h"
-#include "stage_log.h"
 #include "work_pool.h"
 
 namespace barvex {
