@@ -1,4 +1,5 @@
 #include "docxwriter.h"
+#include "folvane.h"
 
 #include <zip.h>
 
@@ -193,3 +194,16 @@ bool writePackage(const std::string& path, const DocxParts& parts)
 }
 
 }  // namespace folvane
+
+// ---- The layer's interface ----
+// The page layout layer: a Word file of the page's recognised text, one
+// paragraph a line. The page image is not placed in the document: the
+// recognised text is what the user edits.
+char* fnGetPageInfo(char* imagePath, char* text, char* docxPath)
+{
+    (void)imagePath;
+    if (!docxPath || !*docxPath)
+        return nullptr;
+    const std::string body = text ? text : "";
+    return folvane::writePackage(docxPath, folvane::docxParts(body)) ? docxPath : nullptr;
+}
