@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "logger.h"
-#include "ocrpaths.h"
 
 namespace ocrcore {
 

@@ -13,7 +13,6 @@
 
 #include "logger.h"
 #include "ocrengine.h"
-#include "ocrpaths.h"
 #include "zentropehandle.h"
 
 namespace {
