@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "barvex.h"
-#include "cpu_time.h"
+#include "decoder_bench.h"
 #include "dm_corpus.h"
 
 namespace barvex_bench {

@@ -15,7 +15,7 @@
 #include "linear_bench.h"
 #include "linear_corpus.h"
 #include "linear_expectations.h"
-#include "cpu_time.h"
+#include "decoder_bench.h"
 #include "dm_bench.h"
 #include "micro_qr_bench.h"
 #include "peer.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "barvex.h"
-#include "cpu_time.h"
+#include "decoder_bench.h"
 #include "micro_qr.h"
 #include "peer.h"
 #include "qr_micro.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "barvex.h"
-#include "cpu_time.h"
+#include "decoder_bench.h"
 #include "peer.h"
 #include "photo.h"
 

@@ -1,7 +1,9 @@
-// CPU time of the process, for the benchmark's per-image figures.
+// The decoder benchmark's tables and the helpers they share, one section each.
 #pragma once
 #include <ctime>
 
+// ---- CPU time ----
+// CPU time of the process, for the benchmark's per-image figures.
 namespace barvex_bench {
 
 inline double CpuSeconds()
