@@ -1,5 +1,4 @@
 #define ZX_USE_UTF8 1
-#include "dm_bench.h"
 
 #include <ZXing/ReadBarcode.h>
 
