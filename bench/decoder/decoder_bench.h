@@ -37,3 +37,14 @@ bool LinearTextMatches(const std::string& symbology, const std::string& got, con
 bool InEanUpcFamily(const std::string& symbology);
 
 }  // namespace barvex_bench
+
+// ---- Linear table (linear_bench.cpp) ----
+// The linear symbologies against zxing-cpp on the linear corpus.
+
+namespace barvex_test {
+
+// Prints, per symbology and distortion, reads, wrong texts and CPU ms per
+// image of Barvex and zxing-cpp, and the totals. Returns Barvex's wrong texts.
+int RunLinearBench(int perCell);
+
+}  // namespace barvex_test

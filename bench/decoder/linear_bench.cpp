@@ -1,4 +1,4 @@
-#include "linear_bench.h"
+#include "decoder_bench.h"
 
 #include <cstdio>
 #include <cstdlib>

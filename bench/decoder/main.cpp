@@ -12,7 +12,6 @@
 #include "barvex.h"
 #include "corpus.h"
 #include "corpus_folder.h"
-#include "linear_bench.h"
 #include "linear_corpus.h"
 #include "linear_expectations.h"
 #include "decoder_bench.h"
