@@ -19,7 +19,6 @@
 
 #include "barvex.h"
 #include "decoder_bench.h"
-#include "micro_qr_bench.h"
 #include "peer.h"
 
 namespace fs = std::filesystem;

@@ -15,7 +15,6 @@
 #include "linear_corpus.h"
 #include "linear_expectations.h"
 #include "decoder_bench.h"
-#include "micro_qr_bench.h"
 #include "peer.h"
 #include "qr_photos.h"
 
