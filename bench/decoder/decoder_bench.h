@@ -59,3 +59,10 @@ void MicroQrTable(int perCell);
 // decConnect with every reader and Micro QR switched on (through the
 // library's internal switch: no export sets it).
 void ConnectEveryReader();
+
+// ---- QR on photo-like pictures (qr_photos.cpp) ----
+// QR codes as photographs and scans show them (small pictures, small
+// modules, blur, noise, uneven light, perspective): Barvex and zxing-cpp on
+// the same pictures, with read rates by module size and CPU time per picture.
+
+void QrOnPhotoLikePictures(int count);

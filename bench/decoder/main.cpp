@@ -16,7 +16,6 @@
 #include "linear_expectations.h"
 #include "decoder_bench.h"
 #include "peer.h"
-#include "qr_photos.h"
 
 using namespace barvex_test;
 using barvex_bench::CpuSeconds;

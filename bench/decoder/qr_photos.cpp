@@ -1,4 +1,4 @@
-#include "qr_photos.h"
+#include "decoder_bench.h"
 
 #include <cmath>
 #include <cstdio>
@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "barvex.h"
-#include "decoder_bench.h"
 #include "peer.h"
 #include "photo.h"
 
