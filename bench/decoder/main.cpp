@@ -12,9 +12,9 @@
 #include "barvex.h"
 #include "corpus.h"
 #include "corpus_folder.h"
+#include "decoder_bench.h"
 #include "linear_corpus.h"
 #include "linear_expectations.h"
-#include "decoder_bench.h"
 #include "peer.h"
 
 using namespace barvex_test;
