@@ -8,7 +8,7 @@
 #include "front_end.h"
 #include "image.h"
 #include "linear_state.h"
-#include "region_list.h"
+#include "locator_internal.h"
 #include "scan_line_reader.h"
 #include "symbology_table.h"
 #include "work_pool.h"

@@ -7,7 +7,6 @@
 
 #include "decoding_routines.h"
 #include "locator_internal.h"
-#include "region_list.h"
 
 namespace barvex {
 
