@@ -7,7 +7,7 @@
 
 #include "barvex.h"
 #include "peer.h"
-#include "photo.h"
+#include "corpus.h"
 
 using namespace barvex_test;
 using barvex_bench::CpuSeconds;
