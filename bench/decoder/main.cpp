@@ -14,7 +14,6 @@
 #include "corpus_folder.h"
 #include "decoder_bench.h"
 #include "linear_corpus.h"
-#include "linear_expectations.h"
 #include "peer.h"
 
 using namespace barvex_test;

@@ -29,4 +29,12 @@ std::vector<Sample> MakeSamples(Symbology s, const Distortion& base, int count);
 // count samples (distortion "photo"); sample i is drawn from seed + i.
 std::vector<Sample> MakeQrPhotoSamples(int count, unsigned seed = 1);
 
+// ---- Linear expectations ----
+// What Barvex reports for a linear symbol under its default options, where
+// that differs from the text zxing-cpp reports (start and stop characters,
+// UPC-E's number system digit).
+
+const std::vector<Symbology>& LinearSymbologies();
+std::string BarvexText(Symbology s, const std::string& payload);
+
 }  // namespace barvex_test
