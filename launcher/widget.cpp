@@ -2,11 +2,27 @@
 #include "ui_widget.h"
 
 #include "logger.h"
-#include "mainprogram.h"
 #include "stagedupdate.h"
 
 #include <QCoreApplication>
+#include <QProcess>
 #include <QTimer>
+
+// ---- Starting the main program ----
+namespace mainprogram {
+
+// The main program's file name in the program folder.
+const char* const kFileName = "Tavrenix";
+
+// Starts programFolder/Tavrenix as a detached process, with no arguments and
+// the program folder as its working folder (it finds its model and language
+// files from there). False when it could not be started.
+bool start(const QString& programFolder)
+{
+    return QProcess::startDetached(programFolder + "/" + kFileName, QStringList(), programFolder);
+}
+
+}  // namespace mainprogram
 
 namespace {
 

@@ -7,7 +7,6 @@
 
 #include "binary_protocol.h"
 #include "command_exchange.h"
-#include "command_state.h"
 #include "kestrom.h"
 #include "wire.h"
 

@@ -3,6 +3,8 @@
 // the endpoint and wipes the request (it may carry a Wi-Fi password).
 #pragma once
 
+#include <netinet/in.h>
+
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -34,5 +36,18 @@ enum class ExchangeResult { Accepted, Failed };
 
 ExchangeResult runExchange(const char* address, const ExchangePlan& plan, std::vector<uint8_t>& request,
                            const ReplyHandler& onReply);
+
+// ---- Command state ----
+// Process-wide state shared by both command families: the sequence counter
+// and the last key-event counter seen per device. Both are safe to touch from
+// several threads, although callers are expected to send one command at a time.
+
+// The sequence number for the next exchange (1 for the first one).
+uint32_t nextCommandSequence();
+
+// Records the key-event counter a device reported and tells whether it is a
+// new event: the first report of a device only primes its entry. Devices are
+// told apart by their whole address.
+bool keyCounterChanged(in_addr device, int counter);
 
 }  // namespace kestrom

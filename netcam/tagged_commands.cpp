@@ -7,7 +7,6 @@
 #include <thread>
 
 #include "command_exchange.h"
-#include "command_state.h"
 #include "kestrom.h"
 #include "tagged_protocol.h"
 #include "wire.h"

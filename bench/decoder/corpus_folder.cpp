@@ -18,9 +18,7 @@
 #include <utility>
 
 #include "barvex.h"
-#include "cpu_time.h"
-#include "linear_conventions.h"
-#include "micro_qr_bench.h"
+#include "decoder_bench.h"
 #include "peer.h"
 
 namespace fs = std::filesystem;

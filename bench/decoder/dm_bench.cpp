@@ -1,5 +1,4 @@
 #define ZX_USE_UTF8 1
-#include "dm_bench.h"
 
 #include <ZXing/ReadBarcode.h>
 
@@ -9,7 +8,7 @@
 #include <vector>
 
 #include "barvex.h"
-#include "cpu_time.h"
+#include "decoder_bench.h"
 #include "dm_corpus.h"
 
 namespace barvex_bench {

@@ -1,4 +1,4 @@
-#include "linear_bench.h"
+#include "decoder_bench.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -6,8 +6,8 @@
 #include <string>
 
 #include "barvex.h"
+#include "corpus.h"
 #include "linear_corpus.h"
-#include "linear_expectations.h"
 #include "peer.h"
 
 namespace barvex_test {

@@ -1,4 +1,4 @@
-#include "linear_conventions.h"
+#include "decoder_bench.h"
 
 #include <algorithm>
 #include <cctype>

@@ -2,7 +2,7 @@
 // the same symbol as two libraries report it matches, a different one never.
 #include <gtest/gtest.h>
 
-#include "linear_conventions.h"
+#include "decoder_bench.h"
 
 using barvex_bench::LinearTextMatches;
 

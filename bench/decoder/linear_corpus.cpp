@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "linear_expectations.h"
+#include "corpus.h"
 #include "micro_qr.h"
 
 namespace barvex_test {

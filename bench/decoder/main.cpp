@@ -12,14 +12,9 @@
 #include "barvex.h"
 #include "corpus.h"
 #include "corpus_folder.h"
-#include "linear_bench.h"
+#include "decoder_bench.h"
 #include "linear_corpus.h"
-#include "linear_expectations.h"
-#include "cpu_time.h"
-#include "dm_bench.h"
-#include "micro_qr_bench.h"
 #include "peer.h"
-#include "qr_photos.h"
 
 using namespace barvex_test;
 using barvex_bench::CpuSeconds;

@@ -1,4 +1,4 @@
-#include "micro_qr_bench.h"
+#include "decoder_bench.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "barvex.h"
-#include "cpu_time.h"
 #include "micro_qr.h"
 #include "peer.h"
 #include "qr_micro.h"

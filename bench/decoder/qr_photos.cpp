@@ -1,4 +1,4 @@
-#include "qr_photos.h"
+#include "decoder_bench.h"
 
 #include <cmath>
 #include <cstdio>
@@ -6,9 +6,8 @@
 #include <vector>
 
 #include "barvex.h"
-#include "cpu_time.h"
 #include "peer.h"
-#include "photo.h"
+#include "corpus.h"
 
 using namespace barvex_test;
 using barvex_bench::CpuSeconds;

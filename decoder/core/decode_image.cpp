@@ -4,7 +4,6 @@
 
 #include "front_end.h"
 #include "image.h"
-#include "stage_log.h"
 #include "work_pool.h"
 
 namespace barvex {

@@ -3,6 +3,7 @@
 // and the registry through which the readers are plugged in.
 #pragma once
 #include <cstdint>
+#include <ctime>
 
 #include "barvex.h"
 #include "geometry.h"
@@ -112,5 +113,14 @@ void CollectDataMatrixResults(SymbolArea& area, DecodeResults& results);
 void ClearFieldSelection();
 
 int DecodeImage(int width, int height, const unsigned char* gray, DecodeResults* results);
+
+// ---- Stage log (stage_log.cpp) ----
+// The stage log: one time-stamped line per marker, appended to the daily file
+// "log%Y-%m-%d.txt" of the working folder while logging is on.
+
+// Appends the marker when the log flag of the settings is set; otherwise nothing.
+void WriteStageLog(const char* marker);
+// Appends the marker stamped with the given clock reading (flag not consulted).
+void WriteStageLogAt(const char* marker, std::time_t now);
 
 }  // namespace barvex

@@ -3,7 +3,7 @@
 #include "linear/linear_options.h"
 #include "datamatrix/dm_reader.h"
 #include "datamatrix/dm_state.h"
-#include "qr_stage.h"
+#include "qr_reader.h"
 #include "reed_solomon.h"
 
 namespace barvex {

@@ -1,3 +1,4 @@
+// The working image every reader looks at and the sub-pixel sampler over it.
 #include <cstring>
 
 #include "image.h"
@@ -7,6 +8,31 @@
 #endif
 
 namespace barvex {
+
+// ---- The working image and the caller's pixels ----
+namespace {
+
+WorkingImage g_image{};
+const uint8_t* g_callerPixels = nullptr;
+
+}  // namespace
+
+WorkingImage& CurrentImage()
+{
+    return g_image;
+}
+
+const uint8_t* CallerPixels()
+{
+    return g_callerPixels;
+}
+
+void SetCallerPixels(const uint8_t* pixels)
+{
+    g_callerPixels = pixels;
+}
+
+// ---- The sampler ----
 namespace {
 
 ImageSampler g_sampler{};

@@ -8,7 +8,6 @@
 #endif
 
 #include "image.h"
-#include "smoothing.h"
 #include "smoothing_rows.h"
 
 namespace barvex {
@@ -68,8 +67,7 @@ struct Sse2Ops {
     [[gnu::always_inline]] static void SecondPassAt(const uint16_t* row, int x, const Block& below, uint8_t* out)
     {
         const __m128i low = _mm_add_epi16(_mm_add_epi16(LoadVector(row + x), LoadVector(row + x + 1)), below.low);
-        const __m128i high =
-            _mm_add_epi16(_mm_add_epi16(LoadVector(row + x + 8), LoadVector(row + x + 9)), below.high);
+        const __m128i high = _mm_add_epi16(_mm_add_epi16(LoadVector(row + x + 8), LoadVector(row + x + 9)), below.high);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(DivideBy3(low), DivideBy3(high)));
     }
 };

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "smoothing.h"
+#include "image.h"
 
 #if defined(__GNUC__) && defined(__x86_64__)
 #include <immintrin.h>
@@ -39,7 +39,8 @@ struct Avx2Ops {
 
     [[gnu::always_inline]] static Block FirstPassAt(const uint8_t* row, const uint8_t* below, int x)
     {
-        return DivideBy3(_mm256_add_epi16(_mm256_add_epi16(Widened(row + x), Widened(row + x + 1)), Widened(below + x)));
+        return DivideBy3(
+            _mm256_add_epi16(_mm256_add_epi16(Widened(row + x), Widened(row + x + 1)), Widened(below + x)));
     }
     [[gnu::always_inline]] static void Store(uint16_t* values, int x, Block v)
     {
@@ -48,7 +49,8 @@ struct Avx2Ops {
     [[gnu::always_inline]] static Block Load(const uint16_t* values, int x) { return LoadValues(values + x); }
     [[gnu::always_inline]] static void SecondPassAt(const uint16_t* row, int x, Block below, uint8_t* out)
     {
-        const __m256i q = DivideBy3(_mm256_add_epi16(_mm256_add_epi16(LoadValues(row + x), LoadValues(row + x + 1)), below));
+        const __m256i q =
+            DivideBy3(_mm256_add_epi16(_mm256_add_epi16(LoadValues(row + x), LoadValues(row + x + 1)), below));
         const __m128i bytes = _mm_packus_epi16(_mm256_castsi256_si128(q), _mm256_extracti128_si256(q, 1));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), bytes);
     }

@@ -1,4 +1,4 @@
-#include "stage_log.h"
+#include "front_end.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -6,8 +6,6 @@
 
 #include <cstdio>
 #include <cstring>
-
-#include "front_end.h"
 
 namespace barvex {
 namespace {

@@ -3,12 +3,10 @@
 
 #include "decoding_routines.h"
 #include "linear_state.h"
-#include "ean_patterns.h"
 #include "ean_reader.h"
-#include "ean_validate.h"
 #include "linear_options.h"
 #include "front_end.h"
-#include "symbology_rows.h"
+#include "symbology_table.h"
 
 namespace barvex {
 namespace {

@@ -1,5 +1,4 @@
-#include "ean_validate.h"
-
+// Text of the EAN/UPC family from decoded digits (declared in ean_reader.h).
 #include <cstring>
 
 #include "decoding_routines.h"

@@ -5,11 +5,11 @@
 #include <cstring>
 #include <vector>
 
+#include "front_end.h"
 #include "image.h"
 #include "linear_state.h"
-#include "region_list.h"
+#include "locator_internal.h"
 #include "scan_line_reader.h"
-#include "stage_log.h"
 #include "symbology_table.h"
 #include "work_pool.h"
 

@@ -3,10 +3,10 @@
 // the driver work on for one pass, and the add-on marking flag of the options.
 #pragma once
 #include <cstdint>
+#include <cstring>
 
 #include "decoding_routines.h"
 #include "locator_internal.h"
-#include "region_list.h"
 
 namespace barvex {
 
@@ -66,10 +66,28 @@ struct LinearState {
     int addOnMarking;
 };
 
-LinearState& LinearReaderState();
+namespace detail {
+
+// The one instance, as after loading the library.
+inline LinearState g_linear = [] {
+    LinearState s{};
+    s.current.validatorId = 255;
+    return s;
+}();
+
+}  // namespace detail
+
+inline LinearState& LinearReaderState()
+{
+    return detail::g_linear;
+}
 
 // Everything as after loading the library: rows without memories, no
 // regions or segments, no current read (validator id 255).
-void ResetLinearState();
+inline void ResetLinearState()
+{
+    std::memset(&detail::g_linear, 0, sizeof detail::g_linear);
+    detail::g_linear.current.validatorId = 255;
+}
 
 }  // namespace barvex

@@ -1,14 +1,35 @@
-// Shared pieces of the linear region locator: the segment table, the scan
-// frame that lets one implementation serve the row and the column scan, and
-// the operations the scan, the assembly and the split call on each other.
+// The linear region locator: the candidate regions it hands the driver, and
+// its shared pieces: the segment table, the scan frame that lets one
+// implementation serve the row and the column scan, and the operations the
+// scan, the assembly and the split call on each other.
 #pragma once
 #include <cstdint>
 
 #include "geometry.h"
-#include "region_list.h"
 
 namespace barvex {
 
+// ---- Candidate regions ----
+// The candidate regions of one linear pass, found by the locator and walked
+// by the driver (which may append split-off parts while it walks).
+
+constexpr int kMaxLinearRegions = 150;
+constexpr uint8_t kRegionRowScan = 1;     // bars standing upright, found along rows
+constexpr uint8_t kRegionColumnScan = 2;  // bars lying flat, found down columns
+
+struct LinearCandidateList {
+    SymbolQuad quads[kMaxLinearRegions];
+    int32_t count;
+    uint8_t kinds[kMaxLinearRegions];
+};
+
+LinearCandidateList& Candidates();
+
+// Appends the regions of the search rectangle (p0 top-left, p1 top-right, p2
+// bottom-left, p3 bottom-right); returns the new count.
+int LocateLinearRegions(const SymbolQuad& searchRectangle);
+
+// ---- Segments and the scan ----
 constexpr int kSegmentTableCapacity = 13381;
 
 // One bar edge followed along the bar, in image pixels. The first end is the

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "symbology_rows.h"
-
 namespace barvex {
 namespace {
 

@@ -74,6 +74,17 @@ struct SymbologyRow {
     int (*validate)(LineDecodeRecord& record);
 };
 
+// ---- The rows, one per reader file ----
+extern const SymbologyRow kCode93Row;
+extern const SymbologyRow kCode39Row;
+extern const SymbologyRow kCodabarRow;
+extern const SymbologyRow kInterleaved25Row;
+extern const SymbologyRow kIndustrial25Row;
+extern const SymbologyRow kCode128Row;
+extern const SymbologyRow kEan13Row;
+extern const SymbologyRow kEan8Row;
+extern const SymbologyRow kUpcERow;
+
 // The rows in their current order (the empty tenth is null).
 const SymbologyRow* const* SymbologyRows();
 // Back to the order the library starts with (for tests; nothing else calls it).

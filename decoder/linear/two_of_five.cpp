@@ -9,7 +9,7 @@
 #include "linear_state.h"
 #include "linear_options.h"
 #include "start_stop_search.h"
-#include "symbology_rows.h"
+#include "symbology_table.h"
 #include "wide_narrow_patterns.h"
 
 namespace barvex {

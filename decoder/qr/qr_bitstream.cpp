@@ -1,4 +1,5 @@
-#include "qr_bitstream.h"
+// The bit stream of QR, Model 1 and Micro QR symbols (declared in qr_codewords.h).
+#include "qr_codewords.h"
 
 #include "qr_state.h"
 #include "qr_tables.h"

@@ -1,7 +1,5 @@
 #include "qr_codewords.h"
 
-#include "qr_bitstream.h"
-#include "qr_format.h"
 #include "qr_state.h"
 #include "qr_tables.h"
 #include "reed_solomon.h"

@@ -48,4 +48,38 @@ int DecodeMicroQrCodewords(QrSymbolState& st, int symbolAndMask);
 // The mask condition of QR mask 0..7 at row i, column j.
 bool QrMaskCondition(int mask, int i, int j);
 
+// ---- Format and version information (qr_format.cpp) ----
+// Error correction of the QR format information (BCH(15,5)), the version
+// information (the shortened Golay code) and the Micro QR format information.
+
+// kind 15: the corrected 15-bit format word, still masked, or 0; kind 18:
+// DecodeQrVersionInfo(word); any other kind: 0.
+int DecodeQrFormatInfo(int word, int kind);
+
+// The corrected 18-bit version word (version in bits 12-17), or 0.
+int DecodeQrVersionInfo(int word);
+
+// The corrected 15-bit Micro QR format word, still masked, or 0.
+int DecodeMicroQrFormatInfo(int word);
+
+// Corrects bits[0..14] (bits[i] is the coefficient of x^i) in place:
+// 0 when the result is a codeword, 1 when it cannot be corrected.
+int DecodeBch15(int* bits);
+
+// Remainder of the word (bits 23 down to 12 reduced) by the generator 0x1F25.
+int VersionRemainder(int word);
+
+// ---- Bit stream (qr_bitstream.cpp) ----
+// Turns the corrected data codewords of a QR, Model 1 or Micro QR symbol into
+// its text: a plain byte string (Kanji as Shift JIS, Hanzi as GB 2312 pairs),
+// written into text (kQrTextCapacity bytes), its length in the symbol state.
+
+// 0 when a non-empty text was decoded, -1 otherwise. versionIndex is the
+// version minus 1; a Model 1 stream starts with a 4-bit codeword.
+int DecodeBitStream(QrSymbolState& st, const uint8_t* codewords, int count, int versionIndex, uint8_t* text,
+                    bool model1 = false);
+
+// 0, or -1 when a segment failed; an empty text also gives 0.
+int DecodeMicroQrBitStream(QrSymbolState& st, const uint8_t* codewords, int symbolNumber, uint8_t* text);
+
 }  // namespace barvex

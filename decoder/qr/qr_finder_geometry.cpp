@@ -8,7 +8,6 @@
 #include "image.h"
 #include "primitives.h"
 #include "qr_grouping.h"
-#include "qr_stage.h"
 #include "qr_reader.h"
 #include "qr_state.h"
 

@@ -1,4 +1,5 @@
-#include "qr_format.h"
+// Error correction of the QR and Micro QR format and version information (declared in qr_codewords.h).
+#include "qr_codewords.h"
 
 namespace barvex {
 

@@ -1,12 +1,10 @@
-#include "qr_grid_decode.h"
+#include "qr_reader.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "primitives.h"
-#include "qr_bitstream.h"
 #include "qr_codewords.h"
-#include "qr_reader.h"
 #include "qr_finder_geometry.h"
 #include "qr_state.h"
 

@@ -11,7 +11,6 @@
 #include "image.h"
 #include "primitives.h"
 #include "qr_codewords.h"
-#include "qr_format.h"
 #include "qr_reader.h"
 #include "qr_state.h"
 

@@ -1,4 +1,4 @@
-#include "qr_stage.h"
+#include "qr_reader.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,14 +9,10 @@
 #include "qr_alignment.h"
 #include "qr_finder.h"
 #include "qr_finder_geometry.h"
-#include "qr_grid_decode.h"
 #include "qr_grouping.h"
 #include "qr_micro.h"
-#include "qr_reader.h"
 #include "qr_state.h"
 #include "qr_symbol_geometry.h"
-#include "qr_version1.h"
-#include "stage_log.h"
 #include "work_pool.h"
 
 namespace barvex {

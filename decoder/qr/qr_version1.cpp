@@ -1,4 +1,4 @@
-#include "qr_version1.h"
+#include "qr_reader.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,5 +1,4 @@
 #include "image.h"
-#include "smoothing.h"
 
 #include <gtest/gtest.h>
 
@@ -124,7 +123,8 @@ TEST(SmoothImage3PointTwice, EverySweepEqualsTwoSinglePassesAtSmallSizes)
             std::vector<uint16_t> rows(2 * static_cast<size_t>(w));
             std::vector<uint8_t> swept(image.size(), 0x5A);
             SmoothTwiceRowsBaseline(image.data(), swept.data(), w, h, rows.data());
-            ASSERT_EQ(std::vector<uint8_t>(swept.begin(), swept.end() - w), expectedRows) << w << "x" << h << " baseline";
+            ASSERT_EQ(std::vector<uint8_t>(swept.begin(), swept.end() - w), expectedRows)
+                << w << "x" << h << " baseline";
             if (!CpuHasAvx2())
                 continue;
             std::fill(swept.begin(), swept.end(), 0x5A);

@@ -16,7 +16,6 @@
 
 #include "barvex.h"
 #include "corpus.h"
-#include "linear_expectations.h"
 
 using namespace barvex_test;
 

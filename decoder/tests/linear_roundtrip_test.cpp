@@ -7,7 +7,6 @@
 
 #include "barvex.h"
 #include "corpus.h"
-#include "linear_expectations.h"
 
 using namespace barvex_test;
 

@@ -9,7 +9,7 @@
 #include "barvex.h"
 #include "front_end.h"
 #include "linear/symbology_table.h"
-#include "linear_expectations.h"
+#include "corpus.h"
 
 using namespace barvex_test;
 using barvex::ScanLineContext;

@@ -1,4 +1,4 @@
-#include "qr_bitstream.h"
+#include "qr_codewords.h"
 #include "qr_state.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "qr_format.h"
+#include "qr_codewords.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 
 #include "barvex.h"
 #include "peer.h"
-#include "photo.h"
+#include "corpus.h"
 #include "qrencode_matrix.h"
 #include "render.h"
 #include "symbols.h"

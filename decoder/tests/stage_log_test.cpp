@@ -1,4 +1,4 @@
-#include "stage_log.h"
+#include "front_end.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -11,8 +11,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-
-#include "front_end.h"
 
 using namespace barvex;
 namespace fs = std::filesystem;

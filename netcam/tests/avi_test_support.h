@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "avi_output.h"
+#include "avi_writer.h"
 
 namespace avitest {
 

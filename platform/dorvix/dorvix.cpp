@@ -2,12 +2,37 @@
 // call back into the layer: closing joins the thread that runs it.
 #include "dorvix.h"
 
-#include "calllog.h"
 #include "devicelist.h"
 #include "v4l2modes.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <initializer_list>
 #include <memory>
 #include <mutex>
+
+// ---- Call log ----
+// With the demo camera, TAVRENIX_CAMERA_LOG=<file> appends one line per call
+// of the layer ("eSetCameraProp 0 1 7 0"), so tests can see what the program
+// asked of the camera.
+namespace dorvix {
+
+void logCall(const char* name, std::initializer_list<int> arguments)
+{
+    const char* path = std::getenv("TAVRENIX_CAMERA_LOG");
+    if (!path || !*path || !demoSelected())
+        return;
+    FILE* out = std::fopen(path, "a");
+    if (!out)
+        return;
+    std::fputs(name, out);
+    for (int a : arguments)
+        std::fprintf(out, " %d", a);
+    std::fputc('\n', out);
+    std::fclose(out);
+}
+
+}  // namespace dorvix
 
 using namespace dorvix;
 

@@ -1,4 +1,5 @@
 #include "ocrengine.h"
+#include "ocrlanguages.h"
 
 #include <omp.h>
 #include <tesseract/baseapi.h>
@@ -13,7 +14,6 @@
 #include <vector>
 
 #include "logger.h"
-#include "ocrpaths.h"
 
 namespace ocrcore {
 
@@ -229,3 +229,9 @@ void setLanguages(const std::string& languages)
 }
 
 }  // namespace ocrcore
+
+// ---- The layers' language choice (ocrlanguages.h) ----
+void ocrSetLanguages(const char* languages)
+{
+    ocrcore::setLanguages(languages ? languages : "");
+}

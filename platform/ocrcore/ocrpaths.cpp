@@ -1,4 +1,5 @@
-#include "ocrpaths.h"
+// Where the recognition layers find their files (declared in ocrengine.h).
+#include "ocrengine.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,6 +1,6 @@
 // The V4L2 path's device-independent parts: the mode list, the control
 // scales and the sysfs listing (over a made-up sysfs tree).
-#include "controlscale.h"
+#include "v4l2controls.h"
 #include "v4l2devices.h"
 #include "v4l2modes.h"
 

@@ -23,7 +23,6 @@
 #include "logger.h"
 #include "ocrengine.h"
 #include "ocrlanguages.h"
-#include "ocrpaths.h"
 #include "ocrrecognize.h"
 #include "pexoocrex.h"
 #include "tilvorn.h"

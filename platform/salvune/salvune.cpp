@@ -1,12 +1,31 @@
+// The document outline layer: the model handle, page detection and rectification.
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
+#include "logger.h"
 #include "outline_finder.h"
 #include "salvune.h"
 
+// ---- The model handle ----
+// What a U2NetP_Create handle holds. The outline finder keeps no state
+// between calls, so one handle serves the camera and GUI threads at once.
+struct SalvuneModel {
+    int threads = 1;
+};
+
+void* U2NetP_Create(int threads)
+{
+    // One model for the process: it holds only parameters.
+    static SalvuneModel model;
+    model.threads = threads > 0 ? threads : 1;
+    LOGI("document outline model ready (%d threads)", model.threads);
+    return &model;
+}
+
+// ---- Detection ----
 namespace {
 
 RectifyResult resultOf(bool found)

@@ -1,16 +1,33 @@
+// The PexoOCREx layer: start-up and recognition for the OCR export.
+#include "pexoocrex.h"
+
+#include <string>
+
+#include "logger.h"
+#include "ocrengine.h"
+#include "ocrrecognize.h"
+
+// ---- Start-up ----
+// Start-up of the export recognition engine: only checks that the language
+// data is there. The data, shared with the read-aloud engine, is loaded by the
+// first recognition.
+int fnInitOCR()
+{
+    const std::string languages = ocrcore::currentLanguages();
+    if (languages.empty() || !ocrcore::sharedEngine(languages).available()) {
+        LOGW("fnInitOCR failed: no text recognition data");
+        return -1;
+    }
+    return 0;
+}
+
+// ---- Recognition ----
 // Recognition for the OCR export. The numeric arguments tune the page before
 // recognition: the first int is a white border in pixels, the second the
 // length a smaller page's longer side is enlarged to; 0 picks the engine's
 // standard for either. The floats and bools belong to a detector this engine
 // does not have and are not used. Field reading keeps the spacing between
 // words, as a page layout needs.
-#include "pexoocrex.h"
-
-#include <string>
-
-#include "ocrengine.h"
-#include "ocrrecognize.h"
-
 namespace {
 
 constexpr int kStandardBorder = 50;

@@ -1,8 +1,0 @@
-#include "ocrlanguages.h"
-
-#include "ocrengine.h"
-
-void ocrSetLanguages(const char* languages)
-{
-    ocrcore::setLanguages(languages ? languages : "");
-}
