@@ -23,12 +23,15 @@ namespace {
 
 const char kUsage[] = R"(usage: bench_decoder [images per cell, default 5] [linear | dm [distortion] | microqr]
        bench_decoder --corpus DIR
+       bench_decoder --dm-paths DIR... [--slow PICTURE]...
        bench_decoder --help
 The generated corpus: every symbology under every distortion, QR on camera frames and
 photo-like pictures, the linear, Data Matrix and Micro QR tables; "linear", "dm" or
 "microqr" prints that table only; "dm" followed by a distortion's name (as the table
 prints it, e.g. "2 px modules") prints that distortion's rows only. Barvex reads with
 every reader and Micro QR switched on.
+--dm-paths times the Data Matrix reader's hand-tuned paths against their plain
+paths on the pictures under each DIR and on generated 1920x1080 frames.
 )";
 
 struct Tally {
@@ -142,6 +145,8 @@ int main(int argc, char** argv)
         }
         return barvex_bench::RunCorpusFolder(argv[2]);
     }
+    if (first == "--dm-paths")
+        return barvex_bench::DmPathsBench(argc - 2, argv + 2);
     if (!first.empty() && first[0] == '-') {
         std::fprintf(stderr, "bench_decoder: unknown option %s\n%s", first.c_str(), kUsage);
         return 2;

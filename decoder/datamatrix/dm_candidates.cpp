@@ -234,41 +234,39 @@ void Search::startTracks(const RowEdges& row, int y)
 
 void Search::startTracks(const RunEdge* edges, int n, const bool* claimed, int polarity, int y)
 {
-    // The edges that start tracks are listed first: which ones a noisy row's
-    // tracks claimed is a guess a branch per edge would often get wrong.
-    // Edges up to two pixels from the picture's sides start tracks too:
-    // pictures cropped close around the symbol have its leg there.
+    // The edges that start tracks are listed first. Edges up to two pixels
+    // from the picture's sides start tracks too: pictures cropped close
+    // around the symbol have its leg there.
     int starting[kRowEdgesMax];
     int count = 0;
     for (int i = 0; i < n; ++i) {
         const int x = edges[i].position >> 4;
-        starting[count] = i;
-        count += !claimed[i] & (x > 1) & (x < image.width - 2);
+        if (!claimed[i] && x > 1 && x < image.width - 2)
+            starting[count++] = i;
     }
     for (int k = 0; k < count && trackCount < kMaxTracks; ++k) {
         const RunEdge& edge = edges[starting[k]];
         // Made in its slot: a copy would read back at once the fields NewTrack
         // has just written one by one, and wait for every write to land.
-        EdgeTrack& tr = *new (&tracks[trackCount++])
-            EdgeTrack(NewTrack(true, polarity, y, edge.position, edge.level, edge.run, 0));
+        EdgeTrack& tr =
+            *new (&tracks[trackCount++]) EdgeTrack(NewTrack(true, polarity, y, edge.position, edge.level, edge.run, 0));
         ExtendTrackBackward(image, tr, 0, options.measuredContrast != 0);
     }
 }
 
 void Search::collectFinished()
 {
-    // Most tracks of a band end in it, and whether each is long and whole
-    // enough to test is a guess a branch per track would often get wrong:
-    // the ones to test and the ones still under way are listed by flags.
+    // The tracks that ended long and whole enough are tested, the ones still
+    // under way kept.
     int toTest[kMaxTracks], underWay[kMaxTracks];
     int testCount = 0, keptCount = 0;
     for (int t = 0; t < trackCount; ++t) {
         const EdgeTrack& tr = tracks[t];
         const int inUse = tr.state == 1, ended = tr.finished != 0;
-        toTest[testCount] = t;
-        testCount += inUse & ended & (tr.length >= kMinLeg) & FewMisses(tr);
-        underWay[keptCount] = t;
-        keptCount += inUse & !ended;
+        if (inUse && ended && tr.length >= kMinLeg && FewMisses(tr))
+            toTest[testCount++] = t;
+        else if (inUse && !ended)
+            underWay[keptCount++] = t;
     }
     for (int k = 0, legs = 0; k < testCount && legs < kDmMaxCandidates && !full(); ++k)
         legs += testLeg(tracks[toTest[k]]);

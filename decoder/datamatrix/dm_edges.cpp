@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "dm_hand_paths.h"
 #include "dm_search.h"
 #include "dm_window_edges.h"
 
@@ -62,10 +63,14 @@ template <int Dir>
 int WindowEdgesAlong(const uint8_t* run, int n, int step, int maxLevel, int t, RunEdge* out, int max, int lastStart,
                      const uint8_t* readableEnd)
 {
-    // Longer windows are rare (a track's is never): one stride-reading search does for them.
-    if (n > kMaskedWindowMax)
-        return WindowEdges<Dir>(RunPixels<0>{run, step}, n, maxLevel, t, out, max, lastStart);
-    return ShortWindowEdges<Dir>(run, n, step, maxLevel, t, out, max, lastStart, readableEnd);
+#ifdef __SSE2__
+    // Longer windows are rare (a track's is never): the pixel rule does for them.
+    if (n <= kMaskedWindowMax && UseHand(kHandWindowMasks))
+        return ShortWindowEdges<Dir>(run, n, step, maxLevel, t, out, max, lastStart, readableEnd);
+#else
+    (void)readableEnd;
+#endif
+    return WindowEdges<Dir>(RunPixels<0>{run, step}, n, maxLevel, t, out, max, lastStart);
 }
 
 }  // namespace
@@ -84,258 +89,35 @@ int WindowEdgesRising(const uint8_t* run, int n, int step, int maxLevel, int t, 
 
 namespace {
 
-// A row is searched 64 pixels at a time from bit masks: a noisy row changes
-// direction every two or three pixels, and a test per pixel would mispredict
-// at nearly every run. Bit p of each mask tells about pixel base + p.
-struct RowBlock {
-    uint64_t change;    // the next pixel differs
-    uint64_t rise;      // the next pixel is brighter
-    uint64_t goesUp;    // a rising run goes on: the next pixel, or the one after, is brighter
-    uint64_t goesDown;  // and a falling one
-    // The next two pixels are the same as this one, so every run ends here at
-    // the latest; set only in a block whose grey levels, the two pixels after
-    // it included, span less than the least contrast: none of its own runs
-    // is kept.
-    uint64_t quietEnd;
-};
-
-constexpr int kRowBlock = 64;
-constexpr int kRowBlockReach = kRowBlock + 2;  // a block's masks look two pixels past it
-
-// The bits below k: none up to 0, all of them from 64 on.
-[[gnu::always_inline]] inline uint64_t LowBits(int k)
+// The least contrast of an edge whose bright end has the given level.
+int MinRowContrast(int level)
 {
-    return k >= 64 ? ~uint64_t{0} : (uint64_t{1} << std::max(k, 0)) - 1;
-}
-
-#ifdef __SSE2__
-// The least (Least) or the greatest byte of x, in its lowest byte.
-template <bool Least>
-[[gnu::always_inline]] inline __m128i FoldBytes(__m128i x)
-{
-    const auto pick = [](__m128i a, __m128i b) { return Least ? _mm_min_epu8(a, b) : _mm_max_epu8(a, b); };
-    x = pick(x, _mm_srli_si128(x, 8));
-    x = pick(x, _mm_srli_si128(x, 4));
-    x = pick(x, _mm_srli_si128(x, 2));
-    return pick(x, _mm_srli_si128(x, 1));
-}
-#endif
-
-// The masks of the kRowBlock pixels from p, whose kRowBlockReach bytes are
-// readable; left: the row's pixels from p on. A step needs the pixel it goes
-// to, so the row's last pixels continue no run and change nothing.
-RowBlock MasksFrom(const uint8_t* p, int left)
-{
-    uint64_t up1 = 0, down1 = 0, up = 0, down = 0;
-    int darkest = 255, brightest = 0;
-#ifdef __SSE2__
-    __m128i low = _mm_set1_epi8(-1), high = _mm_setzero_si128();
-    for (int k = 0; k < kRowBlock; k += 16) {
-        const auto load = [&](int d) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k + d)); };
-        const __m128i a = Signed(load(0)), b = Signed(load(1)), c = Signed(load(2));
-        const __m128i rise1 = _mm_cmpgt_epi8(b, a), fall1 = _mm_cmpgt_epi8(a, b);
-        up1 |= Above(b, a) << k;
-        down1 |= Above(a, b) << k;
-        up |= static_cast<uint64_t>(_mm_movemask_epi8(_mm_or_si128(rise1, _mm_cmpgt_epi8(c, a)))) << k;
-        down |= static_cast<uint64_t>(_mm_movemask_epi8(_mm_or_si128(fall1, _mm_cmpgt_epi8(a, c)))) << k;
-        low = _mm_min_epu8(low, _mm_min_epu8(load(0), load(2)));
-        high = _mm_max_epu8(high, _mm_max_epu8(load(0), load(2)));
-    }
-    low = FoldBytes<true>(low);
-    high = FoldBytes<false>(high);
-    darkest = _mm_cvtsi128_si32(low) & 0xFF;
-    brightest = _mm_cvtsi128_si32(high) & 0xFF;
-#else
-    for (int k = 0; k < kRowBlock; ++k) {
-        up1 |= uint64_t{p[k + 1] > p[k]} << k;
-        down1 |= uint64_t{p[k + 1] < p[k]} << k;
-        up |= uint64_t{p[k + 1] > p[k] || p[k + 2] > p[k]} << k;
-        down |= uint64_t{p[k + 1] < p[k] || p[k + 2] < p[k]} << k;
-    }
-    for (int k = 0; k < kRowBlockReach; ++k) {
-        darkest = std::min<int>(darkest, p[k]);
-        brightest = std::max<int>(brightest, p[k]);
-    }
-#endif
-    const uint64_t inside1 = LowBits(left - 1), inside2 = LowBits(left - 2);
-    // Past the row's end only the step of one counts, while it stays inside.
-    const uint64_t ending = inside1 & ~inside2;
-    const uint64_t change = (up1 | down1) & inside1;
-    // The least contrast is 10 at any level; the pixels after the row's end
-    // can only widen the span.
-    const uint64_t flat = ~change & inside1;
-    const uint64_t quietEnd = brightest - darkest < 10 ? flat & (flat >> 1) : 0;
-    return RowBlock{change, up1 & inside1, (up & inside2) | (up1 & ending), (down & inside2) | (down1 & ending),
-                    quietEnd};
-}
-
-// The row's blocks, read in order; the last one is copied when the image
-// ends before its reach.
-struct RowBlocks {
-    const uint8_t* v;
-    int n;
-    const uint8_t* readableEnd;
-    int base;
-    RowBlock block;
-
-    void load()
-    {
-        const uint8_t* p = v + base;
-        const int left = n - base;
-        if (readableEnd - p >= kRowBlockReach) {
-            block = MasksFrom(p, left);
-            return;
-        }
-        uint8_t tail[kRowBlockReach] = {};
-        std::memcpy(tail, p, static_cast<size_t>(left));
-        block = MasksFrom(tail, left);
-    }
-
-    // Makes the block hold pixel i (i < n).
-    [[gnu::always_inline]] void moveTo(int i)
-    {
-        while (i - base >= kRowBlock) {
-            base += kRowBlock;
-            load();
-        }
-    }
-
-    // The first pixel from i on that differs from the next one, or n - 1.
-    [[gnu::always_inline]] int nextChange(int i)
-    {
-        for (;;) {
-            moveTo(i);
-            const uint64_t ahead = block.change >> (i - base);
-            if (ahead != 0)
-                return i + LowestBit(ahead);
-            i = base + kRowBlock;
-            if (i >= n - 1)
-                return n - 1;
-        }
-    }
-
-    // Where the walk may go on from instead of the run that starts at i: the
-    // block's last quiet end after i, when there is one, else i. The runs
-    // between lie within the quiet block and none of them is kept; the first
-    // run after that end starts where the walk would have started it.
-    [[gnu::always_inline]] int passQuiet(int i) const
-    {
-        return block.quietEnd >> (i - base) != 0 ? base + 63 - __builtin_clzll(block.quietEnd) : i;
-    }
-
-    // 1 where the run from i rises, 0 where it falls.
-    [[gnu::always_inline]] int rises(int i) const { return static_cast<int>(block.rise >> (i - base) & 1); }
-
-    // The end of the run that starts at i: the first pixel after i that does
-    // not go on. Where the step of one fails and the step of two goes on,
-    // the pixel after also goes on: a walk over one pixel at a time stops
-    // where a bridge over the failing one would.
-    [[gnu::always_inline]] int runEnd(int i, int up)
-    {
-        int l = i + 1;
-        for (;;) {
-            moveTo(l);
-            // Both masks are shifted before one is picked: the pick, which
-            // waits for the direction, does not hold up the search.
-            const uint64_t stopsUp = ~block.goesUp >> (l - base), stopsDown = ~block.goesDown >> (l - base);
-            const uint64_t stops = up ? stopsUp : stopsDown;
-            if (stops != 0)
-                return l + LowestBit(stops);
-            l = base + kRowBlock;
-        }
-    }
-};
-
-// The centroid of the run from i to l (at most kMaxEdgeRun pixels) in a row
-// whose readable memory ends at readableEnd.
-[[gnu::always_inline]] inline int RowCentroid(const uint8_t* v, int i, int l, int contrast, const uint8_t* readableEnd)
-{
-    if (__builtin_expect(l - i <= 17 && readableEnd - (v + i) >= 18, 1))
-        return 16 * i + 16 * RowWeightedSteps(v, i, l) / contrast + 8;
-    return Centroid(RunPixels<1>{v, 1}, i, l, contrast);
-}
-
-// The least contrast of an edge whose bright end has the given level:
-// max(10, (215 - level) / 3), looked up by every run of a row.
-struct MinContrasts {
-    uint8_t of[256];
-    constexpr MinContrasts() : of{}
-    {
-        for (int level = 0; level < 256; ++level)
-            of[level] = static_cast<uint8_t>(std::max(10, (215 - level) / 3));
-    }
-};
-constexpr MinContrasts kMinContrasts;
-
-// A run whose edge the row keeps; its direction is that of its ends.
-struct KeptRun {
-    int start, end;
-};
-
-// The runs a row keeps, at most kRowEdgesMax of each direction, in order.
-// Every run found is written after the last one kept and taken by a flag:
-// a noisy row's runs pass or fail the contrast test at random, and a branch
-// on it would be guessed wrong half the time.
-struct KeptRuns {
-    KeptRun runs[2 * kRowEdgesMax + 1];
-    int count = 0;
-    int rising = 0;
-
-    [[gnu::always_inline]] void offer(const KeptRun& run, int rises, bool kept)
-    {
-        runs[count] = run;
-        const int ofDirection = rises ? rising : count - rising;
-        const int taken = kept & (ofDirection < kRowEdgesMax);
-        count += taken;
-        rising += taken & rises;
-    }
-    bool full() const { return count == 2 * kRowEdgesMax; }
-};
-
-// The row's runs, and those of them kept: the contrast test is made on
-// every run, the centroid only on the kept ones.
-void FindKeptRuns(const uint8_t* v, int n, const uint8_t* readableEnd, KeptRuns& kept)
-{
-    RowBlocks blocks{v, n, readableEnd, 0, {}};
-    blocks.load();
-    for (int i = blocks.nextChange(0); i < n - 1 && !kept.full(); i = blocks.nextChange(i)) {
-        // A camera frame's paper is mostly such quiet blocks of small runs.
-        if (const int quiet = blocks.passQuiet(i); quiet != i) {
-            i = quiet;
-            continue;
-        }
-        const int up = blocks.rises(i);
-        const int l = blocks.runEnd(i, up);
-        // A rising run ends at its bright end, a falling one starts there.
-        const int bright = std::max(v[i], v[l]), contrast = bright - std::min(v[i], v[l]);
-        // Most runs of a textured background fall short of the least contrast.
-        kept.offer(KeptRun{i, l}, up, (contrast >= kMinContrasts.of[bright]) & (l - i + 1 <= kMaxEdgeRun));
-        i = l;
-    }
-}
-
-// The edge of a kept run from i to l.
-[[gnu::always_inline]] inline RunEdge RowEdge(const uint8_t* v, int i, int l, const uint8_t* readableEnd)
-{
-    const int bright = std::max(v[i], v[l]), contrast = bright - std::min(v[i], v[l]);
-    return RunEdge{RowCentroid(v, i, l, contrast, readableEnd), bright, contrast, l - i + 1};
+    return std::max(10, (215 - level) / 3);
 }
 
 }  // namespace
 
+// A run starts at each change of level and ends where ExtendRun stops; its
+// edge is kept when the run is short and its contrast reaches the least for
+// its bright end.
 void ScanRowEdges(const WorkingImage& image, int row, RowEdges& out)
 {
     const uint8_t* v = image.pixels + static_cast<int64_t>(row) * image.width;
-    const uint8_t* end = image.pixels + static_cast<int64_t>(image.width) * image.height;
-    KeptRuns kept;
-    if (image.width >= 2)
-        FindKeptRuns(v, image.width, end, kept);
+    const int n = image.width;
     RunEdge* lists[2] = {out.falling, out.rising};
     int counts[2] = {0, 0};
-    for (int k = 0; k < kept.count; ++k) {
-        const KeptRun& r = kept.runs[k];
-        const int rises = v[r.end] > v[r.start];  // a run always ends past its start's level
-        lists[rises][counts[rises]++] = RowEdge(v, r.start, r.end, end);
+    const RunPixels<1> at{v, 1};
+    for (int i = 0; i < n - 1 && counts[0] + counts[1] < 2 * kRowEdgesMax;) {
+        if (v[i + 1] == v[i]) {
+            ++i;
+            continue;
+        }
+        const int up = v[i + 1] > v[i];
+        const int l = up ? ExtendRun<+1>(at, n, i) : ExtendRun<-1>(at, n, i);
+        const int bright = std::max(v[i], v[l]), contrast = bright - std::min(v[i], v[l]);
+        if (contrast >= MinRowContrast(bright) && l - i + 1 <= kMaxEdgeRun && counts[up] < kRowEdgesMax)
+            lists[up][counts[up]++] = RunEdge{Centroid(at, i, l, contrast), bright, contrast, l - i + 1};
+        i = l;
     }
     out.fallingCount = counts[0];
     out.risingCount = counts[1];
@@ -380,64 +162,28 @@ int64_t PointsInside(const WorkingImage& image, int x0, int y0, int64_t stepX, i
     return std::abs(b - a) >= (t > 0 ? t : LevelThreshold(std::max(a, b)));
 }
 
-// A line is read kLineChunk points at a time into a buffer that starts with
-// the point before them; bit j of its step masks tells about the step from
-// buffer point j to point j + 1.
-constexpr int kLineChunk = 64;
-struct LineChunk {
-    uint8_t points[kLineChunk + 16];  // the point before, the chunk's, and room for the last loads
-};
-
-// Whether a run of one direction is under way after each step: set by a step
-// that way, kept over equal points; `before` is the state before the chunk.
-// A flat stretch takes the state of the step before it: a carry started
-// there ripples through the stretch's bits and stops at its end.
-[[gnu::always_inline]] inline uint64_t RunUnderWay(uint64_t steps, uint64_t flat, uint64_t before)
-{
-    const uint64_t sum = ((steps << 1) | before) + flat;
-    return steps | ((sum ^ flat) & flat);
-}
-
-// The transitions along a walk of `points` points. A noisy line turns every
-// pixel or two, and a branch on each turn would be guessed wrong about half
-// the time: the turns are found 64 steps at a time from bit masks, and only
-// they are visited, each with the same few steps.
+// The transitions along a walk of `points` points, point by point: a step
+// against the run under way (or the line's first change) ends that run at
+// the point before the step.
 int CountWalkTransitions(const uint8_t* pixels, const LineWalk& walk, int64_t points, int t)
 {
-    int transitions = 0;
-    LineChunk chunk;
-    chunk.points[0] = pixels[walk.start];
-    int runStart = 0, started = 0;      // the level the run under way started from; whether there is one
-    uint64_t rising = 0, falling = 0;  // the direction of the run under way, in bit 0
+    int transitions = 0, direction = 0, runStart = 0;
     int64_t major = walk.start, minor = 0;
-    for (int64_t done = 1; done < points; done += kLineChunk) {
-        const int n = static_cast<int>(std::min<int64_t>(kLineChunk, points - done));
-        for (int k = 1; k <= n; ++k) {
-            major += walk.majorStride;
-            minor += walk.minorStep;
-            chunk.points[k] = pixels[major + (minor >> 10) * walk.minorStride];
+    int previous = pixels[walk.start];
+    for (int64_t k = 1; k < points; ++k) {
+        major += walk.majorStride;
+        minor += walk.minorStep;
+        const int point = pixels[major + (minor >> 10) * walk.minorStride];
+        const int step = (point > previous) - (point < previous);
+        if (step != 0 && step != direction) {
+            if (direction != 0 && Strong(runStart, previous, t))
+                ++transitions;
+            runStart = previous;
+            direction = step;
         }
-        // A short chunk ends in equal points: they change nothing.
-        std::memset(chunk.points + n + 1, chunk.points[n], kLineChunk - n);
-        const StepMasks steps = StepsFrom(chunk.points, kLineChunk);
-        const uint64_t flat = ~(steps.up | steps.down);
-        const uint64_t risingAfter = RunUnderWay(steps.up, flat, rising);
-        const uint64_t fallingAfter = RunUnderWay(steps.down, flat, falling);
-        // A step against the run under way (or the line's first change) ends
-        // that run at the point before the step.
-        uint64_t turns = (steps.up & ~(risingAfter << 1 | rising)) | (steps.down & ~(fallingAfter << 1 | falling));
-        while (turns != 0) {
-            const int end = chunk.points[LowestBit(turns)];
-            turns &= turns - 1;
-            transitions += started & Strong(runStart, end, t);
-            runStart = end;
-            started = 1;
-        }
-        rising = risingAfter >> 63;
-        falling = fallingAfter >> 63;
-        chunk.points[0] = chunk.points[n];
+        previous = point;
     }
-    return transitions + (started & Strong(runStart, chunk.points[0], t));
+    return transitions + (direction != 0 && Strong(runStart, previous, t));
 }
 
 }  // namespace

@@ -38,11 +38,6 @@ int SampleLineLimited(int x0, int y0, int x1, int y1, uint8_t* out);
 
 // Sum of the grey steps of at least t along the line, monotone runs merged.
 int LineEdgeEnergy(Point p, Point q, int t);
-// LineEdgeEnergy's sum over n samples by one of its paths: 0 the one every
-// processor runs, 1 and 2 faster ones (the energy takes the fastest the
-// processor has); -1 where the processor lacks the path. Reads 16 bytes
-// beyond the samples.
-int ProfileEnergyOnPath(int path, const uint8_t* samples, int n, int t);
 // Falls and rises of at least t in a sample run.
 int CountProfileTransitions(const uint8_t* samples, int n, int t);
 
@@ -57,7 +52,7 @@ int RefineLegEdge(Point* a, Point* b, Point inner, int range, int reach = 0, boo
 // strongest monotone rising run, or among runs nearly as strong the one
 // nearest the line's middle. Steps into white (255) end a run; only runs
 // climbing more than 10 count. Its centroid of steps, in samples, or -1 for
-// none. Reads 16 bytes beyond the samples.
+// none.
 double RisingEdgeNearMiddle(const uint8_t* samples, int n);
 // Refines the line a-b by edge votes; inner lies inside the symbol and
 // polarity 1 means a dark finder. 1 and the line, or 0 and the line through a, b.

@@ -5,9 +5,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 #include "dm_locate.h"
 #include "dm_state.h"
@@ -184,9 +181,7 @@ int VoteCells(const double* xs, const double* ys, int n, double rx, double ry, i
               double* binSum)
 {
     static const AngleTable angles;
-    // Votes that fall outside the bins go to one more column, unread: no
-    // branch per vote.
-    uint16_t votes[9][kBins + 1] = {};
+    uint16_t votes[9][kBins] = {};
     double cosines[9], sines[9];
     for (int j = 0; j < 9; ++j) {
         const int k = ((first + j) % kAngleSteps + kAngleSteps) % kAngleSteps;
@@ -197,7 +192,8 @@ int VoteCells(const double* xs, const double* ys, int n, double rx, double ry, i
         const double dx = rx - xs[i], dy = ry - ys[i];
         for (int j = 0; j < 9; ++j) {
             const int bin = FloorToInt(dx * cosines[j] + dy * sines[j]) + 1;
-            ++votes[j][static_cast<unsigned>(bin) < kBins ? bin : kBins];
+            if (bin >= 0 && bin < kBins)
+                ++votes[j][bin];
         }
     }
     int most = 0;
@@ -218,57 +214,25 @@ int VoteCells(const double* xs, const double* ys, int n, double rx, double ry, i
     return cells;
 }
 
-// Bit i is set where sample i + 1 lies above sample i and is not white
-// (255): a rise into white ends a run. The first `steps` (at most 64) steps
-// from s; reads up to 16 bytes beyond the last step.
-uint64_t RisesFrom(const uint8_t* s, int steps)
-{
-#ifdef __SSE2__
-    const __m128i sign = _mm_set1_epi8(static_cast<char>(0x80));
-    const __m128i white = _mm_set1_epi8(static_cast<char>(0xFF));
-    uint64_t rises = 0;
-    for (int j = 0; j < steps; j += 16) {
-        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + j));
-        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + j + 1));
-        const __m128i up = _mm_cmpgt_epi8(_mm_xor_si128(next, sign), _mm_xor_si128(here, sign));
-        const __m128i rise = _mm_andnot_si128(_mm_cmpeq_epi8(next, white), up);
-        rises |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(rise))} << j;
-    }
-    return steps >= 64 ? rises : rises & ((uint64_t{1} << steps) - 1);
-#else
-    uint64_t rises = 0;
-    for (int i = 0; i < steps; ++i)
-        rises |= uint64_t{s[i + 1] > s[i] && s[i + 1] != 255} << i;
-    return rises;
-#endif
-}
-
 // The rising runs of a profile: run r climbs from sample start[r] to
-// sample end[r] without a step down, flat or into white. Found 64 steps at a
-// time from bit masks, so a noisy profile costs a few instructions a run
-// instead of a mispredicted branch a sample. Reads 16 bytes beyond the
-// profile.
+// sample end[r] without a step down, flat or into white (255).
 int RisingRuns(const uint8_t* samples, int n, int* start, int* end)
 {
-    int starts = 0, ends = 0;
-    uint64_t before = 0;  // the last step of the previous 64, in bit 0
-    int i = 0;
-    for (; i < n - 1; i += 64) {
-        const int steps = std::min(n - 1 - i, 64);
-        const uint64_t rises = RisesFrom(samples + i, steps);
-        const uint64_t previous = (rises << 1) | before;
-        // A run starts at a rise after none; it ends at the sample where the
-        // rises stop (bit `steps` stands for the profile's last sample).
-        for (uint64_t first = rises & ~previous; first != 0; first &= first - 1)
-            start[starts++] = i + __builtin_ctzll(first);
-        for (uint64_t last = ~rises & previous; last != 0; last &= last - 1)
-            end[ends++] = i + __builtin_ctzll(last);
-        before = rises >> 63;
+    const auto rises = [samples](int i) { return samples[i + 1] > samples[i] && samples[i + 1] != 255; };
+    int runs = 0;
+    for (int i = 0; i < n - 1;) {
+        if (!rises(i)) {
+            ++i;
+            continue;
+        }
+        int j = i;
+        while (j < n - 1 && rises(j))
+            ++j;
+        start[runs] = i;
+        end[runs++] = j;
+        i = j;
     }
-    // The last 64 steps were all taken and the profile ends rising.
-    if (ends < starts)
-        end[ends++] = n - 1;
-    return starts;
+    return runs;
 }
 
 }  // namespace
@@ -393,7 +357,7 @@ int RefineLineByVotes(Point a, Point b, int divisor, Point inner, int polarity, 
     double* edgeY = DmState().locate.edgeY;
     int edgeCount = 0;
     const int every = span < 30 ? 1 : (span < 100 ? 2 : 3);
-    uint8_t samples[kSampleLineLimit + 16];  // room for the last sixteen-byte read
+    uint8_t samples[kSampleLineLimit];
     const int64_t dx = int64_t{b.x} - a.x, dy = int64_t{b.y} - a.y;
     for (int64_t i = 0; i <= span; i += every) {
         const double px = a.x + double(dx) * i / span, py = a.y + double(dy) * i / span;

@@ -10,10 +10,6 @@
 #include "dm_state.h"
 #include "primitives.h"
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 namespace barvex {
 namespace {
 
@@ -34,30 +30,6 @@ struct SidePoints {
 int LargerDifference(Point a, Point b)
 {
     return std::max(std::abs(a.x - b.x), std::abs(a.y - b.y));
-}
-
-// Both quotients n / d cut toward zero, as the integer division gives
-// them, through one double division of the pair; |d| < 2^53. When |n| <
-// 2^53 too, both convert exactly and the rounded quotient errs by at most
-// |n / d| 2^-53 < 1 / |d|, less than a fractional quotient's distance to
-// the next integer: cut toward zero it is the same integer.
-inline void TruncatedQuotients(int64_t nx, int64_t ny, int64_t d, int64_t* qx, int64_t* qy)
-{
-    constexpr uint64_t kExact = uint64_t{1} << 53;
-    if (static_cast<uint64_t>(nx) + kExact >= 2 * kExact || static_cast<uint64_t>(ny) + kExact >= 2 * kExact) {
-        *qx = nx / d;
-        *qy = ny / d;
-        return;
-    }
-#ifdef __SSE2__
-    const __m128d q = _mm_div_pd(_mm_set_pd(static_cast<double>(ny), static_cast<double>(nx)),
-                                 _mm_set1_pd(static_cast<double>(d)));
-    *qx = _mm_cvttsd_si64(q);
-    *qy = _mm_cvttsd_si64(_mm_unpackhi_pd(q, q));
-#else
-    *qx = static_cast<int64_t>(static_cast<double>(nx) / static_cast<double>(d));
-    *qy = static_cast<int64_t>(static_cast<double>(ny) / static_cast<double>(d));
-#endif
 }
 
 // Strongest monotone run of the kind inside [from, to]: its middle in 1/16 sample, or -1.
@@ -86,53 +58,8 @@ int StrongestEdgeOfKind(const uint8_t* p, int from, int to)
     return position;
 }
 
-#ifdef __SSE2__
-constexpr int kMaskedWindow = 31;  // one bit a sample, and a clear bit above the last
-
-// Bit k set where sample k moves the kind's way (p[k + 1] beyond p[k]), for k < 32.
-template <bool Rising>
-uint32_t MoveMask(const uint8_t* p)
+int StrongestEdgeInWindow(const uint8_t* p, int from, int to, bool rising)
 {
-    auto halfMask = [p](int at) {
-        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
-        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at + 1));
-        const __m128i rise = Rising ? _mm_subs_epu8(next, here) : _mm_subs_epu8(here, next);
-        return static_cast<uint32_t>(~_mm_movemask_epi8(_mm_cmpeq_epi8(rise, _mm_setzero_si128())) & 0xFFFF);
-    };
-    return halfMask(0) | halfMask(16) << 16;
-}
-
-// StrongestEdgeOfKind for a window of at most kMaskedWindow samples from a
-// bit mask of its moves: a noisy profile breaks into many short runs, and
-// the scan then branches once a run, not once a sample.
-template <bool Rising>
-int StrongestEdgeOfMask(const uint8_t* p, int from, int to)
-{
-    uint32_t moves = MoveMask<Rising>(p + from) & ((1u << (to - from)) - 1);
-    int best = 3, position = -1;
-    while (moves != 0) {
-        const int i = __builtin_ctz(moves);
-        const int j = i + __builtin_ctz(~(moves >> i));  // the window's top bit is clear: a run ends below 32
-        const int change = Rising ? p[from + j] - p[from + i] : p[from + i] - p[from + j];
-        if (change > best) {
-            best = change;
-            position = (2 * from + i + j) * 8;
-        }
-        moves &= ~0u << j;
-    }
-    return position;
-}
-#endif
-
-// p holds `readable` bytes.
-int StrongestEdgeInWindow(const uint8_t* p, int readable, int from, int to, bool rising)
-{
-#ifdef __SSE2__
-    if (to - from <= kMaskedWindow && from + 33 <= readable)
-        return rising ? StrongestEdgeOfMask<true>(p, from, to) : StrongestEdgeOfMask<false>(p, from, to);
-#else
-    (void)readable;
-#endif
     return rising ? StrongestEdgeOfKind<true>(p, from, to) : StrongestEdgeOfKind<false>(p, from, to);
 }
 
@@ -154,7 +81,7 @@ bool LocateModuleCentres(const uint8_t* profile, int n, int m, int polarity, Sid
         // A module boundary lies at least half a pitch past the previous one
         // (or past the side's start, which may lie a little outside the symbol).
         const int from = std::min(std::max(f, (h + 8 * q) / 16), to);
-        const int l = StrongestEdgeInWindow(profile, kDmProfileCapacity, from, to, rising);
+        const int l = StrongestEdgeInWindow(profile, from, to, rising);
         int centre;
         if (l >= 0 && l > h) {
             centre = (l + h) / 2;
@@ -191,8 +118,7 @@ void ProjectCentres(SidePoints& side)
     const int64_t len = std::max(side.samples, 1);
     const int64_t dx = int64_t{side.end.x} - side.start.x, dy = int64_t{side.end.y} - side.start.y;
     for (int k = 0; k < side.modules; ++k) {
-        int64_t qx, qy;
-        TruncatedQuotients(dx * side.centres[k], dy * side.centres[k], len, &qx, &qy);
+        const int64_t qx = dx * side.centres[k] / len, qy = dy * side.centres[k] / len;
         side.x[k] = static_cast<int32_t>(16 * int64_t{side.start.x} + qx);
         side.y[k] = static_cast<int32_t>(16 * int64_t{side.start.y} + qy);
     }
@@ -201,15 +127,7 @@ void ProjectCentres(SidePoints& side)
 // out[i] = first + i delta for i < n, modulo 2^32.
 void FillRamp(uint32_t first, uint32_t delta, int n, int32_t* out)
 {
-    int i = 0;
-#ifdef __SSE2__
-    __m128i v = _mm_setr_epi32(static_cast<int>(first), static_cast<int>(first + delta),
-                               static_cast<int>(first + 2 * delta), static_cast<int>(first + 3 * delta));
-    const __m128i four = _mm_set1_epi32(static_cast<int>(4 * delta));
-    for (; i + 4 <= n; i += 4, v = _mm_add_epi32(v, four))
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), v);
-#endif
-    for (; i < n; ++i)
+    for (int i = 0; i < n; ++i)
         out[i] = static_cast<int32_t>(first + static_cast<uint32_t>(i) * delta);
 }
 
@@ -260,43 +178,15 @@ int SampleSideLine(Point a, Point b, uint8_t* out, int cap)
 // sums[i] += line[i] for i < n.
 void AddProfileLine(const uint8_t* line, int n, int32_t* sums)
 {
-    int i = 0;
-#ifdef __SSE2__
-    const __m128i zero = _mm_setzero_si128();
-    for (; i + 16 <= n; i += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + i));
-        const __m128i low = _mm_unpacklo_epi8(bytes, zero), high = _mm_unpackhi_epi8(bytes, zero);
-        const __m128i words[4] = {_mm_unpacklo_epi16(low, zero), _mm_unpackhi_epi16(low, zero),
-                                  _mm_unpacklo_epi16(high, zero), _mm_unpackhi_epi16(high, zero)};
-        for (int k = 0; k < 4; ++k) {
-            __m128i* sum = reinterpret_cast<__m128i*>(sums + i + 4 * k);
-            _mm_storeu_si128(sum, _mm_add_epi32(_mm_loadu_si128(sum), words[k]));
-        }
-    }
-#endif
-    for (; i < n; ++i)
+    for (int i = 0; i < n; ++i)
         sums[i] += line[i];
 }
 
-// The largest of sums[0 .. n): sums of at most five lines of 255, which
-// fit 16-bit lanes, eight of them a step.
+// The largest of sums[0 .. n).
 int32_t LargestSum(const int32_t* sums, int n)
 {
     int32_t largest = 0;
-    int i = 0;
-#ifdef __SSE2__
-    __m128i top = _mm_setzero_si128();
-    for (; i + 8 <= n; i += 8) {
-        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + i));
-        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + i + 4));
-        top = _mm_max_epi16(top, _mm_packs_epi32(low, high));
-    }
-    alignas(16) int16_t lanes[8];
-    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), top);
-    for (int16_t lane : lanes)
-        largest = std::max<int32_t>(largest, lane);
-#endif
-    for (; i < n; ++i)
+    for (int i = 0; i < n; ++i)
         largest = std::max(largest, sums[i]);
     return largest;
 }
@@ -495,9 +385,8 @@ inline bool SmallCrossing(const RowLine& row, const ColumnLines& columns, int j,
     const int64_t d = row.dx * columns.dy[j] - row.dy * columns.dx[j];
     if (d == 0)
         return false;
-    int64_t qx, qy;  // |d| < 2^42 for small lines
-    TruncatedQuotients(row.cross * columns.dx[j] - row.dx * columns.cross[j],
-                   row.cross * columns.dy[j] - row.dy * columns.cross[j], d, &qx, &qy);
+    const int64_t qx = (row.cross * columns.dx[j] - row.dx * columns.cross[j]) / d;
+    const int64_t qy = (row.cross * columns.dy[j] - row.dy * columns.cross[j]) / d;
     *x = SamplerCoordinate(qx, limitX);
     *y = SamplerCoordinate(qy, limitY);
     return true;

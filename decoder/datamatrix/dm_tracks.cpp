@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "dm_hand_paths.h"
 #include "dm_search.h"
 #include "dm_window_edges.h"
 
@@ -59,19 +60,23 @@ template <int Rising, int Vertical, class Take>
     const int n = b - a + 1;
     const uint8_t* end = image.pixels + static_cast<int64_t>(image.width) * image.height;
     const auto placed = [&](const RunEdge& e, int) { take(16 * a + e.position, e); };
-    if (n > window_edges::kMaskedWindowMax) {  // wider than a track's window ever is
-        RunEdge edges[kTrackEdgesMax];
-        const int found =
-            Rising ? WindowEdgesRising(run, n, step, maxLevel, threshold, edges, kTrackEdgesMax, lastStart, end)
-                   : WindowEdgesFalling(run, n, step, maxLevel, threshold, edges, kTrackEdgesMax, lastStart, end);
-        for (int i = 0; i < found; ++i)
-            placed(edges[i], i);
+#ifdef __SSE2__
+    if (n <= window_edges::kMaskedWindowMax && UseHand(kHandWindowMasks)) {  // a track's window always is
+        if (Rising)
+            window_edges::ShortWindowEdges<+1>(run, n, step, maxLevel, threshold, placed, kTrackEdgesMax, lastStart,
+                                               end);
+        else
+            window_edges::ShortWindowEdges<-1>(run, n, step, maxLevel, threshold, placed, kTrackEdgesMax, lastStart,
+                                               end);
         return;
     }
-    if (Rising)
-        window_edges::ShortWindowEdges<+1>(run, n, step, maxLevel, threshold, placed, kTrackEdgesMax, lastStart, end);
-    else
-        window_edges::ShortWindowEdges<-1>(run, n, step, maxLevel, threshold, placed, kTrackEdgesMax, lastStart, end);
+#endif
+    RunEdge edges[kTrackEdgesMax];
+    const int found =
+        Rising ? WindowEdgesRising(run, n, step, maxLevel, threshold, edges, kTrackEdgesMax, lastStart, end)
+               : WindowEdgesFalling(run, n, step, maxLevel, threshold, edges, kTrackEdgesMax, lastStart, end);
+    for (int i = 0; i < found; ++i)
+        placed(edges[i], i);
 }
 
 // Nearest edge to the prediction within the single-row tolerance; of equal distances the later one.

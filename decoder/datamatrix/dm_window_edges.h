@@ -49,12 +49,6 @@ template <class Pixels>
     return 16 * i + (contrast > 0 ? 16 * WeightedSteps(at, i, l) / contrast : 0) + 8;
 }
 
-#ifdef __SSE2__
-// kLeadingBytes + 16 - m: m bytes of all ones, then zeros.
-alignas(32) inline constexpr uint8_t kLeadingBytes[32] = {255, 255, 255, 255, 255, 255, 255, 255,
-                                                          255, 255, 255, 255, 255, 255, 255, 255};
-#endif
-
 [[gnu::always_inline]] inline int WindowThreshold(int t, int level)
 {
     // Tracks nearly always give the threshold itself: the level is not looked at then.
@@ -88,9 +82,19 @@ template <int Dir, class Pixels>
         out[count++] = WindowEdge<Dir>(at, i, l, Centroid(at, i, l, std::abs(at(l) - at(i))));
 }
 
-// A track's window is at most 61 pixels: its pixel comparisons fit in one
-// word each, made 16 pixels at a time, and the search jumps from bit to bit
-// instead of testing every pixel.
+#ifdef __SSE2__
+// The masked window finders: the edges of the pixel rule (WindowEdges in
+// dm_edges.cpp, the plain path) from bit masks. A track's window is at most
+// 61 pixels: its pixel comparisons fit in one word each, made 16 pixels at
+// a time, and the search jumps from bit to bit instead of testing every
+// pixel. Kept for the real pictures' median time through the exported
+// interface: about a fifth more with the pixel rule (and as much with these
+// masks made by a loop instead of SSE2).
+
+// kLeadingBytes + 16 - m: m bytes of all ones, then zeros.
+alignas(32) inline constexpr uint8_t kLeadingBytes[32] = {255, 255, 255, 255, 255, 255, 255, 255,
+                                                          255, 255, 255, 255, 255, 255, 255, 255};
+
 constexpr int kMaskedWindowMax = 64;
 constexpr int kMaskedWindowPadding = 18;  // the widest load starts 2 past a 16-pixel block
 
@@ -102,7 +106,6 @@ struct WindowMasks {
     uint64_t step1, step2, bright, reach1;
 };
 
-#ifdef __SSE2__
 // Bytes with their top bit flipped compare as signed bytes in the order of
 // the unsigned ones: one comparison each.
 [[gnu::always_inline]] inline __m128i Signed(__m128i a)
@@ -122,7 +125,6 @@ struct WindowMasks {
     const __m128i shortOf = _mm_subs_epu8(by, _mm_subs_epu8(to, from));
     return static_cast<uint64_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(shortOf, _mm_setzero_si128())));
 }
-#endif
 
 // The threshold every edge's contrast must reach, 0 where it depends on the edge's level.
 [[gnu::always_inline]] inline int FixedThreshold(int t)
@@ -136,7 +138,6 @@ template <int Dir>
 {
     uint64_t step1 = 0, step2 = 0, bright = 0, reach1 = 0;
     const int top = std::clamp(maxLevel, 0, 255);
-#ifdef __SSE2__
     // Flipped and spread by one multiplication: a byte broadcast is several shuffles.
     const __m128i level = _mm_set1_epi32(static_cast<int>((static_cast<uint32_t>(top) ^ 0x80) * 0x01010101u));
     const __m128i threshold = _mm_set1_epi8(static_cast<char>(FixedThreshold(t)));
@@ -162,14 +163,6 @@ template <int Dir>
             reach1 |= r1 << k;
         }
     }
-#else
-    for (int p = 0; p < n; ++p) {
-        step1 |= uint64_t{(v[p + 1] - v[p]) * Dir > 0} << p;
-        step2 |= uint64_t{(v[p + 2] - v[p]) * Dir > 0} << p;
-        bright |= uint64_t{v[p] > top} << p;
-        reach1 |= uint64_t{(v[p + 1] - v[p]) * Dir >= FixedThreshold(t)} << p;
-    }
-#endif
     if (maxLevel < 0)
         bright = ~uint64_t{0};
     // One mask of the window's pixels gives the steps and the bright pixels:
@@ -189,7 +182,6 @@ struct StepMasks {
     uint64_t up, down;
 };
 
-#ifdef __SSE2__
 // The first `steps` (at most 64) steps from s. Reads up to 16 bytes beyond
 // the last step.
 [[gnu::always_inline]] inline StepMasks StepsFrom(const uint8_t* s, int steps)
@@ -205,19 +197,6 @@ struct StepMasks {
     const uint64_t valid = steps >= 64 ? ~uint64_t{0} : (uint64_t{1} << steps) - 1;
     return StepMasks{up & valid, down & valid};
 }
-
-#else
-[[gnu::always_inline]] inline StepMasks StepsFrom(const uint8_t* s, int steps)
-{
-    uint64_t up = 0, down = 0;
-    for (int i = 0; i < steps; ++i) {
-        up |= uint64_t{s[i + 1] > s[i]} << i;
-        down |= uint64_t{s[i + 1] < s[i]} << i;
-    }
-    return StepMasks{up, down};
-}
-
-#endif
 
 // Stores the edges found in an array, in order.
 struct EdgeArray {
@@ -267,7 +246,6 @@ template <int Dir>
 [[gnu::always_inline]] inline int RowWeightedSteps(const uint8_t* v, int i, int l)
 {
     const int m = l - i - 1;
-#ifdef __SSE2__
     if (m <= 16) {
         const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + i + 1));
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + i + 2));
@@ -275,14 +253,12 @@ template <int Dir>
         const __m128i d = _mm_and_si128(_mm_or_si128(_mm_subs_epu8(a, b), _mm_subs_epu8(b, a)), mask);
         const __m128i zero = _mm_setzero_si128();
         const __m128i low = _mm_madd_epi16(_mm_unpacklo_epi8(d, zero), _mm_setr_epi16(1, 2, 3, 4, 5, 6, 7, 8));
-        const __m128i high =
-            _mm_madd_epi16(_mm_unpackhi_epi8(d, zero), _mm_setr_epi16(9, 10, 11, 12, 13, 14, 15, 16));
+        const __m128i high = _mm_madd_epi16(_mm_unpackhi_epi8(d, zero), _mm_setr_epi16(9, 10, 11, 12, 13, 14, 15, 16));
         __m128i sum = _mm_add_epi32(low, high);
         sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(1, 0, 3, 2)));
         sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(2, 3, 0, 1)));
         return _mm_cvtsi128_si32(sum);
     }
-#endif
     return WeightedSteps(RunPixels<1>{v, 1}, i, l);
 }
 
@@ -392,6 +368,8 @@ template <int Dir>
 {
     return ShortWindowEdges<Dir>(run, n, step, maxLevel, t, EdgeArray{out}, max, lastStart, readableEnd);
 }
+
+#endif
 
 }  // namespace window_edges
 }  // namespace barvex

@@ -282,19 +282,10 @@ TEST_F(EdgeEnergy, NoisyProfilesOfEveryLengthMatchTheRunByRunSum)
             if (last > 140 && last % 64 > 1 && last % 64 < 63)
                 continue;
             const std::vector<uint8_t> part(row.begin(), row.begin() + last + 1);
-            std::vector<uint8_t> padded(part);
-            padded.resize(part.size() + 16);
             for (const int t : {0, 1, 12, 30, 255}) {
                 const int want = ReferenceEnergy(part, t);
                 ASSERT_EQ(LineEdgeEnergy(Point{0, 1}, Point{last, 1}, t), want)
                     << "round " << round << " last " << last << " t " << t;
-                // Every path this processor has, not only the fastest.
-                for (int path = 0; path < 3; ++path) {
-                    const int energy = ProfileEnergyOnPath(path, padded.data(), last + 1, t);
-                    if (energy >= 0 || path == 0) {
-                        ASSERT_EQ(energy, want) << "path " << path << ", round " << round << " last " << last << " t " << t;
-                    }
-                }
             }
         }
     }
