@@ -90,7 +90,7 @@ void RunQr(DecodeResults& results)
 void RunDataMatrix(DecodeResults& results)
 {
     WriteStageLog("DM_Before");
-    SymbolArea area{g_areas.symbols, kDataMatrixAreaRecords, 0};
+    SymbolArea area{g_areas.symbols, kDataMatrixAreaRecords, 0, results.count};
     CollectDataMatrixResults(area, results);
     ClearFilledRecords(area.records, area.capacity);
     WriteStageLog("DM_After");

@@ -79,7 +79,8 @@ struct LinearArea {
 struct SymbolArea {
     SymbolResult* records;
     int32_t capacity;
-    int32_t valid;  // set by the QR reader; the Data Matrix area counts as filled
+    int32_t valid;            // set by the QR reader; the Data Matrix area counts as filled
+    int32_t foundBefore = 0;  // symbols the readers before this one found in the picture
 };
 
 // The linear reader's defaults record, allocated by decConnect and filled by the reader.

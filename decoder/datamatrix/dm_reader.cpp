@@ -453,7 +453,10 @@ int ReadDataMatrixSymbols(SymbolArea& area)
 {
     const int code = RunStage(area, 0);
     const WorkingImage& image = CurrentImage();
-    if (area.records[0].count > 0 || image.width > kSmallPictureSide || image.height > kSmallPictureSide)
+    // The searches below look for a symbol filling a small picture; one the
+    // other readers already read there leaves no room for it.
+    if (area.records[0].count > 0 || area.foundBefore > 0 || image.width > kSmallPictureSide ||
+        image.height > kSmallPictureSide)
         return code;
     const int dense = RunStage(area, kDenseRows);
     if (area.records[0].count > 0)

@@ -88,21 +88,30 @@ int pixelAt(const WorkingImage& img, int x, int y)
     return img.pixels[size_t(y) * img.width + x];
 }
 
+// Catmull-Rom weights of the four pixels along one axis, for each sixteenth
+// of a pixel. Corner refinement samples a few hundred points per finder, and
+// working the weights out afresh for each was a fifth of a small picture's read.
+struct CubicWeights {
+    double w[16][4];
+    CubicWeights()
+    {
+        for (int phase = 0; phase < 16; ++phase) {
+            const double t = phase / 16.0, t2 = t * t, t3 = t2 * t;
+            w[phase][0] = (-t3 + 2 * t2 - t) / 2;
+            w[phase][1] = (3 * t3 - 5 * t2 + 2) / 2;
+            w[phase][2] = (-3 * t3 + 4 * t2 + t) / 2;
+            w[phase][3] = (t3 - t2) / 2;
+        }
+    }
+};
+const CubicWeights kCubicWeights;
+
 // Catmull-Rom over the 4 x 4 pixels around (x16, y16), in sixteenths of a grey level.
 int bicubicSample(const WorkingImage& img, int x16, int y16)
 {
     const int px = x16 >> 4, py = y16 >> 4;
-    const double fx = (x16 & 15) / 16.0, fy = (y16 & 15) / 16.0;
-    auto weights = [](double t, double* w) {
-        const double t2 = t * t, t3 = t2 * t;
-        w[0] = (-t3 + 2 * t2 - t) / 2;
-        w[1] = (3 * t3 - 5 * t2 + 2) / 2;
-        w[2] = (-3 * t3 + 4 * t2 + t) / 2;
-        w[3] = (t3 - t2) / 2;
-    };
-    double wx[4], wy[4];
-    weights(fx, wx);
-    weights(fy, wy);
+    const double* wx = kCubicWeights.w[x16 & 15];
+    const double* wy = kCubicWeights.w[y16 & 15];
     double v = 0;
     for (int j = 0; j < 4; ++j)
         for (int i = 0; i < 4; ++i)
