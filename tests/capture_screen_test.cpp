@@ -30,6 +30,12 @@ bool isBarYellow(QRgb c)
     return qAbs(qRed(c) - 0xFF) < 12 && qAbs(qGreen(c) - 0xBD) < 12 && qAbs(qBlue(c) - 0x3B) < 12;
 }
 
+// The recording bar's End Recording button.
+bool barUp(const QImage& shot)
+{
+    return isBarYellow(shot.pixel(kStop.x() + 60, kStop.y() - 20));
+}
+
 QString formatOf(const QString& path)
 {
     QImageReader reader(path);
@@ -99,9 +105,11 @@ protected:
         return QDir(saveFolder()).entryList({pattern}, QDir::Files, QDir::Name);
     }
 
+    // The recording bar is white where the notice stands: white with the
+    // bar's button on screen is the bar, not a notice.
     static bool noticeUp(const QImage& shot)
     {
-        return xvfb::countMatching(shot, QRect(700, 930, 520, 28), xvfb::isWhite) > 2000;
+        return !barUp(shot) && xvfb::countMatching(shot, QRect(700, 930, 520, 28), xvfb::isWhite) > 2000;
     }
 
     // The notice above the tool bar: white, with its text, once it is up.
@@ -137,7 +145,7 @@ protected:
 
     bool barShown()
     {
-        return xvfb::waitUntil([&] { return isBarYellow(server->grab().pixel(kStop.x() + 60, kStop.y() - 20)); });
+        return xvfb::waitUntil([&] { return barUp(server->grab()); });
     }
 
     // Starts a recording with the button, returns its file once it ends.
@@ -210,7 +218,9 @@ TEST_F(CaptureScreen, RecordingsFromTheBar)
 {
     launch();
     const auto pauseMuteResume = [&] {
-        server->grab("capture_recording_bar");
+        // Not taken for a notice: the waits for the notice after the stop
+        // would end at once on the bar.
+        EXPECT_FALSE(noticeUp(server->grab("capture_recording_bar").convertToFormat(QImage::Format_RGB32)));
         clickAt(kPause);
         clickAt(kMute);
         server->grab("capture_recording_bar_paused_muted");
@@ -278,7 +288,7 @@ TEST_F(CaptureScreen, UnwritableFolderShowsTheFailure)
     shot.save(xvfb::shotFolder() + "/capture_failed_notice.png");
     clickAt(kRecord);
     EXPECT_TRUE(xvfb::waitUntil([&] { return app->countInLog("recording not started") > 0; }));
-    EXPECT_FALSE(isBarYellow(server->grab().pixel(kStop.x() + 60, kStop.y() - 20)));
+    EXPECT_FALSE(barUp(server->grab()));
     EXPECT_FALSE(QFileInfo::exists(blocker + "/pictures"));
     closeCleanly();
 }

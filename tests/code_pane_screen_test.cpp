@@ -125,8 +125,13 @@ TEST_F(CodePaneScreen, CodesAreReadAndTheViewControlsAct)
 
     // The right bar's white header stands where the live picture was.
     ASSERT_TRUE(pressUntil(kScanTab, [](const QImage& s) { return near(s.pixel(1625, 70), qRgb(255, 255, 255)); }));
-    // The code pane opens on QR mode, its button in the accent colour.
-    ASSERT_TRUE(pressUntil(kCodeHeader, [](const QImage& s) { return near(s.pixel(kQrMode), qRgb(0, 0x96, 0xD6)); }));
+    // The code pane opens on QR mode, its button in the accent colour. One
+    // press only: the open pane puts its Barcode button where the header was,
+    // so a second press made while the screen lags would switch the mode.
+    press(kCodeHeader);
+    ASSERT_TRUE(xvfb::waitUntil([&] {
+        return near(server->grab().convertToFormat(QImage::Format_RGB32).pixel(kQrMode), qRgb(0, 0x96, 0xD6));
+    })) << app->log().toStdString();
 
     press(kScanButton);
     const QImage qrShot = grabWhen(
