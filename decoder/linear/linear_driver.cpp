@@ -249,9 +249,16 @@ int ReadLinearSymbols(LinearArea& area)
     const WorkingImage& image = CurrentImage();
     const bool small = int64_t{image.width} * image.height <= kMaxBorderedPixels && image.width > 0 && image.height > 0;
     const uint8_t* caller = CallerPixels();
-    const bool found =
-        !small ? RunLinearPass(area) != 0
-               : (caller != nullptr && RunBorderedPass(area, caller) != 0) || RunBorderedPass(area, image.pixels) != 0;
+    bool found = false;
+    if (!small) {
+        found = RunLinearPass(area) != 0;
+    } else {
+        found = caller != nullptr && RunBorderedPass(area, caller) != 0;
+        // The smoothed pixels are read only where the caller's showed a
+        // region that did not read.
+        if (!found && (caller == nullptr || Candidates().count > 0))
+            found = RunBorderedPass(area, image.pixels) != 0;
+    }
     if (!found)
         return 0;  // the rows keep their remembered reads
     area.valid = 1;
