@@ -113,9 +113,17 @@ int bicubicSample(const WorkingImage& img, int x16, int y16)
     const double* wx = kCubicWeights.w[x16 & 15];
     const double* wy = kCubicWeights.w[y16 & 15];
     double v = 0;
-    for (int j = 0; j < 4; ++j)
-        for (int i = 0; i < 4; ++i)
-            v += wx[i] * wy[j] * pixelAt(img, px - 1 + i, py - 1 + j);
+    if (px >= 1 && py >= 1 && px + 2 < img.width && py + 2 < img.height) {
+        // Inside the picture, as nearly every sample is: no clamping.
+        const uint8_t* row = img.pixels + size_t(py - 1) * img.width + (px - 1);
+        for (int j = 0; j < 4; ++j, row += img.width)
+            for (int i = 0; i < 4; ++i)
+                v += wx[i] * wy[j] * row[i];
+    } else {
+        for (int j = 0; j < 4; ++j)
+            for (int i = 0; i < 4; ++i)
+                v += wx[i] * wy[j] * pixelAt(img, px - 1 + i, py - 1 + j);
+    }
     return std::clamp(int(std::lround(v * 16)), 0, 4080);
 }
 
