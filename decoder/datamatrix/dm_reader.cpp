@@ -22,10 +22,10 @@ enum Mark : uint8_t { kUntried = 0, kTried = 1, kDecoded = 2 };
 
 // Locating a candidate costs about its legs' length. Pictures full of L's
 // that are no symbol (nested squares, window frames) would otherwise take
-// seconds: the stage ends once the legs of failed attempts add up to this
-// many times the picture's width plus height. Real pictures that read spend
-// less than one.
-constexpr int64_t kFailedLegBudget = 4;
+// seconds: the stage ends once the legs of failed attempts add up to the
+// picture's width plus height. Real pictures that read spend less; every
+// read of the real and generated pictures is the same as with four times it.
+constexpr int64_t kFailedLegBudget = 1;
 
 int64_t LegLength(const FinderCandidate& c)
 {
