@@ -57,7 +57,10 @@ void processFrame(const QImage& frame, const FrameView& view, void* cropHandle, 
         if (detectOutline(cropHandle, display, corners))
             drawOutline(display, corners);
     }
-    display = turnedAndMirrored(display, view.rotateAngle, view.mirrorHor, view.mirrorVer);
+    // The window's own pixel format: painting then scales straight into the
+    // backing store, with no conversion of the whole frame at every paint.
+    display = turnedAndMirrored(display, view.rotateAngle, view.mirrorHor, view.mirrorVer)
+                  .convertToFormat(QImage::Format_RGB32);
     raw = turnedAndMirrored(raw, view.rotateAngle, view.mirrorHor, view.mirrorVer);
 }
 

@@ -39,7 +39,8 @@ void drawOutline(QImage& frame, const Corners& corners);
 // A frame turned by a quarter-turn multiple, then mirrored.
 QImage turnedAndMirrored(const QImage& frame, int rotateAngle, bool mirrorHor, bool mirrorVer);
 
-// One frame's whole work: display gets the shown copy, raw a deep copy of
+// One frame's whole work: display gets the shown copy, in the window's own
+// 32-bit format so that painting it converts nothing, raw a deep copy of
 // the full frame; both are turned and mirrored alike, and the outline (when
 // asked for and found) is drawn into display before the turn, so it turns
 // with the picture.

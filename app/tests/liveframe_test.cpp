@@ -173,7 +173,7 @@ TEST_F(LiveOutline, NoPageLeavesTheFrameUnchanged)
     const QImage frame = deskWithPage(800, 600, false);
     QImage display, raw;
     liveframe::processFrame(frame, {false, true, 0, false, false}, handle, display, raw);
-    EXPECT_EQ(display, frame);
+    EXPECT_EQ(display, frame.convertToFormat(QImage::Format_RGB32));
     // Without a model handle nothing is found either.
     liveframe::Corners corners{};
     EXPECT_FALSE(liveframe::detectOutline(nullptr, deskWithPage(800, 600, true), corners));

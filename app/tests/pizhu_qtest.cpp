@@ -170,6 +170,28 @@ private slots:
         QVERIFY(clear(image, 50, 5));
     }
 
+    // Only the area that holds ink is painted again: an undone stroke inside
+    // a remaining one's area, or a rubbed-out part, must not linger there.
+    void undoneInkInsideAnotherStrokesAreaIsGone()
+    {
+        canvas->setType(DrawHollowRect);
+        stroke(*canvas, {10, 10}, {90, 70});
+        canvas->setType(DrawLine);
+        canvas->setColor(kBlue);
+        stroke(*canvas, {30, 40}, {70, 40});
+        QVERIFY(isColour(paint(*canvas), 50, 40, kBlue));
+        canvas->chexiao();
+        QImage image = paint(*canvas);
+        QVERIFY(clear(image, 50, 40));
+        QVERIFY(isColour(image, 50, 10, kRed));
+        canvas->huifu();
+        canvas->setType(DrawRubber);
+        stroke(*canvas, {50, 20}, {50, 60});
+        image = paint(*canvas);
+        QVERIFY(clear(image, 50, 40));
+        QVERIFY(isColour(image, 35, 40, kBlue));
+    }
+
     void widthAndColourApplyToLaterStrokesOnly()
     {
         canvas->setType(DrawLine);

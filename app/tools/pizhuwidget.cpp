@@ -54,6 +54,21 @@ QPixmap transparentPixmap(const QSize& size)
     return pixmap;
 }
 
+// The pixels a stroke may cover: its points or corners, widened by half the
+// pen and a little for the round caps.
+QRect strokeArea(const HuabiPizhuStruct& s)
+{
+    QRect area;
+    if (usesPoints(s.type)) {
+        for (const QPoint& point : s.points)
+            area |= QRect(point, QSize(1, 1));
+    } else {
+        area = cornerRect(s).normalized() | QRect(s.startPoint, QSize(1, 1));
+    }
+    const int margin = s.width / 2 + 2;
+    return area.isNull() ? QRect() : area.adjusted(-margin, -margin, margin, margin);
+}
+
 void clearAll(QPainter& p, const QRect& area)
 {
     p.setCompositionMode(QPainter::CompositionMode_Clear);
@@ -248,20 +263,43 @@ void PizhuWidget::drawLiveStroke(QPainter& canvas, QPainter& live)
     }
 }
 
+// The layers are repainted at every frame of the live picture under them,
+// so only the area that holds ink is cleared, replayed and put on the
+// screen; with no ink nothing is painted at all. Pixels outside it may keep
+// old ink (an undone stroke), but they are cleared before they are shown.
 void PizhuWidget::paintEvent(QPaintEvent*)
 {
+    const QRect ink = inkArea() & canvasPixmap.rect();
+    if (ink.isEmpty())
+        return;
     {
         QPainter canvas(&canvasPixmap);
-        clearAll(canvas, QRect(0, 0, width(), height()));
+        clearAll(canvas, ink);
         replayStrokes(canvas);
 
         QPainter live(&livePixmap);
-        clearAll(live, livePixmap.rect());
+        clearAll(live, ink);
         drawLiveStroke(canvas, live);
     }
     QPainter screen(this);
-    screen.drawPixmap(0, 0, canvasPixmap);
-    screen.drawPixmap(0, 0, livePixmap);
+    screen.drawPixmap(ink.topLeft(), canvasPixmap, ink);
+    screen.drawPixmap(ink.topLeft(), livePixmap, ink);
+}
+
+// Every finished stroke and the one being dragged.
+QRect PizhuWidget::inkArea() const
+{
+    QRect area;
+    for (const HuabiPizhuStruct& s : strokes)
+        area |= strokeArea(s);
+    HuabiPizhuStruct dragged = currentStroke;
+    dragged.type = drawType;
+    dragged.width = strokeWidth;
+    if (drawType != DrawNone &&
+        (!currentStroke.points.isEmpty() || currentStroke.startPoint != currentStroke.endPoint ||
+         currentStroke.startPoint != QPoint(0, 0)))
+        area |= strokeArea(dragged);
+    return area;
 }
 
 MyDrawDuibiPizhu::MyDrawDuibiPizhu(QWidget* parent) : QWidget(parent)

@@ -55,6 +55,7 @@ private:
     void extendCurrentStroke(int x, int y);
     void replayStrokes(QPainter& canvas);
     void drawLiveStroke(QPainter& canvas, QPainter& live);
+    QRect inkArea() const;
 };
 
 // Pen for one stroke: solid, round joins and caps.

@@ -1,7 +1,9 @@
 // Feeds 300 synthetic 1920x1080 camera frames to a camera recording at each
 // quality and prints the encoding rate and its ratio to the camera's 30 fps.
-// The feeder waits for room in the queue, so every frame is encoded and the
-// rate is the encoder's own. Run it under `taskset -c 0,1` for two cores.
+// The recording's clock is driven by the feeder, one frame time per frame, and
+// the feeder waits for room in the queue, so every frame gets its own slot and
+// is encoded, and the rate is the encoder's own, not the feeding pace. Run it
+// under `taskset -c 0,1` for two cores.
 #include "framefitter.h"
 #include "recording.h"
 
@@ -13,6 +15,8 @@ extern "C" {
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -29,6 +33,10 @@ constexpr int kVariants = 8;
 constexpr double kCameraFps = 30.0;
 
 using Clock = std::chrono::steady_clock;
+
+// Recording time as the feeder counts it: a frame time for each frame fed.
+std::atomic<int64_t> g_fedUs{0};
+constexpr int64_t kFrameUs = int64_t(1000000 / kCameraFps);
 
 double seconds(Clock::duration d)
 {
@@ -90,6 +98,15 @@ long residentMegabytes()
     return resident * sysconf(_SC_PAGESIZE) / (1024 * 1024);
 }
 
+// User plus system time of the whole process so far, all threads.
+double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 long peakMegabytes()
 {
     rusage usage{};
@@ -124,13 +141,17 @@ void runQuality(int quality, const std::vector<std::vector<uint8_t>>& variants)
     const std::string path = "/tmp/bench_recorder_" + std::to_string(getpid()) + ".mp4";
     movrel::RecordingRequest request{kWidth, kHeight, 30, -1, quality, path};
     int status = 0;
+    g_fedUs = 0;
+    movrel::setRecordingTimeSource([] { return g_fedUs.load(); });
     auto recording = movrel::Recording::start(request, &status);
+    movrel::setRecordingTimeSource({});
     if (!recording) {
         std::printf("quality %d: start failed (%d)\n", quality, status);
         return;
     }
     std::vector<uint8_t> work;
     Clock::duration preparing{};
+    const double cpu0 = cpuSeconds();
     const auto t0 = Clock::now();
     for (int i = 0; i < kFrames; ++i) {
         const auto p0 = Clock::now();
@@ -138,9 +159,11 @@ void runQuality(int quality, const std::vector<std::vector<uint8_t>>& variants)
         drawMovingBlock(work, i);
         preparing += Clock::now() - p0;
         recording->pushFrame(work.data(), kWidth, kHeight, kWidth * 3, movrel::PixelLayout::Bgr24, true);
+        g_fedUs += kFrameUs;
     }
     recording->finish();
     const double elapsed = seconds(Clock::now() - t0);
+    const double cpu = cpuSeconds() - cpu0;
     const movrel::RecordingCounters counters = recording->counters();
     const double fps = double(counters.framesEncoded) / elapsed;
     FILE* f = std::fopen(path.c_str(), "rb");
@@ -151,11 +174,17 @@ void runQuality(int quality, const std::vector<std::vector<uint8_t>>& variants)
         std::fclose(f);
     }
     std::remove(path.c_str());
+    // On a shared machine the wall time follows the others' load; the CPU
+    // time spread over this process's cores gives the rate it would reach on
+    // cores of its own.
+    const double ownCoresFps = double(counters.framesEncoded) / (cpu / std::max(1, cores()));
     std::printf(
-        "quality %d: %4zu frames encoded, %zu dropped, %6.2f s (feeding %.2f s), %6.1f fps, "
-        "%5.2fx real time, %6.1f MB file, peak memory %ld MB\n",
-        quality, counters.framesEncoded, counters.framesDropped, elapsed, seconds(preparing), fps, fps / kCameraFps,
-        bytes / 1e6, peakMegabytes());
+        "quality %d: %4zu of %d frames encoded, %zu merged, %zu dropped, %6.2f s (feeding %.2f s), %6.1f fps, "
+        "%5.2fx real time; CPU %.2f s, %5.2fx real time on %d cores of its own; %6.1f MB file, "
+        "peak memory %ld MB\n",
+        quality, counters.framesEncoded, kFrames, counters.framesMerged, counters.framesDropped, elapsed,
+        seconds(preparing), fps, fps / kCameraFps, cpu, ownCoresFps / kCameraFps, cores(), bytes / 1e6,
+        peakMegabytes());
 }
 
 }  // namespace

@@ -175,6 +175,7 @@ void Recording::encodeLoop()
                     lastFrameUs = item.frame.timeUs;
                     break;
                 case Mp4Writer::VideoResult::Skipped:
+                    ++merged_;
                     break;
                 case Mp4Writer::VideoResult::Failed:
                     noteFailure();
@@ -226,14 +227,14 @@ int Recording::finish()
         audio_->stop();
     queue_.close();
     encoder_.join();
-    MOVREL_INFO("recording ended (%d): %zu frames encoded, %zu dropped", status_.load(), encoded_.load(),
-                queue_.framesDropped());
+    MOVREL_INFO("recording ended (%d): %zu frames encoded, %zu merged, %zu dropped", status_.load(), encoded_.load(),
+                merged_.load(), queue_.framesDropped());
     return status_.load();
 }
 
 RecordingCounters Recording::counters() const
 {
-    return RecordingCounters{encoded_.load(), queue_.framesDropped()};
+    return RecordingCounters{encoded_.load(), queue_.framesDropped(), merged_.load()};
 }
 
 }  // namespace movrel

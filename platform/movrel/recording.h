@@ -28,7 +28,8 @@ struct RecordingRequest {
 
 struct RecordingCounters {
     size_t framesEncoded = 0;
-    size_t framesDropped = 0;
+    size_t framesDropped = 0;  // the queue was full
+    size_t framesMerged = 0;   // came within the same frame slot as the one before
 };
 
 // Tests: feeds wait for room in the queue instead of dropping its oldest
@@ -88,6 +89,7 @@ private:
     std::thread encoder_;
     std::atomic<bool> muted_{false};
     std::atomic<size_t> encoded_{0};
+    std::atomic<size_t> merged_{0};
     std::atomic<int64_t> stopUs_{0};
     std::atomic<int> status_{0};
     std::mutex finishMutex_;

@@ -1,6 +1,7 @@
 // The recorder's pieces that decide geometry, timing and memory.
 #include "audiotrack.h"
 #include "framefitter.h"
+#include "recording.h"
 #include "workqueue.h"
 
 extern "C" {
@@ -9,7 +10,11 @@ extern "C" {
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdio>
+#include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 using namespace movrel;
@@ -96,6 +101,31 @@ TEST(WorkQueue, WaitingPushResumesWhenTheEncoderTakesAFrame)
         ASSERT_TRUE(queue.pushFrame(pixel, 1, 1, 3, PixelLayout::Bgr24, t, true));
     consumer.join();
     EXPECT_EQ(queue.framesDropped(), 0u);
+}
+
+TEST(Recording, CountsFramesThatShareASlotAsMergedApartFromDropped)
+{
+    static std::atomic<int64_t> nowUs{0};
+    setRecordingTimeSource([] { return nowUs.load(); });
+    const std::string path = ::testing::TempDir() + "merged_" + std::to_string(getpid()) + ".mp4";
+    int status = -1;
+    auto recording = Recording::start(RecordingRequest{64, 48, 30, -1, 1, path}, &status);
+    setRecordingTimeSource({});
+    ASSERT_TRUE(recording) << status;
+    std::vector<uint8_t> picture(64 * 48 * 3, 128);
+    // Frame times in microseconds: four within one 1/30 s slot, of which one
+    // may take the next slot, then one on its own.
+    for (int64_t t : {0, 5000, 10000, 15000, 100000}) {
+        nowUs = t;
+        ASSERT_TRUE(recording->pushFrame(picture.data(), 64, 48, 64 * 3, PixelLayout::Bgr24, true));
+    }
+    nowUs = 110000;
+    recording->finish();
+    const RecordingCounters counters = recording->counters();
+    EXPECT_EQ(counters.framesEncoded, 3u);
+    EXPECT_EQ(counters.framesMerged, 2u);
+    EXPECT_EQ(counters.framesDropped, 0u);
+    std::remove(path.c_str());
 }
 
 namespace {
