@@ -334,6 +334,7 @@ private:
     void checkCameraHotplug();
     void fn_cameraStreamEnded();
     void paintScanView();
+    bool fn_liveFrameShown() const;
     // Painters of the present sub-pages, called by the paint event without
     // frameMutex held (fn_paint_duibi takes it itself).
     void fn_paint_drawText(QPainter* painter);

@@ -76,7 +76,8 @@ void RepaintGate::request(QWidget* widget)
             pending_ = false;
             if (beforeUpdate_)
                 beforeUpdate_();
-            widget->update();
+            if (!showsFrame_ || showsFrame_())
+                widget->update();
         },
         Qt::QueuedConnection);
 }

@@ -56,10 +56,15 @@ public:
     // before the update (child widgets fed from the frame are refreshed
     // here, never from inside the paint). Set before frames arrive.
     void setBeforeUpdate(std::function<void()> work) { beforeUpdate_ = std::move(work); }
+    // Whether the widget shows the new frame at all; when it does not (a
+    // page without the live picture), no update is made. Asked on the
+    // widget's thread after the work above. Unset: always.
+    void setShowsFrame(std::function<bool()> shows) { showsFrame_ = std::move(shows); }
 
 private:
     std::atomic<bool> pending_{false};
     std::function<void()> beforeUpdate_;
+    std::function<bool()> showsFrame_;
 };
 
 }  // namespace liveframe

@@ -66,6 +66,7 @@ Tavrenix::Tavrenix(QWidget* parent) : QWidget(parent), ui(new Ui::Tavrenix)
     tileLabels = {ui->duibi_w1_label, ui->duibi_w2_label, ui->duibi_w3_label,
                   ui->duibi_w4_label, ui->duibi_w5_label, ui->duibi_w6_label};
     repaintGate.setBeforeUpdate([this] { fn_duibi_refreshLiveTiles(); });
+    repaintGate.setShowsFrame([this] { return fn_liveFrameShown(); });
 
     LOG_CONSTRUCTION("init ui begin");
     const AppContext* ctx = AppContext::instance();

@@ -63,6 +63,23 @@ void Tavrenix::paintEvent(QPaintEvent*)
     }
 }
 
+// The whiteboard and a frozen live picture do not change with the camera's
+// frames: repainting the window for each would cost a lesson's battery for
+// nothing.
+bool Tavrenix::fn_liveFrameShown() const
+{
+    if (ui->stackedWidget->currentIndex() != 0)
+        return true;
+    switch (ui->present_stacked->currentIndex()) {
+        case 0:
+            return !AppContext::instance()->liveFrozen;
+        case 1:
+            return false;
+        default:
+            return true;
+    }
+}
+
 // The scan page shows its picture in the scan view. Each picture is handed
 // over once: handing the same one again would make the view ask for the very
 // paint that is running, over and over. A frozen picture counts as new when

@@ -117,6 +117,7 @@ void Tavrenix::fn_whiteBoard_change(int type)
     AppContext::writeSetting(QString::fromLatin1(settingkeys::baibanType.key), QString::number(type));
     ui->baiban_btn_light->setStyleSheet(QString::fromLatin1(type == 0 ? kOptionChosen : kOptionOther));
     ui->baiban_btn_dark->setStyleSheet(QString::fromLatin1(type != 0 ? kOptionChosen : kOptionOther));
+    update();  // the board is painted by the window, which the camera no longer repaints here
 }
 
 // The left side bar's floating panes (zoom, rotate, mirror and the image

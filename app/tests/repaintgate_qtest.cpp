@@ -94,6 +94,34 @@ private slots:
         QVERIFY(!offThread);
         QCOMPARE(paintsSeen, paintsBefore);  // before the paint it asked for
     }
+
+    // A page that does not show the live picture is not repainted for a
+    // frame, while the work that follows the frame still runs.
+    void aWidgetNotShowingTheFrameIsNotRepainted()
+    {
+        CountingWidget widget;
+        widget.resize(64, 64);
+        widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&widget));
+        QCoreApplication::processEvents();
+        widget.queuedCalls = 0;
+        const int paintsBefore = widget.paints;
+
+        liveframe::RepaintGate gate;
+        bool shows = false;
+        int runs = 0;
+        gate.setBeforeUpdate([&] { ++runs; });
+        gate.setShowsFrame([&] { return shows; });
+        std::thread([&] { gate.request(&widget); }).join();
+        QTRY_COMPARE(widget.queuedCalls, 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(runs, 1);
+        QCOMPARE(widget.paints, paintsBefore);
+
+        shows = true;
+        std::thread([&] { gate.request(&widget); }).join();
+        QTRY_VERIFY(widget.paints > paintsBefore);
+    }
 };
 
 QTEST_MAIN(RepaintGateTest)

@@ -82,7 +82,8 @@ private:
                 QMutexLocker lock(&mutex_);
                 frame_ = std::move(upright);
             }
-            QMetaObject::invokeMethod(this, [this] { update(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { update(); }, Qt::QueuedConnection);
             next += kFramePeriod;
             std::this_thread::sleep_until(next);
         }

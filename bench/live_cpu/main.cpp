@@ -3,10 +3,13 @@
 // baselines on X servers of their own, all measured over the same span in
 // the same run: a plain Qt image widget showing a 1280 x 720 stream scaled to
 // the full height, and mpv (Xlib output, no hardware decoding) playing a
-// 1280 x 720 clip at the camera's 25 frames a second, when mpv and ffmpeg
-// are installed. CPU is user plus system time of each process, all threads.
+// 1280 x 720 clip at the camera's 25 frames a second scaled to the full
+// screen, when mpv and ffmpeg are installed. CPU is user plus system time of each process, all threads.
 //
-//   bench_live_cpu [seconds per round] [rounds]
+//   bench_live_cpu [seconds per round] [rounds] [--other PATH]
+//
+// --other PATH measures another build of the program beside it, for a
+// before and after in one run.
 #include <QCoreApplication>
 #include <QFile>
 #include <QImage>
@@ -22,6 +25,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -69,8 +73,12 @@ std::unique_ptr<QProcess> startMpv(const xvfb::Server& server, const QString& fo
     if (mpv.isEmpty() || ffmpeg.isEmpty())
         return nullptr;
     const QString clip = folder + QStringLiteral("/clip.mp4");
-    if (QProcess::execute(ffmpeg, {"-loglevel", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=1280x720:rate=25",
-                                   "-t", "20", "-c:v", "libx264", "-pix_fmt", "yuv420p", clip}) != 0)
+    // Like the demo camera's picture: a still scene in which one patch
+    // changes, so decoding costs little and showing the picture is measured.
+    const QString scene = QStringLiteral(
+        "color=c=0x4a4038:s=1280x720:r=25[desk];testsrc=s=320x240:r=25[patch];[desk][patch]overlay=880:440");
+    if (QProcess::execute(ffmpeg, {"-loglevel", "error", "-y", "-filter_complex", scene, "-t", "20", "-c:v", "libx264",
+                                   "-pix_fmt", "yuv420p", clip}) != 0)
         return nullptr;
     auto process = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -92,29 +100,52 @@ struct Measured {
     std::vector<double> percent;
 };
 
+bool startShowing(xvfb::App& app, const xvfb::Server& server)
+{
+    return app.start() && xvfb::waitUntil([&] { return markersShown(server.grab()); });
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
 {
     QCoreApplication core(argc, argv);
-    const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
-    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
-
-    xvfb::Server programServer, widgetServer, mpvServer;
-    if (!programServer.start(1920, 1080) || !widgetServer.start(1920, 1080) || !mpvServer.start(1920, 1080)) {
-        std::fprintf(stderr, "no X server\n");
-        return 1;
+    int seconds = 10;
+    int rounds = 3;
+    QString other;
+    std::vector<int> numbers;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--other") == 0 && i + 1 < argc)
+            other = QString::fromLocal8Bit(argv[++i]);
+        else
+            numbers.push_back(std::max(1, std::atoi(argv[i])));
     }
-    xvfb::App program(programServer, QStringLiteral(TAVRENIX_PROGRAM_PATH));
+    if (!numbers.empty())
+        seconds = numbers[0];
+    if (numbers.size() > 1)
+        rounds = numbers[1];
+
+    xvfb::Server servers[4];
+    for (xvfb::Server& server : servers)
+        if (!server.start(1920, 1080)) {
+            std::fprintf(stderr, "no X server\n");
+            return 1;
+        }
+    xvfb::App program(servers[0], QStringLiteral(TAVRENIX_PROGRAM_PATH));
     program.writeSettings("[root]\nlanguage=0\n");
-    xvfb::App widget(widgetServer, QStringLiteral(IMAGE_WIDGET_PATH));
-    if (!program.start() || !widget.start() ||
-        !xvfb::waitUntil([&] { return markersShown(programServer.grab()) && markersShown(widgetServer.grab()); })) {
+    xvfb::App widget(servers[1], QStringLiteral(IMAGE_WIDGET_PATH));
+    std::unique_ptr<xvfb::App> otherBuild;
+    if (!other.isEmpty()) {
+        otherBuild = std::make_unique<xvfb::App>(servers[3], other);
+        otherBuild->writeSettings("[root]\nlanguage=0\n");
+    }
+    if (!startShowing(program, servers[0]) || !startShowing(widget, servers[1]) ||
+        (otherBuild && !startShowing(*otherBuild, servers[3]))) {
         std::fprintf(stderr, "the live picture did not show\n");
         return 1;
     }
     QTemporaryDir folder;
-    std::unique_ptr<QProcess> mpv = startMpv(mpvServer, folder.path());
+    std::unique_ptr<QProcess> mpv = startMpv(servers[2], folder.path());
     if (!mpv)
         std::printf("mpv or ffmpeg not installed: the Qt widget is the only baseline\n");
     QThread::sleep(3);  // start-up work done
@@ -122,10 +153,12 @@ int main(int argc, char* argv[])
     std::vector<Measured> all = {{"program", program.pid(), {}}, {"Qt widget", widget.pid(), {}}};
     if (mpv)
         all.push_back({"mpv", pid_t(mpv->processId()), {}});
-    std::printf("%d rounds of %d s; CPU %% of one core\nround", rounds, seconds);
+    if (otherBuild)
+        all.push_back({"other build", otherBuild->pid(), {}});
+    std::printf("%d rounds of %d s; CPU %% of one core, and the program's ratio to each\nround", rounds, seconds);
     for (const Measured& m : all)
-        std::printf("  %10s", m.name);
-    std::printf("  program/widget%s\n", mpv ? "  program/mpv" : "");
+        std::printf("  %11s", m.name);
+    std::printf("\n");
     for (int r = 0; r < rounds; ++r) {
         std::vector<double> before;
         for (const Measured& m : all)
@@ -133,22 +166,19 @@ int main(int argc, char* argv[])
         QThread::sleep(ulong(seconds));
         std::printf("%5d", r);
         for (size_t i = 0; i < all.size(); ++i) {
-            const double used = cpuSeconds(all[i].pid) - before[i];
-            all[i].percent.push_back(100.0 * used / seconds);
-            std::printf("  %10.1f", all[i].percent.back());
+            all[i].percent.push_back(100.0 * (cpuSeconds(all[i].pid) - before[i]) / seconds);
+            std::printf("  %11.1f", all[i].percent.back());
         }
-        std::printf("  %14.2f", all[0].percent.back() / all[1].percent.back());
-        if (mpv)
-            std::printf("  %11.2f", all[0].percent.back() / all[2].percent.back());
+        for (size_t i = 1; i < all.size(); ++i)
+            std::printf("  /%s %.2f", all[i].name, all[0].percent.back() / all[i].percent.back());
         std::printf("\n");
         std::fflush(stdout);
     }
     std::printf("median:");
     for (const Measured& m : all)
         std::printf(" %s %.1f%%", m.name, median(m.percent));
-    std::printf("; program/widget %.2f", median(all[0].percent) / median(all[1].percent));
-    if (mpv)
-        std::printf(", program/mpv %.2f", median(all[0].percent) / median(all[2].percent));
+    for (size_t i = 1; i < all.size(); ++i)
+        std::printf("; program/%s %.2f", all[i].name, median(all[0].percent) / median(all[i].percent));
     std::printf("\n");
     if (mpv) {
         mpv->kill();
@@ -156,5 +186,9 @@ int main(int argc, char* argv[])
     }
     program.close();
     program.waitForExit(30000);
+    if (otherBuild) {
+        otherBuild->close();
+        otherBuild->waitForExit(30000);
+    }
     return 0;
 }
