@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QMutexLocker>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -21,6 +22,7 @@
 
 #include "appcontext.h"
 #include "controlcenter.h"
+#include "fullfolder.h"
 #include "huabidialog.h"
 #include "mediaprobe.h"
 #include "pizhuwidget.h"
@@ -28,7 +30,6 @@
 #include "recordstartdialog.h"
 #include "settings_reset.h"
 #include "shownwindow.h"
-#include "smalldisk.h"
 #include "tavrenix.h"
 #include "tavrenix_form.h"
 #include "tishidialog.h"
@@ -127,6 +128,16 @@ class CaptureTest : public QObject {
         QVERIFY(!ui()->btn_luxiang->styleSheet().contains("#0096D6"));  // not shown as recording
     }
 
+    bool cameraShowsTheQuadrants()
+    {
+        return QTest::qWaitFor(
+            [&] {
+                QMutexLocker lock(&window->frameMutex);
+                return !window->rawFrame.isNull() && quartersOf(window->rawFrame) == kUpright;
+            },
+            kWait);
+    }
+
     QStringList savedFiles() { return QDir(folder).entryList(QDir::Files, QDir::Name); }
 
 private slots:
@@ -192,6 +203,42 @@ private slots:
         QFile kept(decoy);
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), QByteArray("keep"));
+    }
+
+    // While the picture is frozen the snapshot holds the frozen frame, not
+    // the live one: the demo camera's own scene stamps a new counter on
+    // every frame, so the live frames move on meanwhile.
+    void frozenPictureIsTheSnapshot()
+    {
+        AppContext::writeSetting("root/settings_scan_type", "1");  // PNG: compared pixel for pixel
+        const QByteArray picture = qgetenv("TAVRENIX_CAMERA_IMAGE");
+        qunsetenv("TAVRENIX_CAMERA_IMAGE");
+        window->controlCenter->closeCamera();
+        window->controlCenter->openCamera(5);
+        const auto restore = qScopeGuard([&] {
+            if (ctx()->liveFrozen)
+                window->func_sideBarLeft_dongjie();
+            qputenv("TAVRENIX_CAMERA_IMAGE", picture);
+            window->controlCenter->closeCamera();
+            window->controlCenter->openCamera(5);
+            if (!cameraShowsTheQuadrants())
+                qWarning("the camera does not show its picture again");
+        });
+        QVERIFY(cameraDelivers(kCameraSize));
+        window->func_sideBarLeft_dongjie();
+        QVERIFY(ctx()->liveFrozen);
+        const QImage frozen = window->liveFrozenFrame.convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(frozen.size(), kCameraSize);
+        const auto liveFrame = [&] {
+            QMutexLocker lock(&window->frameMutex);
+            return window->rawFrame.convertToFormat(QImage::Format_RGB32);
+        };
+        QVERIFY(QTest::qWaitFor([&] { return liveFrame() != frozen; }, kWait));
+
+        const QString path = nextNotice([&] { click(ui()->btn_paizhao); });
+        QVERIFY(path.endsWith(".png"));
+        QVERIFY(QImage(path).convertToFormat(QImage::Format_RGB32) == frozen);
+        QVERIFY(liveFrame() != frozen);
     }
 
     // A stroke on the live page: the open pen tool closes, the page is saved
@@ -473,29 +520,37 @@ private slots:
         QVERIFY(cameraDelivers(kCameraSize));
     }
 
+    void recordingIntoAFullDiskEndsItAndSaysWhy_data()
+    {
+        QTest::addColumn<FullDiskWay>("way");
+        for (FullDiskWay way : {FullDiskWay::FileSizeLimit, FullDiskWay::SmallDisk})
+            QTest::newRow(fullDiskWayName(way)) << way;
+    }
+
     // A save folder whose disk fills up: the recording ends by itself at
     // once, without End Recording, says so and why in place of the saved
     // notice, and no cut-off file is left.
     void recordingIntoAFullDiskEndsItAndSaysWhy()
     {
-        SmallDisk disk(256 * 1024);
-        if (disk.path().isEmpty())
-            QSKIP("a small disk needs root to mount");
-        disk.fill(4096);  // room for the file's header, not for what follows
+        QFETCH(FullDiskWay, way);
+        FullFolder full(way, 4096);  // room for the file's header, not for what follows
+        if (full.path().isEmpty())
+            QSKIP(qPrintable(full.whyNot()));
         const QString previous = saveDir;
-        saveDir = disk.path();
+        saveDir = full.path();
         QString path;
         const QString notice = nextNotice([&] {
             click(ui()->btn_luxiang);
             QVERIFY(ctx()->recordingActive);
             path = lastVideoPath;
         });
+        full.release();
         saveDir = previous;
-        QVERIFY(path.startsWith(disk.path()));
+        QVERIFY(path.startsWith(full.path()));
         QCOMPARE(notice, QString("Could not save %1: disk full").arg(path));
         QTRY_VERIFY_WITH_TIMEOUT(!window->recordStartDialog, kWait);
         expectNoRecording();
-        QVERIFY(!QFileInfo::exists(path));
+        QCOMPARE(full.files(), QStringList());
     }
 
     void recordWithoutCameraSaysSo()

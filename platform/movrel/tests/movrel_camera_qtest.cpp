@@ -4,7 +4,7 @@
 #include "movrel.h"
 #include "recording.h"
 #include "recordingclock.h"
-#include "smalldisk.h"
+#include "fullfolder.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -366,14 +366,22 @@ private slots:
         QVERIFY(!info.stream("audio"));
     }
 
+    void fullDiskEndsTheRecordingAndLeavesNoFile_data()
+    {
+        QTest::addColumn<FullDiskWay>("way");
+        for (FullDiskWay way : {FullDiskWay::FileSizeLimit, FullDiskWay::SmallDisk})
+            QTest::newRow(fullDiskWayName(way)) << way;
+    }
+
     // A disk that fills up mid-recording: the recording takes no more
     // frames, its status and the stop say why, and no cut-off file is left.
     void fullDiskEndsTheRecordingAndLeavesNoFile()
     {
-        SmallDisk disk(512 * 1024);
-        if (disk.path().isEmpty())
-            QSKIP("a small disk needs root to mount");
-        const QString file = disk.path() + "/full.mp4";
+        QFETCH(FullDiskWay, way);
+        FullFolder full(way, 512 * 1024);
+        if (full.path().isEmpty())
+            QSKIP(qPrintable(full.whyNot()));
+        const QString file = full.path() + "/full.mp4";
         QCOMPARE(Movrel_VideoCap_start(320, 240, 30, -1, 2, local(file).constData()), int(MOVREL_OK));
         QCOMPARE(Movrel_VideoCap_status(), int(MOVREL_OK));
         std::mt19937 rng(5);  // noise does not compress: the disk fills in a few dozen frames
@@ -386,7 +394,7 @@ private slots:
         // Told while it runs, so the program can end it at once.
         QTRY_COMPARE_WITH_TIMEOUT(Movrel_VideoCap_status(), int(MOVREL_DISK_FULL), kWaitMs);
         QCOMPARE(Movrel_VideoCap_stop(), int(MOVREL_DISK_FULL));
-        QVERIFY(!QFileInfo::exists(file));
+        QCOMPARE(full.files(), QStringList());
         QCOMPARE(Movrel_VideoCap_status(), int(MOVREL_NOT_RECORDING));
     }
 

@@ -1,7 +1,7 @@
 // Image to PDF, read back with pdfinfo and pdfimages.
 #include "mediaprobe.h"
 #include "movrel.h"
-#include "smalldisk.h"
+#include "fullfolder.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -89,13 +89,18 @@ private slots:
         QVERIFY(!QFileInfo::exists(out));
     }
 
+    void fullDiskLeavesNoFile_data()
+    {
+        QTest::addColumn<FullDiskWay>("way");
+        for (FullDiskWay way : {FullDiskWay::FileSizeLimit, FullDiskWay::SmallDisk})
+            QTest::newRow(fullDiskWayName(way)) << way;
+    }
+
     // A disk with a few kilobytes left: the PDF does not fit, and no cut-off
     // file is left under its name or any other.
     void fullDiskLeavesNoFile()
     {
-        SmallDisk disk(512 * 1024);
-        if (disk.path().isEmpty())
-            QSKIP("a small disk needs root to mount");
+        QFETCH(FullDiskWay, way);
         QImage noise(600, 600, QImage::Format_RGB888);
         quint32 seed = 3;
         for (int y = 0; y < noise.height(); ++y)
@@ -105,10 +110,12 @@ private slots:
             }
         const QString image = dir_.filePath("noise.png");
         QVERIFY(noise.save(image));
-        disk.fill(32 * 1024);
-        const QString pdf = disk.path() + "/noise.pdf";
+        FullFolder full(way, 32 * 1024);
+        if (full.path().isEmpty())
+            QSKIP(qPrintable(full.whyNot()));
+        const QString pdf = full.path() + "/noise.pdf";
         QVERIFY(!Movrel_PDF(QFile::encodeName(image).constData(), QFile::encodeName(pdf).constData()));
-        QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden), QStringList{".filler"});
+        QCOMPARE(full.files(), QStringList());
     }
 
     void missingArgumentsReportFalse()
