@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <functional>
 #include <random>
 #include <thread>
 
@@ -235,22 +236,26 @@ private slots:
         const QString file = path("racing.mp4");
         QCOMPARE(Movrel_VideoCap_start(320, 240, 30, -1, 1, local(file).constData()), int(MOVREL_OK));
         std::atomic<bool> feeding{true};
+        std::atomic<int> fed{0};
         std::thread camera([&] {
-            int i = 0;
-            while (feeding) {
-                SyntheticFrame f = makeFrame(320, 240, Qt::gray, i++);
+            for (int i = 0; feeding; ++i) {
+                SyntheticFrame f = makeFrame(320, 240, Qt::gray, i);
                 Movrel_VideoCap_writrDate(reinterpret_cast<unsigned char*>(f.bgr.data()), 0, 0, 0);
                 Movrel_VideoCap_writeFrame(reinterpret_cast<const unsigned char*>(f.bgr.constData()), 320, 240, 960);
                 g_nowUs += kFrameUs;
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                ++fed;
+                std::this_thread::yield();
             }
         });
-        QThread::msleep(300);
+        // Stopped while frames come, and frames still come after the stop.
+        QVERIFY(QTest::qWaitFor([&] { return fed >= 10; }, kWaitMs));
         Movrel_VideoCap_stop();
         const qint64 sizeAtStop = QFileInfo(file).size();
-        QThread::msleep(100);
+        const int fedAtStop = fed;
+        const bool fedAfterStop = QTest::qWaitFor([&] { return fed >= fedAtStop + 10; }, kWaitMs);
         feeding = false;
         camera.join();
+        QVERIFY(fedAfterStop);
         Movrel_VideoCap_writrDate(nullptr, 0, 0, 0);
 
         QCOMPARE(QFileInfo(file).size(), sizeAtStop);
