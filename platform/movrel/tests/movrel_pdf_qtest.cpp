@@ -92,8 +92,13 @@ private slots:
     void fullDiskLeavesNoFile_data()
     {
         QTest::addColumn<FullDiskWay>("way");
+        QTest::addColumn<int>("side");
+        QTest::addColumn<int>("room");
         for (FullDiskWay way : {FullDiskWay::FileSizeLimit, FullDiskWay::SmallDisk})
-            QTest::newRow(fullDiskWayName(way)) << way;
+            QTest::newRow(qPrintable(QString("large page, ") + fullDiskWayName(way))) << way << 600 << 32 * 1024;
+        // A page small enough to wait in the writer's buffer: the write
+        // seems to succeed, and only writing the buffer out fails.
+        QTest::newRow("small page, file-size limit") << FullDiskWay::FileSizeLimit << 40 << 512;
     }
 
     // A disk with a few kilobytes left: the PDF does not fit, and no cut-off
@@ -101,7 +106,9 @@ private slots:
     void fullDiskLeavesNoFile()
     {
         QFETCH(FullDiskWay, way);
-        QImage noise(600, 600, QImage::Format_RGB888);
+        QFETCH(int, side);
+        QFETCH(int, room);
+        QImage noise(side, side, QImage::Format_RGB888);
         quint32 seed = 3;
         for (int y = 0; y < noise.height(); ++y)
             for (int x = 0; x < noise.width(); ++x) {
@@ -110,7 +117,7 @@ private slots:
             }
         const QString image = dir_.filePath("noise.png");
         QVERIFY(noise.save(image));
-        FullFolder full(way, 32 * 1024);
+        FullFolder full(way, room);
         if (full.path().isEmpty())
             QSKIP(qPrintable(full.whyNot()));
         const QString pdf = full.path() + "/noise.pdf";
