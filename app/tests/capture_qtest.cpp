@@ -6,7 +6,6 @@
 // and no recording state behind.
 #include <QAbstractButton>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -18,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
 
 #include "appcontext.h"
@@ -27,12 +27,14 @@
 #include "mediaprobe.h"
 #include "pizhuwidget.h"
 #include "quadrants.h"
+#include "recordingclock.h"
 #include "recordstartdialog.h"
 #include "settings_reset.h"
 #include "shownwindow.h"
 #include "tavrenix.h"
 #include "tavrenix_form.h"
 #include "tishidialog.h"
+#include "tonesource.h"
 #include "toolmode.h"
 #include "unwritablefolder.h"
 #include "videocaptip.h"
@@ -42,24 +44,40 @@ namespace {
 constexpr int kWait = 60000;  // bound only: every wait ends as soon as its condition holds
 const QSize kCameraSize(1280, 720);
 
-// Seconds between two readings of one clock.
-double seconds(qint64 fromMs, qint64 toMs)
+// The recordings whose length is checked run on this clock, moved on by
+// the test: what the file lasts then does not follow the machine's load.
+std::atomic<int64_t> g_recordingUs{0};
+constexpr int64_t kClockStepUs = 40000;
+constexpr int64_t kToneChunkUs = 20000;
+// The file starts a few frames early: the encoder holds back up to four
+// pictures to reorder them (0.13 s at 30 a second), and the sound ends on
+// a whole frame of its own.
+constexpr double kLengthSlack = 0.25;
+
+// Recordings started while it lives take the test's clock.
+struct RecordingOnTestClock {
+    RecordingOnTestClock()
+    {
+        movrel::setRecordingTimeSource([] { return g_recordingUs.load(); });
+    }
+    ~RecordingOnTestClock() { movrel::setRecordingTimeSource({}); }
+};
+
+// Moves the clock on by `seconds`, step by step, the test tone's sound
+// following it where it plays; false when the tone stopped following.
+bool recordFor(double seconds)
 {
-    return (toMs - fromMs) / 1000.0;
+    for (int64_t moved = 0; moved < int64_t(seconds * 1e6); moved += kClockStepUs) {
+        g_recordingUs += kClockStepUs;
+        const auto toneFollows = [] {
+            const int64_t tone = movrel::toneDeliveredUntil();
+            return tone < 0 || tone > g_recordingUs.load() - kToneChunkUs;
+        };
+        if (!QTest::qWaitFor(toneFollows, kWait))
+            return false;
+    }
+    return true;
 }
-
-// The clock just before and just after a press.
-struct Press {
-    qint64 before = 0, after = 0;
-};
-
-// The presses of one recording: the file lasts from start to stop less the
-// pause, within what the presses themselves took.
-struct RecordingPresses {
-    Press start, pause, resume, stop;
-    double shortest() const { return seconds(start.after, stop.before) - seconds(pause.before, resume.after); }
-    double longest() const { return seconds(start.before, stop.after) - seconds(pause.after, resume.before); }
-};
 
 }  // namespace
 
@@ -69,7 +87,6 @@ class CaptureTest : public QObject {
     QTemporaryDir dir;
     QString folder;
     std::unique_ptr<Tavrenix> window;
-    QElapsedTimer clock;
 
     Ui_Tavrenix* ui() { return window->ui; }
     AppContext* ctx() { return AppContext::instance(); }
@@ -84,20 +101,11 @@ class CaptureTest : public QObject {
 
     void click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
 
-    Press timedClick(QAbstractButton* button)
+    // The file lasts as long as the recording ran on its clock.
+    static void expectLasts(double duration, double recorded)
     {
-        Press press;
-        press.before = clock.elapsed();
-        click(button);
-        press.after = clock.elapsed();
-        return press;
-    }
-
-    void expectLastsAsRecorded(double duration, const RecordingPresses& presses)
-    {
-        QVERIFY2(
-            duration > presses.shortest() - 0.5 && duration < presses.longest() + 0.5,
-            qPrintable(QString("%1 s for %2 to %3 s").arg(duration).arg(presses.shortest()).arg(presses.longest())));
+        QVERIFY2(qAbs(duration - recorded) < kLengthSlack,
+                 qPrintable(QString("%1 s, recorded %2 s").arg(duration).arg(recorded)));
     }
 
     // What the next notice says, saved or failed, once it is up.
@@ -156,7 +164,6 @@ private slots:
         QVERIFY(QDir().mkpath(folder));
         saveDir = folder;
         todayString = "2025_03_07";
-        clock.start();
     }
 
     void cleanupTestCase()
@@ -422,8 +429,8 @@ private slots:
         QVERIFY(cameraDelivers(kCameraSize));
         QTRY_COMPARE_WITH_TIMEOUT(framesOf(*window).raw.size(), kCameraSize.transposed(), kWait);
 
-        RecordingPresses presses;
-        presses.start = timedClick(ui()->btn_luxiang);
+        const RecordingOnTestClock testClock;
+        click(ui()->btn_luxiang);
         QVERIFY(ctx()->recordingActive && ctx()->recordingCamera && ctx()->recordingAny);
         QCOMPARE(annotation().toolMode(), int(ToolRecording));
         QCOMPARE(ui()->btn_luxiang->styleSheet(), QString(kToolButtonOpenStyle));
@@ -434,11 +441,12 @@ private slots:
         const QString path = lastVideoPath;
         QVERIFY(path.startsWith(folder + "/") && path.endsWith(".mp4"));
         QTRY_VERIFY_WITH_TIMEOUT(barSeconds() >= 1, kWait);
+        QVERIFY(recordFor(1.0));
 
-        presses.pause = timedClick(barButton("btn_zanting"));
+        click(barButton("btn_zanting"));
         click(barButton("btn_mai"));
-        QTest::qWait(1000);  // what the pause leaves out of the file
-        presses.resume = timedClick(barButton("btn_zanting"));
+        QVERIFY(recordFor(1.0));  // what the pause leaves out of the file
+        click(barButton("btn_zanting"));
 
         click(ui()->btn_luxiang);
         QVERIFY(bar->isHidden());
@@ -451,8 +459,9 @@ private slots:
         click(ui()->btn_luxiang);
         QVERIFY(bar->isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(barSeconds() >= 2, kWait);
+        QVERIFY(recordFor(1.0));
 
-        QCOMPARE(nextNotice([&] { presses.stop = timedClick(barButton("btn_tingzhi")); }), path);
+        QCOMPARE(nextNotice([&] { click(barButton("btn_tingzhi")); }), path);
         expectNoRecording();
         QCOMPARE(ui()->btn_luxiang->styleSheet(), QString(kToolButtonClosedStyle));
         QCOMPARE(annotation().toolMode(), int(ToolNone));
@@ -463,7 +472,7 @@ private slots:
         QVERIFY(video);
         QCOMPARE(QSize(video->width, video->height), kCameraSize);
         QVERIFY(info.stream("audio"));
-        expectLastsAsRecorded(info.duration, presses);
+        expectLasts(info.duration, 2.0);
         QCOMPARE(quartersOf(decodeFrameAt(path, 0.2)), kUpright);
 
         window->func_sideBarLeft_xuanzhuan_Left();
@@ -474,26 +483,28 @@ private slots:
     void screenRecording()
     {
         AppContext::writeSetting("root/settings_videocap_type", "1");
-        RecordingPresses presses;
-        presses.start = timedClick(ui()->btn_luxiang);
+        const RecordingOnTestClock testClock;
+        click(ui()->btn_luxiang);
         QVERIFY(ctx()->recordingActive && ctx()->recordingAny);
         QVERIFY(!ctx()->recordingCamera);
         QVERIFY(!window->controlCenter->recording);
         const QString path = lastVideoPath;
         QTRY_VERIFY_WITH_TIMEOUT(barSeconds() >= 1, kWait);
+        QVERIFY(recordFor(1.0));
         click(barButton("btn_mai"));
-        presses.pause = timedClick(barButton("btn_zanting"));
-        QTest::qWait(1000);  // what the pause leaves out of the file
-        presses.resume = timedClick(barButton("btn_zanting"));
+        click(barButton("btn_zanting"));
+        QVERIFY(recordFor(1.0));  // what the pause leaves out of the file
+        click(barButton("btn_zanting"));
         QTRY_VERIFY_WITH_TIMEOUT(barSeconds() >= 2, kWait);
-        QCOMPARE(nextNotice([&] { presses.stop = timedClick(barButton("btn_tingzhi")); }), path);
+        QVERIFY(recordFor(1.0));
+        QCOMPARE(nextNotice([&] { click(barButton("btn_tingzhi")); }), path);
         expectNoRecording();
 
         const MediaInfo info = probeMedia(path);
         const auto video = info.stream("video");
         QVERIFY(video);
         QCOMPARE(QSize(video->width, video->height), QSize(ctx()->screenWidth, ctx()->screenHeight));
-        expectLastsAsRecorded(info.duration, presses);
+        expectLasts(info.duration, 2.0);
         AppContext::writeSetting("root/settings_videocap_type", "0");
     }
 
