@@ -83,7 +83,8 @@ struct SessionState {
     ResultAreas areas{};
     BinarizeScratch binarize;
 
-    // One decode: empty between decodes.
+    // One decode: the image and the caller's pixels are empty between
+    // decodes; the sampler is set up afresh for each picture.
     WorkingImage image{};
     const uint8_t* callerPixels = nullptr;  // the caller's picture as it came in
     ImageSampler sampler{};
