@@ -6,32 +6,35 @@
 // and no recording state behind.
 #include <QAbstractButton>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QLabel>
 #include <QMutexLocker>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
 
 #include "appcontext.h"
 #include "controlcenter.h"
+#include "fullfolder.h"
 #include "huabidialog.h"
 #include "mediaprobe.h"
 #include "pizhuwidget.h"
 #include "quadrants.h"
+#include "recordingclock.h"
 #include "recordstartdialog.h"
 #include "settings_reset.h"
 #include "shownwindow.h"
-#include "smalldisk.h"
 #include "tavrenix.h"
 #include "tavrenix_form.h"
 #include "tishidialog.h"
+#include "tonesource.h"
 #include "toolmode.h"
 #include "unwritablefolder.h"
 #include "videocaptip.h"
@@ -41,24 +44,40 @@ namespace {
 constexpr int kWait = 60000;  // bound only: every wait ends as soon as its condition holds
 const QSize kCameraSize(1280, 720);
 
-// Seconds between two readings of one clock.
-double seconds(qint64 fromMs, qint64 toMs)
+// The recordings whose length is checked run on this clock, moved on by
+// the test: what the file lasts then does not follow the machine's load.
+std::atomic<int64_t> g_recordingUs{0};
+constexpr int64_t kClockStepUs = 40000;
+constexpr int64_t kToneChunkUs = 20000;
+// The file starts a few frames early: the encoder holds back up to four
+// pictures to reorder them (0.13 s at 30 a second), and the sound ends on
+// a whole frame of its own.
+constexpr double kLengthSlack = 0.25;
+
+// Recordings started while it lives take the test's clock.
+struct RecordingOnTestClock {
+    RecordingOnTestClock()
+    {
+        movrel::setRecordingTimeSource([] { return g_recordingUs.load(); });
+    }
+    ~RecordingOnTestClock() { movrel::setRecordingTimeSource({}); }
+};
+
+// Moves the clock on by `seconds`, step by step, the test tone's sound
+// following it where it plays; false when the tone stopped following.
+bool recordFor(double seconds)
 {
-    return (toMs - fromMs) / 1000.0;
+    for (int64_t moved = 0; moved < int64_t(seconds * 1e6); moved += kClockStepUs) {
+        g_recordingUs += kClockStepUs;
+        const auto toneFollows = [] {
+            const int64_t tone = movrel::toneDeliveredUntil();
+            return tone < 0 || tone > g_recordingUs.load() - kToneChunkUs;
+        };
+        if (!QTest::qWaitFor(toneFollows, kWait))
+            return false;
+    }
+    return true;
 }
-
-// The clock just before and just after a press.
-struct Press {
-    qint64 before = 0, after = 0;
-};
-
-// The presses of one recording: the file lasts from start to stop less the
-// pause, within what the presses themselves took.
-struct RecordingPresses {
-    Press start, pause, resume, stop;
-    double shortest() const { return seconds(start.after, stop.before) - seconds(pause.before, resume.after); }
-    double longest() const { return seconds(start.before, stop.after) - seconds(pause.after, resume.before); }
-};
 
 }  // namespace
 
@@ -68,7 +87,6 @@ class CaptureTest : public QObject {
     QTemporaryDir dir;
     QString folder;
     std::unique_ptr<Tavrenix> window;
-    QElapsedTimer clock;
 
     Ui_Tavrenix* ui() { return window->ui; }
     AppContext* ctx() { return AppContext::instance(); }
@@ -83,20 +101,11 @@ class CaptureTest : public QObject {
 
     void click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
 
-    Press timedClick(QAbstractButton* button)
+    // The file lasts as long as the recording ran on its clock.
+    static void expectLasts(double duration, double recorded)
     {
-        Press press;
-        press.before = clock.elapsed();
-        click(button);
-        press.after = clock.elapsed();
-        return press;
-    }
-
-    void expectLastsAsRecorded(double duration, const RecordingPresses& presses)
-    {
-        QVERIFY2(
-            duration > presses.shortest() - 0.5 && duration < presses.longest() + 0.5,
-            qPrintable(QString("%1 s for %2 to %3 s").arg(duration).arg(presses.shortest()).arg(presses.longest())));
+        QVERIFY2(qAbs(duration - recorded) < kLengthSlack,
+                 qPrintable(QString("%1 s, recorded %2 s").arg(duration).arg(recorded)));
     }
 
     // What the next notice says, saved or failed, once it is up.
@@ -127,6 +136,16 @@ class CaptureTest : public QObject {
         QVERIFY(!ui()->btn_luxiang->styleSheet().contains("#0096D6"));  // not shown as recording
     }
 
+    bool cameraShowsTheQuadrants()
+    {
+        return QTest::qWaitFor(
+            [&] {
+                QMutexLocker lock(&window->frameMutex);
+                return !window->rawFrame.isNull() && quartersOf(window->rawFrame) == kUpright;
+            },
+            kWait);
+    }
+
     QStringList savedFiles() { return QDir(folder).entryList(QDir::Files, QDir::Name); }
 
 private slots:
@@ -145,7 +164,6 @@ private slots:
         QVERIFY(QDir().mkpath(folder));
         saveDir = folder;
         todayString = "2025_03_07";
-        clock.start();
     }
 
     void cleanupTestCase()
@@ -192,6 +210,42 @@ private slots:
         QFile kept(decoy);
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), QByteArray("keep"));
+    }
+
+    // While the picture is frozen the snapshot holds the frozen frame, not
+    // the live one: the demo camera's own scene stamps a new counter on
+    // every frame, so the live frames move on meanwhile.
+    void frozenPictureIsTheSnapshot()
+    {
+        AppContext::writeSetting("root/settings_scan_type", "1");  // PNG: compared pixel for pixel
+        const QByteArray picture = qgetenv("TAVRENIX_CAMERA_IMAGE");
+        qunsetenv("TAVRENIX_CAMERA_IMAGE");
+        window->controlCenter->closeCamera();
+        window->controlCenter->openCamera(5);
+        const auto restore = qScopeGuard([&] {
+            if (ctx()->liveFrozen)
+                window->func_sideBarLeft_dongjie();
+            qputenv("TAVRENIX_CAMERA_IMAGE", picture);
+            window->controlCenter->closeCamera();
+            window->controlCenter->openCamera(5);
+            if (!cameraShowsTheQuadrants())
+                qWarning("the camera does not show its picture again");
+        });
+        QVERIFY(cameraDelivers(kCameraSize));
+        window->func_sideBarLeft_dongjie();
+        QVERIFY(ctx()->liveFrozen);
+        const QImage frozen = window->liveFrozenFrame.convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(frozen.size(), kCameraSize);
+        const auto liveFrame = [&] {
+            QMutexLocker lock(&window->frameMutex);
+            return window->rawFrame.convertToFormat(QImage::Format_RGB32);
+        };
+        QVERIFY(QTest::qWaitFor([&] { return liveFrame() != frozen; }, kWait));
+
+        const QString path = nextNotice([&] { click(ui()->btn_paizhao); });
+        QVERIFY(path.endsWith(".png"));
+        QVERIFY(QImage(path).convertToFormat(QImage::Format_RGB32) == frozen);
+        QVERIFY(liveFrame() != frozen);
     }
 
     // A stroke on the live page: the open pen tool closes, the page is saved
@@ -375,8 +429,8 @@ private slots:
         QVERIFY(cameraDelivers(kCameraSize));
         QTRY_COMPARE_WITH_TIMEOUT(framesOf(*window).raw.size(), kCameraSize.transposed(), kWait);
 
-        RecordingPresses presses;
-        presses.start = timedClick(ui()->btn_luxiang);
+        const RecordingOnTestClock testClock;
+        click(ui()->btn_luxiang);
         QVERIFY(ctx()->recordingActive && ctx()->recordingCamera && ctx()->recordingAny);
         QCOMPARE(annotation().toolMode(), int(ToolRecording));
         QCOMPARE(ui()->btn_luxiang->styleSheet(), QString(kToolButtonOpenStyle));
@@ -387,11 +441,12 @@ private slots:
         const QString path = lastVideoPath;
         QVERIFY(path.startsWith(folder + "/") && path.endsWith(".mp4"));
         QTRY_VERIFY_WITH_TIMEOUT(barSeconds() >= 1, kWait);
+        QVERIFY(recordFor(1.0));
 
-        presses.pause = timedClick(barButton("btn_zanting"));
+        click(barButton("btn_zanting"));
         click(barButton("btn_mai"));
-        QTest::qWait(1000);  // what the pause leaves out of the file
-        presses.resume = timedClick(barButton("btn_zanting"));
+        QVERIFY(recordFor(1.0));  // what the pause leaves out of the file
+        click(barButton("btn_zanting"));
 
         click(ui()->btn_luxiang);
         QVERIFY(bar->isHidden());
@@ -404,8 +459,9 @@ private slots:
         click(ui()->btn_luxiang);
         QVERIFY(bar->isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(barSeconds() >= 2, kWait);
+        QVERIFY(recordFor(1.0));
 
-        QCOMPARE(nextNotice([&] { presses.stop = timedClick(barButton("btn_tingzhi")); }), path);
+        QCOMPARE(nextNotice([&] { click(barButton("btn_tingzhi")); }), path);
         expectNoRecording();
         QCOMPARE(ui()->btn_luxiang->styleSheet(), QString(kToolButtonClosedStyle));
         QCOMPARE(annotation().toolMode(), int(ToolNone));
@@ -416,7 +472,7 @@ private slots:
         QVERIFY(video);
         QCOMPARE(QSize(video->width, video->height), kCameraSize);
         QVERIFY(info.stream("audio"));
-        expectLastsAsRecorded(info.duration, presses);
+        expectLasts(info.duration, 2.0);
         QCOMPARE(quartersOf(decodeFrameAt(path, 0.2)), kUpright);
 
         window->func_sideBarLeft_xuanzhuan_Left();
@@ -427,26 +483,28 @@ private slots:
     void screenRecording()
     {
         AppContext::writeSetting("root/settings_videocap_type", "1");
-        RecordingPresses presses;
-        presses.start = timedClick(ui()->btn_luxiang);
+        const RecordingOnTestClock testClock;
+        click(ui()->btn_luxiang);
         QVERIFY(ctx()->recordingActive && ctx()->recordingAny);
         QVERIFY(!ctx()->recordingCamera);
         QVERIFY(!window->controlCenter->recording);
         const QString path = lastVideoPath;
         QTRY_VERIFY_WITH_TIMEOUT(barSeconds() >= 1, kWait);
+        QVERIFY(recordFor(1.0));
         click(barButton("btn_mai"));
-        presses.pause = timedClick(barButton("btn_zanting"));
-        QTest::qWait(1000);  // what the pause leaves out of the file
-        presses.resume = timedClick(barButton("btn_zanting"));
+        click(barButton("btn_zanting"));
+        QVERIFY(recordFor(1.0));  // what the pause leaves out of the file
+        click(barButton("btn_zanting"));
         QTRY_VERIFY_WITH_TIMEOUT(barSeconds() >= 2, kWait);
-        QCOMPARE(nextNotice([&] { presses.stop = timedClick(barButton("btn_tingzhi")); }), path);
+        QVERIFY(recordFor(1.0));
+        QCOMPARE(nextNotice([&] { click(barButton("btn_tingzhi")); }), path);
         expectNoRecording();
 
         const MediaInfo info = probeMedia(path);
         const auto video = info.stream("video");
         QVERIFY(video);
         QCOMPARE(QSize(video->width, video->height), QSize(ctx()->screenWidth, ctx()->screenHeight));
-        expectLastsAsRecorded(info.duration, presses);
+        expectLasts(info.duration, 2.0);
         AppContext::writeSetting("root/settings_videocap_type", "0");
     }
 
@@ -473,29 +531,37 @@ private slots:
         QVERIFY(cameraDelivers(kCameraSize));
     }
 
+    void recordingIntoAFullDiskEndsItAndSaysWhy_data()
+    {
+        QTest::addColumn<FullDiskWay>("way");
+        for (FullDiskWay way : {FullDiskWay::FileSizeLimit, FullDiskWay::SmallDisk})
+            QTest::newRow(fullDiskWayName(way)) << way;
+    }
+
     // A save folder whose disk fills up: the recording ends by itself at
     // once, without End Recording, says so and why in place of the saved
     // notice, and no cut-off file is left.
     void recordingIntoAFullDiskEndsItAndSaysWhy()
     {
-        SmallDisk disk(256 * 1024);
-        if (disk.path().isEmpty())
-            QSKIP("a small disk needs root to mount");
-        disk.fill(4096);  // room for the file's header, not for what follows
+        QFETCH(FullDiskWay, way);
+        FullFolder full(way, 4096);  // room for the file's header, not for what follows
+        if (full.path().isEmpty())
+            QSKIP(qPrintable(full.whyNot()));
         const QString previous = saveDir;
-        saveDir = disk.path();
+        saveDir = full.path();
         QString path;
         const QString notice = nextNotice([&] {
             click(ui()->btn_luxiang);
             QVERIFY(ctx()->recordingActive);
             path = lastVideoPath;
         });
+        full.release();
         saveDir = previous;
-        QVERIFY(path.startsWith(disk.path()));
+        QVERIFY(path.startsWith(full.path()));
         QCOMPARE(notice, QString("Could not save %1: disk full").arg(path));
         QTRY_VERIFY_WITH_TIMEOUT(!window->recordStartDialog, kWait);
         expectNoRecording();
-        QVERIFY(!QFileInfo::exists(path));
+        QCOMPARE(full.files(), QStringList());
     }
 
     void recordWithoutCameraSaysSo()

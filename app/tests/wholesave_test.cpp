@@ -9,12 +9,15 @@
 
 #include <cerrno>
 #include <functional>
+#include <optional>
+#include <string>
 
+#include "fullfolder.h"
 #include "imagefile.h"
 #include "ocrexport.h"
+#include "ownnamespaces.h"
 #include "savefailure.h"
 #include "scansave.h"
-#include "smalldisk.h"
 #include "wavfile.h"
 #include "wholefile.h"
 
@@ -68,21 +71,33 @@ TEST(SaveFailure, CauseFromTheErrorOrTheFolder)
     EXPECT_EQ(savefailure::notice(inDir), QStringLiteral("Could not save ") + inDir);
 }
 
+// The folder's own disk tells a full disk when the error does not. A small
+// disk needs a mount: in a child process with namespaces of its own, which
+// root has and, where the system allows it, everyone else.
 TEST(SaveFailure, FullDiskIsToldByItsFolder)
 {
-    SmallDisk disk(4 * 1024 * 1024);
-    if (disk.path().isEmpty())
-        GTEST_SKIP() << "a small disk needs root to mount";
-    const QString path = disk.path() + QStringLiteral("/a.txt");
-    EXPECT_EQ(savefailure::causeFor(path), Cause::Unknown);
-    disk.fill();
-    EXPECT_EQ(savefailure::causeFor(path), Cause::DiskFull);
-    EXPECT_EQ(savefailure::notice(path), QStringLiteral("Could not save ") + path + QStringLiteral(": disk full"));
+    const std::optional<std::string> told = ownnamespaces::run([]() -> std::optional<std::string> {
+        SmallDisk disk(4 * 1024 * 1024);
+        if (disk.path().isEmpty())
+            return std::nullopt;
+        const QString path = disk.path() + QStringLiteral("/a.txt");
+        const bool roomyAtFirst = savefailure::causeFor(path) == Cause::Unknown;
+        disk.fill();
+        const bool full = savefailure::causeFor(path) == Cause::DiskFull;
+        QString notice = savefailure::notice(path);
+        return (roomyAtFirst && full ? notice.replace(path, QStringLiteral("<path>")) : QStringLiteral("wrong cause"))
+            .toStdString();
+    });
+    if (!told)
+        GTEST_SKIP() << "a small disk needs root, or a user namespace of this process's own, to mount";
+    EXPECT_EQ(*told, "Could not save <path>: disk full");
 }
 
-// Each writer into a disk with a few kilobytes left: false, and neither the
-// file nor a temporary one is left behind.
-TEST(WholeFile, WritersIntoAFullDiskLeaveNothing)
+class WritersIntoAFullDisk : public testing::TestWithParam<FullDiskWay> {};
+
+// Each writer into a disk with no room left: false, and neither the file
+// nor a temporary one is left behind.
+TEST_P(WritersIntoAFullDisk, LeaveNothing)
 {
     const QImage picture = noise();
     const QString longText(200000, QLatin1Char('x'));
@@ -99,14 +114,19 @@ TEST(WholeFile, WritersIntoAFullDiskLeaveNothing)
     };
     for (const auto& w : writers) {
         SCOPED_TRACE(w.name);
-        SmallDisk disk(256 * 1024);
-        if (disk.path().isEmpty())
-            GTEST_SKIP() << "a small disk needs root to mount";
-        disk.fill(0);
-        EXPECT_FALSE(w.write(disk.path() + QLatin1Char('/') + QLatin1String(w.name)));
-        EXPECT_EQ(filesIn(disk.path()), QStringList{QStringLiteral(".filler")});
+        FullFolder full(GetParam(), 0);
+        if (full.path().isEmpty())
+            GTEST_SKIP() << qPrintable(full.whyNot());
+        EXPECT_FALSE(w.write(full.path() + QLatin1Char('/') + QLatin1String(w.name)));
+        EXPECT_EQ(full.files(), QStringList());
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(EachWay, WritersIntoAFullDisk,
+                         testing::Values(FullDiskWay::FileSizeLimit, FullDiskWay::SmallDisk),
+                         [](const testing::TestParamInfo<FullDiskWay>& info) {
+                             return info.param == FullDiskWay::SmallDisk ? "SmallDisk" : "FileSizeLimit";
+                         });
 
 TEST(WholeFile, WriteViaPutsTheFileInPlaceOnlyWhenWritten)
 {

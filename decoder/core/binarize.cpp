@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "primitives.h"
+#include "session.h"
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -74,25 +75,22 @@ void SevenWide(const uint8_t* v, int n, uint8_t* out)
 // Darkest and brightest grey of every column over the rows of one block
 // row's window, and of every seven columns side by side: the blocks of that
 // row then share them instead of each scanning its whole 7 x 7 window.
-struct ColumnExtremes {
-    std::vector<uint8_t> low, high, windowLow, windowHigh;
-
-    void measure(const ModuleGrid& grid, int r0, int r1)
-    {
-        const size_t n = std::max(static_cast<size_t>(grid.columns), kPaddedColumns);
-        low.assign(n, 255);
-        high.assign(n, 0);
-        for (int r = r0; r < r1; ++r)
-            FoldRowExtremes(grid.grey + static_cast<int64_t>(r) * grid.columns, grid.columns, low.data(), high.data());
-        windowLow.resize(n);
-        windowHigh.resize(n);
-        SevenWide<true>(low.data(), grid.columns, windowLow.data());
-        SevenWide<false>(high.data(), grid.columns, windowHigh.data());
-    }
-};
+void MeasureColumnExtremes(BinarizeScratch& extremes, const ModuleGrid& grid, int r0, int r1)
+{
+    const size_t n = std::max(static_cast<size_t>(grid.columns), kPaddedColumns);
+    extremes.low.assign(n, 255);
+    extremes.high.assign(n, 0);
+    for (int r = r0; r < r1; ++r)
+        FoldRowExtremes(grid.grey + static_cast<int64_t>(r) * grid.columns, grid.columns, extremes.low.data(),
+                        extremes.high.data());
+    extremes.windowLow.resize(n);
+    extremes.windowHigh.resize(n);
+    SevenWide<true>(extremes.low.data(), grid.columns, extremes.windowLow.data());
+    SevenWide<false>(extremes.high.data(), grid.columns, extremes.windowHigh.data());
+}
 
 // Threshold of one 3 x 3 block from the 7 x 7 window around it (clipped).
-uint8_t BlockThreshold(const ModuleGrid& grid, const ColumnExtremes& extremes, int blockColumn)
+uint8_t BlockThreshold(const ModuleGrid& grid, const BinarizeScratch& extremes, int blockColumn)
 {
     const int c0 = std::max(blockColumn - 2, 0), c1 = std::min(blockColumn + 5, grid.columns);
     int low = 255, high = 0;
@@ -113,7 +111,7 @@ uint8_t BlockThreshold(const ModuleGrid& grid, const ColumnExtremes& extremes, i
 
 // Every column's threshold for one block row: its block's, repeated (the
 // buffer holds two columns more, for a last block cut short).
-void ThresholdRow(const ModuleGrid& grid, const ColumnExtremes& extremes, uint8_t* thresholds)
+void ThresholdRow(const ModuleGrid& grid, const BinarizeScratch& extremes, uint8_t* thresholds)
 {
     for (int bc = 0; bc < grid.columns; bc += 3) {
         const uint8_t t = BlockThreshold(grid, extremes, bc);
@@ -283,12 +281,11 @@ int BinarizeModuleGrid(ModuleGrid& grid)
     if (grid.grey == nullptr || grid.bits == nullptr || grid.columns <= 0 || grid.rows <= 0)
         return 0;
     grid.invert = grid.invert > 0 ? 1 : 0;
-    // Kept between calls: a grid per candidate would otherwise allocate each time.
-    thread_local ColumnExtremes extremes;
-    thread_local std::vector<uint8_t> thresholds;
+    BinarizeScratch& extremes = Session().binarize;
+    std::vector<uint8_t>& thresholds = extremes.thresholds;
     thresholds.resize(static_cast<size_t>(grid.columns) + 2);
     for (int br = 0; br < grid.rows; br += 3) {
-        extremes.measure(grid, std::max(br - 2, 0), std::min(br + 5, grid.rows));
+        MeasureColumnExtremes(extremes, grid, std::max(br - 2, 0), std::min(br + 5, grid.rows));
         ThresholdRow(grid, extremes, thresholds.data());
         for (int r = br; r < std::min(br + 3, grid.rows); ++r)
             ClassifyRow(grid, r, thresholds.data());

@@ -2,25 +2,21 @@
 #include <new>
 
 #include "front_end.h"
+#include "session.h"
 #include "work_pool.h"
 
 namespace barvex {
-namespace {
 
 // Connected for the rest of the process after the first decConnect. The
 // readers keep their working planes in their own state.
-bool g_connected = false;
-
-}  // namespace
-
 bool IsConnected()
 {
-    return g_connected;
+    return Session().connected;
 }
 
 int Connect(const void* block)
 {
-    g_connected = true;
+    Session().connected = true;
     WorkPoolReset();
     DecoderOptions* options = new (std::nothrow) DecoderOptions{};
     if (options != nullptr) {

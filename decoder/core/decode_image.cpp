@@ -4,6 +4,7 @@
 
 #include "front_end.h"
 #include "image.h"
+#include "session.h"
 #include "work_pool.h"
 
 namespace barvex {
@@ -14,53 +15,6 @@ bool UsableSize(int width, int height)
     return width > 0 && height > 0 && width <= BARVEX_MAX_IMAGE_SIDE && height <= BARVEX_MAX_IMAGE_SIDE;
 }
 
-// Storage kept from one picture to the next. Fresh blocks of a few hundred
-// KB per picture went to the system and back every time, and clearing and
-// faulting them in cost more than reading a small picture.
-
-// The working copy's storage: it grows to the largest picture seen, up to
-// kKeptPixelBytes; a larger one is given back after its decode.
-constexpr size_t kKeptPixelBytes = size_t{1} << 24;
-
-struct PixelStore {
-    uint8_t* data = nullptr;
-    size_t capacity = 0;
-
-    ~PixelStore() { release(); }
-    uint8_t* reserve(size_t size)
-    {
-        if (size > capacity) {
-            release();
-            data = static_cast<uint8_t*>(std::malloc(size));
-            capacity = data != nullptr ? size : 0;
-        }
-        return data;
-    }
-    void trim()
-    {
-        if (capacity > kKeptPixelBytes)
-            release();
-    }
-    void release()
-    {
-        std::free(data);
-        data = nullptr;
-        capacity = 0;
-    }
-};
-
-// The readers' result areas, zero between decodes as a fresh area would be.
-// A reader fills records 0 .. count - 1 only, so clearing those after the
-// collector has copied them is enough. QR and Data Matrix take turns in one
-// list: the QR records are copied before the Data Matrix reader starts.
-struct ResultAreas {
-    LinearArea linear;
-    SymbolResult symbols[std::max(kQrAreaRecords, kDataMatrixAreaRecords)];
-};
-
-PixelStore g_pixels;
-ResultAreas g_areas{};
-
 template <class Record>
 void ClearFilledRecords(Record* records, int capacity)
 {
@@ -70,7 +24,7 @@ void ClearFilledRecords(Record* records, int capacity)
 
 void RunLinear(DecodeResults& results)
 {
-    LinearArea& area = g_areas.linear;
+    LinearArea& area = Session().areas.linear;
     WriteStageLog("C1DDe1_Before");
     CollectLinearResults(area, results);
     WriteStageLog("C1DDe1_After");
@@ -80,7 +34,7 @@ void RunLinear(DecodeResults& results)
 
 void RunQr(DecodeResults& results)
 {
-    SymbolArea area{g_areas.symbols, kQrAreaRecords, 0};
+    SymbolArea area{Session().areas.symbols, kQrAreaRecords, 0};
     WriteStageLog("QR_Before");
     CollectQrResults(area, results);
     WriteStageLog("QR_After");
@@ -90,7 +44,7 @@ void RunQr(DecodeResults& results)
 void RunDataMatrix(DecodeResults& results)
 {
     WriteStageLog("DM_Before");
-    SymbolArea area{g_areas.symbols, kDataMatrixAreaRecords, 0, results.count};
+    SymbolArea area{Session().areas.symbols, kDataMatrixAreaRecords, 0, results.count};
     CollectDataMatrixResults(area, results);
     ClearFilledRecords(area.records, area.capacity);
     WriteStageLog("DM_After");
@@ -116,7 +70,8 @@ int DecodeImage(int width, int height, const unsigned char* gray, DecodeResults*
         return BARVEX_DECODE_NO_IMAGE;
 
     const size_t size = static_cast<size_t>(width) * static_cast<size_t>(height);
-    uint8_t* pixels = g_pixels.reserve(size);
+    PixelStore& store = Session().pixels;
+    uint8_t* pixels = store.reserve(size);
     std::memset(results, 0, sizeof *results);
     if (pixels == nullptr) {
         WriteStageLog("Dec_Fail");
@@ -141,7 +96,7 @@ int DecodeImage(int width, int height, const unsigned char* gray, DecodeResults*
 
     image = WorkingImage{nullptr, 0, 0};
     SetCallerPixels(nullptr);
-    g_pixels.trim();
+    store.trim();
     if (results->count > 0) {
         WriteStageLog("Dec_Suc");
         return BARVEX_DECODE_FOUND;

@@ -1,5 +1,7 @@
 #include "reed_solomon.h"
 
+#include "session.h"
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -34,45 +36,6 @@ struct GaloisTables {
 // runs the syndromes and Berlekamp-Massey, so a product is one lookup.
 constexpr int kProductFieldSize = 256;
 using ProductTable = uint8_t[kProductFieldSize * kProductFieldSize];
-
-// Everything the decoder keeps between calls: the selected field and form,
-// the zero-block switch, and the work arrays of one block.
-constexpr int kMaxBlock = 256;
-struct ReedSolomonDecoder {
-    // The selection: tables, size, polynomial and form; null log means none.
-    const int32_t* log = nullptr;
-    const int32_t* antilog = nullptr;
-    const uint8_t* products = nullptr;
-    int size = 0;
-    int sizeMinus1 = 0;
-    int polynomial = 0;
-    int variant = -1;
-    int zeroBlockTest = 0;
-    // Work arrays, bounded by the largest selectable field.
-    int syndromes[kMaxBlock + 1];
-    int lambda[kMaxBlock + 1];
-    int evaluator[kMaxBlock + 2];
-    int errorPositions[kMaxBlock];
-    int errorLocators[kMaxBlock];
-    int errorMagnitudes[kMaxBlock];
-
-    void clearSelection()
-    {
-        log = antilog = nullptr;
-        products = nullptr;
-        size = sizeMinus1 = polynomial = 0;
-        variant = -1;
-    }
-    int mul(int a, int b) const;
-    int inverse(int a) const;
-    int alphaPow(int power) const;
-    int evaluate(const int* poly, int degree, int x) const;
-    void syndromes4(const int32_t* values, int total, bool highestFirst, const int* xs, int* out) const;
-    void computeSyndromes(const int32_t* values, int total, int nEcc, bool highestFirst, int firstRoot);
-    bool findSyndromes(const int32_t* values, int total, int nEcc, bool highestFirst, int firstRoot);
-    int berlekampMassey(const int* s, int n);
-    int correct(int32_t* values, int length, int nEcc);
-};
 
 void buildBinaryField(GaloisTables& t, int size, int polynomial)
 {
@@ -158,6 +121,13 @@ const SelectableField& selectableField(int index)
     return field301;
 }
 
+ReedSolomonDecoder& decoder()
+{
+    return Session().reedSolomon.decoder;
+}
+
+}  // namespace
+
 // Operands are field elements (the block's values are clamped on entry).
 int ReedSolomonDecoder::mul(int a, int b) const
 {
@@ -225,37 +195,14 @@ void ReedSolomonDecoder::computeSyndromes(const int32_t* values, int total, int 
 }
 
 #ifdef __SSE2__
-// The generator g = (x - a^r)(x - a^(r+1)) ... over a block's check roots,
-// as the rows of products f * g: row f holds f g_(E-1-t) in byte t, so a
-// remainder kept top coefficient first is divided one codeword a step with
-// a byte shift and one XOR of a row a 16 bytes.
-constexpr int kMaxRemainderChunks = 5;  // up to 80 check codewords: every Data Matrix and QR block
-
-struct GeneratorRows {
-    std::unique_ptr<uint8_t[]> rows;
-    int chunks = 0;
-};
-
-// The decoder's state in one place: the selection with its work arrays,
-// and the generator rows built so far (by field, first root and length).
-struct ReedSolomonState {
-    ReedSolomonDecoder decoder;
-    GeneratorRows generators[2][2][kMaxRemainderChunks * 16 + 1];
-};
-
-ReedSolomonState g_rs;
-
-ReedSolomonDecoder& decoder()
-{
-    return g_rs.decoder;
-}
+namespace {
 
 const uint8_t* generatorRows(const ReedSolomonDecoder& d, int nEcc, int firstRoot)
 {
-    GeneratorRows& entry = g_rs.generators[d.polynomial == 301 ? 1 : 0][firstRoot == 0 ? 0 : 1][nEcc];
+    GeneratorRows& entry = Session().reedSolomon.generators[d.polynomial == 301 ? 1 : 0][firstRoot == 0 ? 0 : 1][nEcc];
     if (entry.rows)
         return entry.rows.get();
-    int g[kMaxRemainderChunks * 16 + 1] = {1};  // lowest degree first
+    int g[kRsMaxRemainderChunks * 16 + 1] = {1};  // lowest degree first
     for (int i = 0; i < nEcc; ++i) {
         const int root = d.alphaPow(firstRoot + i);
         for (int k = i + 1; k > 0; --k)
@@ -312,6 +259,8 @@ bool DivideBlock(const uint8_t* rows, int chunks, const int32_t* values, int tot
             return DivideByGenerator<5>(rows, values, total, highestFirst, out);
     }
 }
+
+}  // namespace
 #endif
 
 // The syndromes; true when all are zero. The block is divided by the
@@ -322,14 +271,14 @@ bool DivideBlock(const uint8_t* rows, int chunks, const int32_t* values, int tot
 bool ReedSolomonDecoder::findSyndromes(const int32_t* values, int total, int nEcc, bool highestFirst, int firstRoot)
 {
 #ifdef __SSE2__
-    if (nEcc <= kMaxRemainderChunks * 16) {
+    if (nEcc <= kRsMaxRemainderChunks * 16) {
         const int chunks = (nEcc + 15) / 16;
-        alignas(16) uint8_t remainder[kMaxRemainderChunks * 16];
+        alignas(16) uint8_t remainder[kRsMaxRemainderChunks * 16];
         if (DivideBlock(generatorRows(*this, nEcc, firstRoot), chunks, values, total, highestFirst, remainder)) {
             std::fill(syndromes, syndromes + nEcc, 0);
             return true;
         }
-        int32_t coefficients[kMaxRemainderChunks * 16] = {};
+        int32_t coefficients[kRsMaxRemainderChunks * 16] = {};
         std::copy(remainder, remainder + nEcc, coefficients);
         computeSyndromes(coefficients, nEcc, nEcc, true, firstRoot);
         for (int i = 0; i < nEcc; ++i)
@@ -346,8 +295,8 @@ int ReedSolomonDecoder::berlekampMassey(const int* s, int n)
 {
     // Only lambda[0..n] and prev[0..n] are ever read: clear and copy no more.
     const size_t used = sizeof(int) * static_cast<size_t>(n + 1);
-    int prev[kMaxBlock + 1];
-    int temp[kMaxBlock + 1];
+    int prev[kRsMaxBlock + 1];
+    int temp[kRsMaxBlock + 1];
     std::memset(prev, 0, used);
     std::memset(lambda, 0, used);
     lambda[0] = 1;
@@ -379,6 +328,8 @@ int ReedSolomonDecoder::berlekampMassey(const int* s, int n)
     return L;
 }
 
+namespace {
+
 bool allZero(const int32_t* values, int total)
 {
     for (int i = 0; i < total; ++i)
@@ -387,6 +338,8 @@ bool allZero(const int32_t* values, int total)
     return true;
 }
 
+}  // namespace
+
 int ReedSolomonDecoder::correct(int32_t* values, int length, int nEcc)
 {
     const int form = variant;
@@ -394,7 +347,7 @@ int ReedSolomonDecoder::correct(int32_t* values, int length, int nEcc)
         return kRsNoForm;
     const int total = form == kRsFormQr ? length : length + nEcc;
     // A block longer than the field cannot be a Reed-Solomon block of it.
-    if (nEcc <= 0 || nEcc > kMaxBlock - 1 || total <= nEcc || total > sizeMinus1)
+    if (nEcc <= 0 || nEcc > kRsMaxBlock - 1 || total <= nEcc || total > sizeMinus1)
         return kRsUncorrectable;
 
     for (int i = 0; i < total; ++i)
@@ -464,8 +417,6 @@ int ReedSolomonDecoder::correct(int32_t* values, int length, int nEcc)
         return kRsZeroBlock;
     return kRsCorrected;
 }
-
-}  // namespace
 
 int SelectGaloisField(int variant, int polynomial)
 {

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "image.h"
+#include "session.h"
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -10,32 +11,24 @@
 namespace barvex {
 
 // ---- The working image and the caller's pixels ----
-namespace {
-
-WorkingImage g_image{};
-const uint8_t* g_callerPixels = nullptr;
-
-}  // namespace
 
 WorkingImage& CurrentImage()
 {
-    return g_image;
+    return Session().image;
 }
 
 const uint8_t* CallerPixels()
 {
-    return g_callerPixels;
+    return Session().callerPixels;
 }
 
 void SetCallerPixels(const uint8_t* pixels)
 {
-    g_callerPixels = pixels;
+    Session().callerPixels = pixels;
 }
 
 // ---- The sampler ----
 namespace {
-
-ImageSampler g_sampler{};
 
 // Bilinear value with weights in 1/256; the stride and bounds are template
 // constants for the two camera sizes and the stored size otherwise.
@@ -135,24 +128,24 @@ struct FixedSize {
 };
 
 struct StoredSize {
-    static int32_t stride() { return g_sampler.width; }
-    static int32_t limitX() { return 16 * (g_sampler.width - 1); }
-    static int32_t limitY() { return 16 * (g_sampler.height - 1); }
+    static int32_t stride() { return Session().sampler.width; }
+    static int32_t limitX() { return 16 * (Session().sampler.width - 1); }
+    static int32_t limitY() { return 16 * (Session().sampler.height - 1); }
 };
 
 template <class Size>
 int PointOf(int32_t x16, int32_t y16, int defaultValue)
 {
-    if (g_sampler.image == nullptr)
+    if (Session().sampler.image == nullptr)
         return defaultValue;
-    return Bilinear(g_sampler.image, Size::stride(), Size::limitX(), Size::limitY(), x16, y16, defaultValue);
+    return Bilinear(Session().sampler.image, Size::stride(), Size::limitX(), Size::limitY(), x16, y16, defaultValue);
 }
 
 template <class Size>
-void PointList(const int32_t* xs, const int32_t* ys, int n, int defaultValue, uint8_t* out)
+void PointValues(const int32_t* xs, const int32_t* ys, int n, int defaultValue, uint8_t* out)
 {
     // The sampler's fields read once: a list is thousands of points.
-    const uint8_t* const image = g_sampler.image;
+    const uint8_t* const image = Session().sampler.image;
     if (image == nullptr) {
         for (int i = 0; i < n; ++i)
             out[i] = static_cast<uint8_t>(defaultValue);
@@ -178,9 +171,9 @@ template <class Size>
 void MeanList(const int32_t* xs, const int32_t* ys, int n, int defaultValue, uint8_t* out)
 {
     for (int i = 0; i < n; ++i) {
-        const int v = g_sampler.image == nullptr ? defaultValue
-                                                 : Mean(g_sampler.image, Size::stride(), Size::limitX(), Size::limitY(),
-                                                        xs[i], ys[i], defaultValue);
+        const int v = Session().sampler.image == nullptr ? defaultValue
+                                                         : Mean(Session().sampler.image, Size::stride(), Size::limitX(),
+                                                                Size::limitY(), xs[i], ys[i], defaultValue);
         out[i] = static_cast<uint8_t>(v);
     }
 }
@@ -192,25 +185,25 @@ using Size752 = FixedSize<752, 480>;
 
 void SelectImageSampler(const uint8_t* image, int width, int height)
 {
-    g_sampler.image = image;
-    g_sampler.width = width < 0 ? 0 : width;
-    g_sampler.height = height < 0 ? 0 : height;
-    if (g_sampler.width == 640 && g_sampler.height == 480)
-        g_sampler.variant = 1;
-    else if (g_sampler.width == 752 && g_sampler.height == 480)
-        g_sampler.variant = 2;
+    Session().sampler.image = image;
+    Session().sampler.width = width < 0 ? 0 : width;
+    Session().sampler.height = height < 0 ? 0 : height;
+    if (Session().sampler.width == 640 && Session().sampler.height == 480)
+        Session().sampler.variant = 1;
+    else if (Session().sampler.width == 752 && Session().sampler.height == 480)
+        Session().sampler.variant = 2;
     else
-        g_sampler.variant = 0;
+        Session().sampler.variant = 0;
 }
 
 const ImageSampler& CurrentSampler()
 {
-    return g_sampler;
+    return Session().sampler;
 }
 
 int SamplePoint(int32_t x16, int32_t y16, int defaultValue)
 {
-    switch (g_sampler.variant) {
+    switch (Session().sampler.variant) {
         case 1:
             return PointOf<Size640>(x16, y16, defaultValue);
         case 2:
@@ -222,22 +215,22 @@ int SamplePoint(int32_t x16, int32_t y16, int defaultValue)
 
 void SamplePointList(const int32_t* xs, const int32_t* ys, int n, int defaultValue, uint8_t* out)
 {
-    switch (g_sampler.variant) {
+    switch (Session().sampler.variant) {
         case 1:
-            PointList<Size640>(xs, ys, n, defaultValue, out);
+            PointValues<Size640>(xs, ys, n, defaultValue, out);
             break;
         case 2:
-            PointList<Size752>(xs, ys, n, defaultValue, out);
+            PointValues<Size752>(xs, ys, n, defaultValue, out);
             break;
         default:
-            PointList<StoredSize>(xs, ys, n, defaultValue, out);
+            PointValues<StoredSize>(xs, ys, n, defaultValue, out);
             break;
     }
 }
 
 void SampleMeanList(const int32_t* xs, const int32_t* ys, int n, int defaultValue, uint8_t* out)
 {
-    switch (g_sampler.variant) {
+    switch (Session().sampler.variant) {
         case 1:
             MeanList<Size640>(xs, ys, n, defaultValue, out);
             break;

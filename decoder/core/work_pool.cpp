@@ -6,40 +6,47 @@
 namespace barvex {
 namespace {
 
-alignas(16) uint8_t g_arena[kWorkPoolCapacity];
-WorkPool g_pool{};
-// Block records at and past this index are all zero: a reset clears only
-// the records written since the last one (most decodes take a few blocks).
-int32_t g_blocksWritten = 0;
+struct WorkPoolStore {
+    alignas(16) uint8_t arena[kWorkPoolCapacity];
+    WorkPool pool;
+    // Block records at and past this index are all zero: a reset clears only
+    // the records written since the last one (most decodes take a few blocks).
+    int32_t blocksWritten;
+};
+
+// Zero until the first reset; the arena's pages are not touched before use.
+WorkPoolStore g_workPool{};
 
 }  // namespace
 
 void WorkPoolReset()
 {
-    g_pool.used = 0;
-    g_pool.capacity = kWorkPoolCapacity;
-    g_pool.base = g_arena;
-    g_pool.count = 0;
-    g_pool.maxBlocks = kWorkPoolMaxBlocks;
-    std::memset(g_pool.blocks, 0, sizeof(PoolBlock) * static_cast<size_t>(g_blocksWritten));
-    g_blocksWritten = 0;
-    g_pool.free = kWorkPoolCapacity;
+    g_workPool.pool.used = 0;
+    g_workPool.pool.capacity = kWorkPoolCapacity;
+    g_workPool.pool.base = g_workPool.arena;
+    g_workPool.pool.count = 0;
+    g_workPool.pool.maxBlocks = kWorkPoolMaxBlocks;
+    std::memset(g_workPool.pool.blocks, 0, sizeof(PoolBlock) * static_cast<size_t>(g_workPool.blocksWritten));
+    g_workPool.blocksWritten = 0;
+    g_workPool.pool.free = kWorkPoolCapacity;
 }
 
 void* WorkPoolAlloc(int length)
 {
-    if (length <= 0 || g_pool.base == nullptr || g_pool.free <= 0 || g_pool.count >= kWorkPoolMaxBlocks)
+    if (length <= 0 || g_workPool.pool.base == nullptr || g_workPool.pool.free <= 0 ||
+        g_workPool.pool.count >= kWorkPoolMaxBlocks)
         return nullptr;
     // 64-bit so a length near INT_MAX cannot wrap into a small block.
     const int64_t size = (static_cast<int64_t>(length) & ~int64_t{3}) + 4;
-    if (g_pool.used + size > g_pool.capacity)
+    if (g_workPool.pool.used + size > g_workPool.pool.capacity)
         return nullptr;
-    uint8_t* block = g_pool.base + g_pool.used;
-    g_pool.blocks[g_pool.count] = PoolBlock{block, g_pool.used, static_cast<int32_t>(size), 1};
-    ++g_pool.count;
-    g_blocksWritten = std::max(g_blocksWritten, g_pool.count);
-    g_pool.used += static_cast<int32_t>(size);
-    g_pool.free -= static_cast<int32_t>(size);
+    uint8_t* block = g_workPool.pool.base + g_workPool.pool.used;
+    g_workPool.pool.blocks[g_workPool.pool.count] =
+        PoolBlock{block, g_workPool.pool.used, static_cast<int32_t>(size), 1};
+    ++g_workPool.pool.count;
+    g_workPool.blocksWritten = std::max(g_workPool.blocksWritten, g_workPool.pool.count);
+    g_workPool.pool.used += static_cast<int32_t>(size);
+    g_workPool.pool.free -= static_cast<int32_t>(size);
     return block;
 }
 
@@ -50,14 +57,14 @@ void WorkPoolFree(void** pointers, int n)
     for (int i = n - 1; i >= 0; --i) {
         if (pointers[i] == nullptr)
             continue;
-        for (int e = g_pool.count - 1; e >= 0; --e) {
-            PoolBlock& block = g_pool.blocks[e];
+        for (int e = g_workPool.pool.count - 1; e >= 0; --e) {
+            PoolBlock& block = g_workPool.pool.blocks[e];
             if (block.pointer != pointers[i])
                 continue;
             block.inUse = 0;
-            g_pool.free += block.size;
-            g_pool.used -= block.size;
-            --g_pool.count;
+            g_workPool.pool.free += block.size;
+            g_workPool.pool.used -= block.size;
+            --g_workPool.pool.count;
             break;
         }
     }
@@ -65,7 +72,7 @@ void WorkPoolFree(void** pointers, int n)
 
 const WorkPool& WorkPoolState()
 {
-    return g_pool;
+    return g_workPool.pool;
 }
 
 }  // namespace barvex

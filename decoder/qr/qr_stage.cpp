@@ -369,29 +369,26 @@ void QrReader::startCandidate()
 
 namespace {
 
-// The library's one QR reader: the library is single-threaded and serves
-// one decode at a time.
-QrReader& libraryReader()
-{
-    static QrReader reader;
-    return reader;
-}
+// The library's one QR reader, beside the Data Matrix and linear readers'
+// state: the exports serve one call at a time. decConnect resets its
+// options; every decode and candidate start their own parts afresh.
+QrReader g_qr;
 
 }  // namespace
 
 void ConnectQrReader()
 {
-    libraryReader().connect();
+    g_qr.connect();
 }
 
 void SetMicroQrEnabled(int on)
 {
-    libraryReader().options.microQrEnabled = on ? 1 : 0;
+    g_qr.options.microQrEnabled = on ? 1 : 0;
 }
 
 int ReadQrSymbols(SymbolArea& area)
 {
-    return ReadQrSymbols(libraryReader(), area);
+    return ReadQrSymbols(g_qr, area);
 }
 
 }  // namespace barvex

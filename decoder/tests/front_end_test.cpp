@@ -11,6 +11,7 @@
 #include "barvex.h"
 #include "front_end.h"
 #include "image.h"
+#include "session.h"
 #include "work_pool.h"
 
 using namespace barvex;
@@ -114,7 +115,6 @@ class FrontEndTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        saved_ = Readers();
         Readers() = ReaderHooks{FakeConnectLinear, nullptr, nullptr, FakeLinear, FakeQr, FakeDataMatrix, FakeClear};
         g_script = &script_;
         ResetSettings();
@@ -125,13 +125,12 @@ protected:
     }
     void TearDown() override
     {
-        Readers() = saved_;
+        ResetSession();  // the library's own readers, storage and connection as after loading
         g_script = nullptr;
         ResetSettings();
     }
     int Decode() { return decDecodeImage(8, 6, image_.data(), &results_); }
 
-    ReaderHooks saved_;
     Script script_;
     std::vector<uint8_t> image_;
     DecodeResults results_;

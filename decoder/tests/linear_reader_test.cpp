@@ -8,7 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <utility>
@@ -257,13 +257,19 @@ TEST_F(LinearReader, StageMarkersOfAPassWithoutSymbols)
     setParameter(2, 0, 20, 0, 1);
     DecodeAll(Page(320, 240));
     setParameter(2, 0, 20, 0, 0);
+    // The day's log, whichever day it was written on (a decode around
+    // midnight writes into two files, read in order).
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+        if (entry.path().filename().string().rfind("log", 0) == 0)
+            files.push_back(entry.path().string());
+    std::sort(files.begin(), files.end());
     std::string log;
-    char date[32];
-    const std::time_t now = std::time(nullptr);
-    std::strftime(date, sizeof date, "log%Y-%m-%d.txt", std::localtime(&now));
-    std::ifstream in(date);
-    for (std::string line; std::getline(in, line);)
-        log += line + "\n";
+    for (const std::string& file : files) {
+        std::ifstream in(file);
+        for (std::string line; std::getline(in, line);)
+            log += line + "\n";
+    }
     ASSERT_EQ(chdir(previous), 0);
     size_t at = 0;
     for (const char* marker : {"C1D_PreBefore", "C1D_PreAfter", "C1D_InfoBfore", "C1D_InfoAfter", "C1D_InfoFail"}) {

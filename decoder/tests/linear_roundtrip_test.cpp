@@ -85,10 +85,11 @@ TEST_F(LinearRoundTrip, TurnedInterleavedSymbolsAreNeverReadCutShort)
             for (char smooth : {0, 1}) {
                 setParameter(mode, 6, 20, smooth, 0);
                 const Read r = Decode(image);
-                if (r.results.count > 0)
+                if (r.results.count > 0) {
                     EXPECT_EQ(r.All(), std::to_string(BarvexType(Symbology::Interleaved25)) + ":" + c.payload + " ")
                         << c.payload << " module " << c.module << " turned " << c.rotation << " blur " << c.blur
                         << " mode " << mode << " smoothing " << int(smooth);
+                }
             }
     }
 }

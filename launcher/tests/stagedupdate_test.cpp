@@ -1,5 +1,8 @@
 #include "stagedupdate.h"
 
+#include "filesizelimit.h"
+#include "ownnamespaces.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -14,7 +17,9 @@
 #include <cerrno>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <cstdlib>
+#include <functional>
 #include <dirent.h>
 #include <fstream>
 #include <iterator>
@@ -63,7 +68,15 @@ protected:
         return out;
     }
 
+    // Stages a file bigger than the disk's room beside a small one; `apply`
+    // installs them on that disk. Nothing is installed, and the failure
+    // names the system's reason.
+    void expectFullDiskInstallsNothing(int error, const std::function<MoveReport()>& apply);
+    void expectStuckOldFileUndoesTheUpdate(const std::function<std::optional<MoveReport>()>& apply);
+
     std::string root, staging, program;
+    std::map<std::string, std::string> programOnDisk;  // the program folder as apply left it
+    std::string whyNotStuck;
 };
 
 // Sets or clears the immutable flag; false where that cannot be done.
@@ -80,6 +93,27 @@ bool setImmutable(const std::string& path, bool on)
     }
     close(fd);
     return ok;
+}
+
+// A report as one text and back, to bring it out of a child process:
+// "1" or "0" for applied, then each failed name on a line.
+std::string reportText(const MoveReport& report)
+{
+    std::string text = report.applied ? "1" : "0";
+    for (const std::string& name : report.failed)
+        text += name + "\n";
+    return text;
+}
+
+std::optional<MoveReport> reportOf(const std::optional<std::string>& text)
+{
+    if (!text || text->empty())
+        return std::nullopt;
+    MoveReport report;
+    report.applied = (*text)[0] == '1';
+    for (size_t start = 1, end; (end = text->find('\n', start)) != std::string::npos; start = end + 1)
+        report.failed.push_back(text->substr(start, end - start));
+    return report;
 }
 
 std::vector<std::string> moveNames(const std::vector<StagedMove>& moves)
@@ -175,15 +209,21 @@ TEST_F(Folders, UntrustedStagingFolderIsRefused)
             rename((root + "/elsewhere").c_str(), staging.c_str());
         chmod(staging.c_str(), 0700);
     }
-    if (getuid() == 0) {
-        // Only root can hand the folder to someone else.
-        ASSERT_EQ(chown(staging.c_str(), 65534, 65534), 0);
-        EXPECT_FALSE(readStagingFolder(staging).trusted);
-        ASSERT_EQ(chown((staging + "/a.txt").c_str(), 65534, 65534) + chown(staging.c_str(), 0, 0), 0);
-        const StagingListing listing = readStagingFolder(staging);
-        EXPECT_TRUE(listing.trusted);
-        EXPECT_TRUE(planStagedMoves(listing, staging, program).empty()) << "a file of another user stays";
-    }
+}
+
+// A staging folder of another user is refused; in ours, a file of another
+// user stays where it is.
+TEST_F(Folders, StagingOfAnotherUserIsRefused)
+{
+    if (getuid() != 0)
+        GTEST_SKIP() << "only root can hand a folder or a file to another user";
+    put(staging + "/a.txt", "a");
+    ASSERT_EQ(chown(staging.c_str(), 65534, 65534), 0);
+    EXPECT_FALSE(readStagingFolder(staging).trusted);
+    ASSERT_EQ(chown((staging + "/a.txt").c_str(), 65534, 65534) + chown(staging.c_str(), 0, 0), 0);
+    const StagingListing listing = readStagingFolder(staging);
+    EXPECT_TRUE(listing.trusted);
+    EXPECT_TRUE(planStagedMoves(listing, staging, program).empty()) << "a file of another user stays";
 }
 
 // The program folder is either wholly the old one or wholly the new one:
@@ -215,6 +255,27 @@ std::map<std::string, std::string> snapshot(const std::string& folder)
         closedir(d);
     }
     return out;
+}
+
+void Folders::expectFullDiskInstallsNothing(int error, const std::function<MoveReport()>& apply)
+{
+    put(program + "/a.txt", "old a");
+    put(program + "/big.bin", "old big");
+    put(staging + "/a.txt", "new a");
+    put(staging + "/big.bin", std::string(200 * 1024, 'b'));  // more than the disk holds
+    const auto programBefore = snapshot(program);
+    const auto stagingBefore = snapshot(staging);
+
+    programOnDisk = {};
+    const MoveReport report = apply();
+    if (programOnDisk.empty())
+        programOnDisk = snapshot(program);
+    EXPECT_FALSE(report.applied);
+    EXPECT_EQ(report.failed, std::vector<std::string>{"big.bin"});
+    ASSERT_EQ(report.messages.size(), 1u);
+    EXPECT_NE(report.messages[0].find(std::strerror(error)), std::string::npos) << report.messages[0];
+    EXPECT_EQ(programOnDisk, programBefore);
+    EXPECT_EQ(snapshot(staging), stagingBefore);
 }
 
 // Staged files replace and add, and one cannot be copied (the disk gives out
@@ -270,29 +331,30 @@ TEST_F(Folders, FullDiskInstallsNothing)
     EXPECT_EQ(names(staging), std::set<std::string>{"sub"});
 }
 
-// The same on a real full disk: the program folder is a small tmpfs, mounted
-// in a mount namespace of this test's own so it goes away with the process.
-TEST_F(Folders, RealFullDiskInstallsNothing)
+// The same on a real full disk, for whoever runs the tests: no file may grow
+// past 64 kB, so the big file's copy fails as on a full disk (EFBIG).
+TEST_F(Folders, FileSizeLimitInstallsNothing)
+{
+    expectFullDiskInstallsNothing(EFBIG, [&] {
+        FileSizeLimit limit(64 * 1024);
+        EXPECT_TRUE(limit.active());
+        return applyStagedMoves(planStagedMoves(readStagingFolder(staging), staging, program));
+    });
+}
+
+// And on a small disk: the program folder is a small tmpfs, mounted in a
+// mount namespace of this test's own so it goes away with the process.
+TEST_F(Folders, SmallDiskInstallsNothing)
 {
     if (getuid() != 0 || unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
         mount("tmpfs", program.c_str(), "tmpfs", 0, "size=64k,mode=0755") != 0)
         GTEST_SKIP() << "needs root to mount a small tmpfs";
-    put(program + "/a.txt", "old a");
-    put(program + "/big.bin", "old big");
-    put(staging + "/a.txt", "new a");
-    put(staging + "/big.bin", std::string(200 * 1024, 'b'));  // more than the disk holds
-    const auto programBefore = snapshot(program);
-    const auto stagingBefore = snapshot(staging);
-
-    const MoveReport report = applyStagedMoves(planStagedMoves(readStagingFolder(staging), staging, program));
-    const auto programAfter = snapshot(program);
-    umount(program.c_str());
-    EXPECT_FALSE(report.applied);
-    EXPECT_EQ(report.failed, std::vector<std::string>{"big.bin"});
-    ASSERT_EQ(report.messages.size(), 1u);
-    EXPECT_NE(report.messages[0].find(std::strerror(ENOSPC)), std::string::npos) << report.messages[0];
-    EXPECT_EQ(programAfter, programBefore);
-    EXPECT_EQ(snapshot(staging), stagingBefore);
+    expectFullDiskInstallsNothing(ENOSPC, [&] {
+        const MoveReport report = applyStagedMoves(planStagedMoves(readStagingFolder(staging), staging, program));
+        programOnDisk = snapshot(program);
+        umount(program.c_str());
+        return report;
+    });
 }
 
 // A destination that cannot be replaced after others already were: those go
@@ -319,25 +381,57 @@ TEST_F(Folders, FolderInTheWayUndoesTheFilesBeforeIt)
     EXPECT_EQ(snapshot(staging), stagingBefore);
 }
 
-// An old file that cannot be moved (immutable) stops the update the same way.
-TEST_F(Folders, ImmutableOldFileUndoesTheUpdate)
+// An old file that cannot be moved stops the update the same way. `apply`
+// installs the update while m.bin is stuck in place and reports what failed.
+void Folders::expectStuckOldFileUndoesTheUpdate(const std::function<std::optional<MoveReport>()>& apply)
 {
     put(program + "/a.txt", "old a");
     put(program + "/m.bin", "old m");
     put(program + "/z.txt", "old z");
     for (const char* name : {"a.txt", "m.bin", "n.txt", "z.txt"})
         put(staging + "/" + name, std::string("new ") + name);
-    if (!setImmutable(program + "/m.bin", true))
-        GTEST_SKIP() << "cannot make a file immutable here (needs root and a filesystem that has the flag)";
     const auto programBefore = snapshot(program);
     const auto stagingBefore = snapshot(staging);
 
-    const MoveReport report = applyStagedMoves(planStagedMoves(readStagingFolder(staging), staging, program));
-    setImmutable(program + "/m.bin", false);
-    EXPECT_FALSE(report.applied);
-    EXPECT_EQ(report.failed, std::vector<std::string>{"m.bin"});
+    const std::optional<MoveReport> report = apply();
+    if (!report)
+        GTEST_SKIP() << whyNotStuck;
+    EXPECT_FALSE(report->applied);
+    EXPECT_EQ(report->failed, std::vector<std::string>{"m.bin"});
     EXPECT_EQ(snapshot(program), programBefore);
     EXPECT_EQ(snapshot(staging), stagingBefore);
+}
+
+// Immutable: only root can set the flag.
+TEST_F(Folders, ImmutableOldFileUndoesTheUpdate)
+{
+    expectStuckOldFileUndoesTheUpdate([&]() -> std::optional<MoveReport> {
+        if (!setImmutable(program + "/m.bin", true)) {
+            whyNotStuck = "cannot make a file immutable here (needs root and a filesystem that has the flag)";
+            return std::nullopt;
+        }
+        const MoveReport report = applyStagedMoves(planStagedMoves(readStagingFolder(staging), staging, program));
+        setImmutable(program + "/m.bin", false);
+        return report;
+    });
+}
+
+// A mount point cannot be moved either (EBUSY): a child process, in mount
+// and user namespaces of its own, mounts the old file over itself and
+// installs the update, so an ordinary user has the case too.
+TEST_F(Folders, MountedOldFileUndoesTheUpdate)
+{
+    expectStuckOldFileUndoesTheUpdate([&]() -> std::optional<MoveReport> {
+        const std::string pinned = program + "/m.bin";
+        const std::optional<MoveReport> report = reportOf(ownnamespaces::run([&]() -> std::optional<std::string> {
+            if (mount(pinned.c_str(), pinned.c_str(), nullptr, MS_BIND, nullptr) != 0)
+                return std::nullopt;
+            return reportText(applyStagedMoves(planStagedMoves(readStagingFolder(staging), staging, program)));
+        }));
+        if (!report)
+            whyNotStuck = "this system lets no ordinary process have a mount namespace of its own";
+        return report;
+    });
 }
 
 // Each new copy reaches the disk before any old file is touched; a copy that
@@ -376,18 +470,45 @@ TEST_F(Folders, CopiesAreSyncedBeforeAnyOldFileIsReplaced)
     EXPECT_TRUE(names(staging).empty());
 }
 
+// A folder of ours right inside a folder of another user, met on the way up
+// from `start`; empty when there is none (for root, every folder is its own).
+std::string ourFolderInAnothers(std::string path)
+{
+    while (path.size() > 1) {
+        const std::string parent = path.substr(0, std::max<size_t>(1, path.find_last_of('/')));
+        struct stat own {
+        }, above{};
+        if (lstat(path.c_str(), &own) != 0 || lstat(parent.c_str(), &above) != 0)
+            return {};
+        if (own.st_uid == getuid() && above.st_uid != getuid())
+            return path;
+        path = parent;
+    }
+    return {};
+}
+
 // The staging folder's parent must be ours too: someone else's folder could
-// have its contents swapped under us.
+// have its contents swapped under us. Root hands the parent to another user;
+// anyone else finds a folder of theirs inside another user's, such as their
+// home folder, and looks at it (nothing is written there).
 TEST_F(Folders, ParentOfAnotherUserIsRefused)
 {
-    if (getuid() != 0)
-        GTEST_SKIP() << "only root can hand a folder to another user";
-    put(staging + "/a.txt", "a");
     const std::string parent = root + "/pelmor_v3400";
-    ASSERT_EQ(chown(parent.c_str(), 65534, 65534), 0);
-    const StagingListing listing = readStagingFolder(staging);
+    std::string folder = staging;
+    if (getuid() == 0) {
+        put(staging + "/a.txt", "a");
+        ASSERT_EQ(chown(parent.c_str(), 65534, 65534), 0);
+    } else {
+        folder = ourFolderInAnothers(root);
+        if (folder.empty())
+            GTEST_SKIP() << "no folder of another user above " << root;
+    }
+    const StagingListing listing = readStagingFolder(folder);
+    if (getuid() == 0) {
+        ASSERT_EQ(chown(parent.c_str(), 0, 0), 0);
+    }
+    EXPECT_TRUE(listing.exists);
     EXPECT_FALSE(listing.trusted);
     EXPECT_NE(listing.problem.find("another user"), std::string::npos) << listing.problem;
-    EXPECT_TRUE(planStagedMoves(listing, staging, program).empty());
-    ASSERT_EQ(chown(parent.c_str(), 0, 0), 0);
+    EXPECT_TRUE(planStagedMoves(listing, folder, program).empty());
 }

@@ -4,7 +4,7 @@
 #include "movrel.h"
 #include "recording.h"
 #include "recordingclock.h"
-#include "smalldisk.h"
+#include "fullfolder.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <functional>
 #include <random>
 #include <thread>
 
@@ -235,22 +236,26 @@ private slots:
         const QString file = path("racing.mp4");
         QCOMPARE(Movrel_VideoCap_start(320, 240, 30, -1, 1, local(file).constData()), int(MOVREL_OK));
         std::atomic<bool> feeding{true};
+        std::atomic<int> fed{0};
         std::thread camera([&] {
-            int i = 0;
-            while (feeding) {
-                SyntheticFrame f = makeFrame(320, 240, Qt::gray, i++);
+            for (int i = 0; feeding; ++i) {
+                SyntheticFrame f = makeFrame(320, 240, Qt::gray, i);
                 Movrel_VideoCap_writrDate(reinterpret_cast<unsigned char*>(f.bgr.data()), 0, 0, 0);
                 Movrel_VideoCap_writeFrame(reinterpret_cast<const unsigned char*>(f.bgr.constData()), 320, 240, 960);
                 g_nowUs += kFrameUs;
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                ++fed;
+                std::this_thread::yield();
             }
         });
-        QThread::msleep(300);
+        // Stopped while frames come, and frames still come after the stop.
+        QVERIFY(QTest::qWaitFor([&] { return fed >= 10; }, kWaitMs));
         Movrel_VideoCap_stop();
         const qint64 sizeAtStop = QFileInfo(file).size();
-        QThread::msleep(100);
+        const int fedAtStop = fed;
+        const bool fedAfterStop = QTest::qWaitFor([&] { return fed >= fedAtStop + 10; }, kWaitMs);
         feeding = false;
         camera.join();
+        QVERIFY(fedAfterStop);
         Movrel_VideoCap_writrDate(nullptr, 0, 0, 0);
 
         QCOMPARE(QFileInfo(file).size(), sizeAtStop);
@@ -366,14 +371,22 @@ private slots:
         QVERIFY(!info.stream("audio"));
     }
 
+    void fullDiskEndsTheRecordingAndLeavesNoFile_data()
+    {
+        QTest::addColumn<FullDiskWay>("way");
+        for (FullDiskWay way : {FullDiskWay::FileSizeLimit, FullDiskWay::SmallDisk})
+            QTest::newRow(fullDiskWayName(way)) << way;
+    }
+
     // A disk that fills up mid-recording: the recording takes no more
     // frames, its status and the stop say why, and no cut-off file is left.
     void fullDiskEndsTheRecordingAndLeavesNoFile()
     {
-        SmallDisk disk(512 * 1024);
-        if (disk.path().isEmpty())
-            QSKIP("a small disk needs root to mount");
-        const QString file = disk.path() + "/full.mp4";
+        QFETCH(FullDiskWay, way);
+        FullFolder full(way, 512 * 1024);
+        if (full.path().isEmpty())
+            QSKIP(qPrintable(full.whyNot()));
+        const QString file = full.path() + "/full.mp4";
         QCOMPARE(Movrel_VideoCap_start(320, 240, 30, -1, 2, local(file).constData()), int(MOVREL_OK));
         QCOMPARE(Movrel_VideoCap_status(), int(MOVREL_OK));
         std::mt19937 rng(5);  // noise does not compress: the disk fills in a few dozen frames
@@ -386,7 +399,7 @@ private slots:
         // Told while it runs, so the program can end it at once.
         QTRY_COMPARE_WITH_TIMEOUT(Movrel_VideoCap_status(), int(MOVREL_DISK_FULL), kWaitMs);
         QCOMPARE(Movrel_VideoCap_stop(), int(MOVREL_DISK_FULL));
-        QVERIFY(!QFileInfo::exists(file));
+        QCOMPARE(full.files(), QStringList());
         QCOMPARE(Movrel_VideoCap_status(), int(MOVREL_NOT_RECORDING));
     }
 

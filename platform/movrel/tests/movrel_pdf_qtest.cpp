@@ -1,7 +1,7 @@
 // Image to PDF, read back with pdfinfo and pdfimages.
 #include "mediaprobe.h"
 #include "movrel.h"
-#include "smalldisk.h"
+#include "fullfolder.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -89,14 +89,26 @@ private slots:
         QVERIFY(!QFileInfo::exists(out));
     }
 
+    void fullDiskLeavesNoFile_data()
+    {
+        QTest::addColumn<FullDiskWay>("way");
+        QTest::addColumn<int>("side");
+        QTest::addColumn<int>("room");
+        for (FullDiskWay way : {FullDiskWay::FileSizeLimit, FullDiskWay::SmallDisk})
+            QTest::newRow(qPrintable(QString("large page, ") + fullDiskWayName(way))) << way << 600 << 32 * 1024;
+        // A page small enough to wait in the writer's buffer: the write
+        // seems to succeed, and only writing the buffer out fails.
+        QTest::newRow("small page, file-size limit") << FullDiskWay::FileSizeLimit << 40 << 512;
+    }
+
     // A disk with a few kilobytes left: the PDF does not fit, and no cut-off
     // file is left under its name or any other.
     void fullDiskLeavesNoFile()
     {
-        SmallDisk disk(512 * 1024);
-        if (disk.path().isEmpty())
-            QSKIP("a small disk needs root to mount");
-        QImage noise(600, 600, QImage::Format_RGB888);
+        QFETCH(FullDiskWay, way);
+        QFETCH(int, side);
+        QFETCH(int, room);
+        QImage noise(side, side, QImage::Format_RGB888);
         quint32 seed = 3;
         for (int y = 0; y < noise.height(); ++y)
             for (int x = 0; x < noise.width(); ++x) {
@@ -105,10 +117,12 @@ private slots:
             }
         const QString image = dir_.filePath("noise.png");
         QVERIFY(noise.save(image));
-        disk.fill(32 * 1024);
-        const QString pdf = disk.path() + "/noise.pdf";
+        FullFolder full(way, room);
+        if (full.path().isEmpty())
+            QSKIP(qPrintable(full.whyNot()));
+        const QString pdf = full.path() + "/noise.pdf";
         QVERIFY(!Movrel_PDF(QFile::encodeName(image).constData(), QFile::encodeName(pdf).constData()));
-        QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden), QStringList{".filler"});
+        QCOMPARE(full.files(), QStringList());
     }
 
     void missingArgumentsReportFalse()

@@ -1,8 +1,5 @@
 #include "framefeeder.h"
 
-#include <QElapsedTimer>
-#include <QThread>
-
 SyntheticFrame makeFrame(int width, int height, const QColor& colour, int index, int padding)
 {
     SyntheticFrame f;
@@ -21,18 +18,4 @@ SyntheticFrame makeFrame(int width, int height, const QColor& colour, int index,
         }
     }
     return f;
-}
-
-double feedFrames(int count, int intervalMs, const std::function<void(int index)>& deliver)
-{
-    QElapsedTimer timer;
-    timer.start();
-    for (int i = 0; i < count; ++i) {
-        deliver(i);
-        const qint64 due = qint64(i + 1) * intervalMs;
-        const qint64 wait = due - timer.elapsed();
-        if (wait > 0)
-            QThread::msleep(static_cast<unsigned long>(wait));
-    }
-    return timer.elapsed() / 1000.0;
 }
