@@ -46,6 +46,7 @@ int main(int argc, char* argv[])
     // Destroyed first when main returns, before the splash.
     const std::unique_ptr<QWidget> window(createMainWindow());
     mainWindow = window.get();
+    quitsignals::quitWhenClosed(window.get());
     if (quitBeforeWindow)
         return 0;
     // Shown first: the splash waits, up to a second, for the window it hands
