@@ -402,6 +402,10 @@
         <source>folder missing</source>
         <translation>文件夹不存在</translation>
     </message>
+    <message>
+        <source>file moved or deleted</source>
+        <translation>文件已被移动或删除</translation>
+    </message>
 </context>
 <context>
     <name>CloseDialog</name>

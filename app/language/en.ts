@@ -402,6 +402,10 @@
         <source>folder missing</source>
         <translation>folder missing</translation>
     </message>
+    <message>
+        <source>file moved or deleted</source>
+        <translation>file moved or deleted</translation>
+    </message>
 </context>
 <context>
     <name>CloseDialog</name>

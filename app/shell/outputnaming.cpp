@@ -6,7 +6,9 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QStringList>
 
 #include <algorithm>
@@ -42,9 +44,44 @@ Clock& clock()
     return current;
 }
 
-QString askSavePath(const QString& caption, const QString& filter)
+bool realReplaceQuestion(const QString& caption, const QString& path)
 {
-    return saveDialog()(caption, saveDir, filter);
+    // The save dialog's own question, about the name it did not see.
+    const QString question =
+        QCoreApplication::translate("QFileDialog", "%1 already exists.\nDo you want to replace it?")
+            .arg(QFileInfo(path).fileName());
+    return QMessageBox::warning(nullptr, caption, question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+           QMessageBox::Yes;
+}
+
+ReplaceQuestion& replaceQuestion()
+{
+    static ReplaceQuestion question = realReplaceQuestion;
+    return question;
+}
+
+bool existsOrLinks(const QString& path)
+{
+    const QFileInfo file(path);
+    return file.exists() || file.isSymLink();
+}
+
+// The save dialog asks before replacing the name it returns; a name made
+// from it (its suffix added or changed) is asked about here when it is taken.
+// "No" opens the dialog again on that name. Empty when the user cancels.
+QString askSavePath(const QString& caption, const QString& filter,
+                    const std::function<QString(const QString& chosen)>& finalName)
+{
+    QString startAt = saveDir;
+    for (;;) {
+        const QString chosen = saveDialog()(caption, startAt, filter);
+        if (chosen.isEmpty())
+            return QString();
+        const QString path = finalName(chosen);
+        if (path == chosen || !existsOrLinks(path) || replaceQuestion()(caption, path))
+            return path;
+        startAt = path;
+    }
 }
 
 QTime now()
@@ -169,6 +206,11 @@ void setSaveDialog(SaveDialog dialog)
     saveDialog() = dialog ? std::move(dialog) : SaveDialog(realSaveDialog);
 }
 
+void setReplaceQuestion(ReplaceQuestion question)
+{
+    replaceQuestion() = question ? std::move(question) : ReplaceQuestion(realReplaceQuestion);
+}
+
 void setClock(Clock clock)
 {
     outputnaming::clock() = clock ? std::move(clock) : Clock(realClock);
@@ -234,8 +276,8 @@ QString AppContext::snapshotSavePath()
         return countedPath(saveType, suffix);
     if (saveType != AskEveryTime)
         return QString();
-    const QString chosen = askSavePath(QStringLiteral("Save Image"), QLatin1Char('*') + suffix);
-    return chosen.isEmpty() ? QString() : withSuffix(chosen, suffix);
+    return askSavePath(QStringLiteral("Save Image"), QLatin1Char('*') + suffix,
+                       [&](const QString& chosen) { return withSuffix(chosen, suffix); });
 }
 
 QString AppContext::scanExportSavePath(int format)
@@ -246,9 +288,10 @@ QString AppContext::scanExportSavePath(int format)
         return countedPath(saveType, suffix);
     if (saveType != AskEveryTime)
         return QString();
-    const QString chosen = askSavePath(QStringLiteral("Save Image"), scanExportFilter(format));
+    const QString chosen = askSavePath(QStringLiteral("Save Image"), scanExportFilter(format),
+                                       [&](const QString& typed) { return withFormatSuffix(typed, suffix); });
     // A cancelled dialog does not cancel the scan.
-    return chosen.isEmpty() ? timeStampedPath(saveDir, todayString, now(), suffix) : withFormatSuffix(chosen, suffix);
+    return chosen.isEmpty() ? timeStampedPath(saveDir, todayString, now(), suffix) : chosen;
 }
 
 QString AppContext::autoScanSavePath(int format)
@@ -267,9 +310,9 @@ QString AppContext::videoSavePath()
     if (isCountingRule(saveType)) {
         lastVideoPath = countedPath(saveType, suffix);
     } else if (saveType == AskEveryTime) {
-        const QString chosen = askSavePath(QStringLiteral("Save Video"), QStringLiteral("Video files (*.mp4)"));
-        lastVideoPath =
-            chosen.isEmpty() ? timeStampedPath(saveDir, todayString, now(), suffix) : withSuffix(chosen, suffix);
+        // Cancel means no recording: an empty name.
+        lastVideoPath = askSavePath(QStringLiteral("Save Video"), QStringLiteral("Video files (*.mp4)"),
+                                    [&](const QString& chosen) { return withSuffix(chosen, suffix); });
     } else {
         lastVideoPath.clear();
     }
