@@ -20,6 +20,10 @@ int main(int argc, char* argv[])
     // whose resource object the linker keeps only when asked for by name.
     Q_INIT_RESOURCE(static);
 
+    // The language first: a second instance's warning speaks it too. The
+    // language switch reloads this same translator, so one language is ever
+    // installed.
+    startup::installLanguage(appTranslator);
     if (!startup::takeSingleInstanceLock())
         return 0;
 
@@ -37,10 +41,6 @@ int main(int argc, char* argv[])
     AppContext* context = AppContext::instance();
     context->loadFonts();
     context->loadScreenGeometry();
-
-    // The language switch reloads this same translator, so one language is
-    // ever installed.
-    startup::installLanguage(appTranslator);
 
     const std::unique_ptr<QSplashScreen> splash = startup::showSplash();
     // Destroyed first when main returns, before the splash.
