@@ -222,6 +222,10 @@ using namespace outputnaming;
 
 namespace {
 
+// Steps a time-stamped name may take past taken ones: a whole day's worth
+// is never needed.
+constexpr int kMostTimeSteps = 1000;
+
 // Builds the next counted name for the rule and stores the moved counter.
 QString countedPath(int rule, const QString& suffix)
 {
@@ -237,6 +241,19 @@ void ensureSaveFolder()
 {
     if (!QDir(saveDir).exists() && !QDir().mkpath(saveDir))
         LOGW("save folder not created: %s", qPrintable(saveDir));
+}
+
+// A time-stamped name never replaces a file: a taken one moves on by a
+// millisecond, keeping the name's form.
+QString freeTimeStampedName(const std::function<QString(const QTime&)>& nameAt)
+{
+    QTime time = now();
+    QString path = nameAt(time);
+    for (int tries = 0; existsOrLinks(path) && tries < kMostTimeSteps; ++tries) {
+        time = time.addMSecs(1);
+        path = nameAt(time);
+    }
+    return path;
 }
 
 bool isCountingRule(int rule)
@@ -291,7 +308,9 @@ QString AppContext::scanExportSavePath(int format)
     const QString chosen = askSavePath(QStringLiteral("Save Image"), scanExportFilter(format),
                                        [&](const QString& typed) { return withFormatSuffix(typed, suffix); });
     // A cancelled dialog does not cancel the scan.
-    return chosen.isEmpty() ? timeStampedPath(saveDir, todayString, now(), suffix) : chosen;
+    if (!chosen.isEmpty())
+        return chosen;
+    return freeTimeStampedName([&](const QTime& time) { return timeStampedPath(saveDir, todayString, time, suffix); });
 }
 
 QString AppContext::autoScanSavePath(int format)
@@ -322,5 +341,5 @@ QString AppContext::videoSavePath()
 QString AppContext::ttsSavePath()
 {
     ensureSaveFolder();
-    return ttsPath(saveDir, todayString, now());
+    return freeTimeStampedName([](const QTime& time) { return ttsPath(saveDir, todayString, time); });
 }

@@ -51,10 +51,11 @@ QString withFormatSuffix(const QString& path, const QString& suffix);
 QString scanExportFilter(int format);
 
 // <dir>/<today>_hh-mm-ss-zzz<suffix>: where a cancelled scan-export dialog
-// still saves.
+// still saves. The builders step a taken name on by a millisecond.
 QString timeStampedPath(const QString& dir, const QString& today, const QTime& time, const QString& suffix);
 
-// <dir>/<today>hh_mm_ss_zzz.wav: read-aloud exports, no separator, no counter.
+// <dir>/<today>hh_mm_ss_zzz.wav: read-aloud exports, no separator, no
+// counter; a taken name is stepped on by a millisecond, as above.
 QString ttsPath(const QString& dir, const QString& today, const QTime& time);
 
 // The first <stem>_<counter><suffix> from counter on whose file does not exist

@@ -307,6 +307,18 @@ TEST_F(Naming, NoFileIsReplacedWithoutAQuestionAboutItsName)
     }
 }
 
+// The names that carry the time (a cancelled scan-export dialog, the
+// read-aloud export) never replace a file: a taken one moves on a millisecond.
+TEST_F(Naming, TimeStampedNamesStepOverTakenFiles)
+{
+    saveType = AskEveryTime;
+    touch(folder + QStringLiteral("/2025_03_07_14-05-09-123.txt"));
+    touch(folder + QStringLiteral("/2025_03_07_14-05-09-124.txt"));
+    EXPECT_EQ(build(ScanExport, 6), folder + QStringLiteral("/2025_03_07_14-05-09-125.txt"));
+    touch(folder + QStringLiteral("/2025_03_0714_05_09_123.wav"));
+    EXPECT_EQ(build(Tts, 0), folder + QStringLiteral("/2025_03_0714_05_09_124.wav"));
+}
+
 // A folder removed while the program runs (a stick pulled and put back)
 // comes back at the next name, as at start-up.
 TEST_F(Naming, RemovedSaveFolderIsMadeAgain)
