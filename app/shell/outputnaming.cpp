@@ -4,9 +4,9 @@
 #include "logger.h"
 #include "settings.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QStringList>
@@ -222,8 +222,7 @@ using namespace outputnaming;
 
 namespace {
 
-// Steps a time-stamped name may take past taken ones: a whole day's worth
-// is never needed.
+// Taken time-stamped names stepped over at most: a second's worth.
 constexpr int kMostTimeSteps = 1000;
 
 // Builds the next counted name for the rule and stores the moved counter.
