@@ -385,6 +385,17 @@
     </message>
 </context>
 <context>
+    <name>singleinstance</name>
+    <message>
+        <source>警告</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>程序已经在运行！</source>
+        <translation>程序已经在运行！</translation>
+    </message>
+</context>
+<context>
     <name>savefailure</name>
     <message>
         <source>Could not save %1</source>
@@ -401,6 +412,10 @@
     <message>
         <source>folder missing</source>
         <translation>文件夹不存在</translation>
+    </message>
+    <message>
+        <source>file moved or deleted</source>
+        <translation>文件已被移动或删除</translation>
     </message>
 </context>
 <context>

@@ -385,6 +385,17 @@
     </message>
 </context>
 <context>
+    <name>singleinstance</name>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>程序已经在运行！</source>
+        <translation>The program is already running!</translation>
+    </message>
+</context>
+<context>
     <name>savefailure</name>
     <message>
         <source>Could not save %1</source>
@@ -401,6 +412,10 @@
     <message>
         <source>folder missing</source>
         <translation>folder missing</translation>
+    </message>
+    <message>
+        <source>file moved or deleted</source>
+        <translation>file moved or deleted</translation>
     </message>
 </context>
 <context>

@@ -17,6 +17,7 @@ enum MovrelStatus {
     MOVREL_WRITE_FAILED = -7,    // writing the file failed otherwise
     MOVREL_NOT_RECORDING = -8,   // a stop with no recording running
     MOVREL_NO_FRAMES = -9,       // not a single picture arrived: nothing kept
+    MOVREL_FILE_GONE = -10,      // the path no longer names the file written (moved or deleted)
 };
 
 extern "C" {
@@ -31,7 +32,8 @@ void Movrel_VideoCap_pause();
 void Movrel_VideoCap_resume();
 void Movrel_VideoCap_mute();
 void Movrel_VideoCap_unmute();
-// Ends the recording and completes its file: MOVREL_OK only for a whole file.
+// Ends the recording and completes its file: MOVREL_OK only for a whole file
+// that its path still names.
 int Movrel_VideoCap_stop();
 // Any thread. MOVREL_OK while the recording's file is being written, why
 // writing failed once it has, MOVREL_NOT_RECORDING when none runs.

@@ -20,6 +20,10 @@ int main(int argc, char* argv[])
     // whose resource object the linker keeps only when asked for by name.
     Q_INIT_RESOURCE(static);
 
+    // The language first: a second instance's warning speaks it too. The
+    // language switch reloads this same translator, so one language is ever
+    // installed.
+    startup::installLanguage(appTranslator);
     if (!startup::takeSingleInstanceLock())
         return 0;
 
@@ -38,14 +42,11 @@ int main(int argc, char* argv[])
     context->loadFonts();
     context->loadScreenGeometry();
 
-    // The language switch reloads this same translator, so one language is
-    // ever installed.
-    startup::installLanguage(appTranslator);
-
     const std::unique_ptr<QSplashScreen> splash = startup::showSplash();
     // Destroyed first when main returns, before the splash.
     const std::unique_ptr<QWidget> window(createMainWindow());
     mainWindow = window.get();
+    quitsignals::quitWhenClosed(window.get());
     if (quitBeforeWindow)
         return 0;
     // Shown first: the splash waits, up to a second, for the window it hands

@@ -4,9 +4,11 @@
 #include "logger.h"
 #include "settings.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QStringList>
 
 #include <algorithm>
@@ -42,9 +44,44 @@ Clock& clock()
     return current;
 }
 
-QString askSavePath(const QString& caption, const QString& filter)
+bool realReplaceQuestion(const QString& caption, const QString& path)
 {
-    return saveDialog()(caption, saveDir, filter);
+    // The save dialog's own question, about the name it did not see.
+    const QString question =
+        QCoreApplication::translate("QFileDialog", "%1 already exists.\nDo you want to replace it?")
+            .arg(QFileInfo(path).fileName());
+    return QMessageBox::warning(nullptr, caption, question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+           QMessageBox::Yes;
+}
+
+ReplaceQuestion& replaceQuestion()
+{
+    static ReplaceQuestion question = realReplaceQuestion;
+    return question;
+}
+
+bool existsOrLinks(const QString& path)
+{
+    const QFileInfo file(path);
+    return file.exists() || file.isSymLink();
+}
+
+// The save dialog asks before replacing the name it returns; a name made
+// from it (its suffix added or changed) is asked about here when it is taken.
+// "No" opens the dialog again on that name. Empty when the user cancels.
+QString askSavePath(const QString& caption, const QString& filter,
+                    const std::function<QString(const QString& chosen)>& finalName)
+{
+    QString startAt = saveDir;
+    for (;;) {
+        const QString chosen = saveDialog()(caption, startAt, filter);
+        if (chosen.isEmpty())
+            return QString();
+        const QString path = finalName(chosen);
+        if (path == chosen || !existsOrLinks(path) || replaceQuestion()(caption, path))
+            return path;
+        startAt = path;
+    }
 }
 
 QTime now()
@@ -169,6 +206,11 @@ void setSaveDialog(SaveDialog dialog)
     saveDialog() = dialog ? std::move(dialog) : SaveDialog(realSaveDialog);
 }
 
+void setReplaceQuestion(ReplaceQuestion question)
+{
+    replaceQuestion() = question ? std::move(question) : ReplaceQuestion(realReplaceQuestion);
+}
+
 void setClock(Clock clock)
 {
     outputnaming::clock() = clock ? std::move(clock) : Clock(realClock);
@@ -179,6 +221,9 @@ void setClock(Clock clock)
 using namespace outputnaming;
 
 namespace {
+
+// Taken time-stamped names stepped over at most: a second's worth.
+constexpr int kMostTimeSteps = 1000;
 
 // Builds the next counted name for the rule and stores the moved counter.
 QString countedPath(int rule, const QString& suffix)
@@ -195,6 +240,19 @@ void ensureSaveFolder()
 {
     if (!QDir(saveDir).exists() && !QDir().mkpath(saveDir))
         LOGW("save folder not created: %s", qPrintable(saveDir));
+}
+
+// A time-stamped name never replaces a file: a taken one moves on by a
+// millisecond, keeping the name's form.
+QString freeTimeStampedName(const std::function<QString(const QTime&)>& nameAt)
+{
+    QTime time = now();
+    QString path = nameAt(time);
+    for (int tries = 0; existsOrLinks(path) && tries < kMostTimeSteps; ++tries) {
+        time = time.addMSecs(1);
+        path = nameAt(time);
+    }
+    return path;
 }
 
 bool isCountingRule(int rule)
@@ -234,8 +292,8 @@ QString AppContext::snapshotSavePath()
         return countedPath(saveType, suffix);
     if (saveType != AskEveryTime)
         return QString();
-    const QString chosen = askSavePath(QStringLiteral("Save Image"), QLatin1Char('*') + suffix);
-    return chosen.isEmpty() ? QString() : withSuffix(chosen, suffix);
+    return askSavePath(QStringLiteral("Save Image"), QLatin1Char('*') + suffix,
+                       [&](const QString& chosen) { return withSuffix(chosen, suffix); });
 }
 
 QString AppContext::scanExportSavePath(int format)
@@ -246,9 +304,12 @@ QString AppContext::scanExportSavePath(int format)
         return countedPath(saveType, suffix);
     if (saveType != AskEveryTime)
         return QString();
-    const QString chosen = askSavePath(QStringLiteral("Save Image"), scanExportFilter(format));
+    const QString chosen = askSavePath(QStringLiteral("Save Image"), scanExportFilter(format),
+                                       [&](const QString& typed) { return withFormatSuffix(typed, suffix); });
     // A cancelled dialog does not cancel the scan.
-    return chosen.isEmpty() ? timeStampedPath(saveDir, todayString, now(), suffix) : withFormatSuffix(chosen, suffix);
+    if (!chosen.isEmpty())
+        return chosen;
+    return freeTimeStampedName([&](const QTime& time) { return timeStampedPath(saveDir, todayString, time, suffix); });
 }
 
 QString AppContext::autoScanSavePath(int format)
@@ -267,9 +328,9 @@ QString AppContext::videoSavePath()
     if (isCountingRule(saveType)) {
         lastVideoPath = countedPath(saveType, suffix);
     } else if (saveType == AskEveryTime) {
-        const QString chosen = askSavePath(QStringLiteral("Save Video"), QStringLiteral("Video files (*.mp4)"));
-        lastVideoPath =
-            chosen.isEmpty() ? timeStampedPath(saveDir, todayString, now(), suffix) : withSuffix(chosen, suffix);
+        // Cancel means no recording: an empty name.
+        lastVideoPath = askSavePath(QStringLiteral("Save Video"), QStringLiteral("Video files (*.mp4)"),
+                                    [&](const QString& chosen) { return withSuffix(chosen, suffix); });
     } else {
         lastVideoPath.clear();
     }
@@ -279,5 +340,5 @@ QString AppContext::videoSavePath()
 QString AppContext::ttsSavePath()
 {
     ensureSaveFolder();
-    return ttsPath(saveDir, todayString, now());
+    return freeTimeStampedName([](const QTime& time) { return ttsPath(saveDir, todayString, time); });
 }

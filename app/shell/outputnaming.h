@@ -50,11 +50,12 @@ QString withFormatSuffix(const QString& path, const QString& suffix);
 // then the other formats' in the format box's order.
 QString scanExportFilter(int format);
 
-// <dir>/<today>_hh-mm-ss-zzz<suffix>: where a cancelled scan-export or
-// recording dialog still saves.
+// <dir>/<today>_hh-mm-ss-zzz<suffix>: where a cancelled scan-export dialog
+// still saves. The builders step a taken name on by a millisecond.
 QString timeStampedPath(const QString& dir, const QString& today, const QTime& time, const QString& suffix);
 
-// <dir>/<today>hh_mm_ss_zzz.wav: read-aloud exports, no separator, no counter.
+// <dir>/<today>hh_mm_ss_zzz.wav: read-aloud exports, no separator, no
+// counter; a taken name is stepped on by a millisecond, as above.
 QString ttsPath(const QString& dir, const QString& today, const QTime& time);
 
 // The first <stem>_<counter><suffix> from counter on whose file does not exist
@@ -64,12 +65,16 @@ QString ttsPath(const QString& dir, const QString& today, const QTime& time);
 // taken names.
 QString nextFreeCountedPath(const QString& stem, const QString& suffix, int& counter);
 
-// The save dialog (caption, start folder, filter) -> chosen path or empty on
-// cancel, and the clock of the time-stamped names. Tests replace them; an
+// The save dialog (caption, start folder or name, filter) -> chosen path or
+// empty on cancel; the question asked before an existing file is replaced
+// under a name the dialog did not return (caption, that path) -> true to
+// replace; and the clock of the time-stamped names. Tests replace them; an
 // empty function restores the real one.
 using SaveDialog = std::function<QString(const QString& caption, const QString& dir, const QString& filter)>;
+using ReplaceQuestion = std::function<bool(const QString& caption, const QString& path)>;
 using Clock = std::function<QTime()>;
 void setSaveDialog(SaveDialog dialog);
+void setReplaceQuestion(ReplaceQuestion question);
 void setClock(Clock clock);
 
 }  // namespace outputnaming

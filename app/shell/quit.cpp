@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QEvent>
+#include <QMetaObject>
 #include <QObject>
 #include <QSocketNotifier>
 #include <QThread>
@@ -39,7 +41,36 @@ bool catchSignal(int number)
     return sigaction(number, &action, nullptr) == 0;
 }
 
+// Watches the window's close events; whether the window took the close is
+// known only once it has handled the event, so the look comes after.
+class QuitWhenClosed : public QObject {
+public:
+    explicit QuitWhenClosed(QWidget* window) : QObject(window), window_(window) { window->installEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == window_ && event->type() == QEvent::Close) {
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (!window_->isVisible())
+                        QCoreApplication::quit();
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    QWidget* window_;
+};
+
 }  // namespace
+
+void quitWhenClosed(QWidget* window)
+{
+    new QuitWhenClosed(window);
+}
 
 bool install(QObject* context, std::function<void()> onQuit)
 {

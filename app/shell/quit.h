@@ -6,12 +6,19 @@
 #include <functional>
 
 class QObject;
+class QWidget;
 
 namespace quitsignals {
 
 // From now on SIGTERM and SIGINT call onQuit on the GUI thread, once; the
 // handler lives as long as context. False when the signals cannot be caught.
 bool install(QObject* context, std::function<void()> onQuit);
+
+// From now on a close of window that it accepts ends the application's
+// event loop. Qt's own rule, quitting when the last window closes, can be
+// held off (a hover tip shown again under the pointer as the windows go), and
+// the program would then run on unseen, holding its single-instance lock.
+void quitWhenClosed(QWidget* window);
 
 }  // namespace quitsignals
 

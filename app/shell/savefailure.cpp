@@ -68,17 +68,34 @@ QString describe(Cause cause)
             return QCoreApplication::translate("savefailure", "folder not writable");
         case Cause::FolderMissing:
             return QCoreApplication::translate("savefailure", "folder missing");
+        case Cause::FileGone:
+            return QCoreApplication::translate("savefailure", "file moved or deleted");
         case Cause::Unknown:
             break;
     }
     return QString();
 }
 
-QString notice(const QString& path, int osError)
+namespace {
+
+QString noticeFor(const QString& path, Cause cause)
 {
     const QString text = QCoreApplication::translate("savefailure", "Could not save %1").arg(path);
-    const QString why = describe(causeFor(path, osError));
+    const QString why = describe(cause);
     return why.isEmpty() ? text : text + QStringLiteral(": ") + why;
+}
+
+}  // namespace
+
+QString notice(const QString& path, int osError)
+{
+    return noticeFor(path, causeFor(path, osError));
+}
+
+QString goneNotice(const QString& path)
+{
+    const bool folderThere = QFileInfo(QFileInfo(path).absolutePath()).isDir();
+    return noticeFor(path, folderThere ? Cause::FileGone : Cause::FolderMissing);
 }
 
 }  // namespace savefailure

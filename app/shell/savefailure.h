@@ -1,21 +1,27 @@
 // Why a file could not be saved, in the few words a failure notice gives:
-// the disk is full, the folder cannot be written, or it is missing.
+// the disk is full, the folder cannot be written, or it is missing, or the
+// file written is no longer at its path.
 #pragma once
 
 #include <QString>
 
 namespace savefailure {
 
-enum class Cause { DiskFull, FolderNotWritable, FolderMissing, Unknown };
+enum class Cause { DiskFull, FolderNotWritable, FolderMissing, FileGone, Unknown };
 
 // From the system's error of the failed call when it tells (an errno value;
 // 0 when not known), else from the state of the file's folder now.
 Cause causeFor(const QString& path, int osError = 0);
 
-// "disk full", "folder not writable", "folder missing"; empty when unknown.
+// "disk full", "folder not writable", "folder missing", "file moved or
+// deleted"; empty when unknown.
 QString describe(Cause cause);
 
 // The failure notice for a file: "Could not save <path>: disk full".
 QString notice(const QString& path, int osError = 0);
+
+// The notice for a file written whole whose path no longer names it: its
+// folder is missing, or the file was moved or deleted.
+QString goneNotice(const QString& path);
 
 }  // namespace savefailure

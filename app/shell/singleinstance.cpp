@@ -3,6 +3,7 @@
 #include "appcontext.h"
 #include "logger.h"
 
+#include <QCoreApplication>
 #include <QLockFile>
 #include <QMessageBox>
 
@@ -55,8 +56,11 @@ void release()
 
 void showAlreadyRunningWarning()
 {
-    QMessageBox::warning(nullptr, QString::fromUtf8("警告"), QString::fromUtf8("程序已经在运行！"), QMessageBox::Ok,
-                         QMessageBox::NoButton);
+    QMessageBox box(QMessageBox::Warning, QCoreApplication::translate("singleinstance", "警告"),
+                    QCoreApplication::translate("singleinstance", "程序已经在运行！"), QMessageBox::Ok);
+    // Above the running program's window, which fills the screen.
+    box.setWindowFlags(box.windowFlags() | Qt::WindowStaysOnTopHint);
+    box.exec();
 }
 
 }  // namespace singleinstance

@@ -23,7 +23,8 @@ LockResult acquire(const QString& path = lockPath());
 // Gives the lock up and removes its file, so a new instance can take it.
 void release();
 
-// The second instance's only message: "程序已经在运行！" titled "警告".
+// The second instance's only message: "程序已经在运行！" titled "警告", in
+// the interface language installed, kept above other windows.
 void showAlreadyRunningWarning();
 
 }  // namespace singleinstance

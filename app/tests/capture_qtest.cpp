@@ -25,6 +25,8 @@
 #include "fullfolder.h"
 #include "huabidialog.h"
 #include "mediaprobe.h"
+#include "movrel.h"
+#include "outputnaming.h"
 #include "pizhuwidget.h"
 #include "quadrants.h"
 #include "recordingclock.h"
@@ -562,6 +564,55 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!window->recordStartDialog, kWait);
         expectNoRecording();
         QCOMPARE(full.files(), QStringList());
+    }
+
+    // "Ask every time" and the Save Video dialog cancelled: no recording,
+    // no file, no notice.
+    void cancelledSaveVideoRecordsNothing()
+    {
+        AppContext::writeSetting("root/settings_videocap_type", "0");
+        saveType = outputnaming::AskEveryTime;
+        int asked = 0;
+        outputnaming::setSaveDialog([&](const QString&, const QString&, const QString&) {
+            ++asked;
+            return QString();
+        });
+        const QStringList before = savedFiles();
+        delete window->savedTip;
+        window->savedTip = nullptr;
+        click(ui()->btn_luxiang);
+        outputnaming::setSaveDialog(nullptr);
+        saveType = outputnaming::ByDate;
+        QCOMPARE(asked, 1);
+        expectNoRecording();
+        QCOMPARE(Movrel_VideoCap_status(), int(MOVREL_NOT_RECORDING));
+        QVERIFY(!window->savedTip);
+        QCOMPARE(savedFiles(), before);
+    }
+
+    // The save folder deleted or renamed while recording: the end says the
+    // file was not saved, and why, never "saved".
+    void folderGoneDuringRecordingIsNotSaved()
+    {
+        AppContext::writeSetting("root/settings_videocap_type", "0");
+        for (bool renamed : {false, true}) {
+            const QString previous = saveDir;
+            saveDir = dir.filePath("going");
+            QVERIFY(QDir().mkpath(saveDir));
+            click(ui()->btn_luxiang);
+            QVERIFY(ctx()->recordingActive);
+            const QString path = lastVideoPath;
+            QTRY_VERIFY_WITH_TIMEOUT(barSeconds() >= 1, kWait);
+            if (renamed)
+                QVERIFY(QDir().rename(saveDir, dir.filePath("renamed")));
+            else
+                QVERIFY(QDir(saveDir).removeRecursively());
+            const QString notice = nextNotice([&] { click(barButton("btn_tingzhi")); });
+            saveDir = previous;
+            QCOMPARE(notice, QString("Could not save %1: folder missing").arg(path));
+            expectNoRecording();
+            QDir(dir.filePath("renamed")).removeRecursively();
+        }
     }
 
     void recordWithoutCameraSaysSo()

@@ -1,5 +1,6 @@
-// Output file names: the three rules, the daily counter, the cancel paths and
-// the read-aloud WAV name. The save dialog and the clock are replaced.
+// Output file names: the three rules, the daily counter, the cancel paths,
+// the question before a file is replaced and the read-aloud WAV name. The
+// save dialog, its replace question and the clock are replaced.
 #include "appcontext.h"
 #include "outputnaming.h"
 #include "settings_reset.h"
@@ -52,6 +53,7 @@ protected:
     {
         setClock(nullptr);
         setSaveDialog(nullptr);
+        setReplaceQuestion(nullptr);
     }
 
     QString folder;
@@ -204,7 +206,8 @@ TEST_F(Naming, EveryBuilderUnderEveryRule)
         {2, ScanExport, 0, "/elsewhere/photo.txt", "/elsewhere/photo.jpg", 7,
          "Save Image|*.jpg;;*.png;;*.tiff;;*.pdf;;*.docx;;*.xlsx;;*.txt"},
         {2, AutoScan, 1, nullptr, "2025_03_07_00007.png", 8, nullptr},
-        {2, Video, 0, nullptr, "2025_03_07_14-05-09-123.mp4", 7, "Save Video|Video files (*.mp4)"},
+        // A cancelled recording dialog records nothing.
+        {2, Video, 0, nullptr, "", 7, "Save Video|Video files (*.mp4)"},
         {2, Video, 0, "/elsewhere/talk", "/elsewhere/talk.mp4", 7, "Save Video|Video files (*.mp4)"},
         // An unknown rule names nothing and counts nothing.
         {5, Snapshot, 0, nullptr, "", 7, nullptr},
@@ -241,6 +244,79 @@ TEST_F(Naming, EveryBuilderUnderEveryRule)
             EXPECT_EQ(lastVideoPath, expected);
         }
     }
+}
+
+// The dialog asks before it returns a taken name; a name the program makes
+// from it (its suffix added or changed) may be taken too, and is asked about
+// by its own name: "No" opens the dialog again there, "Yes" replaces.
+TEST_F(Naming, NoFileIsReplacedWithoutAQuestionAboutItsName)
+{
+    const struct {
+        Builder builder;
+        int format;
+        const char* typed;      // the name the dialog returns
+        const char* taken;      // the file already there
+        const char* question;   // caption of the question about the taken file; nullptr: none
+        const char* unchecked;  // without a question, the name returned
+    } cases[] = {
+        {ScanExport, 6, "lesson.jpg", "lesson.txt", "Save Image", nullptr},  // Text
+        {ScanExport, 4, "lesson", "lesson.docx", "Save Image", nullptr},     // Word
+        {ScanExport, 3, "lesson.pdf", "lesson.pdf", nullptr, "lesson.pdf"},  // the dialog asked itself
+        {ScanExport, 5, "lesson", "lesson.txt", nullptr, "lesson.xlsx"},     // nothing taken is touched
+        {Snapshot, 0, "pic", "pic.jpg", "Save Image", nullptr},              // snapshot format JPEG
+        {Video, 0, "talk", "talk.mp4", "Save Video", nullptr},
+    };
+    for (const auto& c : cases) {
+        for (bool replace : {false, true}) {
+            SetUp();
+            SCOPED_TRACE(testing::Message() << c.typed << (replace ? " replace" : " keep"));
+            saveType = AskEveryTime;
+            AppContext::writeSetting(QStringLiteral("root/settings_scan_type"), QString::number(c.format));
+            const QString typed = folder + QLatin1Char('/') + QLatin1String(c.typed);
+            const QString taken = folder + QLatin1Char('/') + QLatin1String(c.taken);
+            touch(taken);
+            // The first dialog returns the typed name, a second one is cancelled.
+            QStringList starts;
+            setSaveDialog([&](const QString&, const QString& dir, const QString&) {
+                starts << dir;
+                return starts.size() == 1 ? typed : QString();
+            });
+            QStringList questions;
+            setReplaceQuestion([&](const QString& caption, const QString& path) {
+                questions << caption + QLatin1Char('|') + path;
+                return replace;
+            });
+            const QString path = build(c.builder, c.format);
+            if (!c.question) {
+                EXPECT_TRUE(questions.isEmpty());
+                EXPECT_EQ(starts.size(), 1);
+                EXPECT_EQ(path, folder + QLatin1Char('/') + QLatin1String(c.unchecked));
+                continue;
+            }
+            EXPECT_EQ(questions, QStringList{QLatin1String(c.question) + QLatin1Char('|') + taken});
+            if (replace) {
+                EXPECT_EQ(path, taken);
+                EXPECT_EQ(starts.size(), 1);
+            } else {
+                // Asked again, on the name, and cancelled there.
+                ASSERT_EQ(starts.size(), 2);
+                EXPECT_EQ(starts[1], taken);
+                EXPECT_NE(path, taken);
+            }
+        }
+    }
+}
+
+// The names that carry the time (a cancelled scan-export dialog, the
+// read-aloud export) never replace a file: a taken one moves on a millisecond.
+TEST_F(Naming, TimeStampedNamesStepOverTakenFiles)
+{
+    saveType = AskEveryTime;
+    touch(folder + QStringLiteral("/2025_03_07_14-05-09-123.txt"));
+    touch(folder + QStringLiteral("/2025_03_07_14-05-09-124.txt"));
+    EXPECT_EQ(build(ScanExport, 6), folder + QStringLiteral("/2025_03_07_14-05-09-125.txt"));
+    touch(folder + QStringLiteral("/2025_03_0714_05_09_123.wav"));
+    EXPECT_EQ(build(Tts, 0), folder + QStringLiteral("/2025_03_0714_05_09_124.wav"));
 }
 
 // A folder removed while the program runs (a stick pulled and put back)

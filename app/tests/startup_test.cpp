@@ -175,26 +175,46 @@ TEST(SingleInstance, LockIsTakenInThePrivateFolderAndHandedBack)
     EXPECT_EQ(singleinstance::acquire(QString()), singleinstance::LockResult::Unavailable);
 }
 
+// The warning speaks the stored interface language and stays above the
+// running program's window, which fills the screen.
 TEST(SingleInstance, SecondInstanceWarnsAndStops)
 {
     app();
     QLockFile first(singleinstance::lockPath());
     ASSERT_TRUE(first.tryLock(0));
 
-    QString title, text;
-    int buttons = 0;
-    QTimer::singleShot(0, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
-        title = box->windowTitle();
-        text = box->text();
-        buttons = int(box->standardButtons());
-        box->button(QMessageBox::Ok)->click();
-    });
-    EXPECT_FALSE(startup::takeSingleInstanceLock());
-    EXPECT_EQ(title, QString::fromUtf8("警告"));
-    EXPECT_EQ(text, QString::fromUtf8("程序已经在运行！"));
-    EXPECT_EQ(buttons, int(QMessageBox::Ok));
+    const struct {
+        const char* language;
+        const char* title;
+        const char* text;
+    } cases[] = {
+        {"0", "Warning", "The program is already running!"},
+        {"1", "警告", "程序已经在运行！"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        AppContext::writeSetting(QStringLiteral("root/language"), QString::fromLatin1(c.language));
+        QTranslator translator;
+        startup::installLanguage(translator);
+        QString title, text;
+        int buttons = 0;
+        bool onTop = false;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            title = box->windowTitle();
+            text = box->text();
+            buttons = int(box->standardButtons());
+            onTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+            box->button(QMessageBox::Ok)->click();
+        });
+        EXPECT_FALSE(startup::takeSingleInstanceLock());
+        QCoreApplication::removeTranslator(&translator);
+        EXPECT_EQ(title, QString::fromUtf8(c.title));
+        EXPECT_EQ(text, QString::fromUtf8(c.text));
+        EXPECT_EQ(buttons, int(QMessageBox::Ok));
+        EXPECT_TRUE(onTop);
+    }
 }
 
 TEST(SingleInstance, LockOfADeadProcessIsTakenOver)

@@ -69,6 +69,10 @@ void Tavrenix::func_toolBar_luxiang()
         }
         const QString path = ctx->videoSavePath();
         qDebug() << "file_name:" << path;
+        // A cancelled save dialog: no recording, no camera or microphone
+        // taken, no file, nothing to say.
+        if (path.isEmpty())
+            return;
         const int status = fn_recording_start(camera, path);
         if (status != MOVREL_OK) {
             LOGW("recording not started (%d) to %s", status, qUtf8Printable(path));
@@ -201,9 +205,12 @@ void Tavrenix::func_toolBar_luxiang_stop()
     ctx->recordingActive = false;
     annotation().setToolMode(ToolNone);
     fn_recording_setButtonActive(false);
-    // The recorder's word, not the file's size: a cut-off file has a size too.
+    // The recorder's word, not the file's size: a cut-off file has a size too;
+    // and "saved" only for a file still at the path shown.
     if (status == MOVREL_OK)
         fn_showSavedTip(lastVideoPath);
+    else if (status == MOVREL_FILE_GONE)
+        fn_showFailedTip(savefailure::goneNotice(lastVideoPath));
     else
         fn_showFailedTip(savefailure::notice(lastVideoPath, status == MOVREL_DISK_FULL ? ENOSPC : 0));
 }

@@ -50,6 +50,20 @@ bool isDiskFull(int averror)
 
 }  // namespace
 
+FileIdentity identityOf(const std::string& path)
+{
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0)
+        return FileIdentity();
+    return FileIdentity{uint64_t(st.st_dev), uint64_t(st.st_ino), true};
+}
+
+bool stillNames(const std::string& path, const FileIdentity& identity)
+{
+    const FileIdentity now = identityOf(path);
+    return identity.known && now.known && now.device == identity.device && now.inode == identity.inode;
+}
+
 int crfForQuality(int quality)
 {
     static const int table[3] = {28, 23, 18};
@@ -89,6 +103,9 @@ int Mp4Writer::open(const std::string& path, const Mp4Settings& settings)
         release();
         return MOVREL_PATH_UNWRITABLE;
     }
+    // The file just made; at the end the path must still name it.
+    written_ = identityOf(path);
+    gone_ = false;
     AVDictionary* options = nullptr;
     av_dict_set(&options, "movflags", kFragmentFlags, 0);
     av_dict_set(&options, "flush_packets", "1", 0);
@@ -243,7 +260,7 @@ bool Mp4Writer::sendAndWrite(AVCodecContext* codec, AVStream* stream, AVFrame* f
 bool Mp4Writer::finish()
 {
     if (!open_)
-        return !failed_;
+        return !failed_ && !gone_;
     open_ = false;
     bool ok = !failed_;
     if (ok) {
@@ -258,6 +275,12 @@ bool Mp4Writer::finish()
     if (rc < 0 && !failed_)
         fail(rc);
     release();
+    if (!stillNames(path_, written_)) {
+        // Whatever the path names now is not ours to remove.
+        gone_ = true;
+        MOVREL_WARN("\"%s\" no longer names the recording: its folder or file was moved or deleted", path_.c_str());
+        return false;
+    }
     if (failed_) {
         // What reached the disk is cut off somewhere: no file beats one
         // that looks saved and is not.
@@ -276,12 +299,14 @@ void Mp4Writer::fail(int averror)
 
 void Mp4Writer::removeFile()
 {
-    if (!open_)
+    if (!open_ && !gone_)
         ::unlink(path_.c_str());
 }
 
 int Mp4Writer::status() const
 {
+    if (gone_)
+        return MOVREL_FILE_GONE;
     if (!failed_)
         return MOVREL_OK;
     return isDiskFull(error_) ? MOVREL_DISK_FULL : MOVREL_WRITE_FAILED;

@@ -13,6 +13,18 @@ struct AVStream;
 
 namespace movrel {
 
+// Which file a path names: its device and inode.
+struct FileIdentity {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    bool known = false;
+};
+
+// The file at path now; not known when there is none.
+FileIdentity identityOf(const std::string& path);
+// True when path still names the same file as identity.
+bool stillNames(const std::string& path, const FileIdentity& identity);
+
 struct Mp4Settings {
     int width = 0;  // made even: the colour planes are half size
     int height = 0;
@@ -48,9 +60,12 @@ public:
     bool encodeAudio(AVFrame* frame);
 
     // Flushes both encoders and completes the file; a file that could not be
-    // written whole is removed. Safe to call twice.
+    // written whole is removed. False too when the path no longer names the
+    // file written (its folder deleted or renamed, the file moved): that file
+    // is left alone. Safe to call twice.
     bool finish();
-    // MOVREL_OK, or why writing failed (MOVREL_DISK_FULL, MOVREL_WRITE_FAILED).
+    // MOVREL_OK, or why writing failed (MOVREL_DISK_FULL, MOVREL_WRITE_FAILED,
+    // MOVREL_FILE_GONE).
     int status() const;
     // Removes the finished file.
     void removeFile();
@@ -72,6 +87,8 @@ private:
     int64_t lastVideoPts_ = -1;
     int fps_ = 30;
     std::string path_;
+    FileIdentity written_;  // the file made at open
+    bool gone_ = false;     // the path no longer names it at the end
     bool open_ = false;
     bool failed_ = false;
     int error_ = 0;  // the AVERROR that failed the file; 0 for an encoder fault

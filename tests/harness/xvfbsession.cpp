@@ -389,6 +389,14 @@ void App::click(int x, int y) const
     reap(tool, kDefaultTimeoutMs);
 }
 
+void App::hover(int x, int y) const
+{
+    // Not synchronous: a move to where the pointer already is would wait for ever.
+    const pid_t tool = spawn({"xdotool", "mousemove", QString::number(x), QString::number(y)},
+                             environmentList({{"DISPLAY", server_.displayName()}}), QString());
+    reap(tool, kDefaultTimeoutMs);
+}
+
 void App::drag(int fromX, int fromY, int toX, int toY, int steps) const
 {
     // No synchronous moves: one to where the pointer already is would wait

@@ -104,6 +104,8 @@ public:
     bool waitForWindow(int timeoutMs = kDefaultTimeoutMs) const;
 
     void click(int x, int y) const;
+    // Moves the pointer to (x, y) and leaves it resting there.
+    void hover(int x, int y) const;
     // Presses the left button at from, moves through steps points on the
     // way and releases at to, as a hand on the mouse drags.
     void drag(int fromX, int fromY, int toX, int toY, int steps = 6) const;

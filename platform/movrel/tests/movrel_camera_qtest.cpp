@@ -319,6 +319,51 @@ private slots:
         QVERIFY(video->frames >= 8);
     }
 
+    // Its folder deleted or renamed, or the file itself moved or replaced,
+    // while recording: the stop does not call the file saved, and removes
+    // nothing that the path names now.
+    void fileNoLongerAtItsPathIsNotSaved_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("folder deleted") << "delete folder";
+        QTest::newRow("folder renamed") << "rename folder";
+        QTest::newRow("file deleted") << "delete file";
+        QTest::newRow("file replaced") << "replace file";
+    }
+
+    void fileNoLongerAtItsPathIsNotSaved()
+    {
+        QFETCH(QString, change);
+        const QString folder = path("gone");
+        const QString moved = path("moved");
+        QDir(folder).removeRecursively();
+        QDir(moved).removeRecursively();
+        QVERIFY(QDir().mkpath(folder));
+        const QString file = folder + "/talk.mp4";
+        QCOMPARE(Movrel_VideoCap_start(320, 240, 30, -1, 1, local(file).constData()), int(MOVREL_OK));
+        feedAtStartSize(10, 320, 240, Qt::gray);
+        if (change == "delete folder") {
+            QVERIFY(QDir(folder).removeRecursively());
+        } else if (change == "rename folder") {
+            QVERIFY(QDir().rename(folder, moved));
+        } else if (change == "delete file") {
+            QVERIFY(QFile::remove(file));
+        } else {
+            QVERIFY(QFile::remove(file));
+            QFile other(file);
+            QVERIFY(other.open(QIODevice::WriteOnly) && other.write("someone else's") > 0);
+        }
+        feedAtStartSize(5, 320, 240, Qt::gray);
+        QCOMPARE(Movrel_VideoCap_stop(), int(MOVREL_FILE_GONE));
+        if (change == "rename folder")
+            QVERIFY(probeMedia(moved + "/talk.mp4").stream("video"));  // whole where it went
+        if (change == "replace file") {
+            QFile other(file);
+            QVERIFY(other.open(QIODevice::ReadOnly));
+            QCOMPARE(other.readAll(), QByteArray("someone else's"));
+        }
+    }
+
     // Quitting with a recording running leaves a complete, playable file.
     void quittingCompletesTheRecording()
     {
