@@ -10,6 +10,7 @@
 
 #include "dm_locate.h"
 #include "dm_search.h"
+#include "dm_state.h"
 
 namespace barvex {
 namespace {
@@ -29,7 +30,7 @@ struct SideLook {
 
 SideLook LookAlong(Point a, Point b)
 {
-    static uint8_t samples[kSampleLineLimit];
+    uint8_t* samples = DmState().locate.lookSamples;
     const int n = SampleLineLimited(a.x, a.y, b.x, b.y, samples);
     if (n < 2)
         return SideLook{0, n, -1};
