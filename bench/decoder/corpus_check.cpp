@@ -76,6 +76,8 @@ void CheckFolder(const std::string& folder)
             bRead = ob.read;
             zRead = oz.read;
         }
+        if (bRead != zRead)
+            std::printf("  %-6s %s\n", bRead ? "only B" : "only Z", e.file.c_str());
         read += bRead;
         zxingRead += zRead;
         barvexMs.push_back(b);
