@@ -183,9 +183,9 @@ bool TimingSideLike(const WorkingImage& image, const FinderCandidate& c)
 // most, whose far sides are timing sides; an L of short legs whose far
 // sides do not alternate (the corner of a solid square, a letter) is not
 // worth locating.
-bool ShortWithoutTimingSides(const WorkingImage& image, const FinderCandidate& c)
+bool ShortWithoutTimingSides(const WorkingImage& image, const FinderCandidate& c, int scale)
 {
-    const int shortLeg = 24;
+    const int shortLeg = 24 * scale;
     if (std::hypot(double(c.p0.x - c.p1.x), double(c.p0.y - c.p1.y)) >= shortLeg &&
         std::hypot(double(c.p2.x - c.p1.x), double(c.p2.y - c.p1.y)) >= shortLeg)
         return false;
