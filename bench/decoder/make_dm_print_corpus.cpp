@@ -1,10 +1,9 @@
-// Writes a folder of print-like Data Matrix pictures for bench_decoder
-// --corpus: symbols as a camera sees them on paper, cropped close, in four
-// groups: strong perspective (a page tilted up to 60 degrees towards the
-// camera), 2 px and 3 px modules under a blur spot half to a whole module
-// across (Gaussian sigma a quarter to half a module), and JPEG. Ink and paper greys, light falling off across the
-// picture, noise and the crop vary with a fixed seed: every run writes the same folder. Usage: make_dm_print_corpus DIR
-// [pictures per group, default 25]
+// Writes a folder of print-like Data Matrix pictures for bench_decoder --corpus: symbols as a camera sees them on
+// paper, cropped close, in four groups: strong perspective (a page leaning 35 to 60 degrees back from the camera),
+// 2 px and 3 px modules under a blur spot half to a whole module across (Gaussian sigma a quarter to half a
+// module), and JPEG. Ink and paper greys, light falling off across the picture, noise and the crop vary with the
+// seed: a run with the same seed writes the same folder, another seed a fresh one.
+// Usage: make_dm_print_corpus DIR [pictures per group, default 25] [seed, default 7321]
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -25,13 +24,13 @@ using barvex_test::ModuleMatrix;
 
 namespace {
 
-constexpr unsigned kSeed = 7321;
+constexpr unsigned kDefaultSeed = 7321;
 constexpr int kSupersample = 4;
 
 struct Group {
     const char* name;
     double moduleMin, moduleMax;  // pixels per module
-    double tiltMin, tiltMax;      // degrees the page leans towards the camera
+    double tiltMin, tiltMax;      // degrees the page leans back from facing the camera
     double blurMin, blurMax;      // Gaussian sigma in modules
     int jpegMin, jpegMax;         // JPEG quality; 0: PNG
 };
@@ -159,14 +158,15 @@ cv::Mat Picture(const ModuleMatrix& m, const Group& g, Rng& rng)
 
 int main(int argc, char** argv)
 {
-    if (argc < 2 || argc > 3) {
-        std::fprintf(stderr, "usage: make_dm_print_corpus DIR [pictures per group, default 25]\n");
+    if (argc < 2 || argc > 4) {
+        std::fprintf(stderr, "usage: make_dm_print_corpus DIR [pictures per group, default 25] [seed]\n");
         return 2;
     }
     const fs::path dir = argv[1];
     const int perGroup = argc > 2 ? std::max(1, std::atoi(argv[2])) : 25;
     fs::create_directories(dir / "datamatrix");
-    Rng rng{std::mt19937(kSeed)};
+    const unsigned seed = argc > 3 ? static_cast<unsigned>(std::strtoul(argv[3], nullptr, 10)) : kDefaultSeed;
+    Rng rng{std::mt19937(seed)};
     std::ofstream index(dir / "index.json");
     index << "[\n";
     bool first = true;
