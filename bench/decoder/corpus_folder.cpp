@@ -82,35 +82,6 @@ bool SameOrCut(const std::string& got, const std::string& expected)
     return got.size() == BARVEX_TEXT_SLOT && expected.size() > got.size() && expected.compare(0, got.size(), got) == 0;
 }
 
-// A picture as 8-bit grey: OpenCV first, then Qt for what OpenCV cannot read.
-bool LoadGrey(const std::string& path, GreyImage& image)
-{
-    const cv::Mat mat = cv::imread(path, cv::IMREAD_GRAYSCALE);
-    if (!mat.empty() && mat.type() == CV_8UC1) {
-        image.width = mat.cols;
-        image.height = mat.rows;
-        image.pixels.resize(static_cast<size_t>(mat.cols) * mat.rows);
-        for (int y = 0; y < mat.rows; ++y)
-            std::memcpy(&image.pixels[static_cast<size_t>(y) * mat.cols], mat.ptr(y), static_cast<size_t>(mat.cols));
-        return true;
-    }
-    const QImage q = QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_Grayscale8);
-    if (q.isNull())
-        return false;
-    image.width = q.width();
-    image.height = q.height();
-    image.pixels.resize(static_cast<size_t>(q.width()) * q.height());
-    for (int y = 0; y < q.height(); ++y)  // rows are bytesPerLine apart, not width
-        std::memcpy(&image.pixels[static_cast<size_t>(y) * q.width()], q.constScanLine(y),
-                    static_cast<size_t>(q.width()));
-    return true;
-}
-
-struct Outcome {
-    bool read = false, wrong = false;
-    double ms = 0;
-};
-
 bool IsEanUpcType(int barvexType)
 {
     return barvexType == 2 || barvexType == 3 || barvexType == 4;
@@ -126,42 +97,6 @@ bool ZxingFormatFits(const CorpusEntry& e, const SymbologyInfo& s, const std::st
 {
     return format == s.zxing ||
            (InEanUpcFamily(e.symbology) && (format == "EAN-13" || format == "UPC-A" || format == "UPC-E"));
-}
-
-Outcome ReadWithBarvex(const GreyImage& image, const CorpusEntry& e, const SymbologyInfo& s)
-{
-    DecodeResults results;
-    Outcome o;
-    const double start = CpuSeconds();
-    const int status = decDecodeImage(image.width, image.height, image.pixels.data(), &results);
-    o.ms = 1000 * (CpuSeconds() - start);
-    for (int i = 0; status == 0 && i < results.count; ++i) {
-        const std::string text(reinterpret_cast<const char*>(results.text[i]), results.length[i]);
-        if (BarvexTypeFits(e, s, results.type[i]) &&
-            (BarvexTextMatches(text, e.text) || LinearTextMatches(e.symbology, text, e.text)))
-            o.read = true;
-        else
-            o.wrong = true;
-    }
-    o.wrong = o.wrong && !o.read;
-    return o;
-}
-
-Outcome ReadWithZxing(const GreyImage& image, const CorpusEntry& e, const SymbologyInfo& s)
-{
-    Outcome o;
-    const double start = CpuSeconds();
-    const std::vector<barvex_test::PeerResult> found = barvex_test::ReadWithPeer(image);
-    o.ms = 1000 * (CpuSeconds() - start);
-    for (const barvex_test::PeerResult& r : found) {
-        if (ZxingFormatFits(e, s, r.format) &&
-            (ZxingTextMatches(r.text, e.text) || LinearTextMatches(e.symbology, r.text, e.text)))
-            o.read = true;
-        else
-            o.wrong = true;
-    }
-    o.wrong = o.wrong && !o.read;
-    return o;
 }
 
 struct Row {
@@ -205,6 +140,68 @@ void PrintRow(const std::string& symbology, const std::string& label, const Row&
 }
 
 }  // namespace
+
+// A picture as 8-bit grey: OpenCV first, then Qt for what OpenCV cannot read.
+bool LoadGrey(const std::string& path, GreyImage& image)
+{
+    const cv::Mat mat = cv::imread(path, cv::IMREAD_GRAYSCALE);
+    if (!mat.empty() && mat.type() == CV_8UC1) {
+        image.width = mat.cols;
+        image.height = mat.rows;
+        image.pixels.resize(static_cast<size_t>(mat.cols) * mat.rows);
+        for (int y = 0; y < mat.rows; ++y)
+            std::memcpy(&image.pixels[static_cast<size_t>(y) * mat.cols], mat.ptr(y), static_cast<size_t>(mat.cols));
+        return true;
+    }
+    const QImage q = QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_Grayscale8);
+    if (q.isNull())
+        return false;
+    image.width = q.width();
+    image.height = q.height();
+    image.pixels.resize(static_cast<size_t>(q.width()) * q.height());
+    for (int y = 0; y < q.height(); ++y)  // rows are bytesPerLine apart, not width
+        std::memcpy(&image.pixels[static_cast<size_t>(y) * q.width()], q.constScanLine(y),
+                    static_cast<size_t>(q.width()));
+    return true;
+}
+
+Outcome ReadWithBarvex(const GreyImage& image, const CorpusEntry& e)
+{
+    const SymbologyInfo& s = *Find(e.symbology);
+    DecodeResults results;
+    Outcome o;
+    const double start = CpuSeconds();
+    const int status = decDecodeImage(image.width, image.height, image.pixels.data(), &results);
+    o.ms = 1000 * (CpuSeconds() - start);
+    for (int i = 0; status == 0 && i < results.count; ++i) {
+        const std::string text(reinterpret_cast<const char*>(results.text[i]), results.length[i]);
+        if (BarvexTypeFits(e, s, results.type[i]) &&
+            (BarvexTextMatches(text, e.text) || LinearTextMatches(e.symbology, text, e.text)))
+            o.read = true;
+        else
+            o.wrong = true;
+    }
+    o.wrong = o.wrong && !o.read;
+    return o;
+}
+
+Outcome ReadWithZxing(const GreyImage& image, const CorpusEntry& e)
+{
+    const SymbologyInfo& s = *Find(e.symbology);
+    Outcome o;
+    const double start = CpuSeconds();
+    const std::vector<barvex_test::PeerResult> found = barvex_test::ReadWithPeer(image);
+    o.ms = 1000 * (CpuSeconds() - start);
+    for (const barvex_test::PeerResult& r : found) {
+        if (ZxingFormatFits(e, s, r.format) &&
+            (ZxingTextMatches(r.text, e.text) || LinearTextMatches(e.symbology, r.text, e.text)))
+            o.read = true;
+        else
+            o.wrong = true;
+    }
+    o.wrong = o.wrong && !o.read;
+    return o;
+}
 
 const std::vector<std::string>& CorpusSymbologies()
 {
@@ -351,7 +348,7 @@ int RunCorpusFolder(const std::string& folder)
             continue;
         }
         const SymbologyInfo& s = *Find(e.symbology);
-        const Outcome b = ReadWithBarvex(image, e, s), z = ReadWithZxing(image, e, s);
+        const Outcome b = ReadWithBarvex(image, e), z = ReadWithZxing(image, e);
         Row& row = rows[{e.symbology, e.distortion}];
         row.zxingReads = *s.zxing != '\0';
         row.add(b, z);

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "render.h"
+
 namespace barvex_bench {
 
 // One picture of the index, checked: its path resolved inside the folder.
@@ -29,6 +31,19 @@ std::string ResolveInsideFolder(const std::string& folder, const std::string& fi
 // one, and the expected text's Shift JIS, GB 2312 or ISO 8859-1 bytes.
 bool BarvexTextMatches(const std::string& got, const std::string& expected);
 bool ZxingTextMatches(const std::string& got, const std::string& expected);
+
+// A picture as 8-bit grey: OpenCV first, then Qt for what OpenCV cannot read.
+bool LoadGrey(const std::string& path, barvex_test::GreyImage& image);
+
+// One read of an entry's picture: a result of its symbology with the text
+// (read), only other texts (wrong), and the CPU milliseconds it took.
+struct Outcome {
+    bool read = false, wrong = false;
+    double ms = 0;
+};
+// Barvex as connected and set by the caller; zxing-cpp trying harder.
+Outcome ReadWithBarvex(const barvex_test::GreyImage& image, const CorpusEntry& e);
+Outcome ReadWithZxing(const barvex_test::GreyImage& image, const CorpusEntry& e);
 
 // The symbology names index.json may use.
 const std::vector<std::string>& CorpusSymbologies();

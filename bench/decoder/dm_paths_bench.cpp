@@ -87,8 +87,8 @@ Timings Measure(const std::vector<Picture>& pictures, void (*connect)())
         for (int round = 0; round < kRounds; ++round)
             for (int k = 0; k < kModeCount; ++k) {
                 const int m = (k + round) % kModeCount;
-                barvex::gDmHandPaths = kModes[m].paths;
-                connect();
+                connect();  // takes every hand path: the mode's are chosen after it
+                barvex::SetDmHandPaths(kModes[m].paths);
                 const double start = CpuSeconds();
                 const int status = decDecodeImage(image.width, image.height, image.pixels.data(), &results);
                 t.ms[m][p] = std::min(t.ms[m][p], 1000 * (CpuSeconds() - start));
@@ -99,7 +99,7 @@ Timings Measure(const std::vector<Picture>& pictures, void (*connect)())
                     ++t.differing;
             }
     }
-    barvex::gDmHandPaths = barvex::kHandAll;
+    barvex::SetDmHandPaths(barvex::kHandAll);
     return t;
 }
 

@@ -11,6 +11,7 @@
 
 #include "barvex.h"
 #include "corpus.h"
+#include "corpus_check.h"
 #include "corpus_folder.h"
 #include "decoder_bench.h"
 #include "linear_corpus.h"
@@ -23,6 +24,7 @@ namespace {
 
 const char kUsage[] = R"(usage: bench_decoder [images per cell, default 5] [linear | dm [distortion] | microqr]
        bench_decoder --corpus DIR
+       bench_decoder --check DIR...
        bench_decoder --dm-paths DIR... [--slow PICTURE]...
        bench_decoder --help
 The generated corpus: every symbology under every distortion, QR on camera frames and
@@ -30,6 +32,9 @@ photo-like pictures, the linear, Data Matrix and Micro QR tables; "linear", "dm"
 "microqr" prints that table only; "dm" followed by a distortion's name (as the table
 prints it, e.g. "2 px modules") prints that distortion's rows only. Barvex reads with
 every reader and Micro QR switched on.
+--check lists, per folder of the --corpus form, the pictures with a wrong text in any of
+twelve settings (scan modes 0-2, smoothing off and on, reader sets 3 and 6) and those
+over three times zxing-cpp's CPU time.
 --dm-paths times the Data Matrix reader's hand-tuned paths against their plain
 paths on the pictures under each DIR and on generated 1920x1080 frames.
 )";
@@ -145,6 +150,8 @@ int main(int argc, char** argv)
         }
         return barvex_bench::RunCorpusFolder(argv[2]);
     }
+    if (first == "--check")
+        return barvex_bench::CheckCorpusFolders(argc - 2, argv + 2);
     if (first == "--dm-paths")
         return barvex_bench::DmPathsBench(argc - 2, argv + 2);
     if (!first.empty() && first[0] == '-') {

@@ -28,10 +28,11 @@ constexpr int kProbeHalfRun = 14;
 constexpr int kProbeEdges = 10;
 // The corner angle of an L, as its cosine times 1000: within 75 to 105
 // degrees for a finder seen nearly square on. A wide rectangle seen from the
-// side has its corner near 70 degrees: such L's are kept apart and tried
-// only after the others.
+// side has its corner near 70 degrees, and a page leaning far back from the
+// camera shows a finder's corner at 60 to 120: such L's are kept apart and
+// tried only after the others.
 constexpr int kSquareCosine = 258;
-constexpr int kWideCosine = 375;
+constexpr int kWideCosine = 500;
 constexpr int kMaxWide = 64;
 
 int64_t Square(int64_t v)

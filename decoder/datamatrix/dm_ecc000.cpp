@@ -288,8 +288,9 @@ int DecodeEcc000Data(int bitCount, int dataStart, int* formatId)
 int CheckEcc000Crc(int dataStart, int formatId)
 {
     const uint8_t* bits = Ecc000Bits();
-    const DataMatrixText& text = DmState().text;
-    static uint8_t sequence[16 + 8 * kDmTextCapacity];
+    DataMatrixState& st = DmState();
+    const DataMatrixText& text = st.text;
+    uint8_t* sequence = st.ecc000CrcBits;
     int n = 0;
     for (int i = 0; i < 8; ++i)
         sequence[n++] = static_cast<uint8_t>(((formatId + 1) >> i) & 1);

@@ -65,7 +65,7 @@ int WindowEdgesAlong(const uint8_t* run, int n, int step, int maxLevel, int t, R
 {
 #ifdef __SSE2__
     // Longer windows are rare (a track's is never): the pixel rule does for them.
-    if (n <= kMaskedWindowMax && UseHand(kHandWindowMasks))
+    if (UseMaskedWindow(n))
         return ShortWindowEdges<Dir>(run, n, step, maxLevel, t, out, max, lastStart, readableEnd);
 #else
     (void)readableEnd;

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "dm_state.h"
+
 namespace barvex {
 
 enum DmHandPath : uint32_t {
@@ -13,12 +15,16 @@ enum DmHandPath : uint32_t {
     kHandAll = 7,
 };
 
-// The paths taken; every hand path unless a test or the benchmark says otherwise.
-inline uint32_t gDmHandPaths = kHandAll;
+// The paths taken are the reader's state: decConnect takes every hand path;
+// a test or the benchmark may choose others after it.
+inline void SetDmHandPaths(uint32_t paths)
+{
+    DmState().handPaths = paths & kHandAll;
+}
 
 inline bool UseHand(DmHandPath path)
 {
-    return (gDmHandPaths & path) != 0;
+    return (DmState().handPaths & path) != 0;
 }
 
 }  // namespace barvex

@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "dm_decode.h"
+#include "dm_enlarge.h"
 #include "dm_locate.h"
 #include "dm_search.h"
 #include "dm_state.h"
@@ -43,6 +45,7 @@ struct Stage {
     bool stop = false;
     int64_t failedLegs = 0;
     int64_t failedLegLimit = kFailedLegBudget * (int64_t{CurrentImage().width} + CurrentImage().height);
+    int64_t longestLegs = INT64_MAX;  // candidates of longer legs are not tried
 
     void applyBest(int code)
     {
@@ -62,7 +65,7 @@ bool Stage::attempt(int c)
     FinderAttempt at;
     MakeFinderAttempt(at, candidates[c]);
     marks[c] = std::max<uint8_t>(marks[c], kTried);
-    if (!at.ok)
+    if (!at.ok || LegLength(candidates[c]) > longestLegs)
         return false;
     // A candidate inside a symbol already read ends the walk, whatever its
     // attempt would give: no need to locate and decode it first.
@@ -314,7 +317,26 @@ void TryUntried(Stage& stage, int n, bool okOnly)
 
 namespace {
 
-int RunStage(SymbolArea& area, int rowSpacing)
+// The usual rows are 24 apart, and a symbol of 2 px modules (legs of 16 to
+// 24 rows) can lie wholly between two of them; blurred, and smoothed again
+// in the working copy, its modules also run together. On a small picture,
+// which such a symbol may fill, the last search runs on the caller's own
+// pixels at twice the size: its rows, 12 of the picture's apart, cross
+// every leg the size rules allow, and its modules are 4 px. Locating a
+// candidate there costs five to ten times as much as at the picture's
+// size: the attempts get half the leg budget, and only candidates
+// whose legs add up to 300 of the picture's pixels or less are tried (a
+// symbol up to about 150 px a side: modules of 3 px or less unless it has
+// more than 50 a side; larger ones are the first search's).
+constexpr int kSmallPictureSide = 400;
+constexpr int kEnlargedLegDivisor = 2;
+constexpr int64_t kEnlargedLongestLegs = 2 * 300;
+// Rows of the framed search below: a symbol filling the picture may be small.
+constexpr int kDenseRows = 8;
+
+// scale: the working image's size against the picture's (2 for the
+// enlarged search, whose attempts are limited as said there).
+int RunStage(SymbolArea& area, int rowSpacing, int scale = 1)
 {
     DataMatrixState& st = DmState();
     const int listBytes = static_cast<int>(sizeof(FinderCandidate) * kDmMaxCandidates);
@@ -349,7 +371,7 @@ int RunStage(SymbolArea& area, int rowSpacing)
     // list), are left out of the pairs (ok 0) and tried last; short L's
     // without timing sides are not tried (marked tried).
     for (int c = 0; c < n; ++c) {
-        if (ShortWithoutTimingSides(CurrentImage(), candidates[c]))
+        if (ShortWithoutTimingSides(CurrentImage(), candidates[c], scale))
             marks[c] = kTried;
         if (marks[c] == kTried || c >= n - wide || TimingSideLike(CurrentImage(), candidates[c]))
             candidates[c].ok = 0;
@@ -357,6 +379,10 @@ int RunStage(SymbolArea& area, int rowSpacing)
     const int pairCount = st.options.pairingMode ? PairDataMatrixCandidates(candidates, n, pairs, 2 * kDmMaxPairs) : 0;
 
     Stage stage{area, candidates, marks, {}};
+    if (scale > 1) {
+        stage.failedLegLimit /= kEnlargedLegDivisor;
+        stage.longestLegs = kEnlargedLongestLegs;
+    }
     for (int i = 0; i < pairCount && !stage.stop; ++i)
         if (marks[pairs[i]] == kUntried)
             Walk(stage, pairs, pairCount, i);
@@ -368,17 +394,11 @@ int RunStage(SymbolArea& area, int rowSpacing)
     return area.records[0].count > 0 ? 0 : st.bestCode;
 }
 
-// The usual rows are 24 apart, and a symbol of 2 px modules (legs of 16 to
-// 24 rows) can lie wholly between two of them. On a small picture, which
-// such a symbol may fill, the search runs once more on rows 8 apart when
-// the first found nothing: every leg the size rules allow is then crossed.
-constexpr int kDenseRows = 8;
-constexpr int kSmallPictureSide = 400;
-
 // A symbol that reaches to a small picture's sides has no light margin for
-// its finder's edges to start from. When the dense search found nothing
-// either, it runs once more on a copy inside a frame of the picture's
-// lightest grey; the outlines are brought back to the picture's pixels.
+// its finder's edges to start from. When the first search found nothing,
+// it runs once more, on rows 8 apart, on a copy inside a frame of the
+// picture's lightest grey; the outlines are brought back to the picture's
+// pixels.
 constexpr int kFramePixels = 8;
 constexpr int kSideDepth = 4;  // pixels from a side where the finder's edge may lie
 
@@ -421,10 +441,23 @@ bool finderEdgesAlongTwoSides(const WorkingImage& image)
     return row && column;
 }
 
-int RunFramedStage(SymbolArea& area)
+// The stage on a stand-in for the working image; the working image is
+// back in place afterwards.
+int RunStageOn(SymbolArea& area, const WorkingImage& standIn, int rowSpacing, int scale)
 {
     WorkingImage& image = CurrentImage();
     const WorkingImage original = image;
+    image = standIn;
+    SelectImageSampler(image.pixels, image.width, image.height);
+    const int code = RunStage(area, rowSpacing, scale);
+    image = original;
+    SelectImageSampler(image.pixels, image.width, image.height);
+    return code;
+}
+
+int RunFramedStage(SymbolArea& area)
+{
+    const WorkingImage& original = CurrentImage();
     const int w = original.width, h = original.height;
     const int W = w + 2 * kFramePixels, H = h + 2 * kFramePixels;
     void* copy = WorkPoolAlloc(W * H);
@@ -435,14 +468,27 @@ int RunFramedStage(SymbolArea& area)
     std::memset(framed, light, size_t(W) * H);
     for (int y = 0; y < h; ++y)
         std::memcpy(framed + size_t(y + kFramePixels) * W + kFramePixels, original.pixels + size_t(y) * w, size_t(w));
-    image = WorkingImage{framed, W, H};
-    SelectImageSampler(image.pixels, image.width, image.height);
-    const int code = RunStage(area, kDenseRows);
+    const int code = RunStageOn(area, WorkingImage{framed, W, H}, kDenseRows, 1);
     for (int i = 0; i < area.records[0].count; ++i)
         for (Point& p : area.records[i].quad.p)
             p = Point{std::clamp(p.x - kFramePixels, 0, w - 1), std::clamp(p.y - kFramePixels, 0, h - 1)};
-    image = original;
-    SelectImageSampler(image.pixels, image.width, image.height);
+    WorkPoolFree(&copy, 1);
+    return code;
+}
+
+int RunEnlargedStage(SymbolArea& area)
+{
+    const uint8_t* pixels = CallerPixels();
+    const int w = CurrentImage().width, h = CurrentImage().height;
+    void* copy = pixels ? WorkPoolAlloc(4 * w * h) : nullptr;
+    if (!copy)
+        return kDmRejected;
+    uint8_t* enlarged = static_cast<uint8_t*>(copy);
+    EnlargeTwice(pixels, w, h, enlarged);
+    const int code = RunStageOn(area, WorkingImage{enlarged, 2 * w, 2 * h}, 0, 2);
+    for (int i = 0; i < area.records[0].count; ++i)
+        for (Point& p : area.records[i].quad.p)
+            p = Point{std::clamp(p.x / 2, 0, w - 1), std::clamp(p.y / 2, 0, h - 1)};
     WorkPoolFree(&copy, 1);
     return code;
 }
@@ -458,13 +504,13 @@ int ReadDataMatrixSymbols(SymbolArea& area)
     if (area.records[0].count > 0 || area.foundBefore > 0 || image.width > kSmallPictureSide ||
         image.height > kSmallPictureSide)
         return code;
-    const int dense = RunStage(area, kDenseRows);
-    if (area.records[0].count > 0)
-        return dense;
-    if (!finderEdgesAlongTwoSides(image))
-        return code;
-    const int framed = RunFramedStage(area);
-    return area.records[0].count > 0 ? framed : code;
+    if (finderEdgesAlongTwoSides(image)) {
+        const int framed = RunFramedStage(area);
+        if (area.records[0].count > 0)
+            return framed;
+    }
+    const int enlarged = RunEnlargedStage(area);
+    return area.records[0].count > 0 ? enlarged : code;
 }
 
 }  // namespace barvex

@@ -13,19 +13,8 @@
 namespace barvex {
 namespace {
 
-constexpr int kMaxSideModules = 57;  // up to 55 measured, one more added, one spare
-constexpr int kMaxProfile = 4000;
-
-struct SidePoints {
-    Point start, end;  // start is where the profile's position 0 lies
-    int modules;
-    int samples;  // the profile's last position: centres are fractions of it
-    bool valid;
-    // x and y fitted to the smooth curve: a side two regions share is fitted once.
-    bool smoothed;
-    int32_t centres[kMaxSideModules];                // 1/16 sample from start
-    int32_t x[kMaxSideModules], y[kMaxSideModules];  // 1/16 px
-};
+constexpr int kMaxSideModules = kDmMaxSideModules;
+constexpr int kMaxProfile = kDmMaxProfile;
 
 int LargerDifference(Point a, Point b)
 {
@@ -63,7 +52,7 @@ int StrongestEdgeInWindow(const uint8_t* p, int from, int to, bool rising)
     return rising ? StrongestEdgeOfKind<true>(p, from, to) : StrongestEdgeOfKind<false>(p, from, to);
 }
 
-bool LocateModuleCentres(const uint8_t* profile, int n, int m, int polarity, SidePoints& side)
+bool LocateModuleCentres(const uint8_t* profile, int n, int m, int polarity, SampledSide& side)
 {
     if (m <= 0 || m >= 50) {
         CountBorderModules(profile, n, &m);
@@ -113,7 +102,7 @@ bool LocateModuleCentres(const uint8_t* profile, int n, int m, int polarity, Sid
     return true;
 }
 
-void ProjectCentres(SidePoints& side)
+void ProjectCentres(SampledSide& side)
 {
     const int64_t len = std::max(side.samples, 1);
     const int64_t dx = int64_t{side.end.x} - side.start.x, dy = int64_t{side.end.y} - side.start.y;
@@ -167,7 +156,9 @@ int SampleSideLine(Point a, Point b, uint8_t* out, int cap)
     if (span < 1)
         return 0;
     // The points first, then one call of the sampler for all of them.
-    static int32_t xs[kMaxProfile], ys[kMaxProfile];
+    SamplingScratch& scratch = DmState().sampling;
+    int32_t* xs = scratch.sideXs;
+    int32_t* ys = scratch.sideYs;
     const int n = std::min(count, kMaxProfile);
     HalfPixelSteps(a.x, b.x, span, n, xs);
     HalfPixelSteps(a.y, b.y, span, n, ys);
@@ -213,7 +204,7 @@ void NormaliseProfile(const int32_t* sums, int n, int32_t largest, bool forward,
 }
 
 bool MeasureSideTiming(Point start, Point end, Point innerStart, Point innerEnd, int modules, bool forward,
-                       int polarity, SidePoints& side)
+                       int polarity, SampledSide& side)
 {
     DataMatrixState& st = DmState();
     int lines = 3;
@@ -252,7 +243,7 @@ bool MeasureSideTiming(Point start, Point end, Point innerStart, Point innerEnd,
 }
 
 // The centres keep their fractions of the side, now of the other side.
-void TransferCentres(const SidePoints& from, Point start, Point end, SidePoints& to)
+void TransferCentres(const SampledSide& from, Point start, Point end, SampledSide& to)
 {
     to.start = start;
     to.end = end;
@@ -333,7 +324,7 @@ void SmoothCoordinate(int32_t* v, int n)
     }
 }
 
-void SmoothPointList(SidePoints& side)
+void SmoothPointList(SampledSide& side)
 {
     if (side.smoothed)
         return;
@@ -342,7 +333,7 @@ void SmoothPointList(SidePoints& side)
     side.smoothed = true;
 }
 
-void Reverse(SidePoints& side)
+void Reverse(SampledSide& side)
 {
     std::reverse(side.x, side.x + side.modules);
     std::reverse(side.y, side.y + side.modules);
@@ -428,8 +419,8 @@ bool WideCrossing(Point a, Point b, Point c, Point e, int64_t limitX, int64_t li
 
 // The sides are smoothed in place, those smoothed before as the side of a
 // neighbouring region kept as they are.
-bool SampleRegionModules(SidePoints& top, SidePoints& left, SidePoints& bottom, SidePoints& right, int rows, int cols,
-                         uint8_t* out)
+bool SampleRegionModules(SampledSide& top, SampledSide& left, SampledSide& bottom, SampledSide& right, int rows,
+                         int cols, uint8_t* out)
 {
     if (top.modules != bottom.modules || left.modules != right.modules || (!top.valid && !bottom.valid) ||
         (!left.valid && !right.valid) || top.modules != cols || left.modules != rows)
@@ -497,13 +488,13 @@ int SampleDataMatrixGrid(DataMatrixGeometry& g)
     std::memset(scratch, 0, static_cast<size_t>(R) * C);
     const Point(&L)[kDmMaxLattice][kDmMaxLattice] = g.lattice;
     st.locatedQuad = SymbolQuad{{L[0][0], L[0][A], L[D][0], L[D][A]}};
-    static SidePoints below[kDmMaxLattice];
+    SampledSide* below = st.sampling.below;
     bool haveBelow[kDmMaxLattice] = {};
     for (int r = D - 1; r >= 0; --r) {
-        SidePoints leftSide{};
+        SampledSide leftSide{};
         bool haveLeft = false;
         for (int c = 0; c < A; ++c) {
-            SidePoints top{}, right{}, bottom{}, left{};
+            SampledSide top{}, right{}, bottom{}, left{};
             // In class 1 a side without timing ends the attempt: the other is not measured.
             const bool topOk =
                 MeasureSideTiming(L[r][c], L[r][c + 1], L[r + 1][c], L[r + 1][c + 1], C, true, g.polarity, top);

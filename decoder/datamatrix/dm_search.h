@@ -72,8 +72,9 @@ int FindDataMatrixCandidates(FinderCandidate* list, int findDarkOnLight, int fin
 // side makes with the finder: tried after every other candidate.
 bool TimingSideLike(const WorkingImage& image, const FinderCandidate& c);
 // An L of short legs whose far sides do not alternate as timing sides do
-// (the corner of a solid square, a letter): not worth locating.
-bool ShortWithoutTimingSides(const WorkingImage& image, const FinderCandidate& c);
+// (the corner of a solid square, a letter): not worth locating. scale: the
+// image's size against the picture's (its legs are that much longer).
+bool ShortWithoutTimingSides(const WorkingImage& image, const FinderCandidate& c, int scale = 1);
 int PairDataMatrixCandidates(FinderCandidate* list, int n, int32_t* pairs, int capacity);
 
 }  // namespace barvex

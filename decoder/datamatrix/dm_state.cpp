@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "dm_hand_paths.h"
+
 namespace barvex {
 namespace {
 
@@ -10,6 +12,7 @@ DataMatrixState g_dm = [] {
     s.blockStore.sizeIndex = -1;
     s.ecc200.sizeIndex = -1;
     s.edgeFloor = 40;
+    s.handPaths = kHandAll;
     return s;
 }();
 
@@ -39,6 +42,7 @@ void ConnectDataMatrixReader()
     ClearLocateScratch();
     SetDataMatrixOptions(0);
     g_dm.options = DataMatrixOptions{0, 0, 2, 1, 0, 0, 0, 1, 0, 1};
+    g_dm.handPaths = kHandAll;
 }
 
 void ClearLocateScratch()

@@ -74,6 +74,21 @@ struct WalkOffsets {
     int32_t offsets[kSampleLineLimit + 3];  // the fill writes four at a time
 };
 
+constexpr int kDmMaxSideModules = 57;  // up to 55 measured, one more added, one spare
+constexpr int kDmMaxProfile = 4000;    // samples of a side line
+
+// Sides of one region row kept for the row above while the grid is sampled.
+struct SampledSide {
+    Point start, end;  // start is where the profile's position 0 lies
+    int modules;
+    int samples;  // the profile's last position: centres are fractions of it
+    bool valid;
+    // x and y fitted to the smooth curve: a side two regions share is fitted once.
+    bool smoothed;
+    int32_t centres[kDmMaxSideModules];                  // 1/16 sample from start
+    int32_t x[kDmMaxSideModules], y[kDmMaxSideModules];  // 1/16 px
+};
+
 constexpr int kDmCrossPoints = 221;
 constexpr int kDmMaxSweepPath = 4096;
 
@@ -95,10 +110,19 @@ struct LocateScratch {
     Point sweepPath[kDmMaxSweepPath];
     int32_t sweepScores[kDmMaxSweepPath];
     double edgeX[kSampleLineLimit], edgeY[kSampleLineLimit];
+    // A candidate's quick look along a line.
+    uint8_t lookSamples[kSampleLineLimit];
+};
+
+// Scratch of the module sampling, written before each read.
+struct SamplingScratch {
+    int32_t sideXs[kDmMaxProfile], sideYs[kDmMaxProfile];  // a side line's sample points
+    SampledSide below[kDmMaxLattice];                      // the region row below's top sides
 };
 
 struct DataMatrixState {
     DataMatrixOptions options;
+    uint32_t handPaths;  // DmHandPath bits (dm_hand_paths.h); every one after decConnect
 
     // One stage.
     int32_t bestCode;
@@ -112,12 +136,14 @@ struct DataMatrixState {
     Ecc200State ecc200;
     SequentialPath paths[kEcc000Paths];
     uint8_t ecc000Bits[kEcc000MaxBits + 64];
+    uint8_t ecc000CrcBits[16 + 8 * kDmTextCapacity];
 
     // Outlives decodes and connections.
     BlockStore blockStore;
 
     // Caches of the localisation (cleared by decConnect) and its scratch.
     LocateScratch locate;
+    SamplingScratch sampling;
 
     // Working planes.
     uint8_t samplePlane[kDmSamplePlaneModules];
@@ -131,7 +157,8 @@ struct DataMatrixState {
 
 DataMatrixState& DmState();
 
-// decConnect: options to their connected values, mirror state cleared; the block store is kept.
+// decConnect: options to their connected values, mirror state cleared,
+// every hand path taken; the block store is kept.
 void SetDataMatrixOptions(int32_t flags);
 void ConnectDataMatrixReader();
 

@@ -10,6 +10,7 @@
 
 #include "dm_locate.h"
 #include "dm_search.h"
+#include "dm_state.h"
 
 namespace barvex {
 namespace {
@@ -29,7 +30,7 @@ struct SideLook {
 
 SideLook LookAlong(Point a, Point b)
 {
-    static uint8_t samples[kSampleLineLimit];
+    uint8_t* samples = DmState().locate.lookSamples;
     const int n = SampleLineLimited(a.x, a.y, b.x, b.y, samples);
     if (n < 2)
         return SideLook{0, n, -1};
@@ -182,9 +183,9 @@ bool TimingSideLike(const WorkingImage& image, const FinderCandidate& c)
 // most, whose far sides are timing sides; an L of short legs whose far
 // sides do not alternate (the corner of a solid square, a letter) is not
 // worth locating.
-bool ShortWithoutTimingSides(const WorkingImage& image, const FinderCandidate& c)
+bool ShortWithoutTimingSides(const WorkingImage& image, const FinderCandidate& c, int scale)
 {
-    const int shortLeg = 24;
+    const int shortLeg = 24 * scale;
     if (std::hypot(double(c.p0.x - c.p1.x), double(c.p0.y - c.p1.y)) >= shortLeg &&
         std::hypot(double(c.p2.x - c.p1.x), double(c.p2.y - c.p1.y)) >= shortLeg)
         return false;

@@ -61,7 +61,7 @@ template <int Rising, int Vertical, class Take>
     const uint8_t* end = image.pixels + static_cast<int64_t>(image.width) * image.height;
     const auto placed = [&](const RunEdge& e, int) { take(16 * a + e.position, e); };
 #ifdef __SSE2__
-    if (n <= window_edges::kMaskedWindowMax && UseHand(kHandWindowMasks)) {  // a track's window always is
+    if (window_edges::UseMaskedWindow(n)) {  // a track's window always is short enough
         if (Rising)
             window_edges::ShortWindowEdges<+1>(run, n, step, maxLevel, threshold, placed, kTrackEdgesMax, lastStart,
                                                end);

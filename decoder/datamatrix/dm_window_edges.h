@@ -12,6 +12,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "dm_hand_paths.h"
 #include "dm_search.h"
 
 namespace barvex {
@@ -96,6 +97,7 @@ alignas(32) inline constexpr uint8_t kLeadingBytes[32] = {255, 255, 255, 255, 25
                                                           255, 255, 255, 255, 255, 255, 255, 255};
 
 constexpr int kMaskedWindowMax = 64;
+
 constexpr int kMaskedWindowPadding = 18;  // the widest load starts 2 past a 16-pixel block
 
 // Bit p is set where the window's pixel p continues the direction to pixel
@@ -370,6 +372,18 @@ template <int Dir>
 }
 
 #endif
+
+// Whether a window of n pixels is searched through the masks (the hand
+// path) rather than pixel by pixel.
+inline bool UseMaskedWindow(int n)
+{
+#ifdef __SSE2__
+    return n <= kMaskedWindowMax && UseHand(kHandWindowMasks);
+#else
+    (void)n;
+    return false;
+#endif
+}
 
 }  // namespace window_edges
 }  // namespace barvex

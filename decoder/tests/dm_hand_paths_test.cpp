@@ -33,7 +33,7 @@ class DataMatrixHandPaths : public ::testing::Test {
 protected:
     void TearDown() override
     {
-        gDmHandPaths = kHandAll;
+        SetDmHandPaths(kHandAll);
         CurrentImage() = WorkingImage{nullptr, 0, 0};
     }
 };
@@ -86,10 +86,10 @@ TEST_F(DataMatrixHandPaths, LinesGiveTheSameSamplesAndEnergyOnEveryPath)
                                        centre.y + static_cast<int>(95 * std::sin(a))}});
     }
     for (const auto& [p, q] : lines) {
-        gDmHandPaths = kHandAll;
+        SetDmHandPaths(kHandAll);
         const LineResult hand = ReadLine(p, q);
         for (const DmHandPath path : kPaths) {
-            gDmHandPaths = AllBut(path);
+            SetDmHandPaths(AllBut(path));
             EXPECT_TRUE(ReadLine(p, q) == hand)
                 << "path " << path << ": " << p.x << "," << p.y << " -> " << q.x << "," << q.y;
         }
@@ -123,9 +123,9 @@ TEST_F(DataMatrixHandPaths, WindowsGiveTheSameEdgesOnEveryPath)
         // A row's window read in place (up to the picture's end) or copied.
         const uint8_t* readable = random() % 2 ? end : nullptr;
         for (const int dir : {-1, +1}) {
-            gDmHandPaths = kHandAll;
+            SetDmHandPaths(kHandAll);
             const auto hand = Edges(dir, run, n, column ? kW : 1, maxLevel, t, lastStart, readable);
-            gDmHandPaths = AllBut(kHandWindowMasks);
+            SetDmHandPaths(AllBut(kHandWindowMasks));
             EXPECT_EQ(Edges(dir, run, n, column ? kW : 1, maxLevel, t, lastStart, readable), hand)
                 << "round " << round << " n " << n << (column ? " column" : " row") << " dir " << dir;
         }
@@ -139,11 +139,13 @@ struct Read {
     bool operator==(const Read& o) const { return status == o.status && texts == o.texts && corners == o.corners; }
 };
 
-Read Decode(const GreyImage& image)
+// Reads with the given paths: decConnect takes every hand path, so they are chosen after it.
+Read Decode(const GreyImage& image, uint32_t paths)
 {
     int block = 0;
     decConnect(&block);
     setParameter(2, 2, 101, 0, 0);  // the Data Matrix reader alone
+    SetDmHandPaths(paths);
     DecodeResults results{};
     Read r;
     r.status = decDecodeImage(image.width, image.height, image.pixels.data(), &results);
@@ -191,13 +193,10 @@ TEST_F(DataMatrixHandPaths, ReadsAreTheSameOnEveryPath)
             if (c.cameraFrame)
                 image = OnCameraFrame(image, 5);
         }
-        gDmHandPaths = kHandAll;
-        const Read hand = Decode(image);
+        const Read hand = Decode(image, kHandAll);
         EXPECT_EQ(hand.status == 0 && hand.texts.size() == 1, c.size >= 0) << c.name;
-        for (const uint32_t paths : {AllBut(kHandEnergy), AllBut(kHandWindowMasks), AllBut(kHandLineGather), 0u}) {
-            gDmHandPaths = paths;
-            EXPECT_TRUE(Decode(image) == hand) << c.name << ", paths " << paths;
-        }
+        for (const uint32_t paths : {AllBut(kHandEnergy), AllBut(kHandWindowMasks), AllBut(kHandLineGather), 0u})
+            EXPECT_TRUE(Decode(image, paths) == hand) << c.name << ", paths " << paths;
     }
 }
 

@@ -186,6 +186,33 @@ TEST(DataMatrixReader, SmallSymbolsAtTwoPixelsAModuleAreRead)
     }
 }
 
+// Symbols of 2 px modules under a blur of 0.3 to 0.4 module, cropped close
+// as photographs of labels are: the working copy's smoothing runs their
+// modules together, the picture's own pixels at twice the size keep them
+// apart.
+TEST(DataMatrixReader, BlurredSymbolsOfTwoPixelModulesAreReadOnSmallPictures)
+{
+    const struct {
+        int size;
+        double blur, rotation;
+    } cases[] = {{2, 0.8, 14}, {3, 0.7, 21},  {5, 0.8, 35},  {8, 0.8, 16},
+                 {9, 0.6, 23}, {11, 0.8, 37}, {26, 0.7, 22}, {27, 0.8, 29}};
+    for (const auto& c : cases) {
+        std::string payload;
+        const ModuleMatrix m = Fitting(c.size, false, &payload);
+        Distortion d;
+        d.moduleSize = 2;
+        d.quietZone = 2;
+        d.margin = 3;
+        d.blur = c.blur;
+        d.noise = 2;
+        d.rotation = c.rotation;
+        const Read r = Decode(Render(m, d));
+        EXPECT_EQ(r.texts, std::vector<std::string>{payload.substr(0, BARVEX_TEXT_SLOT)})
+            << m.rows << "x" << m.columns << " blur " << c.blur << " turned " << c.rotation;
+    }
+}
+
 // A symbol of 2 px modules that nearly fills a small picture is read
 // wherever it lies: some scanned row crosses its legs at every height.
 TEST(DataMatrixReader, SmallSymbolsAreReadAtEveryHeightOfASmallPicture)

@@ -1,0 +1,127 @@
+#include "corpus_check.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "barvex.h"
+#include "corpus_folder.h"
+
+namespace barvex_bench {
+namespace {
+
+constexpr int kTimeRounds = 3;
+constexpr double kTimeLimit = 3.0;  // times zxing-cpp's on the same picture
+
+struct Setting {
+    int mode, readerSet;
+    char smooth;
+};
+
+// Scan modes 0-2, smoothing off and on, the default reader set (3) and every reader (6).
+std::vector<Setting> Settings()
+{
+    std::vector<Setting> v;
+    for (int readerSet : {3, 6})
+        for (char smooth : {0, 1})
+            for (int mode = 0; mode < 3; ++mode)
+                v.push_back(Setting{mode, readerSet, smooth});
+    return v;
+}
+
+// Through the exported interface alone: Micro QR stays off.
+void Connect(const Setting& s)
+{
+    static int block = 0;
+    decConnect(&block);
+    setParameter(s.mode, s.readerSet, 20, s.smooth, 0);
+}
+
+double Median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+void CheckFolder(const std::string& folder)
+{
+    std::vector<CorpusEntry> entries;
+    std::vector<std::string> problems;
+    if (!LoadCorpusIndex(folder, entries, problems)) {
+        for (const std::string& p : problems)
+            std::fprintf(stderr, "%s\n", p.c_str());
+        return;
+    }
+    const std::vector<Setting> settings = Settings();
+    std::vector<int> wrongPerSetting(settings.size(), 0);
+    std::vector<double> barvexMs, zxingMs;
+    int read = 0, zxingRead = 0, slow = 0, pictures = 0;
+    std::printf("\n%s\n", folder.c_str());
+    for (const CorpusEntry& e : entries) {
+        barvex_test::GreyImage image;
+        if (!LoadGrey(e.path, image) || image.width <= 0 || image.height <= 0)
+            continue;
+        ++pictures;
+        // The least of a few reads each, the two libraries taking turns.
+        double b = 1e9, z = 1e9;
+        bool bRead = false, zRead = false;
+        for (int round = 0; round < kTimeRounds; ++round) {
+            Connect(Setting{2, 6, 0});
+            const Outcome ob = ReadWithBarvex(image, e), oz = ReadWithZxing(image, e);
+            b = std::min(b, ob.ms);
+            z = std::min(z, oz.ms);
+            bRead = ob.read;
+            zRead = oz.read;
+        }
+        if (bRead != zRead)
+            std::printf("  %-6s %s\n", bRead ? "only B" : "only Z", e.file.c_str());
+        read += bRead;
+        zxingRead += zRead;
+        barvexMs.push_back(b);
+        zxingMs.push_back(z);
+        if (b > kTimeLimit * z) {
+            ++slow;
+            // What the Data Matrix reader alone spends of it.
+            double dm = 1e9;
+            for (int round = 0; round < kTimeRounds; ++round) {
+                Connect(Setting{2, 2, 0});
+                dm = std::min(dm, ReadWithBarvex(image, e).ms);
+            }
+            std::printf("  slow   %-46s %8.2f ms, zxing-cpp %7.2f ms (%.1fx); Data Matrix reader alone %7.2f ms\n",
+                        e.file.c_str(), b, z, b / z, dm);
+        }
+        for (size_t k = 0; k < settings.size(); ++k) {
+            Connect(settings[k]);
+            if (ReadWithBarvex(image, e).wrong) {
+                ++wrongPerSetting[k];
+                std::printf("  wrong  %-50s mode %d, smoothing %d, reader set %d\n", e.file.c_str(), settings[k].mode,
+                            settings[k].smooth, settings[k].readerSet);
+            }
+        }
+    }
+    int wrong = 0;
+    for (int w : wrongPerSetting)
+        wrong += w;
+    std::printf(
+        "  %d pictures: Barvex read %d, zxing-cpp %d (reader set 6, mode 2); median ms %.2f against %.2f; "
+        "%d over %.0fx zxing-cpp's time; %d wrong texts in %zu settings\n",
+        pictures, read, zxingRead, Median(barvexMs), Median(zxingMs), slow, kTimeLimit, wrong, settings.size());
+}
+
+}  // namespace
+
+int CheckCorpusFolders(int count, char** folders)
+{
+    if (count < 1) {
+        std::fprintf(stderr, "bench_decoder: --check takes one or more folders\n");
+        return 2;
+    }
+    for (int i = 0; i < count; ++i)
+        CheckFolder(folders[i]);
+    return 0;
+}
+
+}  // namespace barvex_bench
