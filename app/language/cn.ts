@@ -402,6 +402,10 @@
         <source>folder missing</source>
         <translation>文件夹不存在</translation>
     </message>
+    <message>
+        <source>Could not write to the temporary folder %1</source>
+        <translation>无法写入临时文件夹 %1</translation>
+    </message>
 </context>
 <context>
     <name>CloseDialog</name>
@@ -486,6 +490,10 @@
     <message>
         <source>Speech failed. Please try again.</source>
         <translation>语音生成失败，请重试。</translation>
+    </message>
+    <message>
+        <source>There is no text to read.</source>
+        <translation>没有可朗读的文字。</translation>
     </message>
 </context>
 <context>

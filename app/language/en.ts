@@ -402,6 +402,10 @@
         <source>folder missing</source>
         <translation>folder missing</translation>
     </message>
+    <message>
+        <source>Could not write to the temporary folder %1</source>
+        <translation>Could not write to the temporary folder %1</translation>
+    </message>
 </context>
 <context>
     <name>CloseDialog</name>
@@ -486,6 +490,10 @@
     <message>
         <source>Speech failed. Please try again.</source>
         <translation>Speech failed. Please try again.</translation>
+    </message>
+    <message>
+        <source>There is no text to read.</source>
+        <translation>There is no text to read.</translation>
     </message>
 </context>
 <context>

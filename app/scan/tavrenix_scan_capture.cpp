@@ -119,8 +119,10 @@ void Tavrenix::scan_singleScan(int format)
 // written says why.
 void Tavrenix::scan_showFailure(const scanpage::JobOutcome& outcome, const QString& path)
 {
-    if (outcome.pageMade)
-        fn_showScanFailTip(savefailure::notice(path));
+    if (outcome.pageMade && outcome.failure.temporary)
+        fn_showScanFailTip(savefailure::temporaryNotice(outcome.failure.osError));
+    else if (outcome.pageMade)
+        fn_showScanFailTip(savefailure::notice(path, outcome.failure.osError));
     else
         fn_showCodeFailTip(kScanFailedTip);
 }

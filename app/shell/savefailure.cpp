@@ -1,5 +1,7 @@
 #include "savefailure.h"
 
+#include "privatetemp.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -29,6 +31,7 @@ Cause causeOfError(int osError)
     switch (osError) {
         case ENOSPC:
         case EDQUOT:
+        case EFBIG:  // past the file-size limit: no more room for this file
             return Cause::DiskFull;
         case EACCES:
         case EPERM:
@@ -74,11 +77,26 @@ QString describe(Cause cause)
     return QString();
 }
 
-QString notice(const QString& path, int osError)
+namespace {
+
+QString withReason(const QString& text, const QString& path, int osError)
 {
-    const QString text = QCoreApplication::translate("savefailure", "Could not save %1").arg(path);
     const QString why = describe(causeFor(path, osError));
     return why.isEmpty() ? text : text + QStringLiteral(": ") + why;
+}
+
+}  // namespace
+
+QString notice(const QString& path, int osError)
+{
+    return withReason(QCoreApplication::translate("savefailure", "Could not save %1").arg(path), path, osError);
+}
+
+QString temporaryNotice(int osError)
+{
+    const QString folder = QString::fromStdString(privatetemp::location());
+    const QString text = QCoreApplication::translate("savefailure", "Could not write to the temporary folder %1");
+    return withReason(text.arg(folder), folder + QStringLiteral("/file"), osError);
 }
 
 }  // namespace savefailure

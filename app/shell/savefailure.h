@@ -18,4 +18,10 @@ QString describe(Cause cause);
 // The failure notice for a file: "Could not save <path>: disk full".
 QString notice(const QString& path, int osError = 0);
 
+// The notice for a file of the program's private temporary folder that
+// could not be written (a page handed to recognition, the speech preview,
+// the single-instance lock): "Could not write to the temporary folder
+// <folder>: disk full". The save folder is not to blame then.
+QString temporaryNotice(int osError = 0);
+
 }  // namespace savefailure

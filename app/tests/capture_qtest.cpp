@@ -473,6 +473,25 @@ private slots:
         QVERIFY(cameraDelivers(kCameraSize));
     }
 
+    // A TIFF larger than the room left, on a disk with more than a megabyte
+    // free: the notice gives the write's own reason, which the folder's
+    // state alone does not show.
+    void snapshotLargerThanTheRoomLeftSaysDiskFull()
+    {
+        SmallDisk disk(8 * 1024 * 1024);
+        if (disk.path().isEmpty())
+            QSKIP("a small disk needs root to mount");
+        disk.fill(1536 * 1024);
+        const QString previous = saveDir;
+        saveDir = disk.path();
+        AppContext::writeSetting("root/settings_scan_type", "2");
+        const QString notice = nextNotice([&] { click(ui()->btn_paizhao); });
+        saveDir = previous;
+        AppContext::writeSetting("root/settings_scan_type", "0");
+        QVERIFY2(notice.startsWith("Could not save " + disk.path() + "/"), qPrintable(notice));
+        QVERIFY2(notice.endsWith(".tiff: disk full"), qPrintable(notice));
+    }
+
     // A save folder whose disk fills up: the recording ends by itself at
     // once, without End Recording, says so and why in place of the saved
     // notice, and no cut-off file is left.
