@@ -385,6 +385,13 @@
     </message>
 </context>
 <context>
+    <name>startup</name>
+    <message>
+        <source>The program cannot tell whether it is already running. %1</source>
+        <translation>The program cannot tell whether it is already running. %1</translation>
+    </message>
+</context>
+<context>
     <name>savefailure</name>
     <message>
         <source>Could not save %1</source>

@@ -1,6 +1,7 @@
 #include "startup.h"
 
 #include "appcontext.h"
+#include "savefailure.h"
 #include "settings.h"
 #include "singleinstance.h"
 #include "tavrenix.h"
@@ -15,7 +16,13 @@ namespace startup {
 
 namespace {
 const char kSplashPicture[] = ":/static/software_loading.png";
+
+QString& lockProblemText()
+{
+    static QString text;
+    return text;
 }
+}  // namespace
 
 void leaveOpenGlOut()
 {
@@ -50,10 +57,34 @@ bool installLanguage(QTranslator& translator)
 
 bool takeSingleInstanceLock()
 {
-    if (singleinstance::acquire() != singleinstance::LockResult::AlreadyRunning)
-        return true;
+    lockProblemText().clear();
+    switch (singleinstance::acquire()) {
+        case singleinstance::LockResult::Acquired:
+            return true;
+        case singleinstance::LockResult::Unavailable:
+            // The lock file's own error is not told by the lock; the state of
+            // its folder is.
+            lockProblemText() =
+                QCoreApplication::translate("startup", "The program cannot tell whether it is already running. %1")
+                    .arg(savefailure::temporaryNotice());
+            return true;
+        case singleinstance::LockResult::AlreadyRunning:
+            break;
+    }
     singleinstance::showAlreadyRunningWarning();
     return false;
+}
+
+QString lockProblem()
+{
+    return lockProblemText();
+}
+
+void showStartupNotices(QWidget* mainWindow)
+{
+    auto* window = qobject_cast<Tavrenix*>(mainWindow);
+    if (window && !lockProblem().isEmpty())
+        window->fn_showFailedTip(lockProblem());
 }
 
 std::unique_ptr<QSplashScreen> showSplash()

@@ -2,6 +2,7 @@
 // self-restart with the launch step replaced, and a clean start of the real
 // program.
 #include "appcontext.h"
+#include "fulltemporaryfolder.h"
 #include "restarter.h"
 #include "settings_reset.h"
 #include "singleinstance.h"
@@ -195,6 +196,21 @@ TEST(SingleInstance, SecondInstanceWarnsAndStops)
     EXPECT_EQ(title, QString::fromUtf8("警告"));
     EXPECT_EQ(text, QString::fromUtf8("程序已经在运行！"));
     EXPECT_EQ(buttons, int(QMessageBox::Ok));
+}
+
+// A full temporary folder: no lock can be written there. The program runs
+// on, as the only way left, and the main window says why.
+TEST(SingleInstance, LockThatCannotBeWrittenIsToldAndTheProgramRunsOn)
+{
+    app();
+    singleinstance::release();
+    FullTemporaryFolder temp;
+    if (!temp.ready())
+        GTEST_SKIP() << "a small disk needs root to mount";
+    EXPECT_TRUE(startup::takeSingleInstanceLock());
+    EXPECT_EQ(startup::lockProblem(),
+              QStringLiteral("The program cannot tell whether it is already running. ") + temp.notice());
+    singleinstance::release();
 }
 
 TEST(SingleInstance, LockOfADeadProcessIsTakenOver)
