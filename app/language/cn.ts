@@ -413,6 +413,10 @@
         <source>Could not write to the temporary folder %1</source>
         <translation>无法写入临时文件夹 %1</translation>
     </message>
+    <message>
+        <source>Settings could not be saved to %1</source>
+        <translation>设置无法保存到 %1</translation>
+    </message>
 </context>
 <context>
     <name>CloseDialog</name>

@@ -413,6 +413,10 @@
         <source>Could not write to the temporary folder %1</source>
         <translation>Could not write to the temporary folder %1</translation>
     </message>
+    <message>
+        <source>Settings could not be saved to %1</source>
+        <translation>Settings could not be saved to %1</translation>
+    </message>
 </context>
 <context>
     <name>CloseDialog</name>

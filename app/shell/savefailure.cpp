@@ -92,6 +92,12 @@ QString notice(const QString& path, int osError)
     return withReason(QCoreApplication::translate("savefailure", "Could not save %1").arg(path), path, osError);
 }
 
+QString settingsNotice(const QString& path)
+{
+    return withReason(QCoreApplication::translate("savefailure", "Settings could not be saved to %1").arg(path), path,
+                      0);
+}
+
 QString temporaryNotice(int osError)
 {
     const QString folder = QString::fromStdString(privatetemp::location());

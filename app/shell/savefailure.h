@@ -24,4 +24,8 @@ QString notice(const QString& path, int osError = 0);
 // <folder>: disk full". The save folder is not to blame then.
 QString temporaryNotice(int osError = 0);
 
+// The notice for the settings file: "Settings could not be saved to
+// <path>: disk full".
+QString settingsNotice(const QString& path);
+
 }  // namespace savefailure
