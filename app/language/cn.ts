@@ -383,6 +383,10 @@
         <source>The picture is too large to show: %1</source>
         <translation>图片过大，无法显示：%1</translation>
     </message>
+    <message>
+        <source>The picture is cut off or damaged: %1</source>
+        <translation>图片不完整或已损坏：%1</translation>
+    </message>
 </context>
 <context>
     <name>startup</name>

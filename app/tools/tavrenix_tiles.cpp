@@ -250,9 +250,17 @@ bool Tavrenix::fn_duibi_showPicture(int n, const QString& path)
     tilepicture::Refusal refusal = tilepicture::Refusal::None;
     const QImage picture = tilepicture::read(path, &refusal);
     if (picture.isNull()) {
-        fn_showFailedTip(refusal == tilepicture::Refusal::TooLarge
-                             ? tr("The picture is too large to show: %1").arg(path)
-                             : tr("Could not open %1").arg(path));
+        switch (refusal) {
+            case tilepicture::Refusal::TooLarge:
+                fn_showFailedTip(tr("The picture is too large to show: %1").arg(path));
+                break;
+            case tilepicture::Refusal::Incomplete:
+                fn_showFailedTip(tr("The picture is cut off or damaged: %1").arg(path));
+                break;
+            default:
+                fn_showFailedTip(tr("Could not open %1").arg(path));
+                break;
+        }
         return false;
     }
     fn_duibi_setTileImage(n, picture);
