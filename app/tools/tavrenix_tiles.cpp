@@ -302,9 +302,8 @@ void Tavrenix::fn_duibi_placeSnapshot(int n)
         return;
     }
     const QString path = AppContext::instance()->tileSlots.value(n - 1).tempImagePath;
-    // The tile's picture is a file of the temporary folder, not of the save folder.
     if (path.isEmpty() || !imagefile::write(frame, path)) {
-        fn_showFailedTip(savefailure::temporaryNotice(path.isEmpty() ? 0 : errno));
+        fn_showFailedTip(savefailure::notice(path, path.isEmpty() ? 0 : errno));
         return;
     }
     if (!fn_duibi_showPicture(n, path))
