@@ -360,6 +360,10 @@
         <translation>无法打开网页浏览器。更新请访问 %1</translation>
     </message>
     <message>
+        <source>No web browser could be opened. The link is %1</source>
+        <translation>无法打开网页浏览器。链接为 %1</translation>
+    </message>
+    <message>
         <source>Connect a camera to record.</source>
         <translation>请连接摄像头后再录像。</translation>
     </message>

@@ -360,6 +360,10 @@
         <translation>No web browser could be opened. Updates are at %1</translation>
     </message>
     <message>
+        <source>No web browser could be opened. The link is %1</source>
+        <translation>No web browser could be opened. The link is %1</translation>
+    </message>
+    <message>
         <source>Connect a camera to record.</source>
         <translation>Connect a camera to record.</translation>
     </message>

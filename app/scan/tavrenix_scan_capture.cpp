@@ -28,6 +28,7 @@
 #include "scanstate.h"
 #include "tavrenix_form.h"
 #include "timedscan.h"
+#include "urlopener.h"
 
 namespace {
 constexpr int kScanFailedTip = 2;
@@ -230,8 +231,12 @@ QImage Tavrenix::fn_code_getManualImage(QImage page)
 void Tavrenix::scan_mode_code_open()
 {
     const QUrl url = openableWebLink(ui->scan_page5_res->toPlainText());
-    if (!url.isEmpty())
-        QDesktopServices::openUrl(url);
+    if (url.isEmpty())
+        return;
+    // Without a browser the press must not go unanswered: the notice names the link.
+    urlopener::open(url, this, [this, url] {
+        fn_showScanFailTip(tr("No web browser could be opened. The link is %1").arg(url.toString()));
+    });
 }
 
 // The scan page's two notices at the bottom of the screen: where a scan was
