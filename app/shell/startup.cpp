@@ -5,9 +5,11 @@
 #include "settings.h"
 #include "singleinstance.h"
 #include "tavrenix.h"
+#include "tishidialog.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QMetaObject>
 #include <QPixmap>
 #include <QSplashScreen>
 #include <QTranslator>
@@ -17,10 +19,10 @@ namespace startup {
 namespace {
 const char kSplashPicture[] = ":/static/software_loading.png";
 
-QString& lockProblemText()
+bool& lockUnavailable()
 {
-    static QString text;
-    return text;
+    static bool unavailable = false;
+    return unavailable;
 }
 }  // namespace
 
@@ -57,16 +59,12 @@ bool installLanguage(QTranslator& translator)
 
 bool takeSingleInstanceLock()
 {
-    lockProblemText().clear();
+    lockUnavailable() = false;
     switch (singleinstance::acquire()) {
         case singleinstance::LockResult::Acquired:
             return true;
         case singleinstance::LockResult::Unavailable:
-            // The lock file's own error is not told by the lock; the state of
-            // its folder is.
-            lockProblemText() =
-                QCoreApplication::translate("startup", "The program cannot tell whether it is already running. %1")
-                    .arg(savefailure::temporaryNotice());
+            lockUnavailable() = true;
             return true;
         case singleinstance::LockResult::AlreadyRunning:
             break;
@@ -77,14 +75,32 @@ bool takeSingleInstanceLock()
 
 QString lockProblem()
 {
-    return lockProblemText();
+    if (!lockUnavailable())
+        return QString();
+    // Worded when asked, in the language installed by then. The lock does
+    // not tell the file's own error; the state of its folder does.
+    return QCoreApplication::translate("startup", "The program cannot tell whether it is already running. %1")
+        .arg(savefailure::temporaryNotice());
 }
 
 void showStartupNotices(QWidget* mainWindow)
 {
     auto* window = qobject_cast<Tavrenix*>(mainWindow);
-    if (window && !lockProblem().isEmpty())
-        window->fn_showFailedTip(lockProblem());
+    if (!window || lockProblem().isEmpty())
+        return;
+    // Once the event loop runs: by then the window is up and placed, and the
+    // notice shows over it rather than behind it.
+    const QString text = lockProblem();
+    QMetaObject::invokeMethod(
+        window,
+        [window, text] {
+            window->fn_showFailedTip(text);
+            // Above the main window even where no window manager keeps a
+            // tool window over its owner.
+            if (window->savedTip)
+                window->savedTip->raise();
+        },
+        Qt::QueuedConnection);
 }
 
 std::unique_ptr<QSplashScreen> showSplash()
