@@ -80,8 +80,8 @@ TEST(Mp4Writer, FragmentsAreCutByTimeNotByFrameCount)
     ASSERT_TRUE(info.readable);
     const auto video = info.stream("video");
     ASSERT_TRUE(video);
-    // The encoder holds a few frames back, and the fragment open at the copy
-    // is lost: about half is what a second of fragments keeps.
+    // The encoder holds a few frames back and the fragment still open is
+    // not out yet: a second or more of the three is kept.
     EXPECT_GE(video->frames, 10) << "of 30 frames over 3 s";
     writer.finish();
 }
