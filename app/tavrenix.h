@@ -381,6 +381,10 @@ private:
     void scan_replaceCodeScanFrame();
     void scan_releaseCodeScanFrame();
     void fn_tts_exported(const QString& path);
+    void fn_tts_endWait();
+    // The read-aloud job's report when the page could not be handed to
+    // recognition: the notice says why, and no dialog opens.
+    Q_INVOKABLE void fn_tts_failed(QString why);
     void fn_showNotice(const QString& text, bool failed);
     // Snapshot and recording helpers.
     bool fn_snapshot_isRawFrame();

@@ -360,6 +360,10 @@
         <translation>无法打开网页浏览器。更新请访问 %1</translation>
     </message>
     <message>
+        <source>No web browser could be opened. The link is %1</source>
+        <translation>无法打开网页浏览器。链接为 %1</translation>
+    </message>
+    <message>
         <source>Connect a camera to record.</source>
         <translation>请连接摄像头后再录像。</translation>
     </message>
@@ -382,6 +386,17 @@
     <message>
         <source>The picture is too large to show: %1</source>
         <translation>图片过大，无法显示：%1</translation>
+    </message>
+    <message>
+        <source>The picture is cut off or damaged: %1</source>
+        <translation>图片不完整或已损坏：%1</translation>
+    </message>
+</context>
+<context>
+    <name>startup</name>
+    <message>
+        <source>The program cannot tell whether it is already running. %1</source>
+        <translation>程序无法判断是否已在运行。%1</translation>
     </message>
 </context>
 <context>
@@ -416,6 +431,14 @@
     <message>
         <source>file moved or deleted</source>
         <translation>文件已被移动或删除</translation>
+    </message>
+    <message>
+        <source>Could not write to the temporary folder %1</source>
+        <translation>无法写入临时文件夹 %1</translation>
+    </message>
+    <message>
+        <source>Settings could not be saved to %1</source>
+        <translation>设置无法保存到 %1</translation>
     </message>
 </context>
 <context>
@@ -501,6 +524,10 @@
     <message>
         <source>Speech failed. Please try again.</source>
         <translation>语音生成失败，请重试。</translation>
+    </message>
+    <message>
+        <source>There is no text to read.</source>
+        <translation>没有可朗读的文字。</translation>
     </message>
 </context>
 <context>

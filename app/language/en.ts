@@ -360,6 +360,10 @@
         <translation>No web browser could be opened. Updates are at %1</translation>
     </message>
     <message>
+        <source>No web browser could be opened. The link is %1</source>
+        <translation>No web browser could be opened. The link is %1</translation>
+    </message>
+    <message>
         <source>Connect a camera to record.</source>
         <translation>Connect a camera to record.</translation>
     </message>
@@ -382,6 +386,17 @@
     <message>
         <source>The picture is too large to show: %1</source>
         <translation>The picture is too large to show: %1</translation>
+    </message>
+    <message>
+        <source>The picture is cut off or damaged: %1</source>
+        <translation>The picture is cut off or damaged: %1</translation>
+    </message>
+</context>
+<context>
+    <name>startup</name>
+    <message>
+        <source>The program cannot tell whether it is already running. %1</source>
+        <translation>The program cannot tell whether it is already running. %1</translation>
     </message>
 </context>
 <context>
@@ -416,6 +431,14 @@
     <message>
         <source>file moved or deleted</source>
         <translation>file moved or deleted</translation>
+    </message>
+    <message>
+        <source>Could not write to the temporary folder %1</source>
+        <translation>Could not write to the temporary folder %1</translation>
+    </message>
+    <message>
+        <source>Settings could not be saved to %1</source>
+        <translation>Settings could not be saved to %1</translation>
     </message>
 </context>
 <context>
@@ -501,6 +524,10 @@
     <message>
         <source>Speech failed. Please try again.</source>
         <translation>Speech failed. Please try again.</translation>
+    </message>
+    <message>
+        <source>There is no text to read.</source>
+        <translation>There is no text to read.</translation>
     </message>
 </context>
 <context>

@@ -1,15 +1,23 @@
 #include "jobimage.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 
 #include "appcontext.h"
 #include "logger.h"
 
+#include <cerrno>
+
 JobImage::JobImage()
 {
-    const QFileInfo specified(AppContext::instance()->ocrTempImagePath);
-    file.setFileTemplate(specified.path() + "/" + specified.completeBaseName() + "_XXXXXX." + specified.suffix());
+    // The private folder as it is now: made again when it was removed, and
+    // never the working folder when it cannot be made.
+    const QFileInfo specified(privateTempPath(QStringLiteral("a_ocr123.jpg")));
+    if (!specified.fileName().isEmpty())
+        file.setFileTemplate(specified.path() + "/" + specified.completeBaseName() + "_XXXXXX." + specified.suffix());
+    else
+        unusable = true;
 }
 
 bool JobImage::saveStraightened(QImage page)
@@ -18,14 +26,34 @@ bool JobImage::saveStraightened(QImage page)
         return false;
     const int dotsX = page.dotsPerMeterX(), dotsY = page.dotsPerMeterY();
     QImage straight = AppContext::deskewImage(page);
-    if (straight.isNull() || !file.open())
+    if (straight.isNull() || unusable)
         return false;
+    if (!file.open()) {
+        error = errno;
+        return false;
+    }
     // The engine judges text sizes by the resolution the file carries.
     straight.setDotsPerMeterX(dotsX);
     straight.setDotsPerMeterY(dotsY);
-    const bool saved = straight.save(&file, "JPEG");
+    const bool saved = writeJpeg(file, straight, &error);
     file.close();
     return saved;
+}
+
+bool writeJpeg(QFile& file, const QImage& page, int* osError)
+{
+    // Made in memory first: a short write on a full disk is lost on the way
+    // through the image writer and the file's buffer.
+    QByteArray bytes;
+    QBuffer memory(&bytes);
+    memory.open(QIODevice::WriteOnly);
+    if (!page.save(&memory, "JPEG"))
+        return false;
+    errno = 0;
+    if (file.write(bytes) == bytes.size() && file.flush())
+        return true;
+    *osError = errno;
+    return false;
 }
 
 QString JobImage::folder() const
@@ -47,10 +75,11 @@ bool JobTempImage::write(const QImage& page)
     }
     file.setFileTemplate(pattern);
     if (!file.open()) {
+        error = errno;
         LOGW("cannot create a temporary page image in %s", qPrintable(pattern));
         return false;
     }
-    written = page.save(&file, "JPEG");
+    written = writeJpeg(file, page, &error);
     file.close();  // the file stays until this object goes
     if (!written)
         LOGW("cannot write the temporary page image %s", qPrintable(file.fileName()));

@@ -15,6 +15,8 @@ public:
     // Straightens the page (deskewImage) and saves it as JPEG at the default
     // quality. False when the page is empty or cannot be saved.
     bool saveStraightened(QImage page);
+    // Why the page could not be saved: the system's error (0 when not known).
+    int osError() const { return error; }
 
     QString path() const { return file.fileName(); }
     QString folder() const;    // ends with '/'
@@ -22,7 +24,13 @@ public:
 
 private:
     QTemporaryFile file;
+    bool unusable = false;  // no private folder to write in
+    int error = 0;
 };
+
+// Writes the JPEG bytes of page into the open file, all of them or fail;
+// the system's error goes into osError.
+bool writeJpeg(QFile& file, const QImage& page, int* osError);
 
 // A JPEG of one job's own in the program's private temporary folder, for the
 // layers that read a page from a file. It goes when the object goes, so two
@@ -36,8 +44,11 @@ public:
     QString path() const;
     // The same as 8-bit file-system bytes, for the layers' C interfaces.
     QByteArray nativePath() const;
+    // Why write failed: the system's error (0 when not known).
+    int osError() const { return error; }
 
 private:
     QTemporaryFile file;
     bool written = false;
+    int error = 0;
 };

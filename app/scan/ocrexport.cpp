@@ -5,10 +5,13 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+
 #include "folvane.h"
 #include "jobimage.h"
 #include "logger.h"
 #include "pexoocrex.h"
+#include "savefailure.h"
 #include "wholefile.h"
 #include "xmltext.h"
 
@@ -86,12 +89,16 @@ Result run(const Job& job)
     if (!image.saveStraightened(job.page.copy())) {
         LOGW("OCR export: page image not saved for \"%s\"", qPrintable(job.outputPath));
         result.ret = 1;
+        result.osError = image.osError();
         return result;
     }
     bool written = false;
     switch (formatFor(job.outputPath, job.chosen)) {
         case Text:
             written = exportText(image.path(), job.outputPath);
+            // The whole-file writer leaves its error in errno; the libraries
+            // of the other formats may not, so their folder tells.
+            result.osError = written ? 0 : errno;
             break;
         case Word:
             written = scan_ocr_toWord(image.path(), job.outputPath);
@@ -104,12 +111,27 @@ Result run(const Job& job)
     return result;
 }
 
+int statusOf(const Result& result)
+{
+    return result.ret == 0 ? 0 : (result.ret & 0xFF) | (result.osError << 8);
+}
+
+QString failureNotice(int status, const QString& outputPath)
+{
+    const int osError = status >> 8;
+    if ((status & 0xFF) == 1)
+        return savefailure::temporaryNotice(osError);
+    return savefailure::notice(outputPath, osError);
+}
+
 bool writeText(const QString& path, const QString& text)
 {
     QString why;
     if (wholefile::writeBytes(path, text.toUtf8(), &why))
         return true;
+    const int failure = errno;
     LOGW("OCR export: \"%s\" not written: %s", qPrintable(path), qPrintable(why));
+    errno = failure;
     return false;
 }
 

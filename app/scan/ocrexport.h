@@ -23,16 +23,26 @@ struct Job {
 };
 
 // ret: 0 when the output file was written; 1 when the page image could not
-// be saved; 2 when the output file could not be written.
+// be saved; 2 when the output file could not be written. osError: the
+// system's error of the write that failed, 0 when not known.
 struct Result {
     int ret = 0;
     QString outputPath;
+    int osError = 0;
 };
 
 Result run(const Job& job);
 
+// The one int the window's report slot takes: ret in the low byte, the
+// system's error above it; 0 still means written.
+int statusOf(const Result& result);
+// The failure notice for such a status and the output path: the page image
+// of the temporary folder, or the output file, and why.
+QString failureNotice(int status, const QString& outputPath);
+
 // Writers of the recognised text (UTF-8, lines split at line feeds).
-// Text: UTF-8 without byte-order mark and with the platform's line ends.
+// Text: UTF-8 without byte-order mark and with the platform's line ends;
+// errno keeps the system's error of a failed write.
 bool writeText(const QString& path, const QString& text);
 // Column 1 of the sheet "Sheet1", one row a line from row 1, empty lines
 // keeping their (empty) row; text XML cannot hold is dropped.

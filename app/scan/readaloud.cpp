@@ -8,6 +8,7 @@
 #include "appcontext.h"
 #include "jobimage.h"
 #include "ocrlanguages.h"
+#include "savefailure.h"
 #include "settings.h"
 #include "zentrope.h"
 
@@ -20,13 +21,16 @@ QString textOfResultBuffer(const char* buffer, int size)
     return QString::fromUtf8(buffer, length);
 }
 
-QString readAloudRecognise(const QImage& frame, void* ocrHandle)
+QString readAloudRecognise(const QImage& frame, void* ocrHandle, QString* failure)
 {
     if (frame.isNull())
         return QString();
     JobImage image;
-    if (!image.saveStraightened(frame.copy()))
+    if (!image.saveStraightened(frame.copy())) {
+        if (failure)
+            *failure = savefailure::temporaryNotice(image.osError());
         return QString();
+    }
     const QByteArray folder = QFile::encodeName(image.folder());
     const QByteArray name = QFile::encodeName(image.fileName());
     const OcrOptions options{};  // 28 zero bytes

@@ -8,8 +8,10 @@
 #include <QString>
 
 // The recognised text of the frame; empty when there is no frame, nothing is
-// recognised or the engine fails (ocrHandle from OcrInit, may be null).
-QString readAloudRecognise(const QImage& frame, void* ocrHandle);
+// recognised or the engine fails (ocrHandle from OcrInit, may be null). When
+// the page could not be handed over (its file in the temporary folder could
+// not be written), failure receives the notice saying why.
+QString readAloudRecognise(const QImage& frame, void* ocrHandle, QString* failure = nullptr);
 
 // The text of an engine's result buffer: UTF-8 up to the first NUL, never
 // beyond size bytes.

@@ -19,7 +19,7 @@ JobOutcome runJob(const Job& job)
         outcome.page = page;
         return outcome;
     }
-    outcome.ok = savePage(page, job.outputPath, job.format);
+    outcome.ok = savePage(page, job.outputPath, job.format, &outcome.failure);
     return outcome;
 }
 

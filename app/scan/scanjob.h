@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "scanpage.h"
+#include "scansave.h"
 
 namespace scanpage {
 
@@ -24,6 +25,8 @@ struct JobOutcome {
     bool ok = false;
     // The page was made, so a failure lies in writing its file.
     bool pageMade = false;
+    // Which write failed, and why.
+    WriteFailure failure;
     QImage page;
 };
 

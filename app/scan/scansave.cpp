@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QImageWriter>
 
+#include <cerrno>
+
 #include "jobimage.h"
 #include "logger.h"
 #include "imagefile.h"
@@ -16,7 +18,7 @@ bool isOcrFormat(int format)
     return format == Word || format == Excel || format == Text;
 }
 
-bool savePicture(const QImage& page, const QString& path)
+bool savePicture(const QImage& page, const QString& path, WriteFailure* failure)
 {
     if (page.isNull())
         return false;
@@ -29,17 +31,22 @@ bool savePicture(const QImage& page, const QString& path)
     QString why;
     if (imagefile::write(page, path, &why))
         return true;
+    if (failure)
+        failure->osError = errno;
     LOGW("cannot write %s: %s", qPrintable(path), qPrintable(why));
     return false;
 }
 
-bool saveImageAndPdf(const QImage& page, const QString& pdfPath)
+bool saveImageAndPdf(const QImage& page, const QString& pdfPath, WriteFailure* failure)
 {
     if (page.isNull() || pdfPath.isEmpty())
         return false;
     JobTempImage image;
-    if (!image.write(page))
+    if (!image.write(page)) {
+        if (failure)
+            *failure = WriteFailure{true, image.osError()};
         return false;
+    }
     const QByteArray target = QFile::encodeName(pdfPath);
     if (Movrel_PDF(image.nativePath().constData(), target.constData()))
         return true;
@@ -47,13 +54,13 @@ bool saveImageAndPdf(const QImage& page, const QString& pdfPath)
     return false;
 }
 
-bool savePage(const QImage& page, const QString& path, int format)
+bool savePage(const QImage& page, const QString& path, int format, WriteFailure* failure)
 {
     if (format == Pdf)
-        return saveImageAndPdf(page, path);
+        return saveImageAndPdf(page, path, failure);
     if (isOcrFormat(format))
         return false;
-    return savePicture(page, path);
+    return savePicture(page, path, failure);
 }
 
 }  // namespace scanpage

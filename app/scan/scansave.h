@@ -13,15 +13,22 @@ enum ExportFormat { Jpeg = 0, Png = 1, Tiff = 2, Pdf = 3, Word = 4, Excel = 5, T
 // Word, Excel and Text: the page goes to text recognition, not to a file here.
 bool isOcrFormat(int format);
 
+// Why a page was not written: a file of the temporary folder or the output
+// itself, and the system's error (0 when not known).
+struct WriteFailure {
+    bool temporary = false;
+    int osError = 0;
+};
+
 // The picture format named by the path's suffix (".jpg", ".png", ".tiff", ...).
 // False when the suffix names none; a failed write leaves no cut-off file.
-bool savePicture(const QImage& page, const QString& path);
+bool savePicture(const QImage& page, const QString& path, WriteFailure* failure = nullptr);
 
 // One PDF page of the page's proportions, written by the recorder layer from
 // a temporary JPEG of this call's own.
-bool saveImageAndPdf(const QImage& page, const QString& pdfPath);
+bool saveImageAndPdf(const QImage& page, const QString& pdfPath, WriteFailure* failure = nullptr);
 
 // Pictures for JPEG, PNG and TIFF, a PDF for PDF; false for the OCR formats.
-bool savePage(const QImage& page, const QString& path, int format);
+bool savePage(const QImage& page, const QString& path, int format, WriteFailure* failure = nullptr);
 
 }  // namespace scanpage

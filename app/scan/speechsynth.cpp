@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 
+#include <cerrno>
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -68,33 +69,38 @@ bool available(const QString& voice)
     return selectVoice(voice);
 }
 
-bool synthesizeToWav(const QString& text, const QString& voice, const QString& path)
+Result synthesizeToWav(const QString& text, const QString& voice, const QString& path)
 {
+    Result result;
     std::vector<int16_t> samples;
     int rate = 0;
     {
         std::lock_guard<std::mutex> lock(synthMutex);
         if (!selectVoice(voice))
-            return false;
+            return result;
         rate = sampleRate;
         const QByteArray utf8 = text.toUtf8();
         if (!utf8.isEmpty()) {
             collected = &samples;
-            const espeak_ERROR result = espeak_Synth(utf8.constData(), size_t(utf8.size()) + 1, 0, POS_CHARACTER, 0,
+            const espeak_ERROR spoken = espeak_Synth(utf8.constData(), size_t(utf8.size()) + 1, 0, POS_CHARACTER, 0,
                                                      espeakCHARS_UTF8, nullptr, nullptr);
             espeak_Synchronize();
             collected = nullptr;
-            if (result != EE_OK) {
-                LOGW("speech synthesis failed (%d)", int(result));
-                return false;
+            if (spoken != EE_OK) {
+                LOGW("speech synthesis failed (%d)", int(spoken));
+                return result;
             }
         }
     }
-    if (!wavfile::write(path, samples, rate)) {
-        LOGW("speech not written to \"%s\"", qPrintable(path));
-        return false;
+    QString why;
+    if (!wavfile::write(path, samples, rate, &why)) {
+        result.fileFailed = true;
+        result.osError = errno;
+        LOGW("speech not written to \"%s\": %s", qPrintable(path), qPrintable(why));
+        return result;
     }
-    return true;
+    result.written = true;
+    return result;
 }
 
 }  // namespace speech

@@ -15,9 +15,17 @@ QString voiceForLanguage(int languageSetting);
 // Whether the synthesiser starts and has the voice.
 bool available(const QString& voice);
 
+// How a synthesis ended: written, or which part failed. fileFailed tells a
+// file that could not be written (with the system's error, 0 when not
+// known) from speech that could not be made.
+struct Result {
+    bool written = false;
+    bool fileFailed = false;
+    int osError = 0;
+};
+
 // Speaks text with the voice into a WAV file at path (replaced once the
-// whole file is written). False when the synthesiser, the voice or the file
-// fails; an empty text gives a valid file with no samples.
-bool synthesizeToWav(const QString& text, const QString& voice, const QString& path);
+// whole file is written). An empty text gives a valid file with no samples.
+Result synthesizeToWav(const QString& text, const QString& voice, const QString& path);
 
 }  // namespace speech

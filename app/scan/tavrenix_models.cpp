@@ -18,7 +18,6 @@
 #include "ocrloading.h"
 #include "readaloud.h"
 #include "salvune.h"
-#include "savefailure.h"
 #include "tavrenix_form.h"
 #include "texttospeechdialog.h"
 #include "tilvorn.h"
@@ -56,7 +55,7 @@ namespace {
 void ocrExportTask(QObject* window, const ocrexport::Job& job)
 {
     const ocrexport::Result result = ocrexport::run(job);
-    QMetaObject::invokeMethod(window, "scan_ocr_finish", Qt::QueuedConnection, Q_ARG(int, result.ret),
+    QMetaObject::invokeMethod(window, "scan_ocr_finish", Qt::QueuedConnection, Q_ARG(int, ocrexport::statusOf(result)),
                               Q_ARG(QString, result.outputPath));
 }
 
@@ -91,12 +90,9 @@ void Tavrenix::scan_ocr(const QImage& page, const QString& outputPath)
 void Tavrenix::scan_ocr_finish(int ret, QString fileName)
 {
     scan_dropLoading();
-    if (ret == 2) {
-        fn_showScanFailTip(savefailure::notice(fileName));
-        return;
-    }
+    // What could not be written, and why, in place of "Scan failed".
     if (ret != 0) {
-        fn_showCodeFailTip(2);
+        fn_showScanFailTip(ocrexport::failureNotice(ret, fileName));
         return;
     }
     fn_showScanTip(tr("Scan saved to ") + fileName);
@@ -129,11 +125,16 @@ namespace {
 
 constexpr int kPresentPage = 0;
 
-// The job body: reports exactly once, by a queued invocation by name.
+// The job body: reports exactly once, by a queued invocation by name; a
+// page that could not be handed to recognition is reported with its reason.
 void readAloudOcrTask(QObject* window, const QImage& frame, void* ocrHandle)
 {
-    const QString text = readAloudRecognise(frame, ocrHandle);
-    QMetaObject::invokeMethod(window, "fn_tts_finish", Qt::QueuedConnection, Q_ARG(QString, text));
+    QString failure;
+    const QString text = readAloudRecognise(frame, ocrHandle, &failure);
+    if (!failure.isEmpty())
+        QMetaObject::invokeMethod(window, "fn_tts_failed", Qt::QueuedConnection, Q_ARG(QString, failure));
+    else
+        QMetaObject::invokeMethod(window, "fn_tts_finish", Qt::QueuedConnection, Q_ARG(QString, text));
 }
 
 }  // namespace
@@ -174,7 +175,7 @@ void Tavrenix::fn_tts()
     QThreadPool::globalInstance()->start([this, frame, handle] { readAloudOcrTask(this, frame.copy(), handle); });
 }
 
-void Tavrenix::fn_tts_finish(QString text)
+void Tavrenix::fn_tts_endWait()
 {
     scan_dropLoading();
     if (ttsJobs > 0)
@@ -184,6 +185,18 @@ void Tavrenix::fn_tts_finish(QString text)
         ttsHint->deleteLater();
         ttsHint = nullptr;
     }
+}
+
+void Tavrenix::fn_tts_failed(QString why)
+{
+    fn_tts_endWait();
+    if (ui->stackedWidget->currentIndex() == kPresentPage)
+        fn_showFailedTip(why);
+}
+
+void Tavrenix::fn_tts_finish(QString text)
+{
+    fn_tts_endWait();
     if (ui->stackedWidget->currentIndex() != kPresentPage)
         return;
     if (ttsDialog)

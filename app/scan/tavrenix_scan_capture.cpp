@@ -28,6 +28,7 @@
 #include "scanstate.h"
 #include "tavrenix_form.h"
 #include "timedscan.h"
+#include "urlopener.h"
 
 namespace {
 constexpr int kScanFailedTip = 2;
@@ -119,8 +120,10 @@ void Tavrenix::scan_singleScan(int format)
 // written says why.
 void Tavrenix::scan_showFailure(const scanpage::JobOutcome& outcome, const QString& path)
 {
-    if (outcome.pageMade)
-        fn_showScanFailTip(savefailure::notice(path));
+    if (outcome.pageMade && outcome.failure.temporary)
+        fn_showScanFailTip(savefailure::temporaryNotice(outcome.failure.osError));
+    else if (outcome.pageMade)
+        fn_showScanFailTip(savefailure::notice(path, outcome.failure.osError));
     else
         fn_showCodeFailTip(kScanFailedTip);
 }
@@ -228,8 +231,12 @@ QImage Tavrenix::fn_code_getManualImage(QImage page)
 void Tavrenix::scan_mode_code_open()
 {
     const QUrl url = openableWebLink(ui->scan_page5_res->toPlainText());
-    if (!url.isEmpty())
-        QDesktopServices::openUrl(url);
+    if (url.isEmpty())
+        return;
+    // Without a browser the press must not go unanswered: the notice names the link.
+    urlopener::open(url, this, [this, url] {
+        fn_showScanFailTip(tr("No web browser could be opened. The link is %1").arg(url.toString()));
+    });
 }
 
 // The scan page's two notices at the bottom of the screen: where a scan was

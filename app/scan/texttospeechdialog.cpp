@@ -17,6 +17,7 @@
 #include "closedialog.h"
 #include "ocrloading.h"
 #include "readaloud.h"
+#include "savefailure.h"
 #include "speechsynth.h"
 
 namespace {
@@ -183,8 +184,9 @@ void TextToSpeechDialog::connectForm()
     // The end of the audio and a failed playback both leave the player stopped.
     connect(player, &QMediaPlayer::stateChanged, this,
             [this](QMediaPlayer::State state) { setPlayButtonState(state != QMediaPlayer::PlayingState); });
-    connect(player, QOverload<QMediaPlayer::Error>::of(&QMediaPlayer::error), this, [this] { showFailHint(); });
-    connect(&synthesis, &QFutureWatcher<bool>::finished, this, &TextToSpeechDialog::fn_textToAudio_finish);
+    connect(player, QOverload<QMediaPlayer::Error>::of(&QMediaPlayer::error), this,
+            [this] { showFailHint(tr("Speech failed. Please try again.")); });
+    connect(&synthesis, &QFutureWatcher<speech::Result>::finished, this, &TextToSpeechDialog::fn_textToAudio_finish);
 
     connect(btn_close, &QToolButton::clicked, this, [this] {
         if (player)
@@ -231,6 +233,15 @@ void TextToSpeechDialog::setSpeechText(const QString& text)
     // Recognised text is plain text, never markup.
     textEdit->setPlainText(text);
     lastText = text;
+    nothingToRead();  // says so at once when nothing was recognised
+}
+
+bool TextToSpeechDialog::nothingToRead()
+{
+    if (!textEdit->toPlainText().trimmed().isEmpty())
+        return false;
+    showFailHint(tr("There is no text to read."));
+    return true;
 }
 
 void TextToSpeechDialog::bofang()
@@ -246,6 +257,8 @@ void TextToSpeechDialog::bofang()
             player->stop();
         }
         if (player->state() == QMediaPlayer::StoppedState) {
+            if (nothingToRead())
+                return;
             // Let go of the preview file before it is written again.
             player->stop();
             player->setMedia(QMediaContent());
@@ -283,9 +296,14 @@ void TextToSpeechDialog::fn_textToAudio_finish()
         busy = nullptr;
     }
     setSpeechControlsEnabled(speechWorks);
-    const bool written = synthesis.future().resultCount() > 0 && synthesis.result();
-    if (!written) {
-        showFailHint();
+    const speech::Result result = synthesis.future().resultCount() > 0 ? synthesis.result() : speech::Result();
+    if (!result.written) {
+        if (!result.fileFailed)
+            showFailHint(tr("Speech failed. Please try again."));
+        else if (synthesisIsPreview)
+            showFailHint(savefailure::temporaryNotice(result.osError));
+        else
+            showFailHint(savefailure::notice(synthesisPath, result.osError));
         setPlayButtonState(true);
         return;
     }
@@ -308,7 +326,7 @@ void TextToSpeechDialog::fn_textToAudio_finish()
 
 void TextToSpeechDialog::exportAudio()
 {
-    if (!synthesising())
+    if (!synthesising() && !nothingToRead())
         fn_textToAudio(false);
 }
 
@@ -323,8 +341,22 @@ void TextToSpeechDialog::resetAndClose()
     close();
 }
 
-void TextToSpeechDialog::showFailHint()
+void TextToSpeechDialog::showFailHint(const QString& text)
 {
+    // Sized to its text, at most the width of the text box, and centred
+    // above its lower edge.
+    constexpr int kMaxWidth = 648 - 32;
+    failHint->setWordWrap(false);
+    failHint->setMinimumWidth(0);
+    failHint->setMaximumWidth(QWIDGETSIZE_MAX);
+    failHint->setText(text);
+    failHint->adjustSize();
+    if (failHint->width() > kMaxWidth) {
+        failHint->setWordWrap(true);
+        failHint->setFixedWidth(kMaxWidth);
+        failHint->adjustSize();
+    }
+    failHint->move((648 - failHint->width()) / 2, 540 - 16 - failHint->height());
     failHint->raise();
     failHint->show();
     QTimer::singleShot(kFailHintMs, failHint, &QLabel::hide);

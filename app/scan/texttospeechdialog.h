@@ -12,6 +12,8 @@
 #include <QPixmap>
 #include <QString>
 
+#include "speechsynth.h"
+
 class QLabel;
 class QMediaPlayer;
 class QPushButton;
@@ -49,7 +51,7 @@ public:
     QSlider* horizontalSlider = nullptr;
     QPushButton* btn_bofang = nullptr;
     QPushButton* btn_daochu = nullptr;
-    // Shown when speaking or exporting failed.
+    // Shown when speaking or exporting failed, or there is nothing to read.
     QLabel* failHint = nullptr;
 
     int fontPointSize = 9;
@@ -91,9 +93,11 @@ private:
     void resetAndClose();
     void exportAudio();
     void setSpeechControlsEnabled(bool enabled);
-    void showFailHint();
+    void showFailHint(const QString& text);
+    // True, with the hint, when the text box holds nothing to speak.
+    bool nothingToRead();
 
-    QFutureWatcher<bool> synthesis;
+    QFutureWatcher<speech::Result> synthesis;
     bool synthesisIsPreview = false;
     QString synthesisPath;
     bool speechWorks = false;

@@ -43,9 +43,9 @@ QByteArray encode(const std::vector<int16_t>& samples, int sampleRate)
     return out;
 }
 
-bool write(const QString& path, const std::vector<int16_t>& samples, int sampleRate)
+bool write(const QString& path, const std::vector<int16_t>& samples, int sampleRate, QString* error)
 {
-    return wholefile::writeBytes(path, encode(samples, sampleRate));
+    return wholefile::writeBytes(path, encode(samples, sampleRate), error);
 }
 
 }  // namespace wavfile

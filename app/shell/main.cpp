@@ -52,6 +52,7 @@ int main(int argc, char* argv[])
     // Shown first: the splash waits, up to a second, for the window it hands
     // over to to appear.
     window->show();
+    startup::showStartupNotices(window.get());
     if (splash)
         splash->finish(window.get());  // runs events: a signal may come in here
     // A signal during the hand-over closed the window before the event loop

@@ -264,8 +264,12 @@ bool isCountingRule(int rule)
 
 void AppContext::loadSaveSettings()
 {
-    const QString stored = QDir::cleanPath(
+    QString stored = QDir::cleanPath(
         QDir::fromNativeSeparators(readSetting(QString::fromLatin1(settingkeys::saveFileDir.key), saveDir)));
+    // A relative folder (a hand-edited file) is taken from the home folder:
+    // the working folder changes with how the program was started.
+    if (!stored.isEmpty() && stored != QLatin1String(".") && QDir::isRelativePath(stored))
+        stored = QDir::cleanPath(QDir::home().filePath(stored));
     if (!stored.isEmpty() && stored != QLatin1String("."))
         saveDir = stored;
     ensureSaveFolder();

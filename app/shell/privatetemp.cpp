@@ -7,8 +7,6 @@
 
 namespace privatetemp {
 
-namespace {
-
 std::string location()
 {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
@@ -20,8 +18,6 @@ std::string location()
         base.pop_back();
     return base + "/tavrenix-" + std::to_string(getuid());
 }
-
-}  // namespace
 
 bool ensurePrivateFolder(const std::string& dir, uid_t owner)
 {

@@ -14,6 +14,9 @@ namespace privatetemp {
 // or an empty string when it cannot be made safe.
 std::string folder();
 
+// Where the folder is or would be, made or not.
+std::string location();
+
 // folder() + "/" + name, or empty when the folder is unusable.
 std::string path(const std::string& name);
 

@@ -1,5 +1,7 @@
 #include "savefailure.h"
 
+#include "privatetemp.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -29,6 +31,7 @@ Cause causeOfError(int osError)
     switch (osError) {
         case ENOSPC:
         case EDQUOT:
+        case EFBIG:  // past the file-size limit: no more room for this file
             return Cause::DiskFull;
         case EACCES:
         case EPERM:
@@ -78,24 +81,42 @@ QString describe(Cause cause)
 
 namespace {
 
-QString noticeFor(const QString& path, Cause cause)
+QString withCause(const QString& text, Cause cause)
 {
-    const QString text = QCoreApplication::translate("savefailure", "Could not save %1").arg(path);
     const QString why = describe(cause);
     return why.isEmpty() ? text : text + QStringLiteral(": ") + why;
+}
+
+QString withReason(const QString& text, const QString& path, int osError)
+{
+    return withCause(text, causeFor(path, osError));
 }
 
 }  // namespace
 
 QString notice(const QString& path, int osError)
 {
-    return noticeFor(path, causeFor(path, osError));
+    return withReason(QCoreApplication::translate("savefailure", "Could not save %1").arg(path), path, osError);
 }
 
 QString goneNotice(const QString& path)
 {
     const bool folderThere = QFileInfo(QFileInfo(path).absolutePath()).isDir();
-    return noticeFor(path, folderThere ? Cause::FileGone : Cause::FolderMissing);
+    return withCause(QCoreApplication::translate("savefailure", "Could not save %1").arg(path),
+                     folderThere ? Cause::FileGone : Cause::FolderMissing);
+}
+
+QString settingsNotice(const QString& path)
+{
+    return withReason(QCoreApplication::translate("savefailure", "Settings could not be saved to %1").arg(path), path,
+                      0);
+}
+
+QString temporaryNotice(int osError)
+{
+    const QString folder = QString::fromStdString(privatetemp::location());
+    const QString text = QCoreApplication::translate("savefailure", "Could not write to the temporary folder %1");
+    return withReason(text.arg(folder), folder + QStringLiteral("/file"), osError);
 }
 
 }  // namespace savefailure

@@ -24,4 +24,14 @@ QString notice(const QString& path, int osError = 0);
 // folder is missing, or the file was moved or deleted.
 QString goneNotice(const QString& path);
 
+// The notice for a file of the program's private temporary folder that
+// could not be written (a page handed to recognition, the speech preview,
+// the single-instance lock): "Could not write to the temporary folder
+// <folder>: disk full". The save folder is not to blame then.
+QString temporaryNotice(int osError = 0);
+
+// The notice for the settings file: "Settings could not be saved to
+// <path>: disk full".
+QString settingsNotice(const QString& path);
+
 }  // namespace savefailure

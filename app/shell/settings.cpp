@@ -2,6 +2,7 @@
 
 #include "appcontext.h"
 #include "logger.h"
+#include "savefailure.h"
 
 #include <QSettings>
 
@@ -19,13 +20,35 @@ namespace {
 struct Store {
     std::mutex mutex;
     QSettings* settings = nullptr;
+    // Telling the user of a failed write, once until a write works again.
+    std::function<void(const QString&)> failureHandler;
+    bool failureTold = false;
+    QString untoldFailure;  // for the first handler set
+
+    static QSettings* make()
+    {
+        return new QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("pelmor"),
+                             QStringLiteral("tavrenix3400"));
+    }
 
     QSettings& open()
     {
         if (!settings)
-            settings = new QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("pelmor"),
-                                     QStringLiteral("tavrenix3400"));
+            settings = make();
         return *settings;
+    }
+
+    // A store keeps the first error it met for good, so a failed write
+    // would hide whether the next one worked. A fresh one is made before
+    // the old goes: both share Qt's copy of the file, and with it the
+    // changes not yet written.
+    void renewAfterFailure()
+    {
+        if (!settings || settings->status() == QSettings::NoError)
+            return;
+        QSettings* failed = settings;
+        settings = make();
+        delete failed;
     }
 };
 
@@ -49,12 +72,45 @@ QString AppContext::readSetting(const QString& key, const QString& defaultValue)
 void AppContext::writeSetting(const QString& key, const QString& value)
 {
     Store& s = store();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    QSettings& settings = s.open();
-    settings.setValue(key, value);
-    settings.sync();
-    if (settings.status() != QSettings::NoError)
+    std::function<void(const QString&)> tell;
+    QString notice;
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        s.renewAfterFailure();
+        QSettings& settings = s.open();
+        settings.setValue(key, value);
+        settings.sync();
+        if (settings.status() == QSettings::NoError) {
+            s.failureTold = false;
+            s.untoldFailure.clear();
+            return;
+        }
         LOGW("settings not written: %s", qPrintable(settings.fileName()));
+        if (s.failureTold)
+            return;
+        s.failureTold = true;
+        notice = savefailure::settingsNotice(settings.fileName());
+        if (s.failureHandler)
+            tell = s.failureHandler;
+        else
+            s.untoldFailure = notice;
+    }
+    if (tell)
+        tell(notice);
+}
+
+void setSettingsFailureHandler(std::function<void(const QString& notice)> handler)
+{
+    Store& s = store();
+    QString untold;
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        s.failureHandler = handler;
+        if (handler)
+            untold.swap(s.untoldFailure);
+    }
+    if (!untold.isEmpty())
+        handler(untold);
 }
 
 void writeSetting(const SettingKey& key, const QString& value)

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <functional>
+
 struct SettingKey {
     const char* key;
     const char* defaultValue;  // what most readers pass; some pass their own
@@ -52,6 +54,12 @@ inline constexpr SettingKey huabiColor{"huabi/color", "1"};
 
 // Stores a value under the key of the table.
 void writeSetting(const SettingKey& key, const QString& value);
+
+// A settings file that cannot be written (a full or read-only folder) loses
+// every change: the user is told once, until a write works again. The
+// handler gets the notice, on the writing thread; a failure before any
+// handler is set goes to the first one set. An empty handler stops it.
+void setSettingsFailureHandler(std::function<void(const QString& notice)> handler);
 
 // A stored decimal value from min to max; anything else (no number, out of
 // range, absent) gives defaultValue. A hand-edited file must never index

@@ -1,12 +1,15 @@
 #include "startup.h"
 
 #include "appcontext.h"
+#include "savefailure.h"
 #include "settings.h"
 #include "singleinstance.h"
 #include "tavrenix.h"
+#include "tishidialog.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QMetaObject>
 #include <QPixmap>
 #include <QSplashScreen>
 #include <QTranslator>
@@ -15,7 +18,13 @@ namespace startup {
 
 namespace {
 const char kSplashPicture[] = ":/static/software_loading.png";
+
+bool& lockUnavailable()
+{
+    static bool unavailable = false;
+    return unavailable;
 }
+}  // namespace
 
 void leaveOpenGlOut()
 {
@@ -50,10 +59,48 @@ bool installLanguage(QTranslator& translator)
 
 bool takeSingleInstanceLock()
 {
-    if (singleinstance::acquire() != singleinstance::LockResult::AlreadyRunning)
-        return true;
+    lockUnavailable() = false;
+    switch (singleinstance::acquire()) {
+        case singleinstance::LockResult::Acquired:
+            return true;
+        case singleinstance::LockResult::Unavailable:
+            lockUnavailable() = true;
+            return true;
+        case singleinstance::LockResult::AlreadyRunning:
+            break;
+    }
     singleinstance::showAlreadyRunningWarning();
     return false;
+}
+
+QString lockProblem()
+{
+    if (!lockUnavailable())
+        return QString();
+    // Worded when asked, in the language installed by then. The lock does
+    // not tell the file's own error; the state of its folder does.
+    return QCoreApplication::translate("startup", "The program cannot tell whether it is already running. %1")
+        .arg(savefailure::temporaryNotice());
+}
+
+void showStartupNotices(QWidget* mainWindow)
+{
+    auto* window = qobject_cast<Tavrenix*>(mainWindow);
+    if (!window || lockProblem().isEmpty())
+        return;
+    // Once the event loop runs: by then the window is up and placed, and the
+    // notice shows over it rather than behind it.
+    const QString text = lockProblem();
+    QMetaObject::invokeMethod(
+        window,
+        [window, text] {
+            window->fn_showFailedTip(text);
+            // Above the main window even where no window manager keeps a
+            // tool window over its owner.
+            if (window->savedTip)
+                window->savedTip->raise();
+        },
+        Qt::QueuedConnection);
 }
 
 std::unique_ptr<QSplashScreen> showSplash()

@@ -32,8 +32,16 @@ int storedLanguage();
 bool installLanguage(QTranslator& translator);
 
 // Takes the single-instance lock; when another instance holds it, shows the
-// warning and returns false. Other lock failures let the program run on.
+// warning and returns false. Other lock failures let the program run on,
+// and lockProblem() then says why for the main window to show.
 bool takeSingleInstanceLock();
+
+// Why the lock could not be tried at the last takeSingleInstanceLock();
+// empty when it was taken.
+QString lockProblem();
+
+// Shows, over the main window just shown, what start-up could not do.
+void showStartupNotices(QWidget* mainWindow);
 
 // The splash screen, shown and painted; null when there is no splash picture.
 std::unique_ptr<QSplashScreen> showSplash();

@@ -98,10 +98,17 @@ Tavrenix::Tavrenix(QWidget* parent) : QWidget(parent), ui(new Ui::Tavrenix)
     hotplugTimer->setObjectName(QStringLiteral("hotplugTimer"));
     connect(hotplugTimer, &QTimer::timeout, this, [this] { checkCameraHotplug(); });
     hotplugTimer->start(kHotplugPeriodMs);
+
+    // Settings that cannot be written are told once, over the window.
+    setSettingsFailureHandler([this](const QString& notice) {
+        QMetaObject::invokeMethod(
+            this, [this, notice] { fn_showFailedTip(notice); }, Qt::QueuedConnection);
+    });
 }
 
 Tavrenix::~Tavrenix()
 {
+    setSettingsFailureHandler(nullptr);
     // Frames arrive on the camera's own thread until it is joined; nothing of
     // the window may go before that.
     disconnect(controlCenter, nullptr, this, nullptr);

@@ -103,8 +103,9 @@ void Tavrenix::func_topBar_hideAndShowBar()
 void Tavrenix::fn_topBar_update()
 {
     const QString page = QString::fromLatin1(kDownloadPage);
-    if (!urlopener::open(QUrl(page, QUrl::TolerantMode)))
+    urlopener::open(QUrl(page, QUrl::TolerantMode), this, [this, page] {
         fn_showFailedTip(tr("No web browser could be opened. Updates are at %1").arg(page));
+    });
 }
 
 // The top bar placed across the window and styled for the skin colour and

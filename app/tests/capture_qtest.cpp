@@ -533,6 +533,33 @@ private slots:
         QVERIFY(cameraDelivers(kCameraSize));
     }
 
+    void snapshotLargerThanTheRoomLeftSaysDiskFull_data()
+    {
+        QTest::addColumn<FullDiskWay>("way");
+        for (FullDiskWay way : {FullDiskWay::FileSizeLimit, FullDiskWay::SmallDisk})
+            QTest::newRow(fullDiskWayName(way)) << way;
+    }
+
+    // A TIFF larger than the room left, with more than a megabyte free: the
+    // notice gives the write's own reason, which the folder's state alone
+    // does not show.
+    void snapshotLargerThanTheRoomLeftSaysDiskFull()
+    {
+        QFETCH(FullDiskWay, way);
+        AppContext::writeSetting("root/settings_scan_type", "2");
+        FullFolder full(way, 1536 * 1024);
+        if (full.path().isEmpty())
+            QSKIP(qPrintable(full.whyNot()));
+        const QString previous = saveDir;
+        saveDir = full.path();
+        const QString notice = nextNotice([&] { click(ui()->btn_paizhao); });
+        full.release();
+        saveDir = previous;
+        AppContext::writeSetting("root/settings_scan_type", "0");
+        QVERIFY2(notice.startsWith("Could not save " + full.path() + "/"), qPrintable(notice));
+        QVERIFY2(notice.endsWith(".tiff: disk full"), qPrintable(notice));
+    }
+
     void recordingIntoAFullDiskEndsItAndSaysWhy_data()
     {
         QTest::addColumn<FullDiskWay>("way");

@@ -15,12 +15,14 @@
 #include "appcontext.h"
 #include "code_pictures.h"
 #include "controlcenter.h"
+#include "fakexdgopen.h"
 #include "scanstate.h"
 #include "settings.h"
 #include "settings_reset.h"
 #include "shownwindow.h"
 #include "tavrenix.h"
 #include "tavrenix_form.h"
+#include "urlopener.h"
 
 namespace {
 
@@ -102,14 +104,17 @@ private slots:
         QCOMPARE(ui()->stackedWidget->currentIndex(), 1);
         ui()->scan_right_btn_2->click();
         QCOMPARE(scanPage().scanRightBarMode(), 1);
-        for (const char* scheme : {"http", "https", "file"})
-            QDesktopServices::setUrlHandler(scheme, this, "openUrl");
+        QDesktopServices::setUrlHandler("file", this, "openUrl");
+        urlopener::setOpener([this](const QUrl& url) {
+            opened << url;
+            return true;
+        });
     }
 
     void cleanupTestCase()
     {
-        for (const char* scheme : {"http", "https", "file"})
-            QDesktopServices::unsetUrlHandler(scheme);
+        QDesktopServices::unsetUrlHandler("file");
+        urlopener::setOpener(nullptr);
         window.reset();
     }
 
@@ -211,6 +216,26 @@ private slots:
         QCOMPARE(opened.size(), offered ? 1 : 0);
         if (offered)
             QCOMPARE(opened.first(), QUrl(text.trimmed()));
+    }
+
+    // With no browser to open it (xdg-open starts, finds none and fails)
+    // the press is answered: the notice names the link.
+    void openLinkWithoutABrowserSaysWhichLink()
+    {
+        FakeXdgOpen xdgOpen(3);
+        urlopener::setOpener(nullptr);
+        ui()->scan_code_fail_widget->hide();
+        window->fn_code_finish(false, "https://example.org/a?b=c");
+        window->scan_mode_code_open();
+        QTRY_VERIFY_WITH_TIMEOUT(!ui()->scan_code_fail_widget->isHidden(), kWaitMs);
+        QCOMPARE(ui()->scan_code_text->text(),
+                 QString("No web browser could be opened. The link is https://example.org/a?b=c"));
+        QCOMPARE(xdgOpen.calls(), QStringList{"https://example.org/a?b=c"});
+        ui()->scan_code_fail_widget->hide();
+        urlopener::setOpener([this](const QUrl& url) {
+            opened << url;
+            return true;
+        });
     }
 
     // Decoded text is data: markup in it is shown as it stands.

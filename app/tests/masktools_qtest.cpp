@@ -3,6 +3,7 @@
 // spotlight dragged and resized by real mouse events over a 1920 x 1080
 // window.
 #include <QFile>
+#include <QImageReader>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -191,6 +192,26 @@ private slots:
         QCOMPARE(why, tilepicture::Refusal::TooLarge);
         QCOMPARE(tilepicture::read(good, &why).size(), QSize(40, 30));
         QCOMPARE(why, tilepicture::Refusal::None);
+
+        // A JPEG cut off halfway: Qt's reader fills its lower half with grey
+        // and calls it read. Whole, it is shown.
+        const QString whole = dir.filePath("whole.jpg");
+        QImage photo(640, 480, QImage::Format_RGB32);
+        for (int y = 0; y < photo.height(); ++y)
+            for (int x = 0; x < photo.width(); ++x)
+                photo.setPixel(x, y, qRgb(x * 37 % 256, y * 91 % 256, (x ^ y) & 0xFF));
+        QVERIFY(photo.save(whole, "JPEG", 90));
+        QCOMPARE(tilepicture::read(whole, &why).size(), photo.size());
+        QCOMPARE(why, tilepicture::Refusal::None);
+        const QString cut = dir.filePath("cut.jpg");
+        {
+            QFile in(whole), out(cut);
+            QVERIFY(in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly));
+            out.write(in.read(in.size() / 2));
+        }
+        QVERIFY(!QImageReader(cut).read().isNull());  // what the fault showed
+        QVERIFY(tilepicture::read(cut, &why).isNull());
+        QCOMPARE(why, tilepicture::Refusal::Incomplete);
     }
 
     // The limit is inclusive: a header of exactly 64,000,000 pixels passes

@@ -457,6 +457,13 @@ TEST_F(Naming, LoadingReadsTheFolderAndRule)
     AppContext::writeSetting(QStringLiteral("root/user_image_save_dir"), QString());
     AppContext::instance()->loadSaveSettings();
     EXPECT_EQ(saveDir, folder + QStringLiteral("/deeper/still"));
+
+    // A relative folder in a hand-edited file lies in the home folder, not in
+    // whatever folder the program was started from.
+    AppContext::writeSetting(QStringLiteral("root/user_image_save_dir"), QStringLiteral("Pictures/../Scans"));
+    AppContext::instance()->loadSaveSettings();
+    EXPECT_EQ(saveDir, QDir::homePath() + QStringLiteral("/Scans"));
+    EXPECT_TRUE(QFileInfo(saveDir).isDir());
 }
 
 TEST_F(Naming, SameDayRestartContinuesTheCount)

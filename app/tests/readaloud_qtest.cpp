@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include "appcontext.h"
+#include "fulltemporaryfolder.h"
 #include "ocrloading.h"
 #include "ocrpages.h"
 #include "officereaders.h"
@@ -19,6 +20,7 @@
 #include "tavrenix.h"
 #include "tavrenix_form.h"
 #include "texttospeechdialog.h"
+#include "tishidialog.h"
 
 namespace {
 
@@ -190,6 +192,36 @@ private slots:
         QVERIFY(window->ui->scan_tishi_widget->isHidden());
         QVERIFY(!window->ocrLoading);
         window->ui->scan_code_fail_widget->hide();
+    }
+
+    // A full temporary folder, where the page is handed to recognition: the
+    // read-aloud and every export format say so, not "Scan failed" or an
+    // empty dialog, and blame neither the save folder nor the page.
+    void fullTemporaryFolderIsNamedAsTheCause()
+    {
+        FullTemporaryFolder temp;
+        if (!temp.ready())
+            QSKIP("a small disk needs root to mount");
+        TextToSpeechDialog* before = window->ttsDialog;
+        delete window->savedTip;
+        window->savedTip = nullptr;
+        window->fn_tts();
+        QTRY_VERIFY_WITH_TIMEOUT(!window->ttsHint, kWait);
+        QCOMPARE(window->ttsDialog, before);
+        QVERIFY(window->savedTip && window->savedTip->isVisible());
+        QCOMPARE(window->savedTip->findChild<QLabel*>("label2")->text(), temp.notice());
+
+        for (const char* name : {"page.txt", "page.docx", "page.xlsx"}) {
+            window->ui->scan_code_fail_widget->hide();
+            window->scan_ocr(ocrpages::englishPage().image, outputs.filePath(name));
+            QTRY_VERIFY_WITH_TIMEOUT(!window->ocrLoading, kWait);
+            QVERIFY(!window->ui->scan_code_fail_widget->isHidden());
+            QCOMPARE(window->ui->scan_code_text->text(), temp.notice());
+            QVERIFY(!QFileInfo::exists(outputs.filePath(name)));
+        }
+        window->ui->scan_code_fail_widget->hide();
+        delete window->savedTip;
+        window->savedTip = nullptr;
     }
 
     // The engine's buffer is read up to its first NUL and never past its size.

@@ -85,6 +85,21 @@ private slots:
         QVERIFY(tick()->isActive());
     }
 
+    // A file that can no longer be written is reported well within the
+    // second: it waited for the one-second tick. Timers that are due run in
+    // the order they fall due, so the order holds on a busy machine too.
+    void failedWriteIsReportedWithinHalfATick()
+    {
+        bar->setWriteFailedCheck([] { return true; });
+        QSignalSpy reported(bar.get(), &RecordStartDialog::record_dialog_writeFailed);
+        int reportsAtHalfATick = -1;
+        QTimer::singleShot(500, [&] { reportsAtHalfATick = reported.count(); });
+        QTRY_VERIFY_WITH_TIMEOUT(reportsAtHalfATick >= 0, kWait);
+        QCOMPARE(reportsAtHalfATick, 1);
+        QCOMPARE(elapsedText(), QString(" 0:00:00"));
+        QVERIFY(!tick()->isActive());
+    }
+
     void endRecordingSendsStop()
     {
         QSignalSpy stop(bar.get(), &RecordStartDialog::record_dialog_stop);

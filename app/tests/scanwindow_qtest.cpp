@@ -16,6 +16,7 @@
 
 #include "appcontext.h"
 #include "controlcenter.h"
+#include "fulltemporaryfolder.h"
 #include "myvideo.h"
 #include "pdf_reader.h"
 #include "scan_scenes.h"
@@ -231,6 +232,24 @@ private slots:
         shownTurn = 0;
     }
 
+    // A PDF is written from a page image in the temporary folder: when that
+    // folder is full, the notice says so and does not blame the save folder.
+    void fullTemporaryFolderFailsAPdfScanWithItsName()
+    {
+        FullTemporaryFolder temp;
+        if (!temp.ready())
+            QSKIP("a small disk needs root to mount");
+        chooseFormat(0, 3);
+        const QStringList before = QDir(saveDir).entryList(QDir::Files);
+        QString path;
+        scanAndWait(path);
+        QVERIFY(path.isEmpty());
+        QCOMPARE(ui()->scan_code_text->text(), temp.notice());
+        QCOMPARE(QDir(saveDir).entryList(QDir::Files), before);
+        hideNotices();
+        chooseFormat(0, 0);
+    }
+
     // The OCR export shows its own notice when it ends; the press shows none.
     void ocrFormatsLeaveTheNoticeToTheExport()
     {
@@ -294,8 +313,7 @@ private slots:
         window->scan_mode_doc_scan();
         QTRY_VERIFY_WITH_TIMEOUT(ui()->scan_code_text->text().startsWith("No scans were saved"), kWaitMs);
         QVERIFY(ui()->scan_tishi_widget->isHidden());
-        QCOMPARE(ui()->scan_code_text->text(),
-                 "No scans were saved: the page could not be written to " + saveDir);
+        QCOMPARE(ui()->scan_code_text->text(), "No scans were saved: the page could not be written to " + saveDir);
         saveDir = kept;
         ui()->scan_tishi_label->clear();  // the next run's countdown is waited for by its text
     }

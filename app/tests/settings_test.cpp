@@ -6,8 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
+
+#include "smalldisk.h"
 
 namespace {
 
@@ -101,4 +105,40 @@ TEST_F(SettingsStore, IntegerReadsFallBackToTheDefaultWhenUnusable)
     EXPECT_EQ(readIntSetting(settingkeys::baoguang, -13, -1), -13);
     AppContext::writeSetting(QStringLiteral("sx/baoguang"), QStringLiteral("0"));
     EXPECT_EQ(readIntSetting(settingkeys::baoguang, -13, -1), -5);
+}
+
+// A full settings folder loses every change: the user is told once, not at
+// every write, and again only after a write has worked in between. A
+// failure before anyone listens is kept for the first listener.
+TEST_F(SettingsStore, FailedWriteIsToldOnceUntilAWriteWorksAgain)
+{
+    SmallDisk disk(256 * 1024);
+    if (disk.path().isEmpty())
+        GTEST_SKIP() << "a small disk needs root to mount";
+    const QString folder = QFileInfo(settingsFile()).path();
+    QDir(folder).removeRecursively();
+    ASSERT_TRUE(QFile::link(disk.path(), folder));
+    disk.fill(0);
+
+    writeSetting(settingkeys::skin, QStringLiteral("1"));
+    QStringList told;
+    setSettingsFailureHandler([&told](const QString& notice) { told << notice; });
+    const QString notice = QStringLiteral("Settings could not be saved to %1: disk full").arg(settingsFile());
+    EXPECT_EQ(told, QStringList{notice});
+    writeSetting(settingkeys::skin, QStringLiteral("2"));
+    EXPECT_EQ(told.size(), 1);
+    // Kept for this run all the same.
+    EXPECT_EQ(AppContext::readSetting(QStringLiteral("root/skin"), QStringLiteral("0")), QStringLiteral("2"));
+
+    QFile::remove(disk.path() + QStringLiteral("/.filler"));
+    writeSetting(settingkeys::skin, QStringLiteral("3"));
+    EXPECT_EQ(told.size(), 1);
+    EXPECT_TRUE(fileText().contains(QStringLiteral("skin=3")));
+    disk.fill(0);
+    writeSetting(settingkeys::skin, QStringLiteral("4"));
+    EXPECT_EQ(told, (QStringList{notice, notice}));
+
+    setSettingsFailureHandler(nullptr);
+    QFile::remove(folder);
+    QDir().mkpath(folder);
 }

@@ -2,6 +2,7 @@
 // self-restart with the launch step replaced, and a clean start of the real
 // program.
 #include "appcontext.h"
+#include "fulltemporaryfolder.h"
 #include "restarter.h"
 #include "settings_reset.h"
 #include "singleinstance.h"
@@ -215,6 +216,21 @@ TEST(SingleInstance, SecondInstanceWarnsAndStops)
         EXPECT_EQ(buttons, int(QMessageBox::Ok));
         EXPECT_TRUE(onTop);
     }
+}
+
+// A full temporary folder: no lock can be written there. The program runs
+// on, as the only way left, and the main window says why.
+TEST(SingleInstance, LockThatCannotBeWrittenIsToldAndTheProgramRunsOn)
+{
+    app();
+    singleinstance::release();
+    FullTemporaryFolder temp;
+    if (!temp.ready())
+        GTEST_SKIP() << "a small disk needs root to mount";
+    EXPECT_TRUE(startup::takeSingleInstanceLock());
+    EXPECT_EQ(startup::lockProblem(),
+              QStringLiteral("The program cannot tell whether it is already running. ") + temp.notice());
+    singleinstance::release();
 }
 
 TEST(SingleInstance, LockOfADeadProcessIsTakenOver)

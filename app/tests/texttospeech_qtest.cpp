@@ -14,7 +14,10 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <QDir>
+
 #include "appcontext.h"
+#include "smalldisk.h"
 #include "texttospeechdialog.h"
 #include "unwritablefolder.h"
 
@@ -239,6 +242,63 @@ private slots:
         QCOMPARE(exported.count(), 0);
         QVERIFY(dialog->isVisible());
         QVERIFY(dialog->btn_daochu->isEnabled());
+    }
+
+    // A full disk under the export, or under the temporary folder that
+    // holds the audio to play: the hint says which and why, not "Speech
+    // failed", and no file is left.
+    void fullDiskHintSaysWhatCouldNotBeWritten()
+    {
+        SmallDisk disk(256 * 1024);
+        if (disk.path().isEmpty())
+            QSKIP("a small disk needs root to mount");
+        disk.fill(0);
+        const QString saved = saveDir;
+        saveDir = disk.path();
+        QSignalSpy exported(dialog.get(), &TextToSpeechDialog::exportTips);
+        ShowCounter hint(dialog->failHint);
+        dialog->btn_daochu->click();
+        QTRY_VERIFY_WITH_TIMEOUT(hint.shown == 1, kWait);
+        saveDir = saved;
+        const QString text = dialog->failHint->text();
+        QVERIFY2(text.startsWith("Could not save " + disk.path() + "/") && text.endsWith(".wav: disk full"),
+                 qPrintable(text));
+        QCOMPARE(exported.count(), 0);
+
+        const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(disk.path()));
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->btn_bofang->isEnabled(), kWait);
+        dialog->btn_bofang->click();
+        QTRY_VERIFY_WITH_TIMEOUT(hint.shown == 2, kWait);
+        qputenv("XDG_RUNTIME_DIR", runtime);
+        QCOMPARE(dialog->failHint->text(),
+                 QString("Could not write to the temporary folder %1/tavrenix: disk full").arg(disk.path()));
+        QVERIFY(!playing(*dialog));
+        QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden), QStringList{".filler"});
+        QCOMPARE(QDir(disk.path() + "/tavrenix").entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    // Nothing recognised, or the text cleared: the dialog says there is
+    // nothing to read, and neither play nor export writes a silent file.
+    void emptyTextSaysNothingToReadAndWritesNothing()
+    {
+        ShowCounter hint(dialog->failHint);
+        dialog->setSpeechText(QString());
+        QCOMPARE(hint.shown, 1);
+        QCOMPARE(dialog->failHint->text(), QString("There is no text to read."));
+        QSignalSpy exported(dialog.get(), &TextToSpeechDialog::exportTips);
+        const QStringList before = QDir(saveDir).entryList(QDir::Files);
+        dialog->textEdit->setPlainText(" \n ");
+        for (QPushButton* button : {dialog->btn_daochu, dialog->btn_bofang}) {
+            dialog->failHint->hide();
+            button->click();
+            QVERIFY(!dialog->synthesising());
+            QVERIFY(dialog->failHint->isVisible());
+            QCOMPARE(dialog->failHint->text(), QString("There is no text to read."));
+        }
+        QCOMPARE(exported.count(), 0);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(QDir(saveDir).entryList(QDir::Files), before);
     }
 
     void resetAsksForANewRecognition()

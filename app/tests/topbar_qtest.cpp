@@ -3,9 +3,9 @@
 // in force over every widget of the window and its dialogs, maximise and
 // restore, hiding the bars and the update page.
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QSlider>
 #include <QtTest>
@@ -16,6 +16,7 @@
 #include "attributedialog.h"
 #include "closedialog.h"
 #include "dialog_support.h"
+#include "fakexdgopen.h"
 #include "framestate.h"
 #include "settings_reset.h"
 #include "settingsdialog.h"
@@ -23,11 +24,12 @@
 #include "tavrenix.h"
 #include "tavrenix_form.h"
 #include "tishidialog.h"
-#include "urlopener.h"
 #include "viewfit.h"
 #include "windowplace.h"
 
 namespace {
+
+constexpr int kWait = 60000;  // bound only: waits end as soon as their condition holds
 
 QString logPath()
 {
@@ -75,16 +77,6 @@ QList<QWidget*> allWidgets(QWidget* top)
 const char* const kContexts[] = {"Tavrenix",        "SettingsDialog",       "SettingsDialogClass",
                                  "AttributeDialog", "AttributeDialogClass", "CloseDialog",
                                  "CloseDialogClass"};
-
-class UrlCatcher : public QObject {
-    Q_OBJECT
-
-public slots:
-    void open(const QUrl& url) { opened << url; }
-
-public:
-    QList<QUrl> opened;
-};
 
 }  // namespace
 
@@ -328,29 +320,28 @@ private slots:
         delete adjustments;
     }
 
+    // The page goes to xdg-open as its one argument; a browser taking it
+    // leaves nothing to tell.
     void updateOpensTheDownloadPage()
     {
-        UrlCatcher catcher;
-        QDesktopServices::setUrlHandler("https", &catcher, "open");
+        delete window->savedTip;
+        window->savedTip = nullptr;
+        FakeXdgOpen xdgOpen(0);
         ui()->btn_update->click();
-        QDesktopServices::unsetUrlHandler("https");
-        QCOMPARE(catcher.opened.size(), 1);
-        QCOMPARE(catcher.opened.first().scheme(), QString("https"));
-        QCOMPARE(catcher.opened.first().path(), QString("/download-list"));
+        QTRY_VERIFY_WITH_TIMEOUT(window->findChildren<QProcess*>().isEmpty(), kWait);
+        QCOMPARE(xdgOpen.calls(), QStringList{"https://www.pelmor.com/download-list"});
         QVERIFY(!window->savedTip);
     }
 
-    // With no browser to open it the press is answered: the notice names
-    // the page instead.
+    // With no browser to open it (xdg-open starts, finds none and fails)
+    // the press is answered: the notice names the page instead.
     void updateWithoutABrowserSaysWhere()
     {
-        urlopener::setOpener([](const QUrl&) { return false; });
+        FakeXdgOpen xdgOpen(3);
         ui()->btn_update->click();
-        urlopener::setOpener(nullptr);
-        QVERIFY(window->savedTip && window->savedTip->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(window->savedTip && window->savedTip->isVisible(), kWait);
         const QString text = window->savedTip->findChild<QLabel*>("label2")->text();
-        QVERIFY2(text.contains("https://www.pelmor.com/download-list"), qPrintable(text));
-        QVERIFY2(text.startsWith("No web browser"), qPrintable(text));
+        QCOMPARE(text, QString("No web browser could be opened. Updates are at https://www.pelmor.com/download-list"));
     }
 };
 

@@ -56,6 +56,7 @@ TEST(SaveFailure, CauseFromTheErrorOrTheFolder)
     } cases[] = {
         {inDir, ENOSPC, Cause::DiskFull},
         {inDir, EDQUOT, Cause::DiskFull},
+        {inDir, EFBIG, Cause::DiskFull},  // past the file-size limit
         {inDir, EACCES, Cause::FolderNotWritable},
         {inDir, EROFS, Cause::FolderNotWritable},
         {inDir, ENOENT, Cause::FolderMissing},

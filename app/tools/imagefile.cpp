@@ -4,6 +4,8 @@
 #include <QImageWriter>
 #include <QBuffer>
 
+#include <cerrno>
+
 #include "wholefile.h"
 
 namespace imagefile {
@@ -22,9 +24,11 @@ QByteArray formatForPath(const QString& path)
 
 bool write(const QImage& picture, const QString& path, QString* error)
 {
+    // No system call failed: errno tells nothing then.
     const auto fail = [error](const QString& why) {
         if (error)
             *error = why;
+        errno = 0;
         return false;
     };
     if (picture.isNull())

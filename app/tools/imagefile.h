@@ -16,7 +16,7 @@ QByteArray formatForPath(const QString& path);
 // Writes the picture beside its target and puts it in place only when the
 // whole file is written, so a failure (no picture, a folder that cannot be
 // written, a full disk) leaves no file behind; the reason then goes into
-// error. Any thread.
+// error, and errno keeps the system's error (0 when none failed). Any thread.
 bool write(const QImage& picture, const QString& path, QString* error = nullptr);
 
 }  // namespace imagefile

@@ -10,6 +10,9 @@
 namespace {
 
 constexpr int kTickMs = 1000;
+// A file that can no longer be written ends the recording within a second,
+// so its state is asked more often than the time counts.
+constexpr int kWriteCheckMs = 200;
 
 void setButtonLook(QAbstractButton* button, const char* icon, const QString& caption)
 {
@@ -33,6 +36,9 @@ RecordStartDialog::RecordStartDialog(QWidget* parent)
     connect(ui->btn_tingzhi, &QToolButton::clicked, this, &RecordStartDialog::record_dialog_stop);
     connect(tickTimer, &QTimer::timeout, this, &RecordStartDialog::tick);
     tickTimer->start(kTickMs);
+    auto* writeCheck = new QTimer(this);
+    connect(writeCheck, &QTimer::timeout, this, &RecordStartDialog::checkWrite);
+    writeCheck->start(kWriteCheckMs);
 }
 
 RecordStartDialog::~RecordStartDialog()
@@ -94,14 +100,19 @@ void RecordStartDialog::setWriteFailedCheck(std::function<bool()> check)
     writeFailed = std::move(check);
 }
 
-// A full disk shows within a tick, not at the press of End Recording.
+// A full disk shows at once, not at the press of End Recording; reported
+// once, and the time stops.
+void RecordStartDialog::checkWrite()
+{
+    if (writeReported || !writeFailed || !writeFailed())
+        return;
+    writeReported = true;
+    tickTimer->stop();
+    emit record_dialog_writeFailed();
+}
+
 void RecordStartDialog::tick()
 {
-    if (writeFailed && writeFailed()) {
-        tickTimer->stop();
-        emit record_dialog_writeFailed();
-        return;
-    }
     elapsed = elapsed.addSecs(1);
     ui->toolButton->setText(QStringLiteral(" ") + elapsed.toString(QStringLiteral("h:mm:ss")));
 }

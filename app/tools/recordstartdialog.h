@@ -21,7 +21,7 @@ public:
     // Counts from the moment it is built.
     explicit RecordStartDialog(QWidget* parent);
     ~RecordStartDialog() override;
-    // Asked at every tick; true ends the count and reports writeFailed.
+    // Asked five times a second; true ends the count and reports writeFailed once.
     void setWriteFailedCheck(std::function<bool()> check);
 
     Ui::RecordStartDialogClass* ui;
@@ -38,11 +38,13 @@ signals:
 private:
     void styleWidgets();
     void tick();
+    void checkWrite();
     void togglePause();
     void toggleMute();
 
     QTimer* tickTimer;
     std::function<bool()> writeFailed;
+    bool writeReported = false;
     QTime elapsed{0, 0, 0};
     bool paused = false;
     bool muted = false;

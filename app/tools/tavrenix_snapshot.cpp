@@ -12,6 +12,8 @@
 #include <QThreadPool>
 #include <QTimer>
 
+#include <cerrno>
+
 #include "appcontext.h"
 #include "savefailure.h"
 #include "imagefile.h"
@@ -122,15 +124,18 @@ void Tavrenix::fn_snapshot_write(const QImage& picture, const QString& path)
     QThreadPool::globalInstance()->start([this, picture, path] {
         QString error;
         const bool written = imagefile::write(picture, path, &error);
+        // The write's own error: the folder's state alone cannot tell a
+        // picture larger than the room left.
+        const int osError = written ? 0 : errno;
         if (!written)
             LOGW("snapshot not saved to %s: %s", qUtf8Printable(path), qUtf8Printable(error));
         QMetaObject::invokeMethod(
             this,
-            [this, written, path] {
+            [this, written, path, osError] {
                 if (written)
                     fn_showSavedTip(path);
                 else
-                    fn_showFailedTip(savefailure::notice(path));
+                    fn_showFailedTip(savefailure::notice(path, osError));
             },
             Qt::QueuedConnection);
     });

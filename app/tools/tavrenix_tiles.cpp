@@ -15,6 +15,8 @@
 
 #include "appcontext.h"
 #include "savefailure.h"
+
+#include <cerrno>
 #include "imagefile.h"
 #include "tavrenix_form.h"
 #include "tilegrid.h"
@@ -248,9 +250,17 @@ bool Tavrenix::fn_duibi_showPicture(int n, const QString& path)
     tilepicture::Refusal refusal = tilepicture::Refusal::None;
     const QImage picture = tilepicture::read(path, &refusal);
     if (picture.isNull()) {
-        fn_showFailedTip(refusal == tilepicture::Refusal::TooLarge
-                             ? tr("The picture is too large to show: %1").arg(path)
-                             : tr("Could not open %1").arg(path));
+        switch (refusal) {
+            case tilepicture::Refusal::TooLarge:
+                fn_showFailedTip(tr("The picture is too large to show: %1").arg(path));
+                break;
+            case tilepicture::Refusal::Incomplete:
+                fn_showFailedTip(tr("The picture is cut off or damaged: %1").arg(path));
+                break;
+            default:
+                fn_showFailedTip(tr("Could not open %1").arg(path));
+                break;
+        }
         return false;
     }
     fn_duibi_setTileImage(n, picture);
@@ -293,7 +303,7 @@ void Tavrenix::fn_duibi_placeSnapshot(int n)
     }
     const QString path = AppContext::instance()->tileSlots.value(n - 1).tempImagePath;
     if (path.isEmpty() || !imagefile::write(frame, path)) {
-        fn_showFailedTip(savefailure::notice(path));
+        fn_showFailedTip(savefailure::notice(path, path.isEmpty() ? 0 : errno));
         return;
     }
     if (!fn_duibi_showPicture(n, path))

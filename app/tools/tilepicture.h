@@ -12,10 +12,12 @@ namespace tilepicture {
 // already takes 256 MB once decoded).
 constexpr qint64 kMaxPixels = 64LL * 1000 * 1000;
 
-enum class Refusal { None, NotAPicture, TooLarge };
+enum class Refusal { None, NotAPicture, TooLarge, Incomplete };
 
 // The picture in the file, or a null image with the reason in refusal. The
-// size is checked from the file's header before the picture is decoded.
+// size is checked from the file's header before the picture is decoded. A
+// JPEG cut off or damaged (which the reader would fill with grey) is
+// Incomplete.
 QImage read(const QString& path, Refusal* refusal);
 
 }  // namespace tilepicture

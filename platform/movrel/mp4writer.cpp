@@ -2,6 +2,7 @@
 
 #include "movrel.h"
 #include "movrellog.h"
+#include "mp4duration.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -21,10 +22,13 @@ namespace movrel {
 namespace {
 
 constexpr AVRational kMicroseconds{1, 1000000};
-// Written as fragments, each a key frame's group of pictures with its own
-// index: a recording cut off by a crash or a power cut still plays up to
-// its last whole fragment. Each fragment goes to the file as it is made.
+// Written as fragments, each with its own index: a recording cut off by a
+// crash or a power cut still plays up to its last whole fragment. Each
+// fragment goes to the file as it is made, at each key frame and at least
+// every half second of recording, however few pictures a second come; so a
+// full disk also shows within that time.
 constexpr const char* kFragmentFlags = "frag_keyframe+empty_moov+default_base_moof";
+constexpr int64_t kFragmentUs = 500000;
 // Fast enough for 1080p well above real time on two cores; the quality
 // setting moves the rate factor, not the preset.
 constexpr const char* kPreset = "superfast";
@@ -108,6 +112,7 @@ int Mp4Writer::open(const std::string& path, const Mp4Settings& settings)
     gone_ = false;
     AVDictionary* options = nullptr;
     av_dict_set(&options, "movflags", kFragmentFlags, 0);
+    av_dict_set_int(&options, "frag_duration", kFragmentUs, 0);
     av_dict_set(&options, "flush_packets", "1", 0);
     rc = avformat_write_header(format_, &options);
     av_dict_free(&options);
@@ -248,6 +253,7 @@ bool Mp4Writer::sendAndWrite(AVCodecContext* codec, AVStream* stream, AVFrame* f
         if (packet_->duration == 0 && codec == video_)
             packet_->duration = av_rescale_q(1, AVRational{1, fps_}, stream->time_base);
         packet_->stream_index = stream->index;
+        endUs_ = std::max(endUs_, av_rescale_q(packet_->pts + packet_->duration, stream->time_base, kMicroseconds));
         rc = av_interleaved_write_frame(format_, packet_);
         if (rc < 0) {
             MOVREL_WARN("writing \"%s\": %s", path_.c_str(), errorText(rc).c_str());
@@ -286,8 +292,13 @@ bool Mp4Writer::finish()
         // that looks saved and is not.
         ::unlink(path_.c_str());
         MOVREL_WARN("\"%s\" not completed and removed", path_.c_str());
+        return false;
     }
-    return !failed_;
+    // The header was written before the first picture; players that take
+    // the length from it, not from the fragments, would read 0.
+    if (!writeHeaderDuration(path_, endUs_))
+        MOVREL_WARN("\"%s\": its header keeps no duration", path_.c_str());
+    return true;
 }
 
 void Mp4Writer::fail(int averror)

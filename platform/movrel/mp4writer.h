@@ -85,6 +85,7 @@ private:
     AVFrame* picture_ = nullptr;
     AVPacket* packet_ = nullptr;
     int64_t lastVideoPts_ = -1;
+    int64_t endUs_ = 0;  // the end of the last packet written, in either track
     int fps_ = 30;
     std::string path_;
     FileIdentity written_;  // the file made at open

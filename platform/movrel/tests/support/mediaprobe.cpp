@@ -1,5 +1,6 @@
 #include "mediaprobe.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -91,4 +92,67 @@ double rmsLevel(const QVector<qint16>& samples, int from, int to)
     for (int i = from; i < to; ++i)
         sum += double(samples[i]) * samples[i];
     return std::sqrt(sum / (to - from));
+}
+
+namespace {
+
+quint64 bigEndian(const QByteArray& bytes, qint64 at, int size)
+{
+    quint64 value = 0;
+    for (int i = 0; i < size && at + i < bytes.size(); ++i)
+        value = (value << 8) | quint8(bytes.at(int(at + i)));
+    return value;
+}
+
+// A full box's duration field: after version and flags, two times and, for
+// mvhd, the time scale; for tkhd, the track id and a reserved word.
+quint64 durationField(const QByteArray& bytes, qint64 body, bool trackHeader)
+{
+    const bool wide = bytes.at(int(body)) == 1;
+    const int timeSize = wide ? 8 : 4;
+    const qint64 at = body + 4 + 2 * timeSize + (trackHeader ? 8 : 4);
+    return bigEndian(bytes, at, timeSize);
+}
+
+void readBoxes(const QByteArray& bytes, qint64 from, qint64 to, Mp4HeaderDurations* out, quint64* timeScale)
+{
+    while (from + 8 <= to) {
+        qint64 size = qint64(bigEndian(bytes, from, 4));
+        const QByteArray type = bytes.mid(int(from + 4), 4);
+        qint64 header = 8;
+        if (size == 1) {
+            size = qint64(bigEndian(bytes, from + 8, 8));
+            header = 16;
+        } else if (size == 0) {
+            size = to - from;
+        }
+        if (size < header || from + size > to)
+            return;
+        const qint64 body = from + header;
+        if (type == "moov" || type == "trak") {
+            readBoxes(bytes, body, from + size, out, timeScale);
+        } else if (type == "mvhd") {
+            const bool wide = bytes.at(int(body)) == 1;
+            *timeScale = bigEndian(bytes, body + 4 + 2 * (wide ? 8 : 4), 4);
+            if (*timeScale)
+                out->movie = double(durationField(bytes, body, false)) / double(*timeScale);
+        } else if (type == "tkhd" && *timeScale) {
+            out->tracks << double(durationField(bytes, body, true)) / double(*timeScale);
+        }
+        from += size;
+    }
+}
+
+}  // namespace
+
+Mp4HeaderDurations readMp4HeaderDurations(const QString& path)
+{
+    Mp4HeaderDurations out;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return out;
+    const QByteArray bytes = file.readAll();
+    quint64 timeScale = 0;
+    readBoxes(bytes, 0, bytes.size(), &out, &timeScale);
+    return out;
 }

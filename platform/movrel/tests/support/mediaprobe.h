@@ -34,6 +34,14 @@ QByteArray runTool(const QString& program, const QStringList& arguments, bool* o
 
 MediaInfo probeMedia(const QString& path);
 
+// The durations an MP4 file's header states, in seconds, as players that
+// trust the header read them: the movie's (mvhd) and each track's (tkhd).
+struct Mp4HeaderDurations {
+    double movie = -1;
+    QList<double> tracks;
+};
+Mp4HeaderDurations readMp4HeaderDurations(const QString& path);
+
 // The video frame nearest to the given time, as RGB.
 QImage decodeFrameAt(const QString& path, double seconds);
 
