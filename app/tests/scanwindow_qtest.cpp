@@ -291,11 +291,17 @@ private slots:
         hideNotices();
         window->scan_mode_doc_scan();
         QTRY_VERIFY_WITH_TIMEOUT(!ui()->scan_code_fail_widget->isHidden(), kWaitMs);
+        // The next countdown keeps clear of the failure's file name (the
+        // notice held up meanwhile, however slow the machine).
+        window->codeFailTipTimer->stop();
+        ui()->scan_tishi_label->clear();
+        QTRY_VERIFY_WITH_TIMEOUT(ui()->scan_tishi_label->text().startsWith("Capturing in "), kWaitMs);
+        QVERIFY(!ui()->scan_code_fail_widget->isHidden());
+        QVERIFY(!ui()->scan_tishi_label->geometry().intersects(ui()->scan_code_fail_widget->geometry()));
         window->scan_mode_doc_scan();
         QTRY_VERIFY_WITH_TIMEOUT(ui()->scan_code_text->text().startsWith("No scans were saved"), kWaitMs);
         QVERIFY(ui()->scan_tishi_widget->isHidden());
-        QCOMPARE(ui()->scan_code_text->text(),
-                 "No scans were saved: the page could not be written to " + saveDir);
+        QCOMPARE(ui()->scan_code_text->text(), "No scans were saved: the page could not be written to " + saveDir);
         saveDir = kept;
         ui()->scan_tishi_label->clear();  // the next run's countdown is waited for by its text
     }
