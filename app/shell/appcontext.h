@@ -111,6 +111,7 @@ public:
     QString frozenImagePath;
     bool recordingCamera = false;
     bool recordingAny = false;
+    bool recordingSound = false;  // the running recording records an audio input
     bool recordingActive = false;
     int deviceKind = 0;  // 0 = the USB camera, the only kind opened
     float scaleX = 1.0f;
