@@ -39,6 +39,9 @@ struct TextStyle {
     bool underline = false;
     int textColorIndex = 14;
     int backgroundColorIndex = 0;
+    // Set once the teacher picks a text colour; until then the text colour
+    // of a new text follows the ground it is written on.
+    bool textColorChosen = false;
 };
 
 // Where one text annotation is drawn on screen.
