@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QIcon>
 #include <QMutexLocker>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTest>
 
@@ -266,5 +268,43 @@ TEST_F(BarsGeometry, FourThreeTeachingModeGetsAFourThreeView)
     EXPECT_EQ(window->ui->view_bar->geometry(), QRect(160, 0, 960, 720));
     resizeTo(1920, 1080);
     EXPECT_EQ(window->ui->view_bar->geometry(), QRect(240, 0, 1440, 1080));
+    window.reset();
+}
+
+// In the restored 1280 x 720 window the scan page's left pane is lower than
+// its six sections: a scroll bar shows, and at its end the exposure slider,
+// number box and automatic button lie inside the pane, at its start the
+// freeze switch. The full screen needs no bar.
+TEST_F(BarsGeometry, ScanPaneControlsReachableInTheRestoredWindow)
+{
+    window = std::make_unique<Tavrenix>();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), xvfb::kDefaultTimeoutMs));
+    ASSERT_TRUE(xvfb::waitWithEvents([&] { return window->ui->top_bar->width() == 1920; }));
+    window->ui->stackedWidget->setCurrentIndex(1);
+    QScrollArea* pane = window->ui->scrollArea;
+    QScrollBar* bar = pane->verticalScrollBar();
+    const auto inPane = [&](QWidget* control) {
+        const QRect shown(control->mapTo(pane->viewport(), QPoint(0, 0)), control->size());
+        return pane->viewport()->rect().contains(shown);
+    };
+    EXPECT_FALSE(bar->isVisible());
+    for (QWidget* control :
+         {static_cast<QWidget*>(window->ui->baoguang_slider), static_cast<QWidget*>(window->ui->baoguang_num)})
+        EXPECT_TRUE(inPane(control)) << control->objectName().toStdString() << " at full screen";
+
+    resizeTo(1280, 720);
+    ASSERT_TRUE(xvfb::waitWithEvents([&] { return bar->isVisible() && bar->maximum() > 0; }));
+    bar->setValue(bar->maximum());
+    for (QWidget* control :
+         {static_cast<QWidget*>(window->ui->baoguang_slider), static_cast<QWidget*>(window->ui->baoguang_num),
+          static_cast<QWidget*>(window->ui->btn_baoguang), static_cast<QWidget*>(window->ui->mirror_btn_right)})
+        EXPECT_TRUE(inPane(control)) << control->objectName().toStdString() << " at the end";
+    server->grab("scan_pane_restored_scrolled");
+    bar->setValue(0);
+    EXPECT_TRUE(inPane(window->ui->freeze_image_btn));
+
+    resizeTo(1920, 1080);
+    EXPECT_TRUE(xvfb::waitWithEvents([&] { return !bar->isVisible(); }));
     window.reset();
 }

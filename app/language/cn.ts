@@ -749,6 +749,10 @@ Maximum support 1920x1080 (16:9)/1600x1200 (4:3)</source>
 <context>
     <name>SettingsDialog</name>
     <message>
+        <source>You will be prompted to name your file every time you scan or record.</source>
+        <translation>每次扫描或录制时，都会提示您为文件命名。</translation>
+    </message>
+    <message>
         <source>None</source>
         <translation>无</translation>
     </message>

@@ -561,19 +561,19 @@
     </message>
     <message>
         <source>SolidCircle</source>
-        <translation>SolidCircle</translation>
+        <translation>Solid circle</translation>
     </message>
     <message>
         <source>HollowCircle</source>
-        <translation>HollowCircle</translation>
+        <translation>Hollow circle</translation>
     </message>
     <message>
         <source>SolidRect</source>
-        <translation>SolidRect</translation>
+        <translation>Solid rectangle</translation>
     </message>
     <message>
         <source>HollowRect</source>
-        <translation>HollowRect</translation>
+        <translation>Hollow rectangle</translation>
     </message>
     <message>
         <source>Line</source>
@@ -581,7 +581,7 @@
     </message>
     <message>
         <source>PenWidth</source>
-        <translation>PenWidth</translation>
+        <translation>Pen width</translation>
     </message>
     <message>
         <source>Color</source>
@@ -608,11 +608,11 @@
     </message>
     <message>
         <source>TextColor</source>
-        <translation>TextColor</translation>
+        <translation>Text color</translation>
     </message>
     <message>
         <source>BackgroundColor</source>
-        <translation>BackgroundColor</translation>
+        <translation>Background color</translation>
     </message>
 </context>
 <context>
@@ -748,6 +748,10 @@ Maximum support 1920x1080 (16:9)/1600x1200 (4:3)</translation>
 </context>
 <context>
     <name>SettingsDialog</name>
+    <message>
+        <source>You will be prompted to name your file every time you scan or record.</source>
+        <translation>You will be prompted to name your file every time you scan or record.</translation>
+    </message>
     <message>
         <source>None</source>
         <translation>None</translation>

@@ -4,6 +4,7 @@
 // The scan page's left pane: freeze, focus, zoom, rotation and exposure.
 #include "tavrenix.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <QIcon>
 #include <QLabel>
@@ -314,6 +315,26 @@ TimedScanController* Tavrenix::scan_timedScan()
     return timedScan;
 }
 
+namespace {
+
+constexpr int kCaptureTipHeight = 38;
+constexpr int kCaptureTipGap = 8;
+
+// 54 px above the page's bottom, or above the saved or failed notice that is
+// up there: a notice shown meanwhile lies over the pill until its next count,
+// and then the pill moves out of the way of the notice's file name.
+int captureTipTop(const Ui_Tavrenix* ui, int screenHeight)
+{
+    const int top = screenHeight - 54;
+    for (const QWidget* notice : {ui->scan_tishi_widget, ui->scan_code_fail_widget}) {
+        if (!notice->isHidden())
+            return std::min(top, notice->y() - kCaptureTipHeight - kCaptureTipGap);
+    }
+    return top;
+}
+
+}  // namespace
+
 void Tavrenix::fn_showCaptureTip(const QString& text)
 {
     const AppContext* ctx = AppContext::instance();
@@ -324,7 +345,7 @@ void Tavrenix::fn_showCaptureTip(const QString& text)
     tip->setText(text);
     tip->adjustSize();
     const int w = tip->width();
-    tip->setGeometry((ctx->screenWidth - w) / 2, ctx->screenHeight - 54, w, 38);
+    tip->setGeometry((ctx->screenWidth - w) / 2, captureTipTop(ui, ctx->screenHeight), w, kCaptureTipHeight);
     tip->raise();
     tip->show();
 }

@@ -39,6 +39,9 @@ struct TextStyle {
     bool underline = false;
     int textColorIndex = 14;
     int backgroundColorIndex = 0;
+    // Set once the teacher picks a text colour; until then the text colour
+    // of a new text follows the ground it is written on.
+    bool textColorChosen = false;
 };
 
 // Where one text annotation is drawn on screen.
@@ -111,6 +114,7 @@ public:
     QString frozenImagePath;
     bool recordingCamera = false;
     bool recordingAny = false;
+    bool recordingSound = false;  // the running recording records an audio input
     bool recordingActive = false;
     int deviceKind = 0;  // 0 = the USB camera, the only kind opened
     float scaleX = 1.0f;

@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <climits>
-#include <QListView>
 #include <QPainter>
 #include <QShowEvent>
 #include <QTimer>
@@ -14,6 +13,7 @@
 #include "appcontext.h"
 #include "audioinput.h"
 #include "closedialog.h"
+#include "dropdownlist.h"
 #include "movrel.h"
 #include "settings.h"
 #include "ui_settingsdialog.h"
@@ -124,16 +124,8 @@ void SettingsDialog::stackedWidget_currentChange(int page)
 
 void SettingsDialog::styleComboBox(QComboBox* combo, int maxVisible)
 {
-    if (maxVisible > 0)
-        combo->setMaxVisibleItems(maxVisible);
-    // A drop-down list under the box, as many rows as asked for, in the
-    // box's font (styles that lay the list over the box ignore the count).
-    combo->setStyleSheet(AppContext::instance()->comboBoxStyle + QStringLiteral("QComboBox{combobox-popup:0;}"));
-    combo->setView(new QListView(combo));
     combo->setFont(AppContext::instance()->fontMedium16);
-    combo->view()->setFont(AppContext::instance()->fontMedium16);
-    if (QWidget* popup = combo->view()->parentWidget())
-        popup->setWindowFlags(popup->windowFlags() | Qt::NoDropShadowWindowHint);
+    makeDropDownList(combo, AppContext::instance()->comboBoxStyle, maxVisible);
 }
 
 void SettingsDialog::initGeneralPage()
@@ -246,9 +238,14 @@ void SettingsDialog::retranslatePages()
     ui->videocap_zhong->setText(tr("Medium"));
     ui->videocap_gao->setText(tr("High"));
     fitRecordingMessages();
-    if (!ui->radio_filename3->isChecked())
+    if (ui->radio_filename3->isChecked())
+        ui->label_name->setText(askEveryTimeText());
+    else
         placePreview();
-    // The preview and the folder are the dialog's own texts; only the
-    // folder caption follows the rule.
+    // Without an input the audio box holds only its "None".
+    if (!ui->com_audio->isEnabled() && ui->com_audio->count() == 1)
+        ui->com_audio->setItemText(0, tr("None"));
+    // The counted names' preview and the folder stay as shown; the folder
+    // caption follows the rule.
     ui->label_5->setText(ui->radio_filename1->isChecked() ? tr("Default Save Path") : tr("Save Path"));
 }

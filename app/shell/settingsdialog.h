@@ -66,6 +66,7 @@ private:
     void placePreview();
     void fitRecordingMessages();
     void chooseSaveRule(int rule);
+    QString askEveryTimeText() const;
     QString hideMenusText() const;
     QString showMenusText() const;
     void grabWindowBehind();

@@ -95,8 +95,7 @@ void SettingsDialog::showSaveRule(int rule)
     ui->label_type_tishi->setVisible(!asks);
     if (asks) {
         ui->label_name->setGeometry(16, 54, 590, 19);
-        ui->label_name->setText(
-            QStringLiteral("You will be prompted to name your file every time you scan or record."));
+        ui->label_name->setText(askEveryTimeText());
     } else {
         placePreview();
         ui->label_name->setText(rule == outputnaming::ByPrefix ? storedPrefix() + QStringLiteral("_00001")
@@ -273,6 +272,11 @@ void SettingsDialog::fitRecordingMessages()
     ui->widget_videocap_zhiliang->move(32, 339 + extra);
     ui->widget_videocap->resize(660, 390 + extra);
     ui->scrollAreaWidgetContents->resize(660, 597 + extra);
+}
+
+QString SettingsDialog::askEveryTimeText() const
+{
+    return tr("You will be prompted to name your file every time you scan or record.");
 }
 
 QString SettingsDialog::hideMenusText() const

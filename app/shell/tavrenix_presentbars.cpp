@@ -193,8 +193,7 @@ void Tavrenix::fn_showHoverTipAbove(int x, int y, QString text)
     const int ty = y - hoverTip->height() - kTipGap;
     if (tx < this->x())
         tx = this->x();
-    hoverTip->move(tx, ty);
-    hoverTip->show();
+    placeHoverTip(hoverTip, QPoint(tx, ty));
 }
 
 void Tavrenix::fn_showHoverTipBelow(int x, int y, QString text, bool centred)
@@ -207,8 +206,7 @@ void Tavrenix::fn_showHoverTipBelow(int x, int y, QString text, bool centred)
     const int ty = y + kTipGap + ui->btn_settings->height();
     if (!centred)
         tx = this->x();
-    hoverTip->move(tx, ty);
-    hoverTip->show();
+    placeHoverTip(hoverTip, QPoint(tx, ty));
 }
 
 // The present page's bars placed and styled for the current screen size and

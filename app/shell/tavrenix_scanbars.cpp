@@ -33,6 +33,15 @@ constexpr int kPaneWidth = 300;
 constexpr int kHeaderHeight = 64;
 constexpr int kLeftPaneSectionsHeight = 710;
 
+// The pane's ground, and its slim scroll bar in the look of the settings
+// window's.
+const char kLeftPaneScrollStyle[] =
+    "*{background-color:#F0F0F0;border:none;}"
+    "QScrollBar:vertical{background:#F0F0F0;width:8px;margin:0px;}"
+    "QScrollBar::handle:vertical{background:#ABABAB;min-height:32px;border-radius:4px;}"
+    "QScrollBar::add-page:vertical,QScrollBar::sub-page:vertical{background:#F0F0F0;border:none;}"
+    "QScrollBar::add-line:vertical,QScrollBar::sub-line:vertical{height:0px;border:none;}";
+
 using barstyle::setIcon;
 
 // One section of the left pane: 300 wide at x 0, its title at 16, 24.
@@ -69,15 +78,12 @@ void Tavrenix::fn_initScanPage()
     ui->scan_left_bar->setGeometry(0, kTopBarHeight, kPaneWidth, ctx->screenHeight - kTopBarHeight);
     ui->scan_left_bar->setStyleSheet(QStringLiteral("background-color:#F0F0F0;"));
     ui->scrollArea->setGeometry(0, 0, ui->scan_left_bar->width(), ui->scan_left_bar->height());
-    ui->scrollArea->setStyleSheet(QStringLiteral("background-color:#F0F0F0;border:none;"));
-    ui->scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ui->scrollArea->setStyleSheet(QString::fromLatin1(kLeftPaneScrollStyle));
+    // A slim bar shows only where the pane is too low for its six sections
+    // (a 1280 x 720 window): the exposure controls stay within reach.
+    ui->scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     ui->scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // As high as the visible area, so the pane shows no scroll bar; on a
-    // screen too low for its six sections it stays as high as they are, so
-    // the wheel still brings the lowest ones into view.
     ui->scrollAreaWidgetContents->setStyleSheet(QStringLiteral("background-color:#F0F0F0;border:none;"));
-    ui->scrollAreaWidgetContents->setGeometry(0, 0, kPaneWidth,
-                                              qMax(kLeftPaneSectionsHeight, ui->scan_left_bar->height()));
     fn_initScanLeftPane();
 
     ui->scan_right_bar->setGeometry(ctx->screenWidth - kPaneWidth, kTopBarHeight, kPaneWidth,
@@ -109,6 +115,9 @@ void Tavrenix::fn_initScanPage()
 void Tavrenix::fn_initScanLeftPane()
 {
     AppContext* ctx = AppContext::instance();
+    // As high as the visible area, or as the sections where that is lower.
+    ui->scrollAreaWidgetContents->setGeometry(0, 0, kPaneWidth,
+                                              qMax(kLeftPaneSectionsHeight, ui->scan_left_bar->height()));
 
     placeSection(ui->scan_left_widget_freeze, 0, 76, nullptr);
     styleSectionTitle(ui->freeze_image_label, 200, 28, "color:#231F20;font-weight:500;");

@@ -21,6 +21,7 @@
 #include <memory>
 
 #include "appcontext.h"
+#include "audioinput.h"
 #include "controlcenter.h"
 #include "fullfolder.h"
 #include "huabidialog.h"
@@ -438,6 +439,7 @@ private slots:
         QCOMPARE(ui()->btn_luxiang->styleSheet(), QString(kToolButtonOpenStyle));
         QPointer<RecordStartDialog> bar = window->recordStartDialog;
         QVERIFY(bar && bar->isVisible());
+        QVERIFY(!barButton("btn_mai")->isHidden());  // the test tone is recorded
         QCOMPARE(bar->pos(), QPoint(window->x() + (ctx()->screenWidth - 611) / 2,
                                     window->y() + ctx()->screenHeight - ui()->tool_bar->height() - 56 - 32));
         const QString path = lastVideoPath;
@@ -508,6 +510,28 @@ private slots:
         QCOMPARE(QSize(video->width, video->height), QSize(ctx()->screenWidth, ctx()->screenHeight));
         expectLasts(info.duration, 2.0);
         AppContext::writeSetting("root/settings_videocap_type", "0");
+    }
+
+    // Without an audio input a recording has no sound: its bar offers no
+    // Mute and closes up, Pause right after the time.
+    void recordingWithoutSoundOffersNoMute()
+    {
+        qunsetenv("TAVRENIX_AUDIO");
+        const bool noInput = chosenAudioInput() < 0;
+        if (noInput) {
+            AppContext::writeSetting("root/settings_videocap_type", "1");
+            click(ui()->btn_luxiang);
+            QVERIFY(ctx()->recordingActive);
+            QVERIFY(barButton("btn_mai")->isHidden());
+            QCOMPARE(barButton("btn_zanting")->x(), 120);
+            QCOMPARE(window->recordStartDialog->width(), 611 - 151);
+            nextNotice([&] { click(barButton("btn_tingzhi")); });
+            expectNoRecording();
+            AppContext::writeSetting("root/settings_videocap_type", "0");
+        }
+        qputenv("TAVRENIX_AUDIO", "tone");
+        if (!noInput)
+            QSKIP("this machine has an audio input");
     }
 
     // The whiteboard leaves a recording running; the scan page ends it with

@@ -310,6 +310,13 @@ private slots:
         hideNotices();
         window->scan_mode_doc_scan();
         QTRY_VERIFY_WITH_TIMEOUT(!ui()->scan_code_fail_widget->isHidden(), kWaitMs);
+        // The next countdown keeps clear of the failure's file name (the
+        // notice held up meanwhile, however slow the machine).
+        window->codeFailTipTimer->stop();
+        ui()->scan_tishi_label->clear();
+        QTRY_VERIFY_WITH_TIMEOUT(ui()->scan_tishi_label->text().startsWith("Capturing in "), kWaitMs);
+        QVERIFY(!ui()->scan_code_fail_widget->isHidden());
+        QVERIFY(!ui()->scan_tishi_label->geometry().intersects(ui()->scan_code_fail_widget->geometry()));
         window->scan_mode_doc_scan();
         QTRY_VERIFY_WITH_TIMEOUT(ui()->scan_code_text->text().startsWith("No scans were saved"), kWaitMs);
         QVERIFY(ui()->scan_tishi_widget->isHidden());

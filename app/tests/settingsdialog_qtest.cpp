@@ -427,6 +427,34 @@ private slots:
         previewFollowsCaption();
     }
 
+    // Texts the dialog sets itself follow a language change made while it
+    // is open: the "always ask" explanation and the empty audio box's "None".
+    void languageChangeRetextsAlwaysAskAndNone()
+    {
+        AppContext::writeSetting("root/user_image_save_type", "2");
+        qunsetenv("TAVRENIX_AUDIO");
+        SettingsDialog dialog(nullptr, kDemoModes);
+        qputenv("TAVRENIX_AUDIO", "tone");
+        const auto* audio = child<QComboBox>(dialog, "com_audio");
+        const auto* preview = child<QLabel>(dialog, "label_name");
+        QCOMPARE(preview->text(), QString("You will be prompted to name your file every time you scan or record."));
+        QTranslator cn;
+        QVERIFY(cn.load("cn.qm", QCoreApplication::applicationDirPath() + "/language"));
+        QCoreApplication::installTranslator(&cn);
+        QEvent change(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(&dialog, &change);
+        QCOMPARE(preview->text(), QString::fromUtf8("每次扫描或录制时，都会提示您为文件命名。"));
+        const bool noInputs = !audio->isEnabled();
+        if (noInputs)
+            QCOMPARE(audio->currentText(), QString::fromUtf8("无"));
+        QCoreApplication::removeTranslator(&cn);
+        QCoreApplication::sendEvent(&dialog, &change);
+        QCOMPARE(preview->text(), QString("You will be prompted to name your file every time you scan or record."));
+        if (!noInputs)
+            QSKIP("this machine has an audio input: the empty box is not shown");
+        QCOMPARE(audio->currentText(), QString("None"));
+    }
+
     void closeButtonHidesAndKeepsTheDialog()
     {
         SettingsDialog dialog(nullptr, kDemoModes);

@@ -5,6 +5,7 @@
 // through the press operations the window's mouse handler calls; typing and
 // clicks are simulated key and mouse events.
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -186,6 +187,28 @@ private slots:
         const QImage image = tw.grab();
         QCOMPARE(pixelAt(image, QPoint(301, 201)), kBoxColour);
         QVERIFY(countColour(image, rec.rect, kTextColour) > 20);
+    }
+
+    // The dark start colour can hardly be read on the dark whiteboard: until
+    // a colour is picked, a text there is white and elsewhere dark; a picked
+    // colour is kept on every ground.
+    void textOnTheDarkBoardIsWhiteUntilAColourIsPicked()
+    {
+        AppContext::writeSetting("root/baiban_type", "1");
+        showPage(1);
+        place(QPoint(300, 200), "Dark");
+        QCOMPARE(shown(1).last().textColor, QString("#FFFFFF"));
+        QCOMPARE(window()->wenziDialog->findChild<QLabel*>("color_wenzi")->styleSheet(),
+                 QString("background-color:#FFFFFF"));
+        showPage(0);
+        place(QPoint(300, 200), "Live");
+        QCOMPARE(shown(0).last().textColor, QString("#231F20"));
+
+        showPage(1);
+        chooseColour("yanse", 14);
+        place(QPoint(300, 300), "Picked");
+        QCOMPARE(shown(1).last().textColor, QString("#231F20"));
+        AppContext::writeSetting("root/baiban_type", "0");
     }
 
     void reopensTheTopmostAndRestylesItInPlace()

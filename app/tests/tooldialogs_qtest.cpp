@@ -7,6 +7,9 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QToolButton>
+#include <QTranslator>
+#include <QAbstractItemView>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <algorithm>
@@ -15,6 +18,7 @@
 #include "chexiaodialog.h"
 #include "huabidialog.h"
 #include "settings_reset.h"
+#include "tishidialog.h"
 #include "wenzidialog.h"
 #include "yansedialog.h"
 #include "toolmode.h"
@@ -383,6 +387,105 @@ private slots:
         QWidget notice(nullptr, Qt::Tool | Qt::FramelessWindowHint);
         notice.show();
         QVERIFY(!tip->isVisible());
+    }
+
+    // The font list drops from its box in the box's font, five rows high and
+    // as wide as its longest name, instead of the style's small-font list over
+    // the whole screen; the box shows a long chosen name cut with an ellipsis.
+    void fontListDropsDownInTheBoxFont()
+    {
+        WenziDialog bar;
+        bar.move(100, 300);
+        bar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bar));
+        auto* fonts = child<QComboBox>(bar, "ziti");
+        fonts->showPopup();
+        QWidget* list = fonts->view()->window();
+        QVERIFY(list->isVisible());
+        QVERIFY2(list->height() <= 5 * 48 + 40, qPrintable(QString::number(list->height())));
+        const QFont wanted = AppContext::instance()->fontMedium16;
+        QCOMPARE(fonts->view()->font().family(), wanted.family());
+        QCOMPARE(fonts->view()->font().pixelSize(), wanted.pixelSize());
+        const QFontMetrics metrics(fonts->view()->font());
+        for (int i = 0; i < fonts->count(); ++i)
+            QVERIFY(metrics.horizontalAdvance(fonts->itemText(i)) < fonts->view()->viewport()->width());
+        fonts->hidePopup();
+    }
+
+    // Tips read as words in English, not as the names in the code
+    // ("SolidCircle", "PenWidth 3", "TextColor").
+    void englishTipsReadAsWords()
+    {
+        QTranslator english;
+        QVERIFY(english.load("en.qm", QCoreApplication::applicationDirPath() + "/language"));
+        QCoreApplication::installTranslator(&english);
+        HuabiDialog palette;
+        WenziDialog bar;
+        const QRegularExpression codeName("[a-z][A-Z]");
+        for (QDialog* dialog : std::initializer_list<QDialog*>{&palette, &bar}) {
+            QLabel* tip = dialog == &palette ? palette.tipLabel : bar.tipLabel;
+            for (QWidget* control : dialog->findChildren<QWidget*>()) {
+                if (!control->testAttribute(Qt::WA_Hover))
+                    continue;
+                hover(control);
+                QVERIFY2(!tip->text().contains(codeName), qPrintable(tip->text()));
+                unhover(control);
+            }
+        }
+        hover(child(palette, "btn_bicu_3"));
+        QCOMPARE(palette.tipLabel->text(), QString("Pen width 3"));
+        QCoreApplication::removeTranslator(&english);
+    }
+
+    // A tip never lies over the saved-file notice: the notice's path matters
+    // more. Elsewhere tips show while a notice is up.
+    void tipsKeepOffTheSavedNotice()
+    {
+        HuabiDialog palette;
+        palette.move(100, 500);
+        palette.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&palette));
+        QToolButton* pen = child(palette, "btn_huabi");
+        hover(pen);
+        const QRect tipPlace = palette.tipLabel->geometry();
+        unhover(pen);
+        TishiDialog notice(nullptr, "/home/teacher/2025_03_07_00001.jpg");
+        notice.move(tipPlace.left() - 40, tipPlace.top() - 10);
+        notice.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&notice));
+        hover(pen);
+        QVERIFY(!palette.tipLabel->isVisible());
+        unhover(pen);
+        notice.move(tipPlace.left(), tipPlace.top() - 200);
+        hover(pen);
+        QVERIFY(palette.tipLabel->isVisible());
+    }
+
+    // The colour buttons drop their hover frame when the pop-up they opened
+    // closes away from them.
+    void colourButtonsForgetTheHoverWhenThePopupCloses()
+    {
+        HuabiDialog palette;
+        WenziDialog bar;
+        QWidget popup(nullptr, Qt::Popup);
+        popup.resize(100, 100);
+        const auto openPopup = [&popup] { popup.show(); };
+        connect(&palette, &HuabiDialog::huabi_signals_yanse, &popup, openPopup);
+        connect(&bar, &WenziDialog::drawText_s_color, &popup, openPopup);
+        palette.move(300, 500);
+        bar.move(300, 300);
+        palette.show();
+        bar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bar));
+        QCursor::setPos(10, 10);
+        const QList<QWidget*> buttons = {child(palette, "btn_yanse"), child(bar, "yanse"), child(bar, "beijingse")};
+        for (QWidget* button : buttons) {
+            button->setAttribute(Qt::WA_UnderMouse);  // as the pointer left it when it pressed
+            QTest::mouseClick(button, Qt::LeftButton);
+            QVERIFY(popup.isVisible());
+            popup.close();
+            QVERIFY2(!button->underMouse(), qPrintable(button->objectName()));
+        }
     }
 
     void styleBarReloadsTheStyleOfAReopenedAnnotation()

@@ -5,6 +5,8 @@
 #include <QFont>
 #include <QLabel>
 
+#include "tishidialog.h"
+
 namespace {
 
 // Takes the tip away once what it describes is pressed or another window
@@ -56,7 +58,19 @@ void showHoverTip(QLabel* tip, int x, int y, int anchorWidth, const QString& tex
 {
     tip->setText(text);
     tip->adjustSize();
-    tip->move(x + anchorWidth / 2 - tip->width() / 2, y - tip->height() - 20);
+    placeHoverTip(tip, QPoint(x + anchorWidth / 2 - tip->width() / 2, y - tip->height() - 20));
+}
+
+void placeHoverTip(QLabel* tip, const QPoint& topLeft)
+{
+    const QRect place(topLeft, tip->size());
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (qobject_cast<TishiDialog*>(window) && window->isVisible() && window->frameGeometry().intersects(place)) {
+            tip->hide();
+            return;
+        }
+    }
+    tip->move(topLeft);
     tip->show();
 }
 

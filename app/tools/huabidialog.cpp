@@ -7,6 +7,7 @@
 #include "appcontext.h"
 #include "hovertip.h"
 #include "palette.h"
+#include "popuphover.h"
 #include "settings.h"
 #include "ui_huabidialog.h"
 #include "windowshape.h"
@@ -73,6 +74,7 @@ HuabiDialog::HuabiDialog(QWidget* parent) : QDialog(parent), ui(new Ui::HuabiDia
     connect(ui->btn_yanse, &QToolButton::clicked, this, [this] {
         tipLabel->hide();
         emit huabi_signals_yanse(0);
+        dropHoverLookWhenPopupCloses(ui->btn_yanse);
     });
     ui->yanse->setGeometry(560, 40, 24, 4);
 

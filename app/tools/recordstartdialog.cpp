@@ -95,6 +95,20 @@ void RecordStartDialog::styleWidgets()
     ui->label_jiange2->raise();
 }
 
+void RecordStartDialog::leaveOutMute()
+{
+    if (ui->btn_mai->isHidden())
+        return;
+    const int muteWidth = ui->btn_mai->width();
+    ui->btn_mai->hide();
+    ui->label_jiange1->hide();
+    for (QWidget* right : {static_cast<QWidget*>(ui->label_jiange2), static_cast<QWidget*>(ui->btn_zanting),
+                           static_cast<QWidget*>(ui->btn_tingzhi)})
+        right->move(right->x() - muteWidth, right->y());
+    ui->widget->resize(ui->widget->width() - muteWidth, ui->widget->height());
+    resize(width() - muteWidth, height());
+}
+
 void RecordStartDialog::setWriteFailedCheck(std::function<bool()> check)
 {
     writeFailed = std::move(check);

@@ -23,6 +23,9 @@ public:
     ~RecordStartDialog() override;
     // Asked five times a second; true ends the count and reports writeFailed once.
     void setWriteFailedCheck(std::function<bool()> check);
+    // A recording without sound has nothing to mute: the bar leaves Mute out
+    // and closes up.
+    void leaveOutMute();
 
     Ui::RecordStartDialogClass* ui;
 

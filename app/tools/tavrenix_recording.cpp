@@ -115,6 +115,7 @@ int Tavrenix::fn_recording_start(bool camera, const QString& path)
         return MOVREL_BAD_ARGUMENT;  // no naming rule gave a name
     AppContext* ctx = AppContext::instance();
     const int audioIndex = chosenAudioInput();
+    ctx->recordingSound = audioIndex >= 0;
     const int quality = readIntSetting(settingkeys::videoCapQuality, 0, 2);
     if (camera) {
         const QSize frame = controlCenter->lastFrameSize();
@@ -153,6 +154,8 @@ void Tavrenix::fn_recording_showBar()
         });
         connect(recordStartDialog, &RecordStartDialog::record_dialog_writeFailed, this,
                 &Tavrenix::func_toolBar_luxiang_stop);
+        if (!AppContext::instance()->recordingSound)
+            recordStartDialog->leaveOutMute();
     }
     fn_placeAboveToolBar(recordStartDialog);
     recordStartDialog->show();

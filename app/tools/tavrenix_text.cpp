@@ -19,6 +19,30 @@
 #include "wenzidialog.h"
 #include "yansedialog.h"
 
+namespace {
+
+constexpr int kDarkInk = 14;    // the text colour at start, #231F20
+constexpr int kWhiteInk = 8;    // #FFFFFF
+constexpr int kWhiteboard = 1;  // the present sub-page of the whiteboard
+
+// Until the teacher picks a text colour, a new text on the dark whiteboard
+// is white (the dark start colour can hardly be read there) and elsewhere
+// the start colour. True when the colour changed.
+bool fitTextColourToGround(int page)
+{
+    TextStyle& style = AppContext::instance()->textStyle;
+    if (style.textColorChosen)
+        return false;
+    const bool darkBoard = page == kWhiteboard && readIntSetting(settingkeys::baibanType, 0, 1) == 1;
+    const int fitting = darkBoard ? kWhiteInk : kDarkInk;
+    if (style.textColorIndex == fitting)
+        return false;
+    style.textColorIndex = fitting;
+    return true;
+}
+
+}  // namespace
+
 void Tavrenix::fn_drawText()
 {
     if (annotation().toolMode() != ToolText)
@@ -35,6 +59,7 @@ void Tavrenix::fn_drawText()
     } else {
         // Whatever tool held the undo dialog has let it go by now.
         releaseToolDialog(this, chexiaoDialog);
+        fitTextColourToGround(ui->present_stacked->currentIndex());
         wenziDialog = new WenziDialog(this);
         chexiaoDialog = new ChexiaoDialog(this);
         connect(wenziDialog, &WenziDialog::drawText_s_font_name, this, &Tavrenix::fn_drawText_fontName);
@@ -302,12 +327,16 @@ void Tavrenix::fn_drawText_openBox(int page, QPoint at)
         style.underline = rec.underline;
         const int textIndex = ctx->paletteIndexOf(QColor(rec.textColor));
         const int backgroundIndex = ctx->paletteIndexOf(QColor(rec.backgroundColor));
-        if (textIndex >= 0)
+        if (textIndex >= 0) {
             style.textColorIndex = textIndex;
+            style.textColorChosen = true;
+        }
         if (backgroundIndex >= 0)
             style.backgroundColorIndex = backgroundIndex;
         emit changeButtonState_toDrawText();
     } else {
+        if (fitTextColourToGround(page))
+            emit changeButtonState_toDrawText();
         const TextStyle& style = ctx->textStyle;
         const auto names = ctx->textColorNames();
         textEditBox->setStyleSheet(textEditBoxStyle(names.second, names.first));

@@ -3,14 +3,17 @@
 #include <QEvent>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetrics>
+#include <QAbstractItemView>
 #include <QLabel>
-#include <QListView>
 #include <QSignalBlocker>
 
 #include <algorithm>
 
 #include "appcontext.h"
+#include "dropdownlist.h"
 #include "hovertip.h"
+#include "popuphover.h"
 #include "ui_wenzidialog.h"
 #include "windowshape.h"
 
@@ -18,6 +21,8 @@ namespace {
 
 constexpr int kMinFontSize = 12;
 constexpr int kMaxFontSize = 80;
+// The list's padding, a row's left padding, its scroll bar and some air.
+constexpr int kFontListFrame = 64;
 
 const char kFontBoxStyle[] =
     "QComboBox{background-color: #FFFFFF;border: 1px solid #ABABAB;padding: 8px 12px;"
@@ -129,10 +134,12 @@ WenziDialog::WenziDialog(QWidget* parent)
     connect(ui->yanse, &QToolButton::clicked, this, [this] {
         tipLabel->hide();
         emit drawText_s_color(0);
+        dropHoverLookWhenPopupCloses(ui->yanse);
     });
     connect(ui->beijingse, &QToolButton::clicked, this, [this] {
         tipLabel->hide();
         emit drawText_s_color(1);
+        dropHoverLookWhenPopupCloses(ui->beijingse);
     });
     ui->color_wenzi->setGeometry(464, 40, 24, 4);
     ui->color_bg->setGeometry(504, 40, 24, 4);
@@ -157,11 +164,16 @@ WenziDialog::~WenziDialog()
 void WenziDialog::buildFontBox()
 {
     ui->ziti->setGeometry(0, 0, 160, 56);
-    ui->ziti->setStyleSheet(kFontBoxStyle);
-    ui->ziti->setView(new QListView(ui->ziti));
-    ui->ziti->setMaxVisibleItems(5);
     ui->ziti->setFont(AppContext::instance()->fontMedium16);
-    ui->ziti->addItems(plainFontFamilies(QFontDatabase().families()));
+    makeDropDownList(ui->ziti, QString::fromLatin1(kFontBoxStyle), 5);
+    const QStringList families = plainFontFamilies(QFontDatabase().families());
+    ui->ziti->addItems(families);
+    // The list is as wide as its longest name, so no name is cut in it.
+    const QFontMetrics metrics(ui->ziti->view()->font());
+    int widest = 0;
+    for (const QString& family : families)
+        widest = std::max(widest, metrics.horizontalAdvance(family));
+    ui->ziti->view()->setMinimumWidth(widest + kFontListFrame);
     connect(ui->ziti, &QComboBox::currentTextChanged, this, [this](const QString& family) {
         tipLabel->hide();
         AppContext::instance()->textStyle.fontFamily = family;

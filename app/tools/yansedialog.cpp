@@ -73,9 +73,10 @@ int YanseDialog::storedIndex() const
 void YanseDialog::storeIndex(int index)
 {
     TextStyle& style = AppContext::instance()->textStyle;
-    if (mode == TextColour)
+    if (mode == TextColour) {
         style.textColorIndex = index;
-    else if (mode == BackgroundColour)
+        style.textColorChosen = true;
+    } else if (mode == BackgroundColour)
         style.backgroundColorIndex = index;
     else if (mode == PenColour)
         annotation().setPenColorIndex(index);
