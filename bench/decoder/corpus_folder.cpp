@@ -82,7 +82,8 @@ bool SameOrCut(const std::string& got, const std::string& expected)
     return got.size() == BARVEX_TEXT_SLOT && expected.size() > got.size() && expected.compare(0, got.size(), got) == 0;
 }
 
-// A picture as 8-bit grey: OpenCV first, then Qt for what OpenCV cannot read.
+}  // namespace
+
 bool LoadGrey(const std::string& path, GreyImage& image)
 {
     const cv::Mat mat = cv::imread(path, cv::IMREAD_GRAYSCALE);
@@ -106,6 +107,8 @@ bool LoadGrey(const std::string& path, GreyImage& image)
     return true;
 }
 
+namespace {
+
 struct Outcome {
     bool read = false, wrong = false;
     double ms = 0;
@@ -128,7 +131,7 @@ bool ZxingFormatFits(const CorpusEntry& e, const SymbologyInfo& s, const std::st
            (InEanUpcFamily(e.symbology) && (format == "EAN-13" || format == "UPC-A" || format == "UPC-E"));
 }
 
-Outcome ReadWithBarvex(const GreyImage& image, const CorpusEntry& e, const SymbologyInfo& s)
+Outcome ReadWithBarvex(const GreyImage& image, const CorpusEntry& e)
 {
     DecodeResults results;
     Outcome o;
@@ -137,8 +140,7 @@ Outcome ReadWithBarvex(const GreyImage& image, const CorpusEntry& e, const Symbo
     o.ms = 1000 * (CpuSeconds() - start);
     for (int i = 0; status == 0 && i < results.count; ++i) {
         const std::string text(reinterpret_cast<const char*>(results.text[i]), results.length[i]);
-        if (BarvexTypeFits(e, s, results.type[i]) &&
-            (BarvexTextMatches(text, e.text) || LinearTextMatches(e.symbology, text, e.text)))
+        if (BarvexResultMatches(e, results.type[i], text))
             o.read = true;
         else
             o.wrong = true;
@@ -257,9 +259,10 @@ std::string ResolveInsideFolder(const std::string& folder, const std::string& fi
     return full.string();
 }
 
-bool LoadCorpusIndex(const std::string& folder, std::vector<CorpusEntry>& entries, std::vector<std::string>& problems)
+bool LoadCorpusIndex(const std::string& folder, std::vector<CorpusEntry>& entries, std::vector<std::string>& problems,
+                     const char* indexName)
 {
-    const std::string indexPath = (fs::path(folder) / "index.json").string();
+    const std::string indexPath = (fs::path(folder) / indexName).string();
     QFile file(QString::fromStdString(indexPath));
     if (!file.open(QIODevice::ReadOnly)) {
         problems.push_back(indexPath + ": cannot be read: " + file.errorString().toStdString());
@@ -285,8 +288,10 @@ bool LoadCorpusIndex(const std::string& folder, std::vector<CorpusEntry>& entrie
         }
         const QJsonObject o = list[i].toObject();
         std::string missing;
+        // A fault folder's manifest.json labels nothing: its pictures share one row.
+        const bool labelled = std::strcmp(indexName, "manifest.json") != 0;
         for (const char* key : {"file", "symbology", "text", "distortion"})
-            if (!o.value(key).isString())
+            if (!o.value(key).isString() && (labelled || std::strcmp(key, "distortion") != 0))
                 missing += std::string(missing.empty() ? "" : ", ") + key;
         if (!missing.empty()) {
             problems.push_back(where + "missing or non-text field(s) " + missing + ", skipped");
@@ -324,6 +329,13 @@ bool BarvexTextMatches(const std::string& got, const std::string& expected)
     return false;
 }
 
+bool BarvexResultMatches(const CorpusEntry& e, int type, const std::string& text)
+{
+    const SymbologyInfo* s = Find(e.symbology);
+    return s != nullptr && BarvexTypeFits(e, *s, type) &&
+           (BarvexTextMatches(text, e.text) || LinearTextMatches(e.symbology, text, e.text));
+}
+
 bool ZxingTextMatches(const std::string& got, const std::string& expected)
 {
     return got == expected;
@@ -351,7 +363,7 @@ int RunCorpusFolder(const std::string& folder)
             continue;
         }
         const SymbologyInfo& s = *Find(e.symbology);
-        const Outcome b = ReadWithBarvex(image, e, s), z = ReadWithZxing(image, e, s);
+        const Outcome b = ReadWithBarvex(image, e), z = ReadWithZxing(image, e, s);
         Row& row = rows[{e.symbology, e.distortion}];
         row.zxingReads = *s.zxing != '\0';
         row.add(b, z);

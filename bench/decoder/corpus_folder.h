@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "render.h"
+
 namespace barvex_bench {
 
 // One picture of the index, checked: its path resolved inside the folder.
@@ -18,7 +20,14 @@ struct CorpusEntry {
 
 // The valid entries of DIR/index.json. Problems go to `problems`, one line
 // each; returns false when the index itself cannot be read.
-bool LoadCorpusIndex(const std::string& folder, std::vector<CorpusEntry>& entries, std::vector<std::string>& problems);
+bool LoadCorpusIndex(const std::string& folder, std::vector<CorpusEntry>& entries, std::vector<std::string>& problems,
+                     const char* indexName = "index.json");
+
+// A picture as 8-bit grey: OpenCV first, then Qt for what OpenCV cannot read.
+bool LoadGrey(const std::string& path, barvex_test::GreyImage& image);
+
+// Whether a Barvex result (type and text) is the entry's symbol.
+bool BarvexResultMatches(const CorpusEntry& e, int type, const std::string& text);
 
 // The path of `file` inside `folder` (canonical), or empty with the reason:
 // absolute paths, ".." and links that resolve outside the folder are refused.
