@@ -28,6 +28,11 @@ constexpr int kLineEdges = 200;
 // Pictures the usual step serves and full camera frames pay nothing for it.
 constexpr int kEdgeStep = 50;
 constexpr int kFaintEdgeStep = 15;
+// Pixels between line pairs at least: 4 as a rule; the faint scan, which
+// finds edges on far more lines, takes 8 (a symbol it is for has bars long
+// enough to be crossed all the same) and costs less.
+constexpr int kLineStep = 4;
+constexpr int kFaintLineStep = 8;
 constexpr int64_t kFaintScanMaxPixels = 1280 * 960;
 
 int EstimateImageContrast()
@@ -57,7 +62,8 @@ int EstimateImageContrast()
 
 // One scan over the search rectangle: pairs of lines 4 apart, their matched
 // falling edges followed into segments; the step across grows behind long segments.
-int ScanForSegments(const ScanFrame& frame, const SymbolQuad& rect, SymbolQuad* out, int room, int minStep)
+int ScanForSegments(const ScanFrame& frame, const SymbolQuad& rect, SymbolQuad* out, int room, int minStep,
+                    int minLineStep)
 {
     int32_t* block[5];
     for (int k = 0; k < 5; ++k)
@@ -98,7 +104,7 @@ int ScanForSegments(const ScanFrame& frame, const SymbolQuad& rect, SymbolQuad* 
             else
                 Locator().keepScanning = 0;
         }
-        v += measure >= 32 ? 16 : measure >= 16 ? 8 : 4;
+        v += std::max(minLineStep, measure >= 32 ? 16 : measure >= 16 ? 8 : 4);
         if (!Locator().keepScanning)
             break;
     }
@@ -246,18 +252,19 @@ void FilterSegments(const ScanFrame& frame)
 namespace {
 
 // Row scan, then column scan, appending after the list's first c entries; returns how many were added.
-int ScanRowsAndColumns(const SymbolQuad& rect, int c, uint8_t* kinds, int minStep)
+int ScanRowsAndColumns(const SymbolQuad& rect, int c, uint8_t* kinds, int minStep, int minLineStep)
 {
     LinearCandidateList& list = Candidates();
     Locator().keepScanning = 1;
     Locator().edgeContrast = EstimateImageContrast();
     Segments().count = 0;
-    const int d = ScanForSegments(ScanFrame{false}, rect, list.quads + c, kMaxLinearRegions - c, minStep);
+    const int d = ScanForSegments(ScanFrame{false}, rect, list.quads + c, kMaxLinearRegions - c, minStep, minLineStep);
     list.count = c + d;
     std::fill(kinds + c, kinds + c + d, kRegionRowScan);
     Segments().count = 0;
     Locator().keepScanning = 1;  // an exhausted row scan leaves the column scan its own budget
-    const int e = ScanForSegments(ScanFrame{true}, rect, list.quads + c + d, kMaxLinearRegions - c - d, minStep);
+    const int e =
+        ScanForSegments(ScanFrame{true}, rect, list.quads + c + d, kMaxLinearRegions - c - d, minStep, minLineStep);
     std::fill(kinds + c + d, kinds + c + d + e, kRegionColumnScan);
     return d + e;
 }
@@ -270,10 +277,10 @@ int LocateLinearRegions(const SymbolQuad& rect)
     const int c = list.count;
     uint8_t kinds[kMaxLinearRegions] = {};
     std::copy(list.kinds, list.kinds + c, kinds);
-    int found = ScanRowsAndColumns(rect, c, kinds, kEdgeStep);
+    int found = ScanRowsAndColumns(rect, c, kinds, kEdgeStep, kLineStep);
     const WorkingImage& image = CurrentImage();
     if (found == 0 && int64_t{image.width} * image.height <= kFaintScanMaxPixels)
-        found = ScanRowsAndColumns(rect, c, kinds, kFaintEdgeStep);
+        found = ScanRowsAndColumns(rect, c, kinds, kFaintEdgeStep, kFaintLineStep);
     list.count = c + found;
     for (int i = c; i < list.count;) {
         const SymbolQuad& q = list.quads[i];
