@@ -254,9 +254,10 @@ std::string ResolveInsideFolder(const std::string& folder, const std::string& fi
     return full.string();
 }
 
-bool LoadCorpusIndex(const std::string& folder, std::vector<CorpusEntry>& entries, std::vector<std::string>& problems)
+bool LoadCorpusIndex(const std::string& folder, std::vector<CorpusEntry>& entries, std::vector<std::string>& problems,
+                     const char* indexName)
 {
-    const std::string indexPath = (fs::path(folder) / "index.json").string();
+    const std::string indexPath = (fs::path(folder) / indexName).string();
     QFile file(QString::fromStdString(indexPath));
     if (!file.open(QIODevice::ReadOnly)) {
         problems.push_back(indexPath + ": cannot be read: " + file.errorString().toStdString());
@@ -282,8 +283,10 @@ bool LoadCorpusIndex(const std::string& folder, std::vector<CorpusEntry>& entrie
         }
         const QJsonObject o = list[i].toObject();
         std::string missing;
+        // A fault folder's manifest.json labels nothing: its pictures share one row.
+        const bool labelled = std::strcmp(indexName, "manifest.json") != 0;
         for (const char* key : {"file", "symbology", "text", "distortion"})
-            if (!o.value(key).isString())
+            if (!o.value(key).isString() && (labelled || std::strcmp(key, "distortion") != 0))
                 missing += std::string(missing.empty() ? "" : ", ") + key;
         if (!missing.empty()) {
             problems.push_back(where + "missing or non-text field(s) " + missing + ", skipped");
@@ -319,6 +322,13 @@ bool BarvexTextMatches(const std::string& got, const std::string& expected)
             return true;
     }
     return false;
+}
+
+bool BarvexResultMatches(const CorpusEntry& e, int type, const std::string& text)
+{
+    const SymbologyInfo* s = Find(e.symbology);
+    return s != nullptr && BarvexTypeFits(e, *s, type) &&
+           (BarvexTextMatches(text, e.text) || LinearTextMatches(e.symbology, text, e.text));
 }
 
 bool ZxingTextMatches(const std::string& got, const std::string& expected)

@@ -20,7 +20,14 @@ struct CorpusEntry {
 
 // The valid entries of DIR/index.json. Problems go to `problems`, one line
 // each; returns false when the index itself cannot be read.
-bool LoadCorpusIndex(const std::string& folder, std::vector<CorpusEntry>& entries, std::vector<std::string>& problems);
+bool LoadCorpusIndex(const std::string& folder, std::vector<CorpusEntry>& entries, std::vector<std::string>& problems,
+                     const char* indexName = "index.json");
+
+// A picture as 8-bit grey: OpenCV first, then Qt for what OpenCV cannot read.
+bool LoadGrey(const std::string& path, barvex_test::GreyImage& image);
+
+// Whether a Barvex result (type and text) is the entry's symbol.
+bool BarvexResultMatches(const CorpusEntry& e, int type, const std::string& text);
 
 // The path of `file` inside `folder` (canonical), or empty with the reason:
 // absolute paths, ".." and links that resolve outside the folder are refused.
@@ -32,8 +39,6 @@ std::string ResolveInsideFolder(const std::string& folder, const std::string& fi
 bool BarvexTextMatches(const std::string& got, const std::string& expected);
 bool ZxingTextMatches(const std::string& got, const std::string& expected);
 
-// A picture as 8-bit grey: OpenCV first, then Qt for what OpenCV cannot read.
-bool LoadGrey(const std::string& path, barvex_test::GreyImage& image);
 
 // One read of an entry's picture: a result of its symbology with the text
 // (read), only other texts (wrong), and the CPU milliseconds it took.

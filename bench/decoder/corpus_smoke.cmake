@@ -47,3 +47,23 @@ if(NOT code EQUAL 2)
   message(FATAL_ERROR "a missing index gave ${code}: ${out}${err}")
 endif()
 expect("${err}" "index.json: cannot be read")
+
+# --print-like writes a folder that --corpus and --settings read; the sweep
+# prints all twelve settings and no wrong text on these pictures.
+execute_process(COMMAND ${BENCH} --print-like ${WORK}/print-like 1 RESULT_VARIABLE code OUTPUT_VARIABLE out
+                ERROR_VARIABLE err)
+if(NOT code EQUAL 0)
+  message(FATAL_ERROR "bench_decoder --print-like exited with ${code}: ${out}${err}")
+endif()
+expect("${out}" "[0-9]+ pictures written")
+execute_process(COMMAND ${BENCH} --settings ${WORK}/print-like RESULT_VARIABLE code OUTPUT_VARIABLE out
+                ERROR_VARIABLE err)
+message("${out}${err}")
+if(NOT code EQUAL 0)
+  message(FATAL_ERROR "bench_decoder --settings exited with ${code}")
+endif()
+expect("${out}" "mode 0 smooth 0 set 3 +[0-9]+ read +0 wrong")
+expect("${out}" "mode 2 smooth 1 set 6 +[0-9]+ read +0 wrong")
+if(out MATCHES "wrong: ")
+  message(FATAL_ERROR "a wrong text on the print-like pictures:\n${out}")
+endif()

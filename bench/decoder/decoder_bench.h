@@ -36,6 +36,19 @@ bool LinearTextMatches(const std::string& symbology, const std::string& got, con
 // EAN-13, UPC-A and UPC-E are one family: a reader may report one as another.
 bool InEanUpcFamily(const std::string& symbology);
 
+// ---- Print-like linear pictures (print_like.cpp) ----
+// Writes perCell pictures of each print-like kind and symbology (labels on
+// cans, 1-2 px EAN/UPC modules under blur, ITF-14 with ink spread, Codabar
+// and Code 39 with a wide/narrow ratio near 2; half of them JPEG) and their
+// index.json into folder, for --corpus and --settings. 0 on success.
+int WritePrintLikeCorpus(const std::string& folder, int perCell);
+
+// ---- Twelve settings (settings_sweep.cpp) ----
+// Reads every picture of each folder (index.json, else manifest.json) in
+// scan modes 0-2, smoothing off and on, reader sets 3 and 6, and prints the
+// reads and wrong linear texts per setting, then every wrong text.
+int SweepSettings(int folders, char** names);
+
 }  // namespace barvex_bench
 
 // ---- Linear table (linear_bench.cpp) ----

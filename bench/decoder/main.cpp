@@ -25,6 +25,8 @@ namespace {
 const char kUsage[] = R"(usage: bench_decoder [images per cell, default 5] [linear | dm [distortion] | microqr]
        bench_decoder --corpus DIR
        bench_decoder --check DIR...
+       bench_decoder --print-like DIR [pictures per kind and symbology, default 12]
+       bench_decoder --settings DIR...
        bench_decoder --dm-paths DIR... [--slow PICTURE]...
        bench_decoder --help
 The generated corpus: every symbology under every distortion, QR on camera frames and
@@ -35,6 +37,12 @@ every reader and Micro QR switched on.
 --check lists, per folder of the --corpus form, the pictures with a wrong text in any of
 twelve settings (scan modes 0-2, smoothing off and on, reader sets 3 and 6) and those
 over three times zxing-cpp's CPU time.
+--print-like writes linear pictures as print and photography spoil them (labels on
+cans, small blurred EAN/UPC modules, ink spread, wide/narrow ratio near 2, JPEG) with
+their index.json into DIR, for --corpus and --settings.
+--settings reads every picture of each DIR (DIR/index.json, else DIR/manifest.json) in
+the twelve settings of the linear reader (scan mode 0-2, smoothing off and on, reader
+sets 3 and 6) and prints reads and wrong linear texts per setting, then each wrong text.
 --dm-paths times the Data Matrix reader's hand-tuned paths against their plain
 paths on the pictures under each DIR and on generated 1920x1080 frames.
 )";
@@ -152,6 +160,20 @@ int main(int argc, char** argv)
     }
     if (first == "--check")
         return barvex_bench::CheckCorpusFolders(argc - 2, argv + 2);
+    if (first == "--print-like") {
+        if (argc < 3 || argc > 4) {
+            std::fprintf(stderr, "bench_decoder: --print-like takes a folder and a count\n%s", kUsage);
+            return 2;
+        }
+        return barvex_bench::WritePrintLikeCorpus(argv[2], argc > 3 ? std::max(1, std::atoi(argv[3])) : 12);
+    }
+    if (first == "--settings") {
+        if (argc < 3) {
+            std::fprintf(stderr, "bench_decoder: --settings takes folders\n%s", kUsage);
+            return 2;
+        }
+        return barvex_bench::SweepSettings(argc - 2, argv + 2);
+    }
     if (first == "--dm-paths")
         return barvex_bench::DmPathsBench(argc - 2, argv + 2);
     if (!first.empty() && first[0] == '-') {

@@ -21,6 +21,19 @@ LocatorState& Locator()
 }
 
 constexpr int kLineEdges = 200;
+// Grey steps the locator's edges must pass. Bars printed faint or under a
+// gloss (a shiny can, a label under film) step less than the usual 50; when
+// the usual step finds no region at all in a picture up to 1280 x 960 (a
+// photograph of one product) the scan is made once more with the faint step.
+// Pictures the usual step serves and full camera frames pay nothing for it.
+constexpr int kEdgeStep = 50;
+constexpr int kFaintEdgeStep = 15;
+// Pixels between line pairs at least: 4 as a rule; the faint scan, which
+// finds edges on far more lines, takes 8 (a symbol it is for has bars long
+// enough to be crossed all the same) and costs less.
+constexpr int kLineStep = 4;
+constexpr int kFaintLineStep = 8;
+constexpr int64_t kFaintScanMaxPixels = 1280 * 960;
 
 int EstimateImageContrast()
 {
@@ -49,7 +62,8 @@ int EstimateImageContrast()
 
 // One scan over the search rectangle: pairs of lines 4 apart, their matched
 // falling edges followed into segments; the step across grows behind long segments.
-int ScanForSegments(const ScanFrame& frame, const SymbolQuad& rect, SymbolQuad* out, int room)
+int ScanForSegments(const ScanFrame& frame, const SymbolQuad& rect, SymbolQuad* out, int room, int minStep,
+                    int minLineStep)
 {
     int32_t* block[5];
     for (int k = 0; k < 5; ++k)
@@ -71,12 +85,12 @@ int ScanForSegments(const ScanFrame& frame, const SymbolQuad& rect, SymbolQuad* 
     int measure = 0;
     const SegmentTable& table = Segments();
     for (int v = frame.V(rect.p[0]) + 4; v < end;) {
-        m.countA = frame.FallingEdges(v, start, n, Locator().edgeContrast, 50, listA, kLineEdges);
+        m.countA = frame.FallingEdges(v, start, n, Locator().edgeContrast, minStep, listA, kLineEdges);
         if (m.countA <= 6) {
             v += 16;
             continue;
         }
-        m.countB = frame.FallingEdges(v + 4, start, n, Locator().edgeContrast, 50, listB, kLineEdges);
+        m.countB = frame.FallingEdges(v + 4, start, n, Locator().edgeContrast, minStep, listB, kLineEdges);
         if (m.countB <= 6) {
             v += 16;
             continue;
@@ -90,7 +104,7 @@ int ScanForSegments(const ScanFrame& frame, const SymbolQuad& rect, SymbolQuad* 
             else
                 Locator().keepScanning = 0;
         }
-        v += measure >= 32 ? 16 : measure >= 16 ? 8 : 4;
+        v += std::max(minLineStep, measure >= 32 ? 16 : measure >= 16 ? 8 : 4);
         if (!Locator().keepScanning)
             break;
     }
@@ -235,23 +249,39 @@ void FilterSegments(const ScanFrame& frame)
     }
 }
 
-int LocateLinearRegions(const SymbolQuad& rect)
+namespace {
+
+// Row scan, then column scan, appending after the list's first c entries; returns how many were added.
+int ScanRowsAndColumns(const SymbolQuad& rect, int c, uint8_t* kinds, int minStep, int minLineStep)
 {
+    LinearCandidateList& list = Candidates();
     Locator().keepScanning = 1;
     Locator().edgeContrast = EstimateImageContrast();
-    LinearCandidateList& list = Candidates();
     Segments().count = 0;
-    const int c = list.count;
-    uint8_t kinds[kMaxLinearRegions] = {};
-    std::copy(list.kinds, list.kinds + c, kinds);
-    const int d = ScanForSegments(ScanFrame{false}, rect, list.quads + c, kMaxLinearRegions - c);
+    const int d = ScanForSegments(ScanFrame{false}, rect, list.quads + c, kMaxLinearRegions - c, minStep, minLineStep);
     list.count = c + d;
     std::fill(kinds + c, kinds + c + d, kRegionRowScan);
     Segments().count = 0;
     Locator().keepScanning = 1;  // an exhausted row scan leaves the column scan its own budget
-    const int e = ScanForSegments(ScanFrame{true}, rect, list.quads + c + d, kMaxLinearRegions - c - d);
-    list.count = c + d + e;
+    const int e =
+        ScanForSegments(ScanFrame{true}, rect, list.quads + c + d, kMaxLinearRegions - c - d, minStep, minLineStep);
     std::fill(kinds + c + d, kinds + c + d + e, kRegionColumnScan);
+    return d + e;
+}
+
+}  // namespace
+
+int LocateLinearRegions(const SymbolQuad& rect)
+{
+    LinearCandidateList& list = Candidates();
+    const int c = list.count;
+    uint8_t kinds[kMaxLinearRegions] = {};
+    std::copy(list.kinds, list.kinds + c, kinds);
+    int found = ScanRowsAndColumns(rect, c, kinds, kEdgeStep, kLineStep);
+    const WorkingImage& image = CurrentImage();
+    if (found == 0 && int64_t{image.width} * image.height <= kFaintScanMaxPixels)
+        found = ScanRowsAndColumns(rect, c, kinds, kFaintEdgeStep, kFaintLineStep);
+    list.count = c + found;
     for (int i = c; i < list.count;) {
         const SymbolQuad& q = list.quads[i];
         const Point centre{(q.p[0].x + q.p[1].x + q.p[2].x + q.p[3].x) >> 2,

@@ -42,12 +42,16 @@ bool Agree(int64_t a, int64_t b, int num, int den)
 // start or stop that has bars beyond it on the line is no picture edge cut
 // close: it must be the symbology's whole quiet zone of ten narrow modules,
 // or a lost bar or a blotch turns the inside of a symbol into a false end.
-bool InnerQuietZoneHolds(const ElementView& e, const StartStopCursor& c, int lightAt, int64_t narrowTimesTwo)
+// narrowTimesTwo is a narrow bar and a narrow space, which ink spread does
+// not change; spreadTwice is how much wider the narrow bar is than the narrow
+// space, what the spread took from the light run (half from each side).
+bool InnerQuietZoneHolds(const ElementView& e, const StartStopCursor& c, int lightAt, int64_t narrowTimesTwo,
+                         int64_t spreadTwice)
 {
     const int light = e.origin + e.step * lightAt, beyond = light + (lightAt < 0 ? -e.step : e.step);
     if (light < 0 || light >= c.elementCount || beyond < 0 || beyond >= c.elementCount)
         return true;
-    return 2 * int64_t{c.widths[light]} >= 10 * narrowTimesTwo;
+    return 2 * int64_t{c.widths[light]} + std::max<int64_t>(0, spreadTwice) >= 10 * narrowTimesTwo;
 }
 
 // Interleaved start: four narrow elements, the two bars and the two spaces agreeing within a third.
@@ -55,7 +59,7 @@ bool InterleavedStart(const ElementView& e, StartStopCursor& c)
 {
     return 3 * std::llabs(int64_t{e[0]} - e[2]) < int64_t{e[0]} + e[2] &&
            3 * std::llabs(int64_t{e[1]} - e[3]) < int64_t{e[1]} + e[3] &&
-           InnerQuietZoneHolds(e, c, -1, e.Sum(0, 4) / 2);
+           InnerQuietZoneHolds(e, c, -1, e.Sum(0, 4) / 2, (int64_t{e[0]} + e[2] - e[1] - e[3]) / 2);
 }
 
 // Interleaved stop: wide bar, narrow space, narrow bar; the wide bar 1.25 to 5 times the narrow one.
@@ -63,7 +67,7 @@ bool InterleavedStop(const ElementView& e, StartStopCursor& c)
 {
     const int64_t wide = e[0], space = e[1], narrow = e[2];
     return 4 * wide > 5 * narrow && wide < 5 * narrow && 4 * space < 3 * wide && Agree(space, narrow, 1, 2) &&
-           InnerQuietZoneHolds(e, c, 3, space + narrow);
+           InnerQuietZoneHolds(e, c, 3, space + narrow, narrow - space);
 }
 
 constexpr StartStopParams kInterleavedSearch{17, 17, 4, 3, 10, 10, 8, 12, 5, InterleavedStart, InterleavedStop};

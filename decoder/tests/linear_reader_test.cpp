@@ -280,3 +280,27 @@ TEST_F(LinearReader, StageMarkersOfAPassWithoutSymbols)
 }
 
 }  // namespace
+
+namespace {
+
+// Bars printed faint, or seen under a gloss, step less than the locator's
+// usual edge step: such a symbol was once never even located.
+TEST_F(LinearReader, FaintSymbolsAreLocated)
+{
+    for (Symbology s : {Symbology::UpcA, Symbology::Ean13, Symbology::Code128}) {
+        Distortion d;
+        d.moduleSize = 2.5;
+        d.quietZone = 10;
+        d.margin = 6;
+        d.dark = 150;
+        d.light = 192;
+        d.blur = 0.6;
+        d.noise = 2;
+        const std::string payload = SamplePayload(s, 5);
+        const std::vector<Result> found = DecodeAll(Render(Encode(s, payload), d));
+        ASSERT_EQ(found.size(), 1u) << Name(s);
+        EXPECT_EQ(found[0].text, BarvexText(s, payload)) << Name(s);
+    }
+}
+
+}  // namespace

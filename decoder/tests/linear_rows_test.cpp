@@ -158,3 +158,41 @@ TEST_F(LinearRows, LongCheckedTextsAndAddOnsRead)
 }
 
 }  // namespace
+
+namespace {
+
+// An ITF-14 between the bearer bars of a carton: exactly ten modules of quiet
+// zone on each side, which ink spread narrows by its own width. The quiet
+// zone must still count as whole (it once did not, and the symbol went
+// unread); half a zone is still no end.
+TEST_F(LinearRows, ItfBetweenBearersReadsUnderInkSpread)
+{
+    const std::string digits = "1234567890123";
+    const ModuleMatrix m = EncodeWithZint(89 /* ITF-14 */, digits, 0);
+    ASSERT_TRUE(m.ok());
+    std::vector<int32_t> symbol;  // in modules, bars first
+    for (int c = 0, run = 0; c < m.columns; ++c) {
+        ++run;
+        if (c + 1 == m.columns || m.at(c + 1, 0) != m.at(c, 0)) {
+            symbol.push_back(run);
+            run = 0;
+        }
+    }
+    constexpr int kScale = 4 * 16;  // four samples a module
+    for (double quiet : {10.0, 5.0})
+        for (double spread : {0.0, 0.3, 0.4}) {
+            std::vector<int32_t> widths = {static_cast<int32_t>((5 + spread) * kScale),
+                                           static_cast<int32_t>((quiet - spread) * kScale)};
+            for (size_t k = 0; k < symbol.size(); ++k)
+                widths.push_back(static_cast<int32_t>((symbol[k] + (k % 2 == 0 ? spread : -spread)) * kScale));
+            widths.push_back(static_cast<int32_t>((quiet - spread) * kScale));
+            widths.push_back(static_cast<int32_t>((5 + spread) * kScale));
+            const LineResult r = ReadLine(widths, false);
+            if (quiet == 10.0)
+                EXPECT_EQ(r.text, "12345678901231") << "spread " << spread;
+            else
+                EXPECT_FALSE(r.found) << "quiet " << quiet << " spread " << spread << " read " << r.text;
+        }
+}
+
+}  // namespace
