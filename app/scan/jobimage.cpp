@@ -38,9 +38,10 @@ QString JobImage::fileName() const
     return QFileInfo(file.fileName()).fileName();
 }
 
-bool JobTempImage::write(const QImage& page)
+bool JobTempImage::write(const QImage& page, Kind kind)
 {
-    const QString pattern = privateTempPath(QStringLiteral("scan_page_XXXXXX.jpg"));
+    const QString pattern =
+        privateTempPath(kind == Png ? QStringLiteral("scan_page_XXXXXX.png") : QStringLiteral("scan_page_XXXXXX.jpg"));
     if (pattern.isEmpty()) {
         LOGW("no private temporary folder for the page image");
         return false;
@@ -50,7 +51,8 @@ bool JobTempImage::write(const QImage& page)
         LOGW("cannot create a temporary page image in %s", qPrintable(pattern));
         return false;
     }
-    written = page.save(&file, "JPEG");
+    // The PNG barely compressed: it lives only until the next layer has read it.
+    written = kind == Png ? page.save(&file, "PNG", 90) : page.save(&file, "JPEG");
     file.close();  // the file stays until this object goes
     if (!written)
         LOGW("cannot write the temporary page image %s", qPrintable(file.fileName()));

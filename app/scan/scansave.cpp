@@ -37,8 +37,10 @@ bool saveImageAndPdf(const QImage& page, const QString& pdfPath)
 {
     if (page.isNull() || pdfPath.isEmpty())
         return false;
+    // The page's resolution sets the PDF's paper size; a JPEG would round it
+    // to whole dots per inch, millimetres off on a small picture.
     JobTempImage image;
-    if (!image.write(page))
+    if (!image.write(page, JobTempImage::Png))
         return false;
     const QByteArray target = QFile::encodeName(pdfPath);
     if (Movrel_PDF(image.nativePath().constData(), target.constData()))
