@@ -8,6 +8,7 @@
 #include "appcontext.h"
 #include "jobimage.h"
 #include "ocrlanguages.h"
+#include "scanpage.h"
 #include "settings.h"
 #include "zentrope.h"
 
@@ -20,12 +21,19 @@ QString textOfResultBuffer(const char* buffer, int size)
     return QString::fromUtf8(buffer, length);
 }
 
-QString readAloudRecognise(const QImage& frame, void* ocrHandle)
+QString readAloudRecognise(const QImage& frame, void* ocrHandle, void* outlineHandle)
 {
     if (frame.isNull())
         return QString();
+    // The page cut out along its outline first, as the scan page cuts it for
+    // the exports: the skew step alone takes a coloured desk for paper and
+    // hands the whole picture on unturned.
+    scanpage::PageRequest page;
+    page.frame = frame.copy();
+    page.rectify = true;
+    page.outlineHandle = outlineHandle;
     JobImage image;
-    if (!image.saveStraightened(frame.copy()))
+    if (!image.saveStraightened(scanpage::makePage(page)))
         return QString();
     const QByteArray folder = QFile::encodeName(image.folder());
     const QByteArray name = QFile::encodeName(image.fileName());

@@ -1,15 +1,16 @@
 // The read-aloud recognition of the live picture, run on a pool thread: the
-// copied frame is straightened, saved as the job's own JPEG and read by the
-// recognition engine. A free function over copied inputs, testable without a
-// window.
+// page is cut out of the copied frame along its outline, as a scan cuts it,
+// straightened, saved as the job's own JPEG and read by the recognition
+// engine. A free function over copied inputs, testable without a window.
 #pragma once
 
 #include <QImage>
 #include <QString>
 
 // The recognised text of the frame; empty when there is no frame, nothing is
-// recognised or the engine fails (ocrHandle from OcrInit, may be null).
-QString readAloudRecognise(const QImage& frame, void* ocrHandle);
+// recognised or the engine fails (ocrHandle from OcrInit, may be null;
+// outlineHandle from U2NetP_Create, may be null: the whole frame is read).
+QString readAloudRecognise(const QImage& frame, void* ocrHandle, void* outlineHandle);
 
 // The text of an engine's result buffer: UTF-8 up to the first NUL, never
 // beyond size bytes.

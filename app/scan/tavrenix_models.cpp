@@ -130,9 +130,9 @@ namespace {
 constexpr int kPresentPage = 0;
 
 // The job body: reports exactly once, by a queued invocation by name.
-void readAloudOcrTask(QObject* window, const QImage& frame, void* ocrHandle)
+void readAloudOcrTask(QObject* window, const QImage& frame, void* ocrHandle, void* outlineHandle)
 {
-    const QString text = readAloudRecognise(frame, ocrHandle);
+    const QString text = readAloudRecognise(frame, ocrHandle, outlineHandle);
     QMetaObject::invokeMethod(window, "fn_tts_finish", Qt::QueuedConnection, Q_ARG(QString, text));
 }
 
@@ -171,7 +171,9 @@ void Tavrenix::fn_tts()
         frame = rawFrame;
     }
     void* handle = ocrHandle;
-    QThreadPool::globalInstance()->start([this, frame, handle] { readAloudOcrTask(this, frame.copy(), handle); });
+    void* outline = cropHandle;
+    QThreadPool::globalInstance()->start(
+        [this, frame, handle, outline] { readAloudOcrTask(this, frame.copy(), handle, outline); });
 }
 
 void Tavrenix::fn_tts_finish(QString text)
