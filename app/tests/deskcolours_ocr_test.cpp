@@ -38,6 +38,8 @@ const ColourCase kCases[] = {
     {"table brown -4 deg, 20 %", Content::Table, 15, 0, Desk::Brown, -4, 0.20, 180, {}, false, true},
     {"small print green -3 deg, 10 %", Content::English, 16, 21, Desk::Green, -3, 0.10, 0, {}, false, true},
     {"english wood +3 deg, 30 %", Content::English, 17, 0, Desk::Wood, 3, 0.30, 270, {}, false, true},
+    // A 1080p camera, the sheet filling its height: corners close to the picture's edges.
+    {"1080p, english green +8 deg, 25 %", Content::English, 24, 0, Desk::Green, 8, 0.25, 180, {}, false, true, true},
     {"english wood upside down, 20 %", Content::English, 18, 0, Desk::Wood, 177, 0.20, 30, {}, true, false},
     {"chinese green quarter turn, 20 %", Content::Chinese, 19, 0, Desk::Green, 92, 0.20, 0, {}, true, false},
     // The paper runs past the picture's top and left edges; its print does not.
