@@ -51,8 +51,9 @@ bool JobTempImage::write(const QImage& page, Kind kind)
         LOGW("cannot create a temporary page image in %s", qPrintable(pattern));
         return false;
     }
-    // The PNG barely compressed: it lives only until the next layer has read it.
-    written = kind == Png ? page.save(&file, "PNG", 90) : page.save(&file, "JPEG");
+    // The PNG at the fastest compression (quality 85 is zlib level 1): it lives
+    // only until the next layer has read it.
+    written = kind == Png ? page.save(&file, "PNG", 85) : page.save(&file, "JPEG");
     file.close();  // the file stays until this object goes
     if (!written)
         LOGW("cannot write the temporary page image %s", qPrintable(file.fileName()));
