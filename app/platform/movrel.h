@@ -52,6 +52,8 @@ void Movrel_Audio_init();
 int Movrel_Audio_Count();
 void Movrel_Audio_uninit();
 
+// One PDF page holding the picture, the size the picture prints at by the
+// resolution its file carries. False when nothing was written.
 bool Movrel_PDF(const char* imagePath, const char* pdfPath);
 }
 

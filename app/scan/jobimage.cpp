@@ -35,19 +35,19 @@ bool JobImage::saveStraightened(QImage page)
     // The engine judges text sizes by the resolution the file carries.
     straight.setDotsPerMeterX(dotsX);
     straight.setDotsPerMeterY(dotsY);
-    const bool saved = writeJpeg(file, straight, &error);
+    const bool saved = writePicture(file, straight, "JPEG", -1, &error);
     file.close();
     return saved;
 }
 
-bool writeJpeg(QFile& file, const QImage& page, int* osError)
+bool writePicture(QFile& file, const QImage& page, const char* format, int quality, int* osError)
 {
     // Made in memory first: a short write on a full disk is lost on the way
     // through the image writer and the file's buffer.
     QByteArray bytes;
     QBuffer memory(&bytes);
     memory.open(QIODevice::WriteOnly);
-    if (!page.save(&memory, "JPEG"))
+    if (!page.save(&memory, format, quality))
         return false;
     errno = 0;
     if (file.write(bytes) == bytes.size() && file.flush())
@@ -66,9 +66,10 @@ QString JobImage::fileName() const
     return QFileInfo(file.fileName()).fileName();
 }
 
-bool JobTempImage::write(const QImage& page)
+bool JobTempImage::write(const QImage& page, Kind kind)
 {
-    const QString pattern = privateTempPath(QStringLiteral("scan_page_XXXXXX.jpg"));
+    const QString pattern =
+        privateTempPath(kind == Png ? QStringLiteral("scan_page_XXXXXX.png") : QStringLiteral("scan_page_XXXXXX.jpg"));
     if (pattern.isEmpty()) {
         LOGW("no private temporary folder for the page image");
         return false;
@@ -79,7 +80,9 @@ bool JobTempImage::write(const QImage& page)
         LOGW("cannot create a temporary page image in %s", qPrintable(pattern));
         return false;
     }
-    written = writeJpeg(file, page, &error);
+    // The PNG at the fastest compression (quality 85 is zlib level 1): it lives
+    // only until the next layer has read it.
+    written = kind == Png ? writePicture(file, page, "PNG", 85, &error) : writePicture(file, page, "JPEG", -1, &error);
     file.close();  // the file stays until this object goes
     if (!written)
         LOGW("cannot write the temporary page image %s", qPrintable(file.fileName()));

@@ -28,18 +28,23 @@ private:
     int error = 0;
 };
 
-// Writes the JPEG bytes of page into the open file, all of them or fail;
-// the system's error goes into osError.
-bool writeJpeg(QFile& file, const QImage& page, int* osError);
+// Writes the page as a picture of the format ("JPEG", "PNG") and quality
+// (-1 the format's default) into the open file, all of it or fail; the
+// system's error goes into osError.
+bool writePicture(QFile& file, const QImage& page, const char* format, int quality, int* osError);
 
-// A JPEG of one job's own in the program's private temporary folder, for the
-// layers that read a page from a file. It goes when the object goes, so two
-// jobs never share one and none is left behind.
+// A picture of one job's own in the program's private temporary folder, for
+// the layers that read a page from a file. It goes when the object goes, so
+// two jobs never share one and none is left behind.
 class JobTempImage {
 public:
+    enum Kind {
+        Jpeg,
+        Png,  // lossless, and its resolution kept to a thousandth of a dot per millimetre
+    };
     // False, with the reason logged, when the private folder is unusable or
     // the page cannot be written.
-    bool write(const QImage& page);
+    bool write(const QImage& page, Kind kind = Jpeg);
     // Empty until write succeeded.
     QString path() const;
     // The same as 8-bit file-system bytes, for the layers' C interfaces.

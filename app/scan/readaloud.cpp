@@ -9,6 +9,7 @@
 #include "jobimage.h"
 #include "ocrlanguages.h"
 #include "savefailure.h"
+#include "scanpage.h"
 #include "settings.h"
 #include "zentrope.h"
 
@@ -21,12 +22,19 @@ QString textOfResultBuffer(const char* buffer, int size)
     return QString::fromUtf8(buffer, length);
 }
 
-QString readAloudRecognise(const QImage& frame, void* ocrHandle, QString* failure)
+QString readAloudRecognise(const QImage& frame, void* ocrHandle, void* outlineHandle, QString* failure)
 {
     if (frame.isNull())
         return QString();
+    // The page cut out along its outline first, as the scan page cuts it for
+    // the exports: the skew step alone takes a coloured desk for paper and
+    // hands the whole picture on unturned.
+    scanpage::PageRequest page;
+    page.frame = frame.copy();
+    page.rectify = true;
+    page.outlineHandle = outlineHandle;
     JobImage image;
-    if (!image.saveStraightened(frame.copy())) {
+    if (!image.saveStraightened(scanpage::makePage(page))) {
         if (failure)
             *failure = savefailure::temporaryNotice(image.osError());
         return QString();

@@ -6,6 +6,7 @@
 
 #include "jobimage.h"
 #include "logger.h"
+#include "papersize.h"
 #include "salvune.h"
 #include "tilvorn.h"
 
@@ -74,14 +75,19 @@ QImage makePage(const PageRequest& request)
     if (request.frame.isNull())
         return QImage();
     QImage page = request.frame;
+    bool sheet = false;  // the page is a sheet of paper cut out along its outline
     if (request.rectify) {
         const QImage document = rectifyByOutline(request.outlineHandle, request.frame);
-        if (!document.isNull())
+        if (!document.isNull()) {
             page = document;
+            sheet = true;
+        }
     }
     if (request.orientation)
         page = turnUpright(page);
-    return page;
+    const QSize field = request.field.isEmpty() ? request.frame.size() : request.field;
+    return papersize::printedAt(
+        page, sheet ? papersize::sheetFor(page.size()) : papersize::fieldShareFor(page.size(), field));
 }
 
 }  // namespace scanpage

@@ -1,6 +1,7 @@
 // One scanned page from one camera frame: the document cut out along its
-// outline and rectified (or the user's rectangle of the frame), and turned
-// upright when asked. Touches no widget and no shared state, so it runs on
+// outline and rectified (or the user's rectangle of the frame), turned
+// upright when asked, and carrying the resolution at which it prints on its
+// paper (papersize.h). Touches no widget and no shared state, so it runs on
 // a pool thread while the live picture goes on.
 #pragma once
 
@@ -32,6 +33,7 @@ struct PageRequest {
     bool rectify = false;           // look for the document's outline
     void* outlineHandle = nullptr;  // the outline layer's handle
     bool orientation = false;       // turn the page upright
+    QSize field;                    // the camera frame's size; empty: the frame's own
 };
 
 // The page, or a null image when there is no frame to make it from.

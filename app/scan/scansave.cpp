@@ -41,8 +41,10 @@ bool saveImageAndPdf(const QImage& page, const QString& pdfPath, WriteFailure* f
 {
     if (page.isNull() || pdfPath.isEmpty())
         return false;
+    // The page's resolution sets the PDF's paper size; a JPEG would round it
+    // to whole dots per inch, millimetres off on a small picture.
     JobTempImage image;
-    if (!image.write(page)) {
+    if (!image.write(page, JobTempImage::Png)) {
         if (failure)
             *failure = WriteFailure{true, image.osError()};
         return false;

@@ -24,8 +24,9 @@ struct WriteFailure {
 // False when the suffix names none; a failed write leaves no cut-off file.
 bool savePicture(const QImage& page, const QString& path, WriteFailure* failure = nullptr);
 
-// One PDF page of the page's proportions, written by the recorder layer from
-// a temporary JPEG of this call's own.
+// One PDF page of the size the page's resolution gives it (its paper, as
+// scanpage::makePage sets it), written by the recorder layer from a temporary
+// picture of this call's own.
 bool saveImageAndPdf(const QImage& page, const QString& pdfPath, WriteFailure* failure = nullptr);
 
 // Pictures for JPEG, PNG and TIFF, a PDF for PDF; false for the OCR formats.

@@ -127,10 +127,10 @@ constexpr int kPresentPage = 0;
 
 // The job body: reports exactly once, by a queued invocation by name; a
 // page that could not be handed to recognition is reported with its reason.
-void readAloudOcrTask(QObject* window, const QImage& frame, void* ocrHandle)
+void readAloudOcrTask(QObject* window, const QImage& frame, void* ocrHandle, void* outlineHandle)
 {
     QString failure;
-    const QString text = readAloudRecognise(frame, ocrHandle, &failure);
+    const QString text = readAloudRecognise(frame, ocrHandle, outlineHandle, &failure);
     if (!failure.isEmpty())
         QMetaObject::invokeMethod(window, "fn_tts_failed", Qt::QueuedConnection, Q_ARG(QString, failure));
     else
@@ -172,7 +172,9 @@ void Tavrenix::fn_tts()
         frame = rawFrame;
     }
     void* handle = ocrHandle;
-    QThreadPool::globalInstance()->start([this, frame, handle] { readAloudOcrTask(this, frame.copy(), handle); });
+    void* outline = cropHandle;
+    QThreadPool::globalInstance()->start(
+        [this, frame, handle, outline] { readAloudOcrTask(this, frame.copy(), handle, outline); });
 }
 
 void Tavrenix::fn_tts_endWait()

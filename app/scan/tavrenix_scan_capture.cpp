@@ -75,6 +75,7 @@ scanpage::PageRequest Tavrenix::scan_takePageRequest()
     request.outlineHandle = cropHandle;
     request.frame = scanPage().scanManualCrop() ? scan_mode_doc_manual_asQImage(frame) : frame;
     request.orientation = scanPage().scanAutoOrientation();
+    request.field = frame.size();
     return request;
 }
 

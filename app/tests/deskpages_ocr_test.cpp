@@ -2,25 +2,11 @@
 // page's pipeline (outline cut, orientation) into the Text, Word and Excel
 // exports, and through read-aloud: each must keep the page's words in order,
 // at least as well as the tesseract command line reads the straightened page.
-#include <algorithm>
 #include <gtest/gtest.h>
 
-#include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
-#include <cstdio>
-#include <string>
-
-#include "deskpages.h"
-#include "ocrexport.h"
-#include "ocrlanguages.h"
-#include "officereaders.h"
-#include "pexoocrex.h"
-#include "readaloud.h"
-#include "salvune.h"
-#include "scanpage.h"
-#include "zentrope.h"
+#include "deskreading.h"
 
 namespace {
 
@@ -53,43 +39,6 @@ const DeskCase kCases[] = {
     {"table quarter turn, 20 %", Content::Table, 90, 0.20, 0, true, false, 0.97},
 };
 
-QString languagesFor(Content content)
-{
-    return content == Content::Chinese ? QStringLiteral("chi_sim+eng") : QStringLiteral("eng");
-}
-
-QString readUtf8(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
-
-// The tesseract command line's text of a picture file.
-QString commandLineText(const QString& image, const QString& languages, const QString& dir)
-{
-    QProcess tesseract;
-    tesseract.start(QStringLiteral("tesseract"), {image, dir + "/cli", QStringLiteral("-l"), languages});
-    if (!tesseract.waitForFinished(300000))
-        return QString();
-    return readUtf8(dir + "/cli.txt");
-}
-
-QString exportedText(const QImage& page, const QString& path)
-{
-    ocrexport::Job job;
-    job.page = page;
-    job.outputPath = path;
-    const ocrexport::Result result = ocrexport::run(job);
-    EXPECT_EQ(result.ret, 0) << path.toStdString();
-    if (path.endsWith(".txt"))
-        return readUtf8(path);
-    if (path.endsWith(".docx"))
-        return officereaders::docxParagraphs(path).join('\n');
-    QStringList column = officereaders::xlsxSheetsAndColumnA(path);
-    column = column.mid(column.indexOf("|") + 1);
-    return column.replaceInStrings("<none>", "").join('\n');
-}
-
 class DeskPages : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -106,48 +55,15 @@ void* DeskPages::outline = nullptr;
 
 TEST_F(DeskPages, ExportsAndReadAloudKeepEveryWord)
 {
-    std::printf("%-34s %6s %6s %6s %6s %6s  %s\n", "page", "cli", "text", "word", "excel", "aloud", "page size");
+    deskreading::printHeader();
     for (const DeskCase& c : kCases) {
         SCOPED_TRACE(c.name);
         const ocrpages::Page page = deskpages::renderPage(c.content);
         const QString expected = page.lines.join('\n');
         const QImage scene = deskpages::photograph(page.image, c.degrees, c.falloff, c.light);
-        const QString languages = languagesFor(c.content);
-        ocrSetLanguages(languages.toLatin1().constData());
-        ASSERT_EQ(fnInitOCR(), 0);
-
-        scanpage::PageRequest request;
-        request.frame = scene;
-        request.rectify = true;
-        request.outlineHandle = outline;
-        request.orientation = c.orientation;
-        const QImage straight = scanpage::makePage(request);
-        ASSERT_FALSE(straight.isNull());
-        const QString picture = dir.filePath("straight.png");
-        ASSERT_TRUE(straight.save(picture));
-        const double cli = ocrpages::shareRightInOrder(expected, commandLineText(picture, languages, dir.path()));
-
-        // The export runs its own engine on the levelled page, the command line on
-        // the saved picture: one glyph may fall either way between the two.
-        const double oneToken = 1.0 / std::max(1, int(ocrpages::tokens(expected).size()));
-        double kept[4] = {};
-        const char* const suffixes[] = {"txt", "docx", "xlsx"};
-        for (int f = 0; f < 3; ++f) {
-            const QString got = exportedText(straight, dir.filePath(QStringLiteral("page.") + suffixes[f]));
-            kept[f] = ocrpages::shareRightInOrder(expected, got);
-            EXPECT_GE(kept[f], c.required) << suffixes[f] << "\n" << got.toStdString();
-            EXPECT_GE(kept[f] + oneToken, cli) << suffixes[f] << "\n" << got.toStdString();
-        }
-        if (c.readAloud) {
-            void* handle = OcrInit("model/ch_OCR_det_infer.onnx", "model/ch_OCR_cls_infer.onnx",
-                                   "model/ch_OCR_rec_infer.onnx", "model/ch_ocr_keys.txt", 1);
-            const QString got = readAloudRecognise(scene, handle);
-            kept[3] = ocrpages::shareRightInOrder(expected, got);
-            EXPECT_GE(kept[3], c.required) << "read aloud\n" << got.toStdString();
-        }
-        const QString aloud = c.readAloud ? QString::asprintf("%5.1f%%", 100 * kept[3]) : QStringLiteral("     -");
-        std::printf("%-34s %5.1f%% %5.1f%% %5.1f%% %5.1f%% %s  %dx%d\n", c.name, 100 * cli, 100 * kept[0],
-                    100 * kept[1], 100 * kept[2], qPrintable(aloud), straight.width(), straight.height());
-        std::fflush(stdout);
+        const deskreading::Reading r =
+            deskreading::readEveryWay(scene, expected, c.content, c.orientation, c.readAloud, outline, dir.path());
+        deskreading::expectEveryWayKeeps(r, expected, c.required);
+        deskreading::printRow(c.name, r);
     }
 }

@@ -232,7 +232,7 @@ private slots:
         QCOMPARE(textOfResultBuffer("ab\0cd", 5), QStringLiteral("ab"));
         QCOMPARE(textOfResultBuffer("\xe6\x96\x87", 3), QString::fromUtf8("文"));
         QCOMPARE(textOfResultBuffer(noNul, 0), QString());
-        QCOMPARE(readAloudRecognise(QImage(), window->ocrHandle), QString());
+        QCOMPARE(readAloudRecognise(QImage(), window->ocrHandle, window->cropHandle), QString());
     }
 
     // A report that arrives when the present page is gone opens nothing.

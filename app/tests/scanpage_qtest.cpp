@@ -96,7 +96,7 @@ private slots:
         QFETCH(QSize, canvas);
         const QImage frame = scantest::deskPicture(scantest::printedSheet(), 0, true, canvas);
         QVERIFY(frame.bytesPerLine() >= frame.width() * 3);
-        scanpage::PageRequest request{frame, true, outline, false};
+        scanpage::PageRequest request{frame, true, outline, false, {}};
         const QImage page = scanpage::makePage(request);
         QVERIFY(scantest::isSheetAlone(page));
         QVERIFY(scantest::looksUpright(page));
@@ -106,8 +106,8 @@ private slots:
     {
         QImage desk(1280, 720, QImage::Format_RGB888);
         desk.fill(QColor(96, 74, 56));
-        QCOMPARE(scanpage::makePage({desk, true, outline, false}), desk);
-        QVERIFY(scanpage::makePage({QImage(), true, outline, true}).isNull());
+        QCOMPARE(scanpage::makePage({desk, true, outline, false, {}}), desk);
+        QVERIFY(scanpage::makePage({QImage(), true, outline, true, {}}).isNull());
     }
 
     void orientationTurnsTheSheetUpright_data()
@@ -121,7 +121,7 @@ private slots:
     {
         QFETCH(int, turns);
         const QImage frame = scantest::deskPicture(scantest::printedSheet(), turns, true);
-        const QImage page = scanpage::makePage({frame, true, outline, true});
+        const QImage page = scanpage::makePage({frame, true, outline, true, {}});
         QVERIFY(scantest::isSheetAlone(page));
         QVERIFY(scantest::looksUpright(page));
         QVERIFY(jobTempFiles().isEmpty());
@@ -171,6 +171,43 @@ private slots:
         QVERIFY(jobTempFiles().isEmpty());
     }
 
+    // A sheet cut out along its outline prints on its paper; a picture
+    // without an outline at the scale of an A4 sheet across the camera's field.
+    void pdfPrintsThePageOnItsPaper_data()
+    {
+        QTest::addColumn<QSize>("sheet");
+        QTest::addColumn<int>("quarterTurns");
+        QTest::addColumn<bool>("rectify");
+        QTest::addColumn<QSizeF>("points");
+        QTest::addColumn<double>("tolerance");  // points; a measured side varies with the outline
+        const double mm = 72 / 25.4;
+        QTest::newRow("A4") << QSize(850, 1202) << 0 << true << QSizeF(595, 842) << 2.0;
+        QTest::newRow("A4 landscape") << QSize(850, 1202) << 1 << true << QSizeF(842, 595) << 2.0;
+        QTest::newRow("Letter in perspective") << QSize(850, 1100) << 0 << true << QSizeF(612, 792) << 2.0;
+        QTest::newRow("no standard sheet") << QSize(850, 1000) << 0 << true << QSizeF(210 * mm, 247 * mm) << 20.0;
+        QTest::newRow("no outline looked for")
+            << QSize(850, 1202) << 0 << false << QSizeF(297 * mm, 167.06 * mm) << 2.0;
+    }
+
+    void pdfPrintsThePageOnItsPaper()
+    {
+        QFETCH(QSize, sheet);
+        QFETCH(int, quarterTurns);
+        QFETCH(bool, rectify);
+        QFETCH(QSizeF, points);
+        QFETCH(double, tolerance);
+        const QImage paper = scantest::printedSheet().scaled(sheet);
+        const bool perspective = QByteArray(QTest::currentDataTag()).contains("perspective");
+        const QImage frame = scantest::deskPicture(paper, quarterTurns, perspective);
+        const QImage page = scanpage::makePage({frame, rectify, outline, false, {}});
+        QVERIFY(rectify == (page.size() != frame.size()));
+        const QString path = out.filePath("paper.pdf");
+        QVERIFY(scanpage::savePage(page, path, scanpage::Pdf));
+        const QSizeF got = pdftest::pdfInfo(path).pagePoints;
+        QVERIFY2(qAbs(got.width() - points.width()) < tolerance && qAbs(got.height() - points.height()) < tolerance,
+                 qPrintable(QStringLiteral("%1 x %2 pt").arg(got.width()).arg(got.height())));
+    }
+
     void failedSavesAreReported()
     {
         const QImage page = scantest::printedSheet();
@@ -187,12 +224,14 @@ private slots:
     void jobsSaveOrHandThePageOn()
     {
         const QImage frame = scantest::deskPicture(scantest::printedSheet(), 0, false);
-        const scanpage::JobOutcome saved = scanpage::runJob({{frame, true, outline, false}, out.filePath("j.png"), 1});
+        const scanpage::JobOutcome saved =
+            scanpage::runJob({{frame, true, outline, false, {}}, out.filePath("j.png"), 1});
         QVERIFY(saved.ok && QFile::exists(out.filePath("j.png")));
-        const scanpage::JobOutcome ocr = scanpage::runJob({{frame, true, outline, false}, out.filePath("j.xlsx"), 5});
+        const scanpage::JobOutcome ocr =
+            scanpage::runJob({{frame, true, outline, false, {}}, out.filePath("j.xlsx"), 5});
         QVERIFY(ocr.ok && scantest::isSheetAlone(ocr.page));
         QVERIFY(!QFile::exists(out.filePath("j.xlsx")));
-        QVERIFY(!scanpage::runJob({{QImage(), true, outline, false}, out.filePath("k.png"), 1}).ok);
+        QVERIFY(!scanpage::runJob({{QImage(), true, outline, false, {}}, out.filePath("k.png"), 1}).ok);
         QVERIFY(!QFile::exists(out.filePath("k.png")));
     }
 };

@@ -1,4 +1,5 @@
-// Image to PDF: one page exactly the image's size at 300 dots an inch.
+// Image to PDF: one page the size the image prints at by its own resolution,
+// the image filling it.
 #include "movrel.h"
 #include "movrellog.h"
 
@@ -13,8 +14,18 @@
 #include <QSaveFile>
 
 namespace {
+// The writer's own resolution: the page's painting grid, not the image's.
 constexpr int kDotsPerInch = 300;
+
+// The image's printed size; a standard paper size when within a point or two
+// of one, so viewers and printers know the sheet.
+QPageSize pageSizeOf(const QImage& image)
+{
+    const QSizeF millimetres(image.width() * 1000.0 / image.dotsPerMeterX(),
+                             image.height() * 1000.0 / image.dotsPerMeterY());
+    return QPageSize(millimetres, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch);
 }
+}  // namespace
 
 extern "C" bool Movrel_PDF(const char* imagePath, const char* pdfPath)
 {
@@ -37,8 +48,7 @@ extern "C" bool Movrel_PDF(const char* imagePath, const char* pdfPath)
     memory.open(QIODevice::WriteOnly);
     QPdfWriter writer(&memory);
     writer.setResolution(kDotsPerInch);
-    const QSizeF millimetres(image.width() * 25.4 / kDotsPerInch, image.height() * 25.4 / kDotsPerInch);
-    writer.setPageSize(QPageSize(millimetres, QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
+    writer.setPageSize(pageSizeOf(image));
     writer.setPageMargins(QMarginsF(0, 0, 0, 0));
     QPainter painter;
     if (!painter.begin(&writer)) {

@@ -37,9 +37,11 @@ Quad orderClockwise(const std::vector<cv::Point>& pts, double scale)
 }
 
 // A region cut off by the frame's edges is lighting or desk, not a page lying in view.
+// Its corners lie on the edges; a page that fills the picture's height, turned
+// a little, comes within a few working pixels of them and is still a page.
 bool touchesFrameTwice(const std::vector<cv::Point>& quad, cv::Size size)
 {
-    const int margin = std::max(2, size.width / 100);
+    const int margin = 2;
     int onBorder = 0;
     for (const cv::Point& p : quad)
         onBorder += p.x <= margin || p.y <= margin || p.x >= size.width - 1 - margin || p.y >= size.height - 1 - margin;

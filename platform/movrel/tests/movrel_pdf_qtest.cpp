@@ -15,9 +15,11 @@ class MovrelPdfTest : public QObject {
 
     QTemporaryDir dir_;
 
-    QString writeImage(const QString& name, int width, int height)
+    QString writeImage(const QString& name, int width, int height, int dotsPerMeter = 5906)
     {
         QImage image(width, height, QImage::Format_RGB888);
+        image.setDotsPerMeterX(dotsPerMeter);
+        image.setDotsPerMeterY(dotsPerMeter);
         image.fill(Qt::white);
         for (int y = 0; y < height; y += 8)
             for (int x = 0; x < width; ++x)
@@ -32,9 +34,11 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("height");
-        QTest::newRow("landscape jpeg") << "page.jpg" << 600 << 300;
-        QTest::newRow("portrait png, odd size") << "page.png" << 301 << 401;
-        QTest::newRow("non-ASCII names") << QString::fromUtf8("扫描.jpg") << 240 << 240;
+        QTest::addColumn<int>("dotsPerMeter");
+        QTest::newRow("landscape jpeg, 150 dpi") << "page.jpg" << 600 << 300 << 5906;
+        QTest::newRow("portrait png, odd size, 300 dpi") << "page.png" << 301 << 401 << 11811;
+        QTest::newRow("non-ASCII names") << QString::fromUtf8("扫描.jpg") << 240 << 240 << 5906;
+        QTest::newRow("A4 png, 95 dots a centimetre") << "a4.png" << 1995 << 2822 << 9500;
     }
 
     void onePageHoldingTheImage()
@@ -42,7 +46,8 @@ private slots:
         QFETCH(QString, name);
         QFETCH(int, width);
         QFETCH(int, height);
-        const QString image = writeImage(name, width, height);
+        QFETCH(int, dotsPerMeter);
+        const QString image = writeImage(name, width, height, dotsPerMeter);
         QVERIFY(!image.isEmpty());
         const QString pdf = dir_.filePath(name + ".pdf");
         QVERIFY(Movrel_PDF(QFile::encodeName(image).constData(), QFile::encodeName(pdf).constData()));
@@ -51,9 +56,10 @@ private slots:
         QVERIFY2(info.contains(QRegularExpression("Pages:\\s+1\\n")), qPrintable(info));
         const QRegularExpressionMatch size = QRegularExpression("Page size:\\s+([0-9.]+) x ([0-9.]+) pts").match(info);
         QVERIFY2(size.hasMatch(), qPrintable(info));
-        // The page is the image at 300 dots an inch: 72 points an inch.
-        QVERIFY(qAbs(size.captured(1).toDouble() - width * 72.0 / 300) < 1.0);
-        QVERIFY(qAbs(size.captured(2).toDouble() - height * 72.0 / 300) < 1.0);
+        // The page is the image at its own resolution: 72 points an inch.
+        const double pointsPerDot = 72.0 / (dotsPerMeter * 0.0254);
+        QVERIFY2(qAbs(size.captured(1).toDouble() - width * pointsPerDot) < 1.0, qPrintable(info));
+        QVERIFY2(qAbs(size.captured(2).toDouble() - height * pointsPerDot) < 1.0, qPrintable(info));
 
         const QStringList images =
             QString::fromUtf8(runTool("pdfimages", {"-list", pdf})).split('\n', Qt::SkipEmptyParts);

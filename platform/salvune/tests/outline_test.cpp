@@ -196,3 +196,32 @@ TEST(Outline, RejectsUnusableInput)
     EXPECT_EQ(U2NetP_DetectVertices(model, frame.data(), 640, 480, 4, 640 * 3, 1, v).found, 0);
     EXPECT_EQ(U2NetP_DetectVertices(model, nullptr, 640, 480, 3, 640 * 3, 1, v).found, 0);
 }
+
+// A page filling the picture's height, turned a little, comes within a few
+// pixels of the top and bottom edges and is still a page; paper running past
+// two edges of the picture is not one lying in view.
+TEST(Outline, PageNearTheEdgesIsFoundPaperPastThemIsNot)
+{
+    std::mt19937 rng(5);
+    void* model = U2NetP_Create(4);
+    const cv::Mat paper = page(420, 594);
+    const cv::Point2f src[4] = {{0, 0}, {419, 0}, {419, 593}, {0, 593}};
+    struct Case {
+        const char* what;
+        std::vector<cv::Point2f> corners;
+        bool found;
+    };
+    const Case cases[] = {
+        {"near the edges", {{560, 8}, {1060, 40}, {1000, 711}, {500, 679}}, true},
+        {"past two edges", {{-150, -120}, {700, -60}, {640, 600}, {-210, 540}}, false},
+    };
+    for (const Case& c : cases) {
+        cv::Mat scene = desk(1280, 720, {70, 50, 35}, rng, false);
+        const cv::Mat m = cv::getPerspectiveTransform(src, c.corners.data());
+        cv::warpPerspective(paper, scene, m, scene.size(), cv::INTER_LINEAR, cv::BORDER_TRANSPARENT);
+        int v[8];
+        EXPECT_EQ(U2NetP_DetectVertices(model, scene.data, scene.cols, scene.rows, 3, int(scene.step), 1, v).found,
+                  c.found ? 1 : 0)
+            << c.what;
+    }
+}
