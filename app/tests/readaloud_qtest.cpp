@@ -194,14 +194,22 @@ private slots:
         window->ui->scan_code_fail_widget->hide();
     }
 
+    void fullTemporaryFolderIsNamedAsTheCause_data()
+    {
+        QTest::addColumn<FullDiskWay>("way");
+        for (FullDiskWay way : {FullDiskWay::FileSizeLimit, FullDiskWay::SmallDisk})
+            QTest::newRow(fullDiskWayName(way)) << way;
+    }
+
     // A full temporary folder, where the page is handed to recognition: the
     // read-aloud and every export format say so, not "Scan failed" or an
     // empty dialog, and blame neither the save folder nor the page.
     void fullTemporaryFolderIsNamedAsTheCause()
     {
-        FullTemporaryFolder temp;
+        QFETCH(FullDiskWay, way);
+        FullTemporaryFolder temp(way);
         if (!temp.ready())
-            QSKIP("a small disk needs root to mount");
+            QSKIP(qPrintable(temp.whyNot()));
         TextToSpeechDialog* before = window->ttsDialog;
         delete window->savedTip;
         window->savedTip = nullptr;

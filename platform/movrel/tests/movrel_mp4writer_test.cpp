@@ -4,7 +4,7 @@
 #include "mediaprobe.h"
 #include "movrel.h"
 #include "mp4writer.h"
-#include "smalldisk.h"
+#include "fullfolder.h"
 
 extern "C" {
 #include <libavutil/frame.h>
@@ -12,9 +12,12 @@ extern "C" {
 }
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using movrel::Mp4Writer;
 
@@ -104,25 +107,49 @@ TEST(Mp4Writer, FinishedFileHeaderGivesItsDuration)
     EXPECT_NEAR(probeMedia(path).duration, 1.5, 0.05);
 }
 
+class Mp4WriterIntoAFullDisk : public testing::TestWithParam<FullDiskWay> {};
+
 // A disk that fills up: the writing fails within a fragment's time and the
 // encoder's few frames of delay, not at the next key frame two seconds on.
-TEST(Mp4Writer, FullDiskFailsWithinASecondOfRecording)
+// The disk fills once the part up to the key frame at 2 s is out: a small
+// disk's filler takes the rest of its room, or the file may grow no more.
+TEST_P(Mp4WriterIntoAFullDisk, FailsWithinASecondOfRecording)
 {
-    SmallDisk disk(16 * 1024 * 1024);
-    if (disk.path().isEmpty())
+    const bool small = GetParam() == FullDiskWay::SmallDisk;
+    QTemporaryDir plain;
+    std::optional<SmallDisk> disk;
+    if (small)
+        disk.emplace(16 * 1024 * 1024);
+    const QString folder = small ? disk->path() : plain.path();
+    if (folder.isEmpty())
         GTEST_SKIP() << "a small disk needs root to mount";
+    const QString path = folder + "/full.mp4";
     Mp4Writer writer;
-    ASSERT_EQ(writer.open(QFile::encodeName(disk.path() + "/full.mp4").toStdString(), settings()), MOVREL_OK);
-    constexpr int kFilledAt = 80;  // once the part up to the key frame at 2 s is out
+    ASSERT_EQ(writer.open(QFile::encodeName(path).toStdString(), settings()), MOVREL_OK);
+    constexpr int kFilledAt = 80;
+    std::optional<FileSizeLimit> limit;
     int failedAt = -1;
     for (int i = 0; i < 240 && failedAt < 0; ++i) {
-        if (i == kFilledAt)
-            disk.fill(0);
+        if (i == kFilledAt && small)
+            disk->fill(0);
+        if (i == kFilledAt && !small) {
+            limit.emplace(rlim_t(QFileInfo(path).size()));
+            ASSERT_TRUE(limit->active());
+        }
         if (encodeAt(writer, i, i * 33333) == Mp4Writer::VideoResult::Failed)
             failedAt = i;
     }
+    const int status = writer.status();
+    const bool finished = writer.finish();
+    limit.reset();
     ASSERT_GE(failedAt, kFilledAt);
     EXPECT_LE(failedAt - kFilledAt, 30) << "frames of 1/30 s after the disk filled";
-    EXPECT_EQ(writer.status(), MOVREL_DISK_FULL);
-    EXPECT_FALSE(writer.finish());
+    EXPECT_EQ(status, MOVREL_DISK_FULL);
+    EXPECT_FALSE(finished);
 }
+
+INSTANTIATE_TEST_SUITE_P(EachWay, Mp4WriterIntoAFullDisk,
+                         testing::Values(FullDiskWay::FileSizeLimit, FullDiskWay::SmallDisk),
+                         [](const testing::TestParamInfo<FullDiskWay>& info) {
+                             return info.param == FullDiskWay::SmallDisk ? "SmallDisk" : "FileSizeLimit";
+                         });
