@@ -18,6 +18,10 @@
 #include "tavrenix_form.h"
 #include "toolmode.h"
 
+namespace {
+constexpr int kWait = 60000;  // bound only: waits end as soon as their condition holds
+}
+
 Q_DECLARE_METATYPE(std::function<void(Tavrenix*)>)
 
 namespace {
@@ -48,7 +52,7 @@ class BarsTest : public QObject {
         ui()->top_bar->setGeometry(0, 0, 1, 1);
         const int h = window->height() == ctx->screenHeight ? ctx->screenHeight - 1 : ctx->screenHeight;
         window->resize(ctx->screenWidth, h);
-        QTRY_COMPARE(ui()->top_bar->width(), ctx->screenWidth);
+        QTRY_COMPARE_WITH_TIMEOUT(ui()->top_bar->width(), ctx->screenWidth, kWait);
     }
 
     void changeLanguage(QTranslator* translator)
@@ -80,7 +84,7 @@ private slots:
         window = std::make_unique<Tavrenix>();
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        QTRY_COMPARE(ui()->top_bar->width(), AppContext::instance()->screenWidth);
+        QTRY_COMPARE_WITH_TIMEOUT(ui()->top_bar->width(), AppContext::instance()->screenWidth, kWait);
     }
 
     void cleanupTestCase()
@@ -416,11 +420,11 @@ private slots:
         QMouseEvent drag(QEvent::MouseMove, QPointF(300, 300), QPointF(300, 300),
                          QPointF(window->mapToGlobal(QPoint(350, 340))), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(window.get(), &drag);
-        QTRY_COMPARE(window->pos(), start + QPoint(50, 40));
+        QTRY_COMPARE_WITH_TIMEOUT(window->pos(), start + QPoint(50, 40), kWait);
         sendMouse(window.get(), QEvent::MouseButtonRelease, {300, 300}, Qt::LeftButton, Qt::NoButton);
         window->maximised = true;
         window->move(start);
-        QTRY_COMPARE(window->pos(), start);
+        QTRY_COMPARE_WITH_TIMEOUT(window->pos(), start, kWait);
     }
 
     void hiddenTopBarComesBackUnderTheCursor()

@@ -1,23 +1,25 @@
-// Test helper: the program's private temporary folder on a disk with no room
-// left, for as long as the object lives. The folder follows XDG_RUNTIME_DIR
-// at each use, so pointing that at a full small disk is enough. Needs root
-// to mount the disk; ready() tells.
+// Test helper: the program's private temporary folder with no room left, for
+// as long as the object lives, in one of the two ways of FullFolder: a full
+// small disk (root, or a child in namespaces of its own) or a file-size
+// limit of nothing over a plain folder (everyone). The folder follows
+// XDG_RUNTIME_DIR at each use, so pointing that at the full one is enough.
+// ready() tells whether the way could be had, whyNot() why not.
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 
-#include "smalldisk.h"
+#include "fullfolder.h"
 
 class FullTemporaryFolder {
 public:
-    FullTemporaryFolder() : disk_(256 * 1024)
+    explicit FullTemporaryFolder(FullDiskWay way) : full_(way, 0)
     {
-        if (disk_.path().isEmpty())
+        if (!ready())
             return;
-        disk_.fill(0);
         previous_ = qgetenv("XDG_RUNTIME_DIR");
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(disk_.path()));
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(full_.path()));
     }
     ~FullTemporaryFolder()
     {
@@ -27,8 +29,9 @@ public:
     FullTemporaryFolder(const FullTemporaryFolder&) = delete;
     FullTemporaryFolder& operator=(const FullTemporaryFolder&) = delete;
 
-    bool ready() const { return !disk_.path().isEmpty(); }
-    QString folder() const { return disk_.path() + QStringLiteral("/tavrenix"); }
+    bool ready() const { return !full_.path().isEmpty(); }
+    QString whyNot() const { return full_.whyNot(); }
+    QString folder() const { return full_.path() + QStringLiteral("/tavrenix"); }
     // What the program says when it cannot write there.
     QString notice() const
     {
@@ -36,6 +39,6 @@ public:
     }
 
 private:
-    SmallDisk disk_;
+    FullFolder full_;
     QByteArray previous_;
 };

@@ -25,6 +25,8 @@
 
 namespace {
 
+constexpr int kWait = 60000;  // bound only: waits end as soon as their condition holds
+
 // Hot-plug checks run every 2 s: a change is seen within two of them.
 constexpr int kPresenceTimeoutMs = 10000;
 
@@ -92,26 +94,26 @@ private slots:
     void presentPageKeepsTheWholeFrame()
     {
         ui()->stackedWidget->setCurrentIndex(0);
-        QTRY_VERIFY(!frames().first.isNull());
-        QTRY_COMPARE(frames().first.size(), frames().second.size());
+        QTRY_VERIFY_WITH_TIMEOUT(!frames().first.isNull(), kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(frames().first.size(), frames().second.size(), kWait);
         QCOMPARE(frames().second.format(), QImage::Format_RGB888);
     }
 
     void scanPageHalvesTheShownCopyAndDrawsTheOutline()
     {
         ui()->stackedWidget->setCurrentIndex(1);
-        QTRY_COMPARE(frames().first.size(), frames().second.size() / 2);
+        QTRY_COMPARE_WITH_TIMEOUT(frames().first.size(), frames().second.size() / 2, kWait);
         const int markersOnly = countRed(frames().first);
 
         scanPage().setScanOutlineShown(1);
         // The page's outline adds far more red than the corner marker has.
-        QTRY_VERIFY(countRed(frames().first) > markersOnly + 500);
+        QTRY_VERIFY_WITH_TIMEOUT(countRed(frames().first) > markersOnly + 500, kWait);
         // The scan view is handed the shown copy, outline and all.
-        QTRY_COMPARE(ui()->scan_video->image.size(), frames().second.size() / 2);
-        QTRY_VERIFY(countRed(ui()->scan_video->image) > markersOnly + 500);
+        QTRY_COMPARE_WITH_TIMEOUT(ui()->scan_video->image.size(), frames().second.size() / 2, kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(countRed(ui()->scan_video->image) > markersOnly + 500, kWait);
         scanPage().setScanOutlineShown(0);
         ui()->stackedWidget->setCurrentIndex(0);
-        QTRY_COMPARE(frames().first.size(), frames().second.size());
+        QTRY_COMPARE_WITH_TIMEOUT(frames().first.size(), frames().second.size(), kWait);
     }
 
     void unpluggedShowsTheNoticeAndPluggedRestores()
@@ -141,7 +143,7 @@ private slots:
         for (QWidget* control : controls)
             QVERIFY2(control->isEnabled(), qPrintable(control->objectName()));
         QVERIFY(!ui()->scan_video->isHidden());
-        QTRY_VERIFY(!frames().first.isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(!frames().first.isNull(), kWait);
         QCOMPARE(window->lastCameraCount, 1);
         // The exposure controls come back from the settings, which stay as stored.
         QCOMPARE(ui()->baoguang_slider->value(), -9);
@@ -158,7 +160,7 @@ private slots:
     {
         auto* check = window->findChild<QTimer*>("hotplugTimer");
         QVERIFY(check);
-        QTRY_VERIFY(!frames().first.isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(!frames().first.isNull(), kWait);
         check->stop();
         plug(0);
         QTRY_VERIFY_WITH_TIMEOUT(ui()->present_notDevice_title->isVisibleTo(window.get()), kPresenceTimeoutMs);

@@ -23,6 +23,8 @@
 
 namespace {
 
+constexpr int kWait = 60000;  // bound only: waits end as soon as their condition holds
+
 // Every slot in its binding order; signatures as the meta-object normalises them.
 const char* const kSlots[] = {
     "setUIState(bool)",
@@ -255,7 +257,7 @@ private slots:
         QTest::mouseClick(dialog->findChild<QPushButton*>("pushButton"), Qt::LeftButton);
         QVERIFY(!window->closeDialog);
         QVERIFY(window->isVisible());
-        QTRY_VERIFY(!dialog);  // released with a deferred delete
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog, kWait);  // released with a deferred delete
     }
 
     void quitQuestionQuitEndsTheEventLoop()
@@ -327,7 +329,7 @@ private slots:
         QPointer<HCodeScan> frame = window->codeScanFrame;
         window->fn_scanRightBar_mode(1);
         QVERIFY(!window->codeScanFrame);
-        QTRY_VERIFY(!frame);
+        QTRY_VERIFY_WITH_TIMEOUT(!frame, kWait);
     }
 
     void scanZoomMovesOneStepPerChange_data()

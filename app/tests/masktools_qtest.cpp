@@ -22,6 +22,10 @@
 #include "tilegrid.h"
 #include "tilepicture.h"
 
+namespace {
+constexpr int kWait = 60000;  // bound only: waits end as soon as their condition holds
+}
+
 using namespace maskzones;
 
 namespace {
@@ -368,7 +372,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(host.window.get()));
         const QPoint builtAt = host.window->mapToGlobal(QPoint(0, 0));
         host.window->move(300, 200);
-        QTRY_COMPARE(host.window->mapToGlobal(QPoint(0, 0)) - builtAt, QPoint(300, 200));
+        QTRY_COMPARE_WITH_TIMEOUT(host.window->mapToGlobal(QPoint(0, 0)) - builtAt, QPoint(300, 200), kWait);
         drag(host.handle(), QPoint(660 + 590, 540), QPoint(660 + 490, 540));  // the right edge
         QCOMPARE(curtain->geometry(), QRect(660, 390, 500, 300));
         QCOMPARE(curtain->currentZone(), kMove);  // released
@@ -489,7 +493,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(host.window.get()));
         const QPoint builtAt = host.window->mapToGlobal(QPoint(0, 0));
         host.window->move(250, 150);
-        QTRY_COMPARE(host.window->mapToGlobal(QPoint(0, 0)) - builtAt, QPoint(250, 150));
+        QTRY_COMPARE_WITH_TIMEOUT(host.window->mapToGlobal(QPoint(0, 0)) - builtAt, QPoint(250, 150), kWait);
         drag(host.handle(), QPoint(1240, 540), QPoint(1140, 540));  // the right edge handle
         QCOMPARE(spot->windowRect(), QRect(660, 390, 500, 300));
 

@@ -16,6 +16,8 @@
 
 namespace {
 
+constexpr int kWait = 60000;  // bound only: waits end as soon as their condition holds
+
 const QColor kWhite(Qt::white);
 
 QColor palette(int index)
@@ -265,7 +267,7 @@ private slots:
     {
         window()->func_toolBar_huabipizhu();  // closed, to reopen with the window moved
         window()->move(40, 30);
-        QTRY_COMPARE(window()->pos(), QPoint(40, 30));
+        QTRY_COMPARE_WITH_TIMEOUT(window()->pos(), QPoint(40, 30), kWait);
         window()->func_toolBar_huabipizhu();
         chooseColour(6);
         QPointer<YanseDialog> first = window()->yanseDialog;

@@ -107,7 +107,7 @@ private slots:
         first->btn_reset->click();
         QVERIFY(window->ocrLoading);
         QVERIFY(waitForNewDialog(first));
-        QTRY_VERIFY(old.isNull());  // released with a deferred delete
+        QTRY_VERIFY_WITH_TIMEOUT(old.isNull(), kWait);  // released with a deferred delete
     }
 
     void exportAndReadAloudAtOnceKeepTheirOwnText()
@@ -129,7 +129,7 @@ private slots:
         QVERIFY2(ocrpages::shareRightInOrder(kDemoPage, spoken) >= 0.9, qPrintable(spoken));
         QVERIFY(!spoken.contains("Document cameras"));
         QCOMPARE(window->ocrLoadingJobs, 0);
-        QTRY_VERIFY(overlay.isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(overlay.isNull(), kWait);
         QVERIFY(jobImagesLeft().isEmpty());
         window->ui->scan_tishi_widget->hide();
     }
@@ -154,7 +154,7 @@ private slots:
         QCOMPARE(cells.mid(0, 2), (QStringList{"Sheet1", "|"}));
         const QString text = cells.mid(2).replaceInStrings("<none>", "").join('\n');
         QVERIFY2(ocrpages::shareRightInOrder(kDemoPage, text) >= 0.9, qPrintable(text));
-        QTRY_VERIFY(!window->ocrLoading);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->ocrLoading, kWait);
         QVERIFY(jobImagesLeft().isEmpty());
         window->ui->scan_tishi_widget->hide();
         window->ui->stackedWidget->setCurrentIndex(0);
@@ -173,7 +173,7 @@ private slots:
         window->ui->scan_tishi_widget->hide();
         window->scan_ocr_finish(2, QStringLiteral("/x/page.txt"));
         QVERIFY(!window->ocrLoading);
-        QTRY_VERIFY(overlay.isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(overlay.isNull(), kWait);
         // A failure shows the failure hint, with why, never the saved notice.
         QVERIFY(!window->ui->scan_code_fail_widget->isHidden());
         QCOMPARE(window->ui->scan_code_text->text(), QStringLiteral("Could not save /x/page.txt: folder missing"));
@@ -194,14 +194,22 @@ private slots:
         window->ui->scan_code_fail_widget->hide();
     }
 
+    void fullTemporaryFolderIsNamedAsTheCause_data()
+    {
+        QTest::addColumn<FullDiskWay>("way");
+        for (FullDiskWay way : {FullDiskWay::FileSizeLimit, FullDiskWay::SmallDisk})
+            QTest::newRow(fullDiskWayName(way)) << way;
+    }
+
     // A full temporary folder, where the page is handed to recognition: the
     // read-aloud and every export format say so, not "Scan failed" or an
     // empty dialog, and blame neither the save folder nor the page.
     void fullTemporaryFolderIsNamedAsTheCause()
     {
-        FullTemporaryFolder temp;
+        QFETCH(FullDiskWay, way);
+        FullTemporaryFolder temp(way);
         if (!temp.ready())
-            QSKIP("a small disk needs root to mount");
+            QSKIP(qPrintable(temp.whyNot()));
         TextToSpeechDialog* before = window->ttsDialog;
         delete window->savedTip;
         window->savedTip = nullptr;

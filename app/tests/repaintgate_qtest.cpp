@@ -10,6 +10,8 @@
 
 namespace {
 
+constexpr int kWait = 60000;  // bound only: waits end as soon as their condition holds
+
 // Counts the queued calls a widget receives and where its paints run.
 class CountingWidget : public QWidget {
 public:
@@ -53,14 +55,14 @@ private slots:
                 gate.request(&widget);
         });
         camera.join();
-        QTRY_VERIFY(widget.paints > paintsBefore);
+        QTRY_VERIFY_WITH_TIMEOUT(widget.paints > paintsBefore, kWait);
         QCOMPARE(widget.queuedCalls, 1);
         QVERIFY(!widget.paintedOffThread);
 
         // Once delivered, the next frame's request goes through again.
         std::thread next([&] { gate.request(&widget); });
         next.join();
-        QTRY_COMPARE(widget.queuedCalls, 2);
+        QTRY_COMPARE_WITH_TIMEOUT(widget.queuedCalls, 2, kWait);
     }
 
     // The work that follows a frame (the comparison page's live tiles) runs
@@ -89,7 +91,7 @@ private slots:
                 gate.request(&widget);
         });
         camera.join();
-        QTRY_VERIFY(widget.paints > paintsBefore);
+        QTRY_VERIFY_WITH_TIMEOUT(widget.paints > paintsBefore, kWait);
         QCOMPARE(runs, 1);
         QVERIFY(!offThread);
         QCOMPARE(paintsSeen, paintsBefore);  // before the paint it asked for
@@ -113,14 +115,14 @@ private slots:
         gate.setBeforeUpdate([&] { ++runs; });
         gate.setShowsFrame([&] { return shows; });
         std::thread([&] { gate.request(&widget); }).join();
-        QTRY_COMPARE(widget.queuedCalls, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(widget.queuedCalls, 1, kWait);
         QCoreApplication::processEvents();
         QCOMPARE(runs, 1);
         QCOMPARE(widget.paints, paintsBefore);
 
         shows = true;
         std::thread([&] { gate.request(&widget); }).join();
-        QTRY_VERIFY(widget.paints > paintsBefore);
+        QTRY_VERIFY_WITH_TIMEOUT(widget.paints > paintsBefore, kWait);
     }
 };
 

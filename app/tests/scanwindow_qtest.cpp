@@ -232,13 +232,21 @@ private slots:
         shownTurn = 0;
     }
 
+    void fullTemporaryFolderFailsAPdfScanWithItsName_data()
+    {
+        QTest::addColumn<FullDiskWay>("way");
+        for (FullDiskWay way : {FullDiskWay::FileSizeLimit, FullDiskWay::SmallDisk})
+            QTest::newRow(fullDiskWayName(way)) << way;
+    }
+
     // A PDF is written from a page image in the temporary folder: when that
     // folder is full, the notice says so and does not blame the save folder.
     void fullTemporaryFolderFailsAPdfScanWithItsName()
     {
-        FullTemporaryFolder temp;
+        QFETCH(FullDiskWay, way);
+        FullTemporaryFolder temp(way);
         if (!temp.ready())
-            QSKIP("a small disk needs root to mount");
+            QSKIP(qPrintable(temp.whyNot()));
         chooseFormat(0, 3);
         const QStringList before = QDir(saveDir).entryList(QDir::Files);
         QString path;

@@ -11,6 +11,12 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "filesizelimit.h"
+#include "ownnamespaces.h"
 #include "smalldisk.h"
 
 namespace {
@@ -107,38 +113,68 @@ TEST_F(SettingsStore, IntegerReadsFallBackToTheDefaultWhenUnusable)
     EXPECT_EQ(readIntSetting(settingkeys::baoguang, -13, -1), -5);
 }
 
+namespace {
+
+// Writes into a settings folder that is full, then has room again, then is
+// full once more: what the user was told, one notice a line, with what the
+// writes did in between. The first failure comes before anyone listens.
+QString toldOverWrites(const std::function<void()>& fill, const std::function<void()>& makeRoom)
+{
+    QStringList log;
+    fill();
+    writeSetting(settingkeys::skin, QStringLiteral("1"));
+    setSettingsFailureHandler([&log](const QString& notice) { log << notice; });
+    writeSetting(settingkeys::skin, QStringLiteral("2"));
+    log << QStringLiteral("kept ") + AppContext::readSetting(QStringLiteral("root/skin"), QStringLiteral("0"));
+    makeRoom();
+    writeSetting(settingkeys::skin, QStringLiteral("3"));
+    log << (fileText().contains(QStringLiteral("skin=3")) ? QStringLiteral("written") : QStringLiteral("lost"));
+    fill();
+    writeSetting(settingkeys::skin, QStringLiteral("4"));
+    // A write that works leaves the store untold for the next test.
+    makeRoom();
+    writeSetting(settingkeys::skin, QStringLiteral("5"));
+    setSettingsFailureHandler(nullptr);
+    return log.join(QLatin1Char('\n'));
+}
+
+QString expectedTold(const QString& notice)
+{
+    return QStringList{notice, QStringLiteral("kept 2"), QStringLiteral("written"), notice}.join(QLatin1Char('\n'));
+}
+
+}  // namespace
+
 // A full settings folder loses every change: the user is told once, not at
 // every write, and again only after a write has worked in between. A
 // failure before anyone listens is kept for the first listener.
 TEST_F(SettingsStore, FailedWriteIsToldOnceUntilAWriteWorksAgain)
 {
-    SmallDisk disk(256 * 1024);
-    if (disk.path().isEmpty())
-        GTEST_SKIP() << "a small disk needs root to mount";
-    const QString folder = QFileInfo(settingsFile()).path();
-    QDir(folder).removeRecursively();
-    ASSERT_TRUE(QFile::link(disk.path(), folder));
-    disk.fill(0);
+    std::optional<FileSizeLimit> limit;
+    const QString told = toldOverWrites([&limit] { limit.emplace(0); }, [&limit] { limit.reset(); });
+    // The store hides the write's error and the folder has room: no cause is guessed.
+    EXPECT_EQ(told.toStdString(),
+              expectedTold(QStringLiteral("Settings could not be saved to %1").arg(settingsFile())).toStdString());
+}
 
-    writeSetting(settingkeys::skin, QStringLiteral("1"));
-    QStringList told;
-    setSettingsFailureHandler([&told](const QString& notice) { told << notice; });
+// The same on a disk that is full: the notice says so, from the folder. The
+// small disk is mounted in a child with namespaces of its own, which root
+// has and, where the system allows it, everyone else.
+TEST_F(SettingsStore, FailedWriteOnAFullDiskSaysSo)
+{
+    const std::optional<std::string> told = ownnamespaces::run([]() -> std::optional<std::string> {
+        SmallDisk disk(256 * 1024);
+        const QString folder = QFileInfo(settingsFile()).path();
+        if (disk.path().isEmpty() || !QDir(folder).removeRecursively() || !QFile::link(disk.path(), folder))
+            return std::nullopt;
+        const QString text =
+            toldOverWrites([&disk] { disk.fill(0); }, [&disk] { QFile::remove(disk.path() + "/.filler"); });
+        QFile::remove(folder);
+        QDir().mkpath(folder);
+        return text.toStdString();
+    });
+    if (!told)
+        GTEST_SKIP() << "a small disk needs root, or a user namespace of this process's own, to mount";
     const QString notice = QStringLiteral("Settings could not be saved to %1: disk full").arg(settingsFile());
-    EXPECT_EQ(told, QStringList{notice});
-    writeSetting(settingkeys::skin, QStringLiteral("2"));
-    EXPECT_EQ(told.size(), 1);
-    // Kept for this run all the same.
-    EXPECT_EQ(AppContext::readSetting(QStringLiteral("root/skin"), QStringLiteral("0")), QStringLiteral("2"));
-
-    QFile::remove(disk.path() + QStringLiteral("/.filler"));
-    writeSetting(settingkeys::skin, QStringLiteral("3"));
-    EXPECT_EQ(told.size(), 1);
-    EXPECT_TRUE(fileText().contains(QStringLiteral("skin=3")));
-    disk.fill(0);
-    writeSetting(settingkeys::skin, QStringLiteral("4"));
-    EXPECT_EQ(told, (QStringList{notice, notice}));
-
-    setSettingsFailureHandler(nullptr);
-    QFile::remove(folder);
-    QDir().mkpath(folder);
+    EXPECT_EQ(*told, expectedTold(notice).toStdString());
 }

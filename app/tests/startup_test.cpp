@@ -3,6 +3,7 @@
 // program.
 #include "appcontext.h"
 #include "fulltemporaryfolder.h"
+#include "ownnamespaces.h"
 #include "restarter.h"
 #include "settings_reset.h"
 #include "singleinstance.h"
@@ -28,6 +29,8 @@
 #include <QTranslator>
 
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -219,18 +222,28 @@ TEST(SingleInstance, SecondInstanceWarnsAndStops)
 }
 
 // A full temporary folder: no lock can be written there. The program runs
-// on, as the only way left, and the main window says why.
+// on, as the only way left, and the main window says why. The lock does not
+// tell its write's error, so the disk must be full for the notice to say
+// so: a small disk, mounted in a child with namespaces of its own, which
+// root has and, where the system allows it, everyone else.
 TEST(SingleInstance, LockThatCannotBeWrittenIsToldAndTheProgramRunsOn)
 {
     app();
     singleinstance::release();
-    FullTemporaryFolder temp;
-    if (!temp.ready())
-        GTEST_SKIP() << "a small disk needs root to mount";
-    EXPECT_TRUE(startup::takeSingleInstanceLock());
-    EXPECT_EQ(startup::lockProblem(),
-              QStringLiteral("The program cannot tell whether it is already running. ") + temp.notice());
-    singleinstance::release();
+    const std::optional<std::string> told = ownnamespaces::run([]() -> std::optional<std::string> {
+        FullTemporaryFolder temp(FullDiskWay::SmallDisk);
+        if (!temp.ready())
+            return std::nullopt;
+        const bool runsOn = startup::takeSingleInstanceLock();
+        QString problem = startup::lockProblem();
+        singleinstance::release();
+        problem.replace(temp.notice(), QStringLiteral("<notice>"));
+        return (runsOn ? problem : QStringLiteral("stopped")).toStdString();
+    });
+    if (!told)
+        GTEST_SKIP() << "a small disk needs root, or a user namespace of this process's own, to mount";
+    EXPECT_EQ(QString::fromStdString(*told),
+              QStringLiteral("The program cannot tell whether it is already running. <notice>"));
 }
 
 TEST(SingleInstance, LockOfADeadProcessIsTakenOver)

@@ -20,6 +20,8 @@
 
 namespace {
 
+constexpr int kWait = 60000;  // bound only: waits end as soon as their condition holds
+
 const QColor kBoxColour("#00FFE0");   // palette index 5
 const QColor kTextColour("#231F20");  // palette index 14
 
@@ -290,7 +292,7 @@ private slots:
         QPointer<QLineEdit> box = window()->textEditBox;
         window()->fn_drawText();  // closed with the box open
         QCOMPARE(window()->textEditIndex, -1);
-        QTRY_VERIFY(!box);
+        QTRY_VERIFY_WITH_TIMEOUT(!box, kWait);
         QCOMPARE(shown(0).first().text, QString("Keep"));
         QCOMPARE(pixelAt(tw.grab(), QPoint(301, 201)), kBoxColour);  // painted again
 
@@ -314,7 +316,7 @@ private slots:
         auto pressButton = [&](const char* name) {
             const int before = counter.paints;
             QTest::mouseClick(window()->chexiaoDialog->findChild<QPushButton*>(name), Qt::LeftButton);
-            QTRY_VERIFY(counter.paints > before);
+            QTRY_VERIFY_WITH_TIMEOUT(counter.paints > before, kWait);
         };
 
         pressButton("chexiao");

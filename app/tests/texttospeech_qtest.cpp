@@ -17,7 +17,7 @@
 #include <QDir>
 
 #include "appcontext.h"
-#include "smalldisk.h"
+#include "fullfolder.h"
 #include "texttospeechdialog.h"
 #include "unwritablefolder.h"
 
@@ -244,38 +244,45 @@ private slots:
         QVERIFY(dialog->btn_daochu->isEnabled());
     }
 
+    void fullDiskHintSaysWhatCouldNotBeWritten_data()
+    {
+        QTest::addColumn<FullDiskWay>("way");
+        for (FullDiskWay way : {FullDiskWay::FileSizeLimit, FullDiskWay::SmallDisk})
+            QTest::newRow(fullDiskWayName(way)) << way;
+    }
+
     // A full disk under the export, or under the temporary folder that
     // holds the audio to play: the hint says which and why, not "Speech
     // failed", and no file is left.
     void fullDiskHintSaysWhatCouldNotBeWritten()
     {
-        SmallDisk disk(256 * 1024);
-        if (disk.path().isEmpty())
-            QSKIP("a small disk needs root to mount");
-        disk.fill(0);
+        QFETCH(FullDiskWay, way);
+        FullFolder full(way, 0);
+        if (full.path().isEmpty())
+            QSKIP(qPrintable(full.whyNot()));
         const QString saved = saveDir;
-        saveDir = disk.path();
+        saveDir = full.path();
         QSignalSpy exported(dialog.get(), &TextToSpeechDialog::exportTips);
         ShowCounter hint(dialog->failHint);
         dialog->btn_daochu->click();
         QTRY_VERIFY_WITH_TIMEOUT(hint.shown == 1, kWait);
         saveDir = saved;
         const QString text = dialog->failHint->text();
-        QVERIFY2(text.startsWith("Could not save " + disk.path() + "/") && text.endsWith(".wav: disk full"),
+        QVERIFY2(text.startsWith("Could not save " + full.path() + "/") && text.endsWith(".wav: disk full"),
                  qPrintable(text));
         QCOMPARE(exported.count(), 0);
 
         const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(disk.path()));
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(full.path()));
         QTRY_VERIFY_WITH_TIMEOUT(dialog->btn_bofang->isEnabled(), kWait);
         dialog->btn_bofang->click();
         QTRY_VERIFY_WITH_TIMEOUT(hint.shown == 2, kWait);
         qputenv("XDG_RUNTIME_DIR", runtime);
         QCOMPARE(dialog->failHint->text(),
-                 QString("Could not write to the temporary folder %1/tavrenix: disk full").arg(disk.path()));
+                 QString("Could not write to the temporary folder %1/tavrenix: disk full").arg(full.path()));
         QVERIFY(!playing(*dialog));
-        QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden), QStringList{".filler"});
-        QCOMPARE(QDir(disk.path() + "/tavrenix").entryList(QDir::Files | QDir::Hidden), QStringList());
+        QCOMPARE(full.files(), QStringList());
+        QCOMPARE(QDir(full.path() + "/tavrenix").entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 
     // Nothing recognised, or the text cleared: the dialog says there is

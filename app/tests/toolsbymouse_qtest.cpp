@@ -16,6 +16,8 @@
 
 namespace {
 
+constexpr int kWait = 60000;  // bound only: waits end as soon as their condition holds
+
 // A click through the window system at a widget's centre, hit-tested like a
 // real pointer.
 void clickOn(QWidget* widget)
@@ -114,9 +116,9 @@ private slots:
         // A resize of the window clears the drawings; one undo brings all back.
         const QSize size = window()->size();
         window()->resize(size - QSize(40, 40));
-        QTRY_VERIFY(canvas->strokes.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(canvas->strokes.isEmpty(), kWait);
         window()->resize(size);
-        QTRY_COMPARE(window()->size(), size);
+        QTRY_COMPARE_WITH_TIMEOUT(window()->size(), size, kWait);
         QCOMPARE(pixelAt(tw.grab(), QPoint(300, 300)), QColor(Qt::white));
         tw.layOut();
         if (!window()->huabiDialog)

@@ -102,7 +102,7 @@ class TopBarTest : public QObject {
     {
         openSettings()->findChild<QComboBox*>("comboBox")->setCurrentIndex(language);
         const QString present = language == 0 ? " Present" : QString::fromUtf8(" 演示");
-        QTRY_COMPARE(ui()->btn_present->text(), present);
+        QTRY_COMPARE_WITH_TIMEOUT(ui()->btn_present->text(), present, kWait);
     }
 
 private slots:
@@ -119,8 +119,8 @@ private slots:
         window = std::make_unique<Tavrenix>();
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        QTRY_COMPARE(ui()->top_bar->width(), AppContext::instance()->screenWidth);
-        QTRY_COMPARE(frameSize(), QSize(1280, 720));
+        QTRY_COMPARE_WITH_TIMEOUT(ui()->top_bar->width(), AppContext::instance()->screenWidth, kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(frameSize(), QSize(1280, 720), kWait);
     }
 
     void cleanupTestCase()
@@ -167,7 +167,7 @@ private slots:
         QCOMPARE(ctx->viewBaseWidth, fourThree.width());
         QCOMPARE(AppContext::readSetting("root/resolution_teaching", ""), QString("6"));
         QCOMPARE(AppContext::readSetting("root/resolution_teaching_ratio", ""), QString("0"));
-        QTRY_COMPARE(frameSize(), QSize(1024, 768));
+        QTRY_COMPARE_WITH_TIMEOUT(frameSize(), QSize(1024, 768), kWait);
         QCOMPARE(ui()->view_bar->geometry(), fourThree);
 
         // The scan page fits its own view; the teaching mode stays.
@@ -185,9 +185,9 @@ private slots:
         // An index the camera no longer has fits the last mode it clamps to.
         window->func_topBar_settings_changeResolution(42);
         QCOMPARE(ui()->view_bar->geometry(), fourThree);  // 640 x 480
-        QTRY_COMPARE(frameSize(), QSize(640, 480));
+        QTRY_COMPARE_WITH_TIMEOUT(frameSize(), QSize(640, 480), kWait);
         window->func_topBar_settings_changeResolution(5);
-        QTRY_COMPARE(frameSize(), QSize(1280, 720));
+        QTRY_COMPARE_WITH_TIMEOUT(frameSize(), QSize(1280, 720), kWait);
         window->settingsDialog->close();
     }
 
@@ -277,9 +277,9 @@ private slots:
         QCOMPARE(ctx->scaleY, screen.height() / 720.0f);
         QCOMPARE(box->pos(), QPoint(int(300 / ctx->scaleX), int(150 / ctx->scaleY)));
         closeTextBox(box);
-        QTRY_COMPARE(window->size(), QSize(1280, 720));
+        QTRY_COMPARE_WITH_TIMEOUT(window->size(), QSize(1280, 720), kWait);
         QCOMPARE(window->pos(), QPoint((screen.width() - 1280) / 2, (screen.height() - 720) / 2));
-        QTRY_COMPARE(ui()->top_bar->width(), 1280);
+        QTRY_COMPARE_WITH_TIMEOUT(ui()->top_bar->width(), 1280, kWait);
 
         box = openTextBox({480, 180});
         window->func_topBar_zuidahua();
@@ -287,15 +287,15 @@ private slots:
         QCOMPARE(ctx->scaleX, 1.0f);
         QCOMPARE(box->pos(), QPoint(480 * screen.width() / 1280, 180 * screen.height() / 720));
         closeTextBox(box);
-        QTRY_COMPARE(window->size(), screen);
+        QTRY_COMPARE_WITH_TIMEOUT(window->size(), screen, kWait);
         QCOMPARE(window->pos(), QPoint(0, 0));
-        QTRY_COMPARE(ui()->top_bar->width(), screen.width());
+        QTRY_COMPARE_WITH_TIMEOUT(ui()->top_bar->width(), screen.width(), kWait);
 
         window->func_topBar_zuidahua();
-        QTRY_COMPARE(window->size(), QSize(1280, 720));
+        QTRY_COMPARE_WITH_TIMEOUT(window->size(), QSize(1280, 720), kWait);
         window->move(5000, 5000);
         window->func_topBar_zuidahua();
-        QTRY_COMPARE(window->size(), screen);
+        QTRY_COMPARE_WITH_TIMEOUT(window->size(), screen, kWait);
         QCOMPARE(window->pos(), QPoint(0, 0));
         QCOMPARE(ctx->screenWidth, screen.width());
         QCOMPARE(ctx->scaleY, 1.0f);

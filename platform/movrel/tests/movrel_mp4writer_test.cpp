@@ -4,7 +4,8 @@
 #include "mediaprobe.h"
 #include "movrel.h"
 #include "mp4writer.h"
-#include "smalldisk.h"
+#include "fullfolder.h"
+#include "ownnamespaces.h"
 
 extern "C" {
 #include <libavutil/frame.h>
@@ -12,9 +13,15 @@ extern "C" {
 }
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
 
 using movrel::Mp4Writer;
 
@@ -104,25 +111,91 @@ TEST(Mp4Writer, FinishedFileHeaderGivesItsDuration)
     EXPECT_NEAR(probeMedia(path).duration, 1.5, 0.05);
 }
 
+namespace {
+
+constexpr int kFilledAt = 80;  // once the part up to the key frame at 2 s is out
+
+// What a recording into `path` came to when its disk filled at kFilledAt.
+struct FullDiskOutcome {
+    int failedAt = -1;  // the frame whose writing failed; -2 when none opened
+    int status = MOVREL_OK;
+    bool finished = false;
+
+    std::string text() const
+    {
+        return std::to_string(failedAt) + " " + std::to_string(status) + " " + std::to_string(int(finished));
+    }
+    static FullDiskOutcome fromText(const std::string& text)
+    {
+        FullDiskOutcome outcome;
+        std::istringstream(text) >> outcome.failedAt >> outcome.status >> outcome.finished;
+        return outcome;
+    }
+};
+
+FullDiskOutcome recordUntilFull(const QString& path, const std::function<void()>& fill)
+{
+    FullDiskOutcome outcome;
+    Mp4Writer writer;
+    if (writer.open(QFile::encodeName(path).toStdString(), settings()) != MOVREL_OK) {
+        outcome.failedAt = -2;
+        return outcome;
+    }
+    for (int i = 0; i < 240 && outcome.failedAt < 0; ++i) {
+        if (i == kFilledAt)
+            fill();
+        if (encodeAt(writer, i, i * 33333) == Mp4Writer::VideoResult::Failed)
+            outcome.failedAt = i;
+    }
+    outcome.status = writer.status();
+    outcome.finished = writer.finish();
+    return outcome;
+}
+
+// The small disk is mounted in a child with namespaces of its own, which
+// root has and, where the system allows it, everyone else; the file-size
+// limit lets the file grow no more.
+std::optional<FullDiskOutcome> recordUntilFull(FullDiskWay way)
+{
+    if (way == FullDiskWay::SmallDisk) {
+        const std::optional<std::string> told = ownnamespaces::run([]() -> std::optional<std::string> {
+            SmallDisk disk(16 * 1024 * 1024);
+            if (disk.path().isEmpty())
+                return std::nullopt;
+            return recordUntilFull(disk.path() + "/full.mp4", [&disk] { disk.fill(0); }).text();
+        });
+        return told ? std::optional<FullDiskOutcome>(FullDiskOutcome::fromText(*told)) : std::nullopt;
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath("full.mp4");
+    std::optional<FileSizeLimit> limit;
+    const FullDiskOutcome outcome = recordUntilFull(path, [&] { limit.emplace(rlim_t(QFileInfo(path).size())); });
+    if (limit && !limit->active())
+        return std::nullopt;
+    return outcome;
+}
+
+}  // namespace
+
+class Mp4WriterIntoAFullDisk : public testing::TestWithParam<FullDiskWay> {};
+
 // A disk that fills up: the writing fails within a fragment's time and the
 // encoder's few frames of delay, not at the next key frame two seconds on.
-TEST(Mp4Writer, FullDiskFailsWithinASecondOfRecording)
+TEST_P(Mp4WriterIntoAFullDisk, FailsWithinASecondOfRecording)
 {
-    SmallDisk disk(16 * 1024 * 1024);
-    if (disk.path().isEmpty())
-        GTEST_SKIP() << "a small disk needs root to mount";
-    Mp4Writer writer;
-    ASSERT_EQ(writer.open(QFile::encodeName(disk.path() + "/full.mp4").toStdString(), settings()), MOVREL_OK);
-    constexpr int kFilledAt = 80;  // once the part up to the key frame at 2 s is out
-    int failedAt = -1;
-    for (int i = 0; i < 240 && failedAt < 0; ++i) {
-        if (i == kFilledAt)
-            disk.fill(0);
-        if (encodeAt(writer, i, i * 33333) == Mp4Writer::VideoResult::Failed)
-            failedAt = i;
-    }
-    ASSERT_GE(failedAt, kFilledAt);
-    EXPECT_LE(failedAt - kFilledAt, 30) << "frames of 1/30 s after the disk filled";
-    EXPECT_EQ(writer.status(), MOVREL_DISK_FULL);
-    EXPECT_FALSE(writer.finish());
+    const std::optional<FullDiskOutcome> outcome = recordUntilFull(GetParam());
+    if (!outcome)
+        GTEST_SKIP() << (GetParam() == FullDiskWay::SmallDisk
+                             ? "a small disk needs root, or a user namespace of this process's own, to mount"
+                             : "no file-size limit can be set here");
+    ASSERT_GE(outcome->failedAt, kFilledAt);
+    EXPECT_LE(outcome->failedAt - kFilledAt, 30) << "frames of 1/30 s after the disk filled";
+    EXPECT_EQ(outcome->status, MOVREL_DISK_FULL);
+    EXPECT_FALSE(outcome->finished);
 }
+
+INSTANTIATE_TEST_SUITE_P(EachWay, Mp4WriterIntoAFullDisk,
+                         testing::Values(FullDiskWay::FileSizeLimit, FullDiskWay::SmallDisk),
+                         [](const testing::TestParamInfo<FullDiskWay>& info) {
+                             return info.param == FullDiskWay::SmallDisk ? "SmallDisk" : "FileSizeLimit";
+                         });
