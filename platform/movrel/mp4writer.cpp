@@ -29,9 +29,11 @@ constexpr AVRational kMicroseconds{1, 1000000};
 // full disk also shows within that time.
 constexpr const char* kFragmentFlags = "frag_keyframe+empty_moov+default_base_moof";
 constexpr int64_t kFragmentUs = 500000;
-// Fast enough for 1080p well above real time on two cores; the quality
+// The fastest preset: a 1080p camera picture with sensor noise encodes at
+// about twice real time on two cores, where "superfast" barely keeps real
+// time and a recording on a small laptop would drop frames. The quality
 // setting moves the rate factor, not the preset.
-constexpr const char* kPreset = "superfast";
+constexpr const char* kPreset = "ultrafast";
 constexpr int kMaxEncoderThreads = 4;
 
 std::string errorText(int code)
@@ -70,7 +72,9 @@ bool stillNames(const std::string& path, const FileIdentity& identity)
 
 int crfForQuality(int quality)
 {
-    static const int table[3] = {28, 23, 18};
+    // Two steps below the usual 28, 23 and 18: the fastest preset spends
+    // fewer bits at a given factor, and print on paper needs them.
+    static const int table[3] = {26, 21, 16};
     if (quality < 0)
         quality = 0;
     if (quality > 2)
