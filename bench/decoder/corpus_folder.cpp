@@ -82,30 +82,6 @@ bool SameOrCut(const std::string& got, const std::string& expected)
     return got.size() == BARVEX_TEXT_SLOT && expected.size() > got.size() && expected.compare(0, got.size(), got) == 0;
 }
 
-// A picture as 8-bit grey: OpenCV first, then Qt for what OpenCV cannot read.
-bool LoadGrey(const std::string& path, GreyImage& image)
-{
-    const cv::Mat mat = cv::imread(path, cv::IMREAD_GRAYSCALE);
-    if (!mat.empty() && mat.type() == CV_8UC1) {
-        image.width = mat.cols;
-        image.height = mat.rows;
-        image.pixels.resize(static_cast<size_t>(mat.cols) * mat.rows);
-        for (int y = 0; y < mat.rows; ++y)
-            std::memcpy(&image.pixels[static_cast<size_t>(y) * mat.cols], mat.ptr(y), static_cast<size_t>(mat.cols));
-        return true;
-    }
-    const QImage q = QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_Grayscale8);
-    if (q.isNull())
-        return false;
-    image.width = q.width();
-    image.height = q.height();
-    image.pixels.resize(static_cast<size_t>(q.width()) * q.height());
-    for (int y = 0; y < q.height(); ++y)  // rows are bytesPerLine apart, not width
-        std::memcpy(&image.pixels[static_cast<size_t>(y) * q.width()], q.constScanLine(y),
-                    static_cast<size_t>(q.width()));
-    return true;
-}
-
 struct Outcome {
     bool read = false, wrong = false;
     double ms = 0;
@@ -205,6 +181,30 @@ void PrintRow(const std::string& symbology, const std::string& label, const Row&
 }
 
 }  // namespace
+
+// A picture as 8-bit grey: OpenCV first, then Qt for what OpenCV cannot read.
+bool LoadGrey(const std::string& path, GreyImage& image)
+{
+    const cv::Mat mat = cv::imread(path, cv::IMREAD_GRAYSCALE);
+    if (!mat.empty() && mat.type() == CV_8UC1) {
+        image.width = mat.cols;
+        image.height = mat.rows;
+        image.pixels.resize(static_cast<size_t>(mat.cols) * mat.rows);
+        for (int y = 0; y < mat.rows; ++y)
+            std::memcpy(&image.pixels[static_cast<size_t>(y) * mat.cols], mat.ptr(y), static_cast<size_t>(mat.cols));
+        return true;
+    }
+    const QImage q = QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_Grayscale8);
+    if (q.isNull())
+        return false;
+    image.width = q.width();
+    image.height = q.height();
+    image.pixels.resize(static_cast<size_t>(q.width()) * q.height());
+    for (int y = 0; y < q.height(); ++y)  // rows are bytesPerLine apart, not width
+        std::memcpy(&image.pixels[static_cast<size_t>(y) * q.width()], q.constScanLine(y),
+                    static_cast<size_t>(q.width()));
+    return true;
+}
 
 const std::vector<std::string>& CorpusSymbologies()
 {

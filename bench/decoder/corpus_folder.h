@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "render.h"
+
 namespace barvex_bench {
 
 // One picture of the index, checked: its path resolved inside the folder.
@@ -29,6 +31,9 @@ std::string ResolveInsideFolder(const std::string& folder, const std::string& fi
 // one, and the expected text's Shift JIS, GB 2312 or ISO 8859-1 bytes.
 bool BarvexTextMatches(const std::string& got, const std::string& expected);
 bool ZxingTextMatches(const std::string& got, const std::string& expected);
+
+// A picture as 8-bit grey: OpenCV first, then Qt for what OpenCV cannot read.
+bool LoadGrey(const std::string& path, barvex_test::GreyImage& image);
 
 // The symbology names index.json may use.
 const std::vector<std::string>& CorpusSymbologies();
