@@ -93,7 +93,7 @@ bool DigitsConsistent(const int32_t* widths, const uint8_t* values, int digits, 
     const char* patterns[kLineTextCapacity];
     for (int d = 0; d < digits && d < kLineTextCapacity; ++d)
         patterns[d] = kTwoOfFivePatterns[values[every * d]];
-    return WideNarrowConsistent(widths, patterns, digits, 5, 10, 2);
+    return WideNarrowConsistent(widths, patterns, digits, 5, 10, 2, 4);
 }
 
 // A clean read is taken at once; an unclean one at its fourth identical read.
