@@ -22,7 +22,7 @@ LocatorState& Locator()
 
 constexpr int kLineEdges = 200;
 constexpr int kMinLocatorBudget = 2560;  // what the lowest level gives
-constexpr int64_t kPixelsPerBudget = 800;
+constexpr int64_t kPixelsPerBudget = 1600;
 
 int EstimateImageContrast()
 {
