@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "decoding_routines.h"
+#include "front_end.h"
 #include "linear_state.h"
 #include "linear_options.h"
 #include "start_stop_search.h"
@@ -15,6 +16,53 @@ namespace barvex {
 namespace {
 
 constexpr int kFirstStartStop = 16;
+// Codabar's wide and narrow elements must stand this far (percent of their
+// difference) from the threshold between them; further on the picture's
+// 5 x 5 smoothing, which brings small modules' wide and narrow elements close
+// enough together that a "5" passes for a ":".
+constexpr int kCodabarMargin = 4;
+constexpr int kCodabarSmoothedMargin = 15;
+// Within a character, elements of one kind (narrow bars, narrow spaces,
+// wide bars, wide spaces) may differ by this ratio (tenths) at least, and by
+// this share (percent) more than the symbol's characters typically do.
+constexpr int kLikeRatioTenths = 16;
+constexpr int kLikeOverTypicalPercent = 135;
+
+// How far apart a character's elements of one kind lie: the largest ratio of
+// one kind's widest to its narrowest, in hundredths.
+int64_t LikeSpread(const int32_t* w, const char* pattern)
+{
+    int32_t lo[4] = {INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX}, hi[4] = {0, 0, 0, 0};
+    for (int k = 0; k < 7; ++k) {
+        const int kind = 2 * (k % 2) + (pattern[k] == '1');
+        lo[kind] = std::min(lo[kind], w[k]);
+        hi[kind] = std::max(hi[kind], w[k]);
+    }
+    int64_t spread = 100;
+    for (int kind = 0; kind < 4; ++kind)
+        if (hi[kind] > 0)
+            spread = std::max(spread, 100 * int64_t{hi[kind]} / std::max(1, lo[kind]));
+    return spread;
+}
+
+// Blur and smoothing on small modules can make a character's elements
+// nearly alike, so that a "5" passes for a ":" beside clean neighbours: its
+// elements of one kind then disagree among themselves far more than the
+// other characters' do.
+bool LikeElementsAgree(const int32_t* widths, const char* const* patterns, int n)
+{
+    int64_t spread[kLineTextCapacity];
+    for (int i = 0; i < n; ++i)
+        spread[i] = LikeSpread(widths + 8 * i, patterns[i]);
+    int64_t sorted[kLineTextCapacity];
+    std::copy(spread, spread + n, sorted);
+    std::nth_element(sorted, sorted + n / 2, sorted + n);
+    const int64_t limit = std::max<int64_t>(10 * kLikeRatioTenths, sorted[n / 2] * kLikeOverTypicalPercent / 100);
+    for (int i = 0; i < n; ++i)
+        if (spread[i] > limit)
+            return false;
+    return true;
+}
 
 RememberedRead& Remembered()
 {
@@ -94,7 +142,10 @@ int DecodeCodabar(LineDecodeRecord& r)
     const char* patterns[kLineTextCapacity];
     for (int i = 0; i < n; ++i)
         patterns[i] = kCodabarPatterns[r.text[i]];
-    if (!WideNarrowConsistent(r.widths, patterns, n, 7, 8, 1))
+    if (!WideNarrowConsistent(r.widths, patterns, n, 7, 8, 1,
+                              Settings().smoothFlag != 0 ? kCodabarSmoothedMargin : kCodabarMargin))
+        return 0;
+    if (!LikeElementsAgree(r.widths, patterns, n))
         return 0;
     if (clean) {
         ClearRemembered(Remembered());

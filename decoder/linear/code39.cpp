@@ -65,7 +65,7 @@ int DecodeCode39(LineDecodeRecord& r)
     const char* patterns[kLineTextCapacity];
     for (int i = 0; i < n; ++i)
         patterns[i] = kCode39Patterns[r.text[i]];
-    if (!WideNarrowConsistent(r.widths, patterns, n, 9, 10, 1))
+    if (!WideNarrowConsistent(r.widths, patterns, n, 9, 10, 1, 4))
         return 0;
     return n;  // unclean reads are taken at once
 }

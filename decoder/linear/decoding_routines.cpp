@@ -320,7 +320,7 @@ NofKMatch DecodeNofK(const int32_t* widths, const WidePatternTable& table, const
 }
 
 bool WideNarrowConsistent(const int32_t* widths, const char* const* patterns, int chars, int elements, int step,
-                          int stride)
+                          int stride, int marginPercent)
 {
     const auto width = [&](int c, int k) { return static_cast<double>(widths[c * step + k * stride]); };
     for (int c = 0; c < chars; ++c) {
@@ -342,9 +342,7 @@ bool WideNarrowConsistent(const int32_t* widths, const char* const* patterns, in
             const double shift = count[kind][0] > 0 ? sum[kind][0] / count[kind][0] - narrow : 0.0;
             // An element near the threshold is doubtful: without a check
             // character a doubtful element must not become a wrong character.
-            // The margin is twice the smallest that kept generated Codabar at
-            // 1.5 to 3 px modules, six angles and three blurs free of wrong texts.
-            const double threshold = (narrow + wide) / 2 + shift, margin = 0.04 * (wide - narrow);
+            const double threshold = (narrow + wide) / 2 + shift, margin = marginPercent * (wide - narrow) / 100;
             if (wide <= narrow)
                 return false;
             const double w = width(c, k);

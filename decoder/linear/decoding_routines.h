@@ -81,9 +81,10 @@ NofKMatch DecodeNofK(const int32_t* widths, const WidePatternTable& table, const
 // c-2..c+2 set together (wide and narrow means, bars and spaces apart, so
 // that ink spread does not count). patterns[c] is character c's pattern,
 // its elements start at widths + c * step. `spaced` patterns (2 of 5 digits
-// from one kind of element) take elements stride 2 from their start.
+// from one kind of element) take elements stride 2 from their start. Each
+// element must lie marginPercent of the wide-narrow difference beyond the threshold.
 bool WideNarrowConsistent(const int32_t* widths, const char* const* patterns, int chars, int elements, int step,
-                          int stride);
+                          int stride, int marginPercent);
 
 // An unclean read kept until it repeats; the rows confirm such reads this way.
 struct RememberedRead {

@@ -1,6 +1,7 @@
 #include "ean_reader.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "decoding_routines.h"
@@ -33,6 +34,12 @@ const char* const kAddOn5Parity[10] = {
 };
 
 namespace {
+
+// Twin digits whose bars lie closer than this to the middle between the
+// pair's bar widths (in modules, after the ink spread) are not settled.
+constexpr double kTwinMargin = 0.25;
+// The margin grows by this many times the other digits' element noise (RMS, modules).
+constexpr double kTwinNoiseFactor = 1.5;
 
 constexpr EdgePatternTable kDigitTable{kEanDigitPatterns, 20, 4};
 
@@ -174,6 +181,117 @@ bool DecodeEanDigits(const int32_t* w, int first, int count, uint8_t* values, in
         if (v < 0)
             return false;
         values[d] = static_cast<uint8_t>(v);
+    }
+    return true;
+}
+
+namespace {
+
+int TwinOf(int value)
+{
+    switch (value) {
+        case 1:
+        case 2:
+        case 11:
+        case 12:
+            return value + 6;
+        case 7:
+        case 8:
+        case 17:
+        case 18:
+            return value - 6;
+        default:
+            return -1;
+    }
+}
+
+// Modules of bar in a digit's pattern; element `at` of the symbol is its first.
+int BarModules(int value, int at)
+{
+    const char* pattern = kEanDigitPatterns[value];
+    int bars = 0;
+    for (int k = 0; k < 4; ++k)
+        if ((at + k) % 2 == 0)
+            bars += pattern[k] - '0';
+    return bars;
+}
+
+double MeasuredBarModules(const int32_t* w, int at)
+{
+    const int64_t character = SumWidths(w + at, 4);
+    int64_t bars = 0;
+    for (int k = 0; k < 4; ++k)
+        if ((at + k) % 2 == 0)
+            bars += w[at + k];
+    return character > 0 ? 7.0 * static_cast<double>(bars) / static_cast<double>(character) : 0.0;
+}
+
+}  // namespace
+
+bool SettleTwinDigits(const int32_t* w, const int* at, uint8_t* values, int count, TwinCheck holds)
+{
+    if (count > 12)
+        return false;
+    // The ink spread: how much wider than their patterns the other digits' bars are.
+    double spread[12];
+    int n = 0;
+    for (int k = 0; k < count; ++k)
+        if (TwinOf(values[k]) < 0)
+            spread[n++] = MeasuredBarModules(w, at[k]) - BarModules(values[k], at[k]);
+    if (n == 0)
+        return false;
+    std::nth_element(spread, spread + n / 2, spread + n);
+    const double inkSpread = spread[n / 2];
+    // How far the other digits' elements lie from their patterns beyond it.
+    double squares = 0;
+    for (int k = 0; k < count; ++k)
+        if (TwinOf(values[k]) < 0) {
+            const int64_t character = SumWidths(w + at[k], 4);
+            for (int e = 0; e < 4; ++e) {
+                const double modules = 7.0 * w[at[k] + e] / static_cast<double>(character);
+                const double off = modules - (kEanDigitPatterns[values[k]][e] - '0') -
+                                   ((at[k] + e) % 2 == 0 ? inkSpread / 2 : -inkSpread / 2);
+                squares += off * off;
+            }
+        }
+    const double margin = kTwinMargin + kTwinNoiseFactor * std::sqrt(squares / (4 * n));
+    // Each twin takes the value its bars favour; evidence: how far they lie on its side of the middle.
+    int twins[12];
+    double evidence[12];
+    int t = 0;
+    for (int k = 0; k < count; ++k) {
+        const int twin = TwinOf(values[k]);
+        if (twin < 0)
+            continue;
+        const double bars = MeasuredBarModules(w, at[k]) - inkSpread;
+        const int mine = BarModules(values[k], at[k]), other = BarModules(twin, at[k]);
+        double fromMiddle = (bars - (mine + other) / 2.0) * (mine > other ? 1 : -1);
+        if (fromMiddle < 0) {
+            values[k] = static_cast<uint8_t>(twin);
+            fromMiddle = -fromMiddle;
+        }
+        twins[t] = k;
+        evidence[t++] = fromMiddle;
+    }
+    if (t == 0)
+        return true;
+    if (!holds(values, count))
+        return false;
+    // Every other choice of the twins that passes the check too must be
+    // outweighed by the bars, by a margin that grows with the widths' noise.
+    uint8_t other[12];
+    for (uint32_t subset = 1; subset < (1u << t); ++subset) {
+        std::copy(values, values + count, other);
+        double sum = 0;
+        int flipped = 0;
+        for (int i = 0; i < t; ++i)
+            if (subset & (1u << i)) {
+                other[twins[i]] = static_cast<uint8_t>(TwinOf(values[twins[i]]));
+                sum += evidence[i];
+                ++flipped;
+            }
+        if (holds(other, count) && sum < flipped * margin)
+            return false;
     }
     return true;
 }

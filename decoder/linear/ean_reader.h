@@ -43,6 +43,17 @@ int FindEanGuards(StartStopCursor& cursor, const EanLayout& layout);
 // *unclean counts the marginal digits. False when a digit is rejected.
 bool DecodeEanDigits(const int32_t* widths, int first, int count, uint8_t* values, int* unclean);
 
+// Digits 1 and 7, and 2 and 8 (in every set), share their edge distances,
+// so the matcher cannot tell them apart and a wrong one may still pass the
+// check digit. Each such digit of values (value v starting at element at[k]
+// of widths read forwards, bars at even elements) is settled by the width of
+// its two bars, which differ by two modules between the pair, after taking
+// out the ink spread the symbol's other digits show. False when one cannot
+// be settled: another choice of the twins that passes the symbol's check
+// (`holds` on the values) is not clearly outweighed by the bars.
+using TwinCheck = bool (*)(const uint8_t* values, int count);
+bool SettleTwinDigits(const int32_t* widths, const int* at, uint8_t* values, int count, TwinCheck holds);
+
 // UPC-A digits (number system, ten digits; no check) of a UPC-E symbol's
 // number system and six digits, by the standard expansion on the sixth digit.
 void ExpandUpcE(const uint8_t systemAndDigits[7], uint8_t out[11]);

@@ -35,16 +35,14 @@ bool CheckDigitHolds(const uint8_t* digits, int n)
     return CheckMod10(digits, n - 1) == digits[n - 1];
 }
 
-// EAN-13 digits from a forward reading of the 59 elements.
-bool ReadEan13(const int32_t* w, uint8_t* digits, int* unclean)
+// EAN-13 digits of the twelve values of its two halves (left ones in set A
+// or B, their parities giving the first digit); false when no first digit fits.
+bool Ean13Digits(const uint8_t* values, uint8_t* digits)
 {
-    uint8_t left[6], right[6];
-    if (!DecodeEanDigits(w, 3, 6, left, unclean) || !DecodeEanDigits(w, 32, 6, right, unclean))
-        return false;
     char parity[7] = {};
     for (int d = 0; d < 6; ++d) {
-        parity[d] = left[d] >= 10 ? 'B' : 'A';
-        if (right[d] >= 10)
+        parity[d] = values[d] >= 10 ? 'B' : 'A';
+        if (values[6 + d] >= 10)
             return false;
     }
     int first = -1;
@@ -54,32 +52,29 @@ bool ReadEan13(const int32_t* w, uint8_t* digits, int* unclean)
     if (first < 0)
         return false;
     digits[0] = static_cast<uint8_t>(first);
-    for (int d = 0; d < 6; ++d) {
-        digits[1 + d] = static_cast<uint8_t>(left[d] % 10);
-        digits[7 + d] = right[d];
-    }
-    return CheckDigitHolds(digits, 13);
+    for (int d = 0; d < 12; ++d)
+        digits[1 + d] = static_cast<uint8_t>(values[d] % 10);
+    return true;
 }
 
-bool ReadEan8(const int32_t* w, uint8_t* digits, int* unclean)
+bool Ean13Holds(const uint8_t* values, int)
 {
-    uint8_t left[4], right[4];
-    if (!DecodeEanDigits(w, 3, 4, left, unclean) || !DecodeEanDigits(w, 24, 4, right, unclean))
-        return false;
-    for (int d = 0; d < 4; ++d) {
-        if (left[d] >= 10 || right[d] >= 10)
+    uint8_t digits[13];
+    return Ean13Digits(values, digits) && CheckDigitHolds(digits, 13);
+}
+
+bool Ean8Holds(const uint8_t* values, int)
+{
+    for (int d = 0; d < 8; ++d)
+        if (values[d] >= 10)
             return false;
-        digits[d] = left[d];
-        digits[4 + d] = right[d];
-    }
-    return CheckDigitHolds(digits, 8);
+    return CheckDigitHolds(values, 8);
 }
 
-bool ReadUpcE(const int32_t* w, uint8_t* digits, int* unclean)
+// UPC-E's number system and check digit from the parities of its six
+// values, then its digits; true when the check holds on the UPC-A expansion.
+bool UpcEDigits(const uint8_t* values, uint8_t* digits)
 {
-    uint8_t values[6];
-    if (!DecodeEanDigits(w, 3, 6, values, unclean))
-        return false;
     char parity[7] = {};
     for (int d = 0; d < 6; ++d)
         parity[d] = values[d] >= 10 ? 'B' : 'A';
@@ -102,6 +97,46 @@ bool ReadUpcE(const int32_t* w, uint8_t* digits, int* unclean)
             return CheckMod10(a, 11) == check;
         }
     return false;
+}
+
+bool UpcEHolds(const uint8_t* values, int)
+{
+    uint8_t digits[8];
+    return UpcEDigits(values, digits);
+}
+
+// The digits of n-digit halves starting at elements leftAt and rightAt, their twins settled.
+bool DecodeHalves(const int32_t* w, int leftAt, int rightAt, int n, uint8_t* values, int* unclean, TwinCheck holds)
+{
+    if (!DecodeEanDigits(w, leftAt, n, values, unclean) || !DecodeEanDigits(w, rightAt, n, values + n, unclean))
+        return false;
+    int at[12];
+    for (int d = 0; d < n; ++d) {
+        at[d] = leftAt + 4 * d;
+        at[n + d] = rightAt + 4 * d;
+    }
+    return SettleTwinDigits(w, at, values, 2 * n, holds);
+}
+
+// EAN-13 digits from a forward reading of the 59 elements.
+bool ReadEan13(const int32_t* w, uint8_t* digits, int* unclean)
+{
+    uint8_t values[12];
+    return DecodeHalves(w, 3, 32, 6, values, unclean, Ean13Holds) && Ean13Digits(values, digits) &&
+           CheckDigitHolds(digits, 13);
+}
+
+bool ReadEan8(const int32_t* w, uint8_t* digits, int* unclean)
+{
+    return DecodeHalves(w, 3, 24, 4, digits, unclean, Ean8Holds) && Ean8Holds(digits, 8);
+}
+
+bool ReadUpcE(const int32_t* w, uint8_t* digits, int* unclean)
+{
+    uint8_t values[6];
+    const int at[6] = {3, 7, 11, 15, 19, 23};
+    return DecodeEanDigits(w, 3, 6, values, unclean) && SettleTwinDigits(w, at, values, 6, UpcEHolds) &&
+           UpcEDigits(values, digits);
 }
 
 using ReadFn = bool (*)(const int32_t*, uint8_t*, int*);

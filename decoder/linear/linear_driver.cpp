@@ -17,6 +17,8 @@ namespace barvex {
 namespace {
 
 constexpr int kPassCapacity = 100;
+constexpr int64_t kSamplesPer100Pixels = 25;
+constexpr int64_t kMinSampleBudget = 400000;
 
 int Distance(Point a, Point b)
 {
@@ -138,7 +140,7 @@ int RunLinearPass(LinearArea& area)
     const int limit = std::max(1, std::min(Settings().linearResultLimit, kLinearAreaRecords));
     RegionRead* read = static_cast<RegionRead*>(WorkPoolAlloc(sizeof(RegionRead)));
     for (int region = 0; read != nullptr && region < list.count; ++region) {
-        if (reads >= kPassCapacity)
+        if (reads >= kPassCapacity || LinearReaderState().sampleBudget <= 0)
             break;
         SymbolQuad quad = list.quads[region];
         if (!ReadLinearRegion(quad, Settings().linearScanMode, *read))
@@ -231,13 +233,23 @@ int RunBorderedPass(LinearArea& area, const uint8_t* source)
     }
     image = WorkingImage{bordered.data(), W, H};
     SelectImageSampler(image.pixels, W, H);
+    LinearReaderState().picture = PictureBounds{kBorder, kBorder, kBorder + w, kBorder + h};
     const int found = RunLinearPass(area);
     image = original;
+    LinearReaderState().picture = PictureBounds{0, 0, w, h};
     SelectImageSampler(image.pixels, w, h);
     for (int i = 0; found && i < area.records[0].count; ++i)
         for (Point& p : area.records[i].quad.p)
             p = Point{std::clamp(p.x - kBorder, 0, w - 1), std::clamp(p.y - kBorder, 0, h - 1)};
     return found;
+}
+
+// The line samples the region reads of one picture may take: a quarter of its
+// pixels (a symbol that fills a camera frame needs far less), and at least
+// what a small picture's symbols need.
+int64_t SampleBudget(int width, int height)
+{
+    return std::max<int64_t>(kMinSampleBudget, kSamplesPer100Pixels * int64_t{width} * height / 100);
 }
 
 }  // namespace
@@ -247,6 +259,8 @@ int ReadLinearSymbols(LinearArea& area)
     LinearReaderState().current = CurrentRead{0, 255, 0};
     area.valid = 0;
     const WorkingImage& image = CurrentImage();
+    LinearReaderState().picture = PictureBounds{0, 0, image.width, image.height};
+    LinearReaderState().sampleBudget = SampleBudget(image.width, image.height);
     const bool small = int64_t{image.width} * image.height <= kMaxBorderedPixels && image.width > 0 && image.height > 0;
     const uint8_t* caller = CallerPixels();
     bool found = false;

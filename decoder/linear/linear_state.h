@@ -49,6 +49,12 @@ struct CurrentRead {
     int length;
 };
 
+// The caller's picture inside the image being read: the small-picture pass
+// reads it inside a painted border, which is no part of it.
+struct PictureBounds {
+    int32_t x0, y0, x1, y1;  // x1, y1 exclusive
+};
+
 struct LinearState {
     // The rows' memories: kept across lines, regions and decodes until the
     // row's own reset (each row resets its part).
@@ -62,6 +68,9 @@ struct LinearState {
     SegmentTable segments;
     LocatorState locator;
     CurrentRead current;
+    PictureBounds picture;
+    // Line samples the region reads of this picture may still take.
+    int64_t sampleBudget;
     // Set by the connection's option conversion; no reader consults it.
     int addOnMarking;
 };

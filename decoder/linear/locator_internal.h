@@ -24,6 +24,10 @@ struct LinearCandidateList {
 };
 
 LinearCandidateList& Candidates();
+// The locator's segment budget for the current picture: the caller's level
+// sets it, and a picture gets no more than its size calls for, so that bar-like
+// clutter (a checkerboard, rings) costs time in proportion to the picture.
+int LocatorBudget();
 
 // Appends the regions of the search rectangle (p0 top-left, p1 top-right, p2
 // bottom-left, p3 bottom-right); returns the new count.

@@ -26,14 +26,17 @@ struct Seed {
     int segment;
 };
 
-// Stable ascending exchange sort of keys, moving the companion values along.
+// Stable ascending sort of keys, moving the companion values along.
 void SortByKey(int* keys, int* values, int n)
 {
-    for (int i = 1; i < n; ++i)
-        for (int j = i; j > 0 && keys[j - 1] > keys[j]; --j) {
-            std::swap(keys[j - 1], keys[j]);
-            std::swap(values[j - 1], values[j]);
-        }
+    std::vector<std::pair<int, int>> pairs(static_cast<size_t>(std::max(0, n)));
+    for (int i = 0; i < n; ++i)
+        pairs[static_cast<size_t>(i)] = {keys[i], values[i]};
+    std::stable_sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (int i = 0; i < n; ++i) {
+        keys[i] = pairs[static_cast<size_t>(i)].first;
+        values[i] = pairs[static_cast<size_t>(i)].second;
+    }
 }
 
 int ClassOf(const EdgeSegment& s)
@@ -112,7 +115,7 @@ void SeedsOfChain(const std::vector<int>& chain, std::vector<Seed>& seeds, int m
 std::vector<Seed> MakeRegionSeeds(bool rowKind)
 {
     SegmentTable& table = Segments();
-    const int maxSeeds = Settings().locatorBudget / 2;
+    const int maxSeeds = LocatorBudget() / 2;
     std::vector<std::vector<int>> byClass(kClasses);
     for (int i = 0; i < table.count; ++i) {
         table.segments[i].angleClass = std::clamp(ClassOf(table.segments[i]), 0, kClasses - 1);
@@ -184,35 +187,47 @@ bool Overlap(const SeedShape& a, const SymbolQuad& qa, const SeedShape& b, const
     return false;
 }
 
+// Seeds joined into clusters through overlapping neighbours of like size.
+// Only seeds whose boxes meet can overlap: each member is compared with the
+// seeds whose boxes start within the widest box's reach of its own.
 std::vector<std::vector<int>> ClusterSeeds(const std::vector<Seed>& seeds)
 {
-    const int limit = Settings().locatorBudget / 2;
+    const int limit = LocatorBudget() / 2;
+    const int n = static_cast<int>(seeds.size());
     std::vector<SeedShape> shapes;
     shapes.reserve(seeds.size());
-    for (const Seed& s : seeds)
+    int widest = 0;
+    for (const Seed& s : seeds) {
         shapes.push_back(ShapeOf(s.quad));
-    std::vector<int> rest(seeds.size());
-    for (size_t i = 0; i < rest.size(); ++i)
-        rest[i] = static_cast<int>(i);
+        widest = std::max(widest, shapes.back().box[1] - shapes.back().box[0]);
+    }
+    std::vector<int> byLeft(static_cast<size_t>(n)), lefts(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        byLeft[static_cast<size_t>(i)] = i;
+    std::stable_sort(byLeft.begin(), byLeft.end(), [&](int a, int b) { return shapes[a].box[0] < shapes[b].box[0]; });
+    for (int i = 0; i < n; ++i)
+        lefts[static_cast<size_t>(i)] = shapes[byLeft[static_cast<size_t>(i)]].box[0];
+    std::vector<char> placedFlag(static_cast<size_t>(n), 0);
     std::vector<std::vector<int>> clusters;
     int placed = 0;
-    while (!rest.empty() && placed < limit && static_cast<int>(clusters.size()) + 2 < limit) {
-        std::vector<int> cluster{rest.front()};
-        rest.front() = rest.back();
-        rest.pop_back();
+    for (int seed = 0; seed < n && placed < limit && static_cast<int>(clusters.size()) + 2 < limit; ++seed) {
+        if (placedFlag[static_cast<size_t>(seed)])
+            continue;
+        std::vector<int> cluster{seed};
+        placedFlag[static_cast<size_t>(seed)] = 1;
         for (size_t m = 0; m < cluster.size(); ++m) {
             const int a = cluster[m];
-            for (size_t k = 0; k < rest.size();) {
-                const int b = rest[k];
-                if (shapes[a].d13 >= shapes[b].d && shapes[b].d13 >= shapes[a].d &&
-                    Overlap(shapes[a], seeds[a].quad, shapes[b], seeds[b].quad)) {
-                    cluster.push_back(b);
-                    rest[k] = rest.back();
-                    rest.pop_back();
-                    k = 0;
+            const SeedShape& sa = shapes[a];
+            auto k = std::lower_bound(lefts.begin(), lefts.end(), sa.box[0] - widest) - lefts.begin();
+            for (; k < n && lefts[static_cast<size_t>(k)] <= sa.box[1]; ++k) {
+                const int b = byLeft[static_cast<size_t>(k)];
+                if (placedFlag[static_cast<size_t>(b)])
                     continue;
+                if (sa.d13 >= shapes[b].d && shapes[b].d13 >= sa.d &&
+                    Overlap(sa, seeds[a].quad, shapes[b], seeds[b].quad)) {
+                    cluster.push_back(b);
+                    placedFlag[static_cast<size_t>(b)] = 1;
                 }
-                ++k;
             }
         }
         placed += static_cast<int>(cluster.size());
@@ -234,25 +249,51 @@ bool AllCornersIn(const SymbolQuad& inner, const SymbolQuad& outer)
     return true;
 }
 
+struct Box {
+    int x0, x1, y0, y1;
+    bool Holds(const Box& o) const { return x0 <= o.x0 && o.x1 <= x1 && y0 <= o.y0 && o.y1 <= y1; }
+};
+
+Box BoxOf(const SymbolQuad& q)
+{
+    Box b{INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN};
+    for (const Point& p : q.p) {
+        b.x0 = std::min(b.x0, p.x);
+        b.x1 = std::max(b.x1, p.x);
+        b.y0 = std::min(b.y0, p.y);
+        b.y1 = std::max(b.y1, p.y);
+    }
+    return b;
+}
+
+// Drops each quad that lies inside a wider one (of two as wide, the later),
+// in one pass over the pairs: a cluster may hold thousands of seeds.
 void RemoveNestedQuads(std::vector<SymbolQuad>& quads)
 {
-    bool removed = true;
-    while (removed) {
-        removed = false;
-        for (size_t i = 0; i < quads.size() && !removed; ++i)
-            for (size_t k = i + 1; k < quads.size() && !removed; ++k) {
-                size_t drop = quads.size();
-                if (QuadWidth(quads[i]) < QuadWidth(quads[k]) && AllCornersIn(quads[i], quads[k]))
-                    drop = i;
-                else if (QuadWidth(quads[k]) <= QuadWidth(quads[i]) && AllCornersIn(quads[k], quads[i]))
-                    drop = k;
-                if (drop < quads.size()) {
-                    quads[drop] = quads.back();
-                    quads.pop_back();
-                    removed = true;
-                }
-            }
+    const size_t n = quads.size();
+    std::vector<int> width(n);
+    std::vector<Box> box(n);
+    for (size_t i = 0; i < n; ++i) {
+        width[i] = QuadWidth(quads[i]);
+        box[i] = BoxOf(quads[i]);
     }
+    // A quad inside another lies inside its bounding box too.
+    const auto inside = [&](size_t a, size_t b) { return box[b].Holds(box[a]) && AllCornersIn(quads[a], quads[b]); };
+    std::vector<char> drop(n, 0);
+    for (size_t i = 0; i < n; ++i)
+        for (size_t k = i + 1; k < n && !drop[i]; ++k) {
+            if (drop[k])
+                continue;
+            if (width[i] < width[k] && inside(i, k))
+                drop[i] = 1;
+            else if (width[k] <= width[i] && inside(k, i))
+                drop[k] = 1;
+        }
+    size_t kept = 0;
+    for (size_t i = 0; i < n; ++i)
+        if (!drop[i])
+            quads[kept++] = quads[i];
+    quads.resize(kept);
 }
 
 // Seeds much shorter or longer along the bars than the cluster's mean are not its bars.
@@ -265,17 +306,11 @@ void KeepTypicalExtents(std::vector<SymbolQuad>& quads, bool rowKind)
         sum += rowKind ? std::abs(q.p[2].y - q.p[0].y) : std::abs(q.p[2].x - q.p[0].x);
     const int mean = sum / static_cast<int>(quads.size());
     const int lo = static_cast<int>(mean * 0.8 + 0.5), hi = static_cast<int>(mean * 1.5 + 0.5);
-    for (size_t i = 0; i < quads.size();) {
-        const int extent =
-            rowKind ? std::abs(quads[i].p[2].y - quads[i].p[0].y) : std::abs(quads[i].p[2].x - quads[i].p[0].x);
-        if (extent < lo || extent > hi) {
-            quads[i] = quads.back();
-            quads.pop_back();
-            i = 0;
-            continue;
-        }
-        ++i;
-    }
+    const auto atypical = [&](const SymbolQuad& q) {
+        const int extent = rowKind ? std::abs(q.p[2].y - q.p[0].y) : std::abs(q.p[2].x - q.p[0].x);
+        return extent < lo || extent > hi;
+    };
+    quads.erase(std::remove_if(quads.begin(), quads.end(), atypical), quads.end());
 }
 
 bool ContinueEachOther(const SymbolQuad& a, const SymbolQuad& b)

@@ -34,6 +34,8 @@ constexpr int kFaintEdgeStep = 15;
 constexpr int kLineStep = 4;
 constexpr int kFaintLineStep = 8;
 constexpr int64_t kFaintScanMaxPixels = 1280 * 960;
+constexpr int kMinLocatorBudget = 2560;  // what the lowest level gives
+constexpr int64_t kPixelsPerBudget = 1600;
 
 int EstimateImageContrast()
 {
@@ -78,7 +80,7 @@ int ScanForSegments(const ScanFrame& frame, const SymbolQuad& rect, SymbolQuad* 
     EdgePairMatcher m{70, kLineEdges, 4, 0, 0, listA, listB, block[2], 0, block[3], block[4], 0, 0, 0};
     if (Locator().edgeContrast > 312)
         Locator().edgeContrast = std::max(108, Locator().edgeContrast / 4 - 2);
-    const int budgetHalf = Settings().locatorBudget / 2;
+    const int budgetHalf = LocatorBudget() / 2;
     const int start = frame.U(rect.p[0]);
     const int n = frame.columns ? rect.p[2].y - rect.p[0].y + 1 : rect.p[1].x - rect.p[0].x + 1;
     const int end = frame.columns ? rect.p[1].x : rect.p[2].y;
@@ -122,6 +124,13 @@ LinearCandidateList& Candidates()
 SegmentTable& Segments()
 {
     return LinearReaderState().segments;
+}
+
+int LocatorBudget()
+{
+    const WorkingImage& image = CurrentImage();
+    const int64_t bySize = std::max<int64_t>(kMinLocatorBudget, int64_t{image.width} * image.height / kPixelsPerBudget);
+    return static_cast<int>(std::min<int64_t>(Settings().locatorBudget, bySize));
 }
 
 int ScanFrame::Lines() const

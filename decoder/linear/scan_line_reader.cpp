@@ -6,6 +6,7 @@
 
 #include "image.h"
 #include "line_edges.h"
+#include "linear_state.h"
 #include "linear_options.h"
 #include "symbology_table.h"
 #include "work_pool.h"
@@ -73,11 +74,72 @@ struct LineRead {
     int validatorId;
     int direction;
     double firstEdge, lastEdge, beforeFirst, afterLast;
+    double narrow;   // the symbol's narrow element, a fraction of the line
+    bool closeCrop;  // both its quiet zones run on beyond the picture
     int lineEdges, firstIndex, lastIndex;
 };
 
+// The narrow element of the symbol's elements first..last: the width a
+// quarter of them stay below (every symbology has at least that many narrow ones).
+int32_t NarrowElement(const int32_t* widths, int first, int last)
+{
+    int32_t sorted[kMaxLineEdges];
+    const int n = std::clamp(last - first + 1, 1, kMaxLineEdges);
+    std::copy(widths + first, widths + first + n, sorted);
+    std::nth_element(sorted, sorted + n / 4, sorted + n);
+    return sorted[n / 4];
+}
+
+// Where a line of `count` samples from a to b (whole pixels) runs inside the
+// caller's picture, in the unit of edge positions (sixteenths of a sample).
+// Light sampled beyond the picture (its edge pixels drawn out, or the painted
+// border of the small-picture pass) is no quiet zone: bars that the picture's
+// edge cuts are not a symbol's end.
+struct LineSpan {
+    int64_t from, to;
+};
+
+LineSpan InsidePicture(Point a, Point b, int count)
+{
+    // Along the line's main axis only: across it, the small-picture pass
+    // repeats the first and last rows so that bars the picture cuts run on.
+    const PictureBounds& p = LinearReaderState().picture;
+    const bool alongX = std::abs(b.x - a.x) >= std::abs(b.y - a.y);
+    const double start = alongX ? a.x : a.y, delta = alongX ? double(b.x) - a.x : double(b.y) - a.y;
+    const double lo = (alongX ? p.x0 : p.y0) - 0.5, hi = (alongX ? p.x1 : p.y1) - 0.5;
+    double t0 = 0, t1 = 1;
+    if (delta != 0) {
+        const double ta = (lo - start) / delta, tb = (hi - start) / delta;
+        t0 = std::max(t0, std::min(ta, tb));
+        t1 = std::min(t1, std::max(ta, tb));
+    }
+    if (t1 <= t0)
+        return LineSpan{0, 0};
+    const double units = 16.0 * std::max(1, count - 1);
+    return LineSpan{std::llround(t0 * units), std::llround(t1 * units)};
+}
+
+bool IsTwoOfFive(int validatorId)
+{
+    return validatorId == 11 || validatorId == 18;
+}
+
+// A symbol whose quiet zones both run on beyond the picture is taken as
+// cropped close when the picture shows less light than this many narrow
+// elements beside each end; more at one end is its quiet zone, and the
+// other end is where the picture's edge cuts the symbol.
+constexpr int kCropLight = 5;
+
+// Symbologies whose every read a check character vouches for: Code 128,
+// EAN-13 (and UPC-A, ISSN, ISBN), EAN-8 and Code 93.
+bool CheckVouches(int validatorId)
+{
+    return (validatorId >= 0 && validatorId <= 3) || (validatorId >= 5 && validatorId <= 8) || validatorId == 10 ||
+           validatorId == 23;
+}
+
 // Edges of one profile pair to a symbol. samples: count per line; scale: samples per unit of the line.
-bool DecodeProfiles(LinePairBuffers& b, int count, int relFactor, int minStep, LineRead& read)
+bool DecodeProfiles(LinePairBuffers& b, int count, const LineSpan& inside, int relFactor, int minStep, LineRead& read)
 {
     FindEdgesWithAmplitude(b.samplesA, count, relFactor, minStep, b.risingA, b.fallingA);
     if (b.risingA.count < 2)
@@ -104,19 +166,48 @@ bool DecodeProfiles(LinePairBuffers& b, int count, int relFactor, int minStep, L
     ScanLineContext context{};
     context.widths = b.widths;
     context.elementCount = e.count - 1;
-    context.leadQuiet = e.position[0];
-    context.trailQuiet = 16 * count - e.position[e.count - 1];
+    const int32_t first = e.position[0], last = e.position[e.count - 1];
+    const int32_t drawnLead = first, drawnTrail = 16 * count - last;
+    context.leadQuiet = static_cast<int32_t>(std::clamp<int64_t>(first - inside.from, 0, drawnLead));
+    context.trailQuiet = static_cast<int32_t>(std::clamp<int64_t>(inside.to - last, 0, drawnTrail));
+    // Whether the line leaves the picture (by more than half a sample) before its ends.
+    const bool leadCut = inside.from > 8, trailCut = inside.to < 16 * (count - 1) - 8;
     context.enableMask = LineEnableMask();
-    const int found = RunSymbologyTable(context);
+    int found = RunSymbologyTable(context);
+    bool closeCrop = false;
+    if (!found && (leadCut || trailCut)) {
+        // The light beyond the picture, taken as quiet zone: a symbol
+        // cropped close. One whose other end has its quiet zone inside the
+        // picture is rather a symbol that the edge cuts, and only a check
+        // character can vouch for it.
+        context.leadQuiet = drawnLead;
+        context.trailQuiet = drawnTrail;
+        found = RunSymbologyTable(context);
+        if (found) {
+            const bool atLead = context.first == 0 && leadCut;
+            const bool atTrail = context.last + 2 == e.count && trailCut;
+            // A close crop shows less light than a quiet zone at either end.
+            const int64_t narrow = NarrowElement(b.widths, context.first, context.last);
+            closeCrop = atLead && atTrail && first - inside.from < kCropLight * narrow &&
+                        inside.to - last < kCropLight * narrow;
+            // 2 of 5 starts and stops (a few narrow elements) are found inside
+            // any cut symbol: its reads need both quiet zones in the picture.
+            const bool cropTaken = closeCrop && !IsTwoOfFive(context.validatorId);
+            if ((atLead || atTrail) && !cropTaken && !CheckVouches(context.validatorId))
+                return false;
+        }
+    }
     if (!found)
         return false;
     const double lineUnits = 16.0 * count;
     const int firstEdge = context.first, lastEdge = context.last + 1;
     read.found = true;
+    read.closeCrop = closeCrop;
     std::memcpy(read.text, context.text, static_cast<size_t>(context.length));
     read.length = context.length;
     read.validatorId = context.validatorId;
     read.direction = context.direction;
+    read.narrow = NarrowElement(b.widths, context.first, context.last) / lineUnits;
     read.firstEdge = e.position[firstEdge] / lineUnits;
     read.lastEdge = e.position[lastEdge] / lineUnits;
     read.beforeFirst = firstEdge > 0 ? (e.position[firstEdge] + e.position[firstEdge - 1]) / 2 / lineUnits : -1;
@@ -127,17 +218,33 @@ bool DecodeProfiles(LinePairBuffers& b, int count, int relFactor, int minStep, L
     return true;
 }
 
+int FineSampleCount(Point a0, Point a1)
+{
+    return std::min(kFineMaxSamples, std::max(std::abs(a1.x - a0.x), std::abs(a1.y - a0.y)) + 1);
+}
+
+// Takes n samples from the picture's budget; false when it is spent: a
+// picture full of bar-like clutter must not keep the reader for seconds.
+bool SpendSamples(int64_t n)
+{
+    int64_t& budget = LinearReaderState().sampleBudget;
+    if (budget < n)
+        return false;
+    budget -= n;
+    return true;
+}
+
 // Whole-pixel profile: one sample per pixel of the line's longer axis, at the
 // given relative edge threshold.
 bool ReadLinePairFine(Point a0, Point a1, Point b0, Point b1, int threshold, LinePairBuffers& b, LineRead& read)
 {
-    const int count = std::min(kFineMaxSamples, std::max(std::abs(a1.x - a0.x), std::abs(a1.y - a0.y)) + 1);
+    const int count = FineSampleCount(a0, a1);
     if (count < 16)
         return false;
     const auto scaled = [](Point p) { return Point{16 * p.x + 8, 16 * p.y + 8}; };
     SampleLineSubPixel(scaled(a0), scaled(a1), b.samplesA, count, 0);
     SampleLineSubPixel(scaled(b0), scaled(b1), b.samplesB, count, 0);
-    return DecodeProfiles(b, count, threshold, 8, read);
+    return DecodeProfiles(b, count, InsidePicture(a0, a1, count), threshold, 8, read);
 }
 
 // The finer profile: 1040 points between the ends, a low edge threshold.
@@ -146,24 +253,39 @@ bool ReadLinePairSubPixel(Point a0, Point a1, Point b0, Point b1, LinePairBuffer
     const auto scaled = [](Point p) { return Point{16 * p.x + 8, 16 * p.y + 8}; };
     SampleLineSubPixel(scaled(a0), scaled(a1), b.samplesA, kSubPixelSamples, 0);
     SampleLineSubPixel(scaled(b0), scaled(b1), b.samplesB, kSubPixelSamples, 0);
-    return DecodeProfiles(b, kSubPixelSamples, 24, 3, read);
+    return DecodeProfiles(b, kSubPixelSamples, InsidePicture(a0, a1, kSubPixelSamples), 24, 3, read);
 }
 
-constexpr int kPlainInterleaved = 11;
+// Symbologies whose reads no check character vouches for by default: plain
+// Interleaved and Industrial 2 of 5, Codabar and Code 39.
+bool CheckCannotVouch(int validatorId)
+{
+    return validatorId == 11 || validatorId == 18 || validatorId == 20 || validatorId == 22;
+}
 
-// Interleaved 2 of 5 carries no check digit by default: a line that leaves
-// the bars through their top or bottom can end on a false stop (or begin on a
-// false start) and read the symbol cut short. Its quiet zones are looked at
-// on lines four modules to either side: a symbol's zones are light over its
-// bars' whole height, while such a line has bars just beyond the end it found.
+// Whether a point (sixteenths of a pixel) lies inside the picture along the
+// given axis (the one a line mainly runs along).
+bool InsidePicture(Point p16, bool alongX)
+{
+    const PictureBounds& b = LinearReaderState().picture;
+    return alongX ? p16.x >= 16 * b.x0 && p16.x <= 16 * b.x1 - 1 : p16.y >= 16 * b.y0 && p16.y <= 16 * b.y1 - 1;
+}
+
+// A read that its check cannot vouch for is confirmed by its quiet zones. A
+// line that leaves the bars through their top or bottom can end on a false
+// stop (or begin on a false start) and read the symbol cut short; so can one
+// whose light beyond an end is no paper but the picture's edge. Its quiet
+// zones are looked at on lines four modules to either side: a symbol's zones
+// are light over its bars' whole height and lie inside the picture.
 bool QuietBesideEnds(Point from, Point to, const LineRead& r)
 {
     const double length = Length(from, to);
     const double symbol = (r.lastEdge - r.firstEdge) * length;
-    if (length <= 0 || symbol <= 0 || r.length <= 0)
+    const double narrow = r.narrow * length;
+    if (length <= 0 || symbol <= 0 || narrow <= 0)
         return false;
     const double ux = (double(to.x) - from.x) / length, uy = (double(to.y) - from.y) / length;
-    const double narrow = symbol / (8.0 * r.length + 8.5);  // wide elements about 2.5 narrow ones
+    const bool alongX = std::abs(ux) >= std::abs(uy);
     const auto at = [&](double t, double across, double along) {
         const double x = from.x + ux * (t * length + along) - uy * across;
         const double y = from.y + uy * (t * length + along) + ux * across;
@@ -175,10 +297,17 @@ bool QuietBesideEnds(Point from, Point to, const LineRead& r)
     const auto [dark, light] = std::minmax_element(samples, samples + symbolCount);
     const int threshold = *dark + (*light - *dark) / 3;
     const int zoneCount = std::clamp(static_cast<int>(4 * narrow), 8, kFineMaxSamples);
-    for (double side : {-4 * narrow, 4 * narrow})
+    for (double side : {-4 * narrow, 0.0, 4 * narrow})
         for (int end = 0; end < 2; ++end) {
             const double t = end == 0 ? r.firstEdge : r.lastEdge, out = end == 0 ? -1 : 1;
-            SampleLineSubPixel(at(t, side, out * 1.5 * narrow), at(t, side, out * 5 * narrow), samples, zoneCount, 0);
+            const Point near = at(t, side, out * 1.5 * narrow), far = at(t, side, out * 5 * narrow);
+            // A close crop's zones lie beyond the picture: what of them it shows must be light.
+            if (!InsidePicture(near, alongX) || !InsidePicture(far, alongX)) {
+                if (r.closeCrop)
+                    continue;
+                return false;
+            }
+            SampleLineSubPixel(near, far, samples, zoneCount, 0);
             if (*std::min_element(samples, samples + zoneCount) < threshold)
                 return false;
         }
@@ -250,10 +379,12 @@ int ReadLinearRegion(const SymbolQuad& q, int requiredReads, RegionRead& out)
             slots->count = 0;
         const int threshold = pairs == 0 ? 90 : (pairs % 2 == 1 ? 50 : 90);
         read.found = false;
+        if (!SpendSamples(2 * FineSampleCount(a0, a1) + 2 * kSubPixelSamples))
+            break;
         if (!ReadLinePairFine(a0, a1, b0, b1, threshold, *buffers, read) &&
             !ReadLinePairSubPixel(a0, a1, b0, b1, *buffers, read))
             continue;
-        if (read.validatorId == kPlainInterleaved && !QuietBesideEnds(a0, a1, read))
+        if (CheckCannotVouch(read.validatorId) && !QuietBesideEnds(a0, a1, read))
             continue;
         leadIn = Length(a0, r0);
         lineLength = std::max(1.0, Length(a0, a1));

@@ -97,7 +97,7 @@ bool DigitsConsistent(const int32_t* widths, const uint8_t* values, int digits, 
     const char* patterns[kLineTextCapacity];
     for (int d = 0; d < digits && d < kLineTextCapacity; ++d)
         patterns[d] = kTwoOfFivePatterns[values[every * d]];
-    return WideNarrowConsistent(widths, patterns, digits, 5, 10, 2);
+    return WideNarrowConsistent(widths, patterns, digits, 5, 10, 2, 4);
 }
 
 // A clean read is taken at once; an unclean one at its fourth identical read.
@@ -218,7 +218,10 @@ bool IndustrialStop(const ElementView& e, StartStopCursor&)
     return WideBarsBesideNarrow(e[0], e[4], e[2], e[1], e[3]);
 }
 
-constexpr StartStopParams kIndustrialSearch{21, 21, 6, 5, 10, 10, 8, 12, 6, IndustrialStart, IndustrialStop};
+// The quiet zone beside a start or stop is measured against its outer wide
+// bar and narrow space: Industrial 2 of 5 has only narrow spaces inside, so
+// that much light (about four narrow modules) is found only beside a symbol.
+constexpr StartStopParams kIndustrialSearch{21, 21, 6, 5, 10, 10, 8, 12, 2, IndustrialStart, IndustrialStop};
 
 int FindIndustrial(StartStopCursor& c)
 {
