@@ -7,6 +7,7 @@
 
 #include "barvex.h"
 #include "corpus_folder.h"
+#include "decoder_bench.h"
 
 namespace barvex_bench {
 namespace {
@@ -14,28 +15,11 @@ namespace {
 constexpr int kTimeRounds = 3;
 constexpr double kTimeLimit = 3.0;  // times zxing-cpp's on the same picture
 
-struct Setting {
-    int mode, readerSet;
-    char smooth;
-};
-
-// Scan modes 0-2, smoothing off and on, the default reader set (3) and every reader (6).
-std::vector<Setting> Settings()
+// Through the exported interface alone, at the level this check was made
+// with.
+void Connect(const ReaderSetting& s)
 {
-    std::vector<Setting> v;
-    for (int readerSet : {3, 6})
-        for (char smooth : {0, 1})
-            for (int mode = 0; mode < 3; ++mode)
-                v.push_back(Setting{mode, readerSet, smooth});
-    return v;
-}
-
-// Through the exported interface alone: Micro QR stays off.
-void Connect(const Setting& s)
-{
-    static int block = 0;
-    decConnect(&block);
-    setParameter(s.mode, s.readerSet, 20, s.smooth, 0);
+    ConnectWith(s, 20);
 }
 
 double Median(std::vector<double> v)
@@ -55,7 +39,7 @@ void CheckFolder(const std::string& folder)
             std::fprintf(stderr, "%s\n", p.c_str());
         return;
     }
-    const std::vector<Setting> settings = Settings();
+    const std::vector<ReaderSetting>& settings = TwelveSettings();
     std::vector<int> wrongPerSetting(settings.size(), 0);
     std::vector<double> barvexMs, zxingMs;
     int read = 0, zxingRead = 0, slow = 0, pictures = 0;
@@ -69,7 +53,7 @@ void CheckFolder(const std::string& folder)
         double b = 1e9, z = 1e9;
         bool bRead = false, zRead = false;
         for (int round = 0; round < kTimeRounds; ++round) {
-            Connect(Setting{2, 6, 0});
+            Connect(ReaderSetting{2, 6, 0});
             const Outcome ob = ReadWithBarvex(image, e), oz = ReadWithZxing(image, e);
             b = std::min(b, ob.ms);
             z = std::min(z, oz.ms);
@@ -87,7 +71,7 @@ void CheckFolder(const std::string& folder)
             // What the Data Matrix reader alone spends of it.
             double dm = 1e9;
             for (int round = 0; round < kTimeRounds; ++round) {
-                Connect(Setting{2, 2, 0});
+                Connect(ReaderSetting{2, 2, 0});
                 dm = std::min(dm, ReadWithBarvex(image, e).ms);
             }
             std::printf("  slow   %-46s %8.2f ms, zxing-cpp %7.2f ms (%.1fx); Data Matrix reader alone %7.2f ms\n",

@@ -39,7 +39,6 @@ std::string ResolveInsideFolder(const std::string& folder, const std::string& fi
 bool BarvexTextMatches(const std::string& got, const std::string& expected);
 bool ZxingTextMatches(const std::string& got, const std::string& expected);
 
-
 // One read of an entry's picture: a result of its symbology with the text
 // (read), only other texts (wrong), and the CPU milliseconds it took.
 struct Outcome {

@@ -2,6 +2,7 @@
 #pragma once
 #include <ctime>
 #include <string>
+#include <vector>
 
 // ---- CPU time ----
 // CPU time of the process, for the benchmark's per-image figures.
@@ -44,6 +45,18 @@ bool InEanUpcFamily(const std::string& symbology);
 int WritePrintLikeCorpus(const std::string& folder, int perCell);
 
 // ---- Twelve settings (settings_sweep.cpp) ----
+// The settings wrong texts are counted in: scan modes 0-2, smoothing off and
+// on, the default reader set (3) and every reader (6).
+struct ReaderSetting {
+    int mode, readerSet;
+    char smooth;
+};
+const std::vector<ReaderSetting>& TwelveSettings();
+std::string SettingName(const ReaderSetting& s);
+// Connects afresh through the exported interface alone (Micro QR stays off)
+// and applies the setting with the given locator level.
+void ConnectWith(const ReaderSetting& s, int level = 100);
+
 // Reads every picture of each folder (index.json, else manifest.json) in
 // scan modes 0-2, smoothing off and on, reader sets 3 and 6, and prints the
 // reads and wrong linear texts per setting, then every wrong text.

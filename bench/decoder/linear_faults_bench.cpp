@@ -24,28 +24,6 @@ using barvex_test::GreyImage;
 namespace barvex_bench {
 namespace {
 
-struct Setting {
-    int mode, readerSet;
-    char smooth;
-};
-
-std::vector<Setting> TwelveSettings()
-{
-    std::vector<Setting> all;
-    for (int readerSet : {3, 6})
-        for (char smooth : {0, 1})
-            for (int mode = 0; mode < 3; ++mode)
-                all.push_back({mode, readerSet, smooth});
-    return all;
-}
-
-void Apply(const Setting& s)
-{
-    static int block = 0;
-    decConnect(&block);
-    setParameter(s.mode, s.readerSet, 100, s.smooth, 0);
-}
-
 struct Reading {
     bool read = false;
     std::vector<std::string> wrong;  // texts that are not the symbol's
@@ -104,16 +82,15 @@ struct PictureTally {
 PictureTally ReadInTwelve(const GreyImage& image, const std::string& symbology, const std::string& expected)
 {
     PictureTally t;
-    for (const Setting& s : TwelveSettings()) {
-        Apply(s);
+    for (const ReaderSetting& s : TwelveSettings()) {
+        ConnectWith(s);
         const Reading r = ReadOnce(image, symbology, expected);
         t.readAll = t.readAll && r.read;
         t.readAny = t.readAny || r.read;
         t.slowest = std::max(t.slowest, r.ms);
         if (!r.wrong.empty() && t.firstWrong.empty()) {
             t.firstWrong = r.wrong.front();
-            t.firstWrongSetting = "mode " + std::to_string(s.mode) + " smooth " + std::to_string(s.smooth) + " set " +
-                                  std::to_string(s.readerSet);
+            t.firstWrongSetting = SettingName(s);
         }
         t.wrongTexts += static_cast<int>(r.wrong.size());
     }
@@ -247,35 +224,6 @@ int RunLinearFaults(int perKind, unsigned seed, const std::string& onlyKind)
     return wrong > 0 ? 1 : 0;
 }
 
-int RunTwelveSettingsFolder(const std::string& folder)
-{
-    std::vector<CorpusEntry> entries;
-    std::vector<std::string> problems;
-    const bool indexRead = LoadCorpusIndex(folder, entries, problems);
-    for (const std::string& p : problems)
-        std::fprintf(stderr, "%s\n", p.c_str());
-    if (!indexRead)
-        return 2;
-    PrintHeader();
-    std::map<std::string, Counts> bySymbology;
-    Counts all;
-    for (const CorpusEntry& e : entries) {
-        GreyImage image;
-        if (!LoadGrey(e.path, image) || image.width <= 0 || image.height <= 0)
-            continue;
-        const PictureTally t = ReadInTwelve(image, e.symbology, e.text);
-        if (t.wrongTexts > 0)
-            std::printf("  wrong: %s \"%s\" read \"%s\" (%s)\n", e.file.c_str(), e.text.c_str(), t.firstWrong.c_str(),
-                        t.firstWrongSetting.c_str());
-        AddPicture(bySymbology[e.symbology], t, image, e.symbology, e.text);
-        AddPicture(all, t, image, e.symbology, e.text);
-    }
-    for (const auto& [name, c] : bySymbology)
-        PrintCounts(name, c);
-    PrintCounts("(all)", all);
-    return 0;
-}
-
 int RunSlowPictures(const std::vector<std::string>& files)
 {
     std::vector<SlowPicture> pictures = SlowPictures();
@@ -292,8 +240,8 @@ int RunSlowPictures(const std::vector<std::string>& files)
     std::printf("%-40s %10s %10s %10s %7s\n", "picture", "B ms max", "B ms dflt", "Z ms", "ratio");
     for (const SlowPicture& p : pictures) {
         double slowest = 0, standard = 0;
-        for (const Setting& s : TwelveSettings()) {
-            Apply(s);
+        for (const ReaderSetting& s : TwelveSettings()) {
+            ConnectWith(s);
             const double ms = ReadOnce(p.image, "", "").ms;
             slowest = std::max(slowest, ms);
             if (s.mode == 0 && s.readerSet == 3 && s.smooth == 0)

@@ -1,5 +1,5 @@
 // The linear reader under the twelve settings a caller can choose: wrong
-// texts on newly drawn fault pictures or on a folder, and the time taken on
+// texts on newly drawn fault pictures, and the time taken on
 // pictures without a symbol, each against zxing-cpp in the same run.
 #pragma once
 #include <string>
@@ -10,8 +10,6 @@ namespace barvex_bench {
 // perKind pictures of each fault kind (or of onlyKind, by its name) drawn
 // from seed; 1 when Barvex gave a wrong text.
 int RunLinearFaults(int perKind, unsigned seed, const std::string& onlyKind);
-// The pictures of DIR/index.json in the twelve settings; 2 when the index cannot be read.
-int RunTwelveSettingsFolder(const std::string& folder);
 // Generated pictures without a symbol and the given picture files.
 int RunSlowPictures(const std::vector<std::string>& files);
 

@@ -30,7 +30,6 @@ const char kUsage[] = R"(usage: bench_decoder [images per cell, default 5] [line
        bench_decoder --settings DIR...
        bench_decoder --dm-paths DIR... [--slow PICTURE]...
        bench_decoder --linear-faults [pictures per class, default 200] [seed, default 7] [class]
-       bench_decoder --twelve DIR
        bench_decoder --slow-pictures [PICTURE]...
        bench_decoder --help
 The generated corpus: every symbology under every distortion, QR on camera frames and
@@ -182,8 +181,6 @@ int main(int argc, char** argv)
         return barvex_bench::RunLinearFaults(argc > 2 ? std::max(1, std::atoi(argv[2])) : 200,
                                              argc > 3 ? static_cast<unsigned>(std::atoi(argv[3])) : 7u,
                                              argc > 4 ? argv[4] : "");
-    if (first == "--twelve" && argc == 3)
-        return barvex_bench::RunTwelveSettingsFolder(argv[2]);
     if (first == "--slow-pictures")
         return barvex_bench::RunSlowPictures(std::vector<std::string>(argv + 2, argv + argc));
     if (first == "--dm-paths")

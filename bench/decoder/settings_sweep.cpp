@@ -17,27 +17,6 @@ namespace fs = std::filesystem;
 namespace barvex_bench {
 namespace {
 
-struct Setting {
-    int mode, readerSet;
-    char smooth;
-};
-
-std::vector<Setting> TwelveSettings()
-{
-    std::vector<Setting> all;
-    for (int readerSet : {3, 6})
-        for (char smooth : {0, 1})
-            for (int mode = 0; mode < 3; ++mode)
-                all.push_back(Setting{mode, readerSet, smooth});
-    return all;
-}
-
-std::string Name(const Setting& s)
-{
-    return "mode " + std::to_string(s.mode) + " smooth " + std::to_string(s.smooth) + " set " +
-           std::to_string(s.readerSet);
-}
-
 struct Count {
     int read = 0, wrong = 0;
 };
@@ -52,7 +31,7 @@ int SweepFolder(const std::string& folder)
         std::fprintf(stderr, "%s\n", p.c_str());
     if (!indexRead)
         return 2;
-    const std::vector<Setting> settings = TwelveSettings();
+    const std::vector<ReaderSetting>& settings = TwelveSettings();
     std::vector<Count> counts(settings.size());
     std::vector<std::string> wrongLines;
     int pictures = 0;
@@ -63,9 +42,7 @@ int SweepFolder(const std::string& folder)
             continue;
         ++pictures;
         for (size_t k = 0; k < settings.size(); ++k) {
-            static int block = 0;
-            decConnect(&block);
-            setParameter(settings[k].mode, settings[k].readerSet, 100, settings[k].smooth, 0);
+            ConnectWith(settings[k]);
             if (decDecodeImage(image.width, image.height, image.pixels.data(), &results) != BARVEX_DECODE_FOUND)
                 continue;
             bool read = false;
@@ -78,7 +55,7 @@ int SweepFolder(const std::string& folder)
                     continue;
                 }
                 ++counts[k].wrong;
-                wrongLines.push_back(e.file + " (" + e.symbology + " " + e.text + "): " + Name(settings[k]) +
+                wrongLines.push_back(e.file + " (" + e.symbology + " " + e.text + "): " + SettingName(settings[k]) +
                                      ": type " + std::to_string(results.type[i]) + " \"" + text + "\"");
             }
             counts[k].read += read;
@@ -86,13 +63,39 @@ int SweepFolder(const std::string& folder)
     }
     std::printf("%s: %d pictures\n", folder.c_str(), pictures);
     for (size_t k = 0; k < settings.size(); ++k)
-        std::printf("  %-22s %5d read %5d wrong\n", Name(settings[k]).c_str(), counts[k].read, counts[k].wrong);
+        std::printf("  %-22s %5d read %5d wrong\n", SettingName(settings[k]).c_str(), counts[k].read, counts[k].wrong);
     for (const std::string& line : wrongLines)
         std::printf("  wrong: %s\n", line.c_str());
     return 0;
 }
 
 }  // namespace
+
+const std::vector<ReaderSetting>& TwelveSettings()
+{
+    static const std::vector<ReaderSetting> all = [] {
+        std::vector<ReaderSetting> v;
+        for (int readerSet : {3, 6})
+            for (char smooth : {0, 1})
+                for (int mode = 0; mode < 3; ++mode)
+                    v.push_back(ReaderSetting{mode, readerSet, smooth});
+        return v;
+    }();
+    return all;
+}
+
+std::string SettingName(const ReaderSetting& s)
+{
+    return "mode " + std::to_string(s.mode) + " smooth " + std::to_string(s.smooth) + " set " +
+           std::to_string(s.readerSet);
+}
+
+void ConnectWith(const ReaderSetting& s, int level)
+{
+    static int block = 0;
+    decConnect(&block);
+    setParameter(s.mode, s.readerSet, level, s.smooth, 0);
+}
 
 int SweepSettings(int folders, char** names)
 {
