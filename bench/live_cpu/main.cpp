@@ -33,15 +33,6 @@
 
 namespace {
 
-bool markersShown(const QImage& screen)
-{
-    const QRect all = screen.rect();
-    const auto big = [](const QRect& box) { return box.width() >= 6 && box.height() >= 6; };
-    return big(xvfb::matchingBox(screen, all, xvfb::isPureRed, 3)) &&
-           big(xvfb::matchingBox(screen, all, xvfb::isPureGreen, 3)) &&
-           big(xvfb::matchingBox(screen, all, xvfb::isPureBlue, 3));
-}
-
 // User plus system CPU seconds of a process so far, -1 when it is gone.
 double cpuSeconds(pid_t pid)
 {
@@ -102,7 +93,7 @@ struct Measured {
 
 bool startShowing(xvfb::App& app, const xvfb::Server& server)
 {
-    return app.start() && xvfb::waitUntil([&] { return markersShown(server.grab()); });
+    return app.start() && xvfb::waitUntil([&] { return xvfb::demoMarkersShown(server.grab()); });
 }
 
 }  // namespace

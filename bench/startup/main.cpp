@@ -34,16 +34,6 @@ struct Launch {
     long rssAfterKb = -1;
 };
 
-// The three markers are on the screen, each a solid box of a decent size.
-bool markersShown(const QImage& screen)
-{
-    const QRect all = screen.rect();
-    const auto big = [](const QRect& box) { return box.width() >= 6 && box.height() >= 6; };
-    return big(xvfb::matchingBox(screen, all, xvfb::isPureRed, 3)) &&
-           big(xvfb::matchingBox(screen, all, xvfb::isPureGreen, 3)) &&
-           big(xvfb::matchingBox(screen, all, xvfb::isPureBlue, 3));
-}
-
 long residentKb(pid_t pid)
 {
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
@@ -63,7 +53,7 @@ Launch launch(const xvfb::Server& server, const QString& program, int settleMs)
     clock.start();
     if (!app.start())
         return result;
-    const bool shown = xvfb::waitUntil([&] { return markersShown(server.grab()); }, 60000, 5);
+    const bool shown = xvfb::waitUntil([&] { return xvfb::demoMarkersShown(server.grab()); }, 60000, 5);
     if (shown)
         result.firstFrameMs = double(clock.nsecsElapsed()) / 1e6;
     QThread::msleep(ulong(settleMs));

@@ -461,6 +461,14 @@ bool isPureBlue(QRgb c)
     return qBlue(c) >= 200 && qRed(c) <= 40 && qGreen(c) <= 40;
 }
 
+bool demoMarkersShown(const QImage& screen)
+{
+    const QRect all = screen.rect();
+    const auto big = [](const QRect& box) { return box.width() >= 6 && box.height() >= 6; };
+    return big(matchingBox(screen, all, isPureRed, 3)) && big(matchingBox(screen, all, isPureGreen, 3)) &&
+           big(matchingBox(screen, all, isPureBlue, 3));
+}
+
 bool isWhite(QRgb c)
 {
     return qRed(c) >= 240 && qGreen(c) >= 240 && qBlue(c) >= 240;

@@ -141,4 +141,8 @@ int countMatching(const QImage& image, const QRect& area, const std::function<bo
 // pixels of icons and text do not fill a cell, the picture's markers do.
 QRect matchingBox(const QImage& image, const QRect& area, const std::function<bool(QRgb)>& match, int cell = 4);
 
+// The demo scene's red, green and blue corner markers are all on the screen,
+// each a solid box of a decent size: the live picture is painted.
+bool demoMarkersShown(const QImage& screen);
+
 }  // namespace xvfb
