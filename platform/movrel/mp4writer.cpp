@@ -14,6 +14,7 @@ extern "C" {
 #include <algorithm>
 #include <thread>
 
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,6 +36,17 @@ constexpr int64_t kFragmentUs = 500000;
 // setting moves the rate factor, not the preset.
 constexpr const char* kPreset = "ultrafast";
 constexpr int kMaxEncoderThreads = 4;
+
+// The cores this process may run on, which a container or an affinity mask
+// can hold below the machine's count: more encoder threads than that only
+// take turns.
+int usableCores()
+{
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        return std::max(1, CPU_COUNT(&set));
+    return std::max(1, int(std::thread::hardware_concurrency()));
+}
 
 std::string errorText(int code)
 {
@@ -152,7 +164,7 @@ bool Mp4Writer::openVideo(const Mp4Settings& settings)
     video_->gop_size = settings.fps * 2;  // a key frame every two seconds keeps seeking quick
     // Each encoder thread holds frames of its own; a few threads reach the
     // speed needed and keep memory and the GUI's share of the cores in bounds.
-    video_->thread_count = std::min(kMaxEncoderThreads, std::max(1, int(std::thread::hardware_concurrency())));
+    video_->thread_count = std::min(kMaxEncoderThreads, usableCores());
     if (format_->oformat->flags & AVFMT_GLOBALHEADER)
         video_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     AVDictionary* options = nullptr;
