@@ -71,12 +71,23 @@ std::vector<std::vector<uint8_t>> makeFrames()
     return variants;
 }
 
-// A hand-sized block moving across the page.
+// A hand-sized block moving across the page: drawn into a frame, and taken
+// out again from the page it was drawn on, so that feeding copies no more
+// than the block and the encoder gets the cores.
 void drawMovingBlock(std::vector<uint8_t>& frame, int index)
 {
     const int x0 = 200 + (index * 9) % 1400;
     for (int y = 500; y < 700; ++y)
         std::memset(&frame[(size_t(y) * kWidth + x0) * 3], 170, 200 * 3);
+}
+
+void removeMovingBlock(std::vector<uint8_t>& frame, const std::vector<uint8_t>& clean, int index)
+{
+    const int x0 = 200 + (index * 9) % 1400;
+    for (int y = 500; y < 700; ++y) {
+        const size_t at = (size_t(y) * kWidth + x0) * 3;
+        std::memcpy(&frame[at], &clean[at], 200 * 3);
+    }
 }
 
 int cores()
@@ -136,7 +147,8 @@ double conversionFps(const std::vector<std::vector<uint8_t>>& variants)
     return kFrames / elapsed;
 }
 
-void runQuality(int quality, const std::vector<std::vector<uint8_t>>& variants)
+void runQuality(int quality, std::vector<std::vector<uint8_t>>& variants,
+                const std::vector<std::vector<uint8_t>>& clean)
 {
     const std::string path = "/tmp/bench_recorder_" + std::to_string(getpid()) + ".mp4";
     movrel::RecordingRequest request{kWidth, kHeight, 30, -1, quality, path};
@@ -149,16 +161,16 @@ void runQuality(int quality, const std::vector<std::vector<uint8_t>>& variants)
         std::printf("quality %d: start failed (%d)\n", quality, status);
         return;
     }
-    std::vector<uint8_t> work;
     Clock::duration preparing{};
     const double cpu0 = cpuSeconds();
     const auto t0 = Clock::now();
     for (int i = 0; i < kFrames; ++i) {
         const auto p0 = Clock::now();
-        work = variants[size_t(i % kVariants)];
-        drawMovingBlock(work, i);
+        std::vector<uint8_t>& frame = variants[size_t(i % kVariants)];
+        drawMovingBlock(frame, i);
         preparing += Clock::now() - p0;
-        recording->pushFrame(work.data(), kWidth, kHeight, kWidth * 3, movrel::PixelLayout::Bgr24, true);
+        recording->pushFrame(frame.data(), kWidth, kHeight, kWidth * 3, movrel::PixelLayout::Bgr24, true);
+        removeMovingBlock(frame, clean[size_t(i % kVariants)], i);
         g_fedUs += kFrameUs;
     }
     recording->finish();
@@ -191,13 +203,14 @@ void runQuality(int quality, const std::vector<std::vector<uint8_t>>& variants)
 
 int main()
 {
-    const auto variants = makeFrames();
+    const auto clean = makeFrames();
+    auto variants = clean;
     std::printf("recorder bench: %d frames of %dx%d, %d cores, queue of %zu frames (%.0f MB)\n", kFrames, kWidth,
                 kHeight, cores(), movrel::Recording::kQueueFrames,
                 movrel::Recording::kQueueFrames * kWidth * kHeight * 3 / 1e6);
     std::printf("baseline: colour conversion alone %.1f fps; %ld MB resident with the test pictures\n",
                 conversionFps(variants), residentMegabytes());
     for (int quality : {1, 0, 2})
-        runQuality(quality, variants);
+        runQuality(quality, variants, clean);
     return 0;
 }
