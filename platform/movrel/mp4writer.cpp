@@ -164,7 +164,9 @@ bool Mp4Writer::openVideo(const Mp4Settings& settings)
     video_->gop_size = settings.fps * 2;  // a key frame every two seconds keeps seeking quick
     // Each encoder thread holds frames of its own; a few threads reach the
     // speed needed and keep memory and the GUI's share of the cores in bounds.
-    video_->thread_count = std::min(kMaxEncoderThreads, usableCores());
+    // One more than the cores: while the recording's thread converts the next
+    // picture, the cores still have a frame each to encode.
+    video_->thread_count = std::min(kMaxEncoderThreads, usableCores() + 1);
     if (format_->oformat->flags & AVFMT_GLOBALHEADER)
         video_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     AVDictionary* options = nullptr;
