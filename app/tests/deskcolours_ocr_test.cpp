@@ -4,8 +4,6 @@
 // least as well as the tesseract command line reads the scanned page.
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
-
 #include "deskreading.h"
 
 namespace {
@@ -47,17 +45,7 @@ const ColourCase kCases[] = {
     {"past the edge, wood -1 deg, 20 %", Content::English, 21, 0, Desk::Wood, -1, 0.20, 90, {-650, -300}, false, true},
 };
 
-class DeskColours : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        ocrpages::ensureGuiApp();
-        outline = U2NetP_Create(4);
-    }
-    static void* outline;
-    QTemporaryDir dir;
-};
-void* DeskColours::outline = nullptr;
+class DeskColours : public deskreading::Suite {};
 
 }  // namespace
 

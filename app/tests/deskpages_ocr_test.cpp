@@ -4,8 +4,6 @@
 // at least as well as the tesseract command line reads the straightened page.
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
-
 #include "deskreading.h"
 
 namespace {
@@ -39,17 +37,7 @@ const DeskCase kCases[] = {
     {"table quarter turn, 20 %", Content::Table, 90, 0.20, 0, true, false, 0.97},
 };
 
-class DeskPages : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        ocrpages::ensureGuiApp();
-        outline = U2NetP_Create(4);
-    }
-    static void* outline;
-    QTemporaryDir dir;
-};
-void* DeskPages::outline = nullptr;
+class DeskPages : public deskreading::Suite {};
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -141,5 +142,18 @@ inline void expectEveryWayKeeps(const Reading& r, const QString& expected, doubl
         }
     }
 }
+
+// The suites that read desk pages: one outline model for all their cases,
+// and a folder of each case's own for the files the exports write.
+class Suite : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        ocrpages::ensureGuiApp();
+        outline = U2NetP_Create(4);
+    }
+    inline static void* outline = nullptr;
+    QTemporaryDir dir;
+};
 
 }  // namespace deskreading

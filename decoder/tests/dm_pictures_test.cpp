@@ -4,31 +4,19 @@
 // with every reader on, in every scan mode with smoothing on and off.
 #include <gtest/gtest.h>
 
-#include <QImage>
 #include <string>
 #include <vector>
 
 #include "barvex.h"
+#include "stored_picture.h"
 
 namespace {
 
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<unsigned char> grey;
-};
+using Picture = barvex_test::StoredPicture;
 
 Picture Load(const std::string& name)
 {
-    const QImage q = QImage(QString::fromStdString(std::string(BARVEX_TEST_DATA) + "/datamatrix/" + name))
-                         .convertToFormat(QImage::Format_Grayscale8);
-    Picture p;
-    if (q.isNull())
-        return p;
-    p.width = q.width();
-    p.height = q.height();
-    for (int y = 0; y < q.height(); ++y)
-        p.grey.insert(p.grey.end(), q.constScanLine(y), q.constScanLine(y) + q.width());
-    return p;
+    return barvex_test::LoadStoredPicture(std::string(BARVEX_TEST_DATA) + "/datamatrix/" + name);
 }
 
 // The Data Matrix texts read.
