@@ -16,17 +16,27 @@ using namespace quitquestion;
 
 using QuitScreen = ScreenSuite;
 
+namespace {
+
+// Starts the program in English and waits until frames flow: the demo
+// picture's red marker is on screen.
+void startWithFramesFlowing(xvfb::App& app, const xvfb::Server& screen)
+{
+    ASSERT_TRUE(app.writeSettings("[root]\nlanguage=0\n"));
+    ASSERT_TRUE(app.start());
+    ASSERT_TRUE(app.waitForWindow()) << app.log().toStdString();
+    ASSERT_TRUE(xvfb::waitUntil([&] {
+        return !xvfb::matchingBox(screen.grab(), QRect(0, 64, 400, 300), xvfb::isPureRed).isEmpty();
+    })) << app.log().toStdString();
+}
+
+}  // namespace
+
 TEST_F(QuitScreen, QuestionEndsTheProgramCleanlyWhileFramesFlow)
 {
     const xvfb::Server& screen = *server;
     xvfb::App app(screen, xvfb::programPath());
-    ASSERT_TRUE(app.writeSettings("[root]\nlanguage=0\n"));
-    ASSERT_TRUE(app.start());
-    ASSERT_TRUE(app.waitForWindow()) << app.log().toStdString();
-    // Frames flow: the demo picture's red marker is on screen.
-    ASSERT_TRUE(xvfb::waitUntil([&] {
-        return !xvfb::matchingBox(screen.grab(), QRect(0, 64, 400, 300), xvfb::isPureRed).isEmpty();
-    })) << app.log().toStdString();
+    ASSERT_NO_FATAL_FAILURE(startWithFramesFlowing(app, screen));
 
     ASSERT_TRUE(ask(screen, app));
     screen.grab("quit_question");
@@ -60,12 +70,7 @@ TEST_F(QuitScreen, SignalEndsTheProgramWhateverWindowIsOpen)
         const auto& c = cases[round % 2];
         SCOPED_TRACE(c.window);
         xvfb::App app(screen, xvfb::programPath());
-        ASSERT_TRUE(app.writeSettings("[root]\nlanguage=0\n"));
-        ASSERT_TRUE(app.start());
-        ASSERT_TRUE(app.waitForWindow()) << app.log().toStdString();
-        ASSERT_TRUE(xvfb::waitUntil([&] {
-            return !xvfb::matchingBox(screen.grab(), QRect(0, 64, 400, 300), xvfb::isPureRed).isEmpty();
-        })) << app.log().toStdString();
+        ASSERT_NO_FATAL_FAILURE(startWithFramesFlowing(app, screen));
         // A press while the window still settles may be lost: press until it opens.
         ASSERT_TRUE(xvfb::waitUntil(
             [&] {

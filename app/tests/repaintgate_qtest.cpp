@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 
 #include "liveframe.h"
@@ -38,15 +39,25 @@ protected:
 class RepaintGateTest : public QObject {
     Q_OBJECT
 
+    // A fresh widget on screen for each case, its queued calls counted from zero.
+    std::unique_ptr<CountingWidget> shown;
+
 private slots:
+    void init()
+    {
+        shown = std::make_unique<CountingWidget>();
+        shown->resize(64, 64);
+        shown->show();
+        QVERIFY(QTest::qWaitForWindowExposed(shown.get()));
+        QCoreApplication::processEvents();
+        shown->queuedCalls = 0;
+    }
+
+    void cleanup() { shown.reset(); }
+
     void manyRequestsFromAnotherThreadBecomeOneUpdate()
     {
-        CountingWidget widget;
-        widget.resize(64, 64);
-        widget.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&widget));
-        QCoreApplication::processEvents();
-        widget.queuedCalls = 0;
+        CountingWidget& widget = *shown;
         const int paintsBefore = widget.paints;
 
         liveframe::RepaintGate gate;
@@ -70,11 +81,7 @@ private slots:
     // never inside the paint.
     void workBeforeTheUpdateRunsOnTheGuiThreadOutsideThePaint()
     {
-        CountingWidget widget;
-        widget.resize(64, 64);
-        widget.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&widget));
-        QCoreApplication::processEvents();
+        CountingWidget& widget = *shown;
         const int paintsBefore = widget.paints;
 
         liveframe::RepaintGate gate;
@@ -101,12 +108,7 @@ private slots:
     // frame, while the work that follows the frame still runs.
     void aWidgetNotShowingTheFrameIsNotRepainted()
     {
-        CountingWidget widget;
-        widget.resize(64, 64);
-        widget.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&widget));
-        QCoreApplication::processEvents();
-        widget.queuedCalls = 0;
+        CountingWidget& widget = *shown;
         const int paintsBefore = widget.paints;
 
         liveframe::RepaintGate gate;
