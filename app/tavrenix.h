@@ -23,6 +23,7 @@
 
 #include "annotationrecords.h"
 #include "liveframe.h"
+#include "timedscanfailure.h"
 #include "toolmode.h"
 
 class Ui_Tavrenix;
@@ -127,7 +128,7 @@ public:
     QTimer* autoScanTimer = nullptr;
     TimedScanController* timedScan = nullptr;  // made on the first press
     int scanJobsPending = 0;                   // single scans still being made
-    QString timedScanFailure;                  // why the running timed scan's last capture failed
+    TimedScanFailure timedScanFailure;         // why the running timed scan's last capture failed
     QTimer* scanTipTimer = nullptr;            // hides the saved-file notice
     QTimer* codeFailTipTimer = nullptr;        // hides the failure notice
 

@@ -955,4 +955,31 @@ Maximum support 1920x1080 (16:9)/1600x1200 (4:3)</source>
         <translation>遮罩</translation>
     </message>
 </context>
+<context>
+    <name>timedscan</name>
+    <message>
+        <source>No scans were saved: %1</source>
+        <translation>未保存任何扫描：%1</translation>
+    </message>
+    <message>
+        <source>the timed scan was stopped before its first capture</source>
+        <translation>定时扫描在第一次拍摄前已停止</translation>
+    </message>
+    <message>
+        <source>the camera gave no picture</source>
+        <translation>相机没有画面</translation>
+    </message>
+    <message>
+        <source>no page could be made from the camera's picture</source>
+        <translation>无法从相机画面生成页面</translation>
+    </message>
+    <message>
+        <source>the page could not be written to %1</source>
+        <translation>页面无法写入 %1</translation>
+    </message>
+    <message>
+        <source>the temporary folder %1 could not be written</source>
+        <translation>无法写入临时文件夹 %1</translation>
+    </message>
+</context>
 </TS>

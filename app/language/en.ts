@@ -955,4 +955,31 @@ Maximum support 1920x1080 (16:9)/1600x1200 (4:3)</translation>
         <translation>MubuAndGaoliangDialog</translation>
     </message>
 </context>
+<context>
+    <name>timedscan</name>
+    <message>
+        <source>No scans were saved: %1</source>
+        <translation>No scans were saved: %1</translation>
+    </message>
+    <message>
+        <source>the timed scan was stopped before its first capture</source>
+        <translation>the timed scan was stopped before its first capture</translation>
+    </message>
+    <message>
+        <source>the camera gave no picture</source>
+        <translation>the camera gave no picture</translation>
+    </message>
+    <message>
+        <source>no page could be made from the camera's picture</source>
+        <translation>no page could be made from the camera's picture</translation>
+    </message>
+    <message>
+        <source>the page could not be written to %1</source>
+        <translation>the page could not be written to %1</translation>
+    </message>
+    <message>
+        <source>the temporary folder %1 could not be written</source>
+        <translation>the temporary folder %1 could not be written</translation>
+    </message>
+</context>
 </TS>

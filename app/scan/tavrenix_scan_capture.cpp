@@ -7,7 +7,6 @@
 #include "tavrenix.h"
 
 #include <QDesktopServices>
-#include <QFileInfo>
 #include <QIcon>
 #include <QLabel>
 #include <QMetaObject>
@@ -135,13 +134,13 @@ void Tavrenix::scan_timedCapture(int format, std::function<void(bool)> done)
     const bool started =
         scan_startPageJob(format, name, [this, done](const scanpage::JobOutcome& outcome, const QString& path) {
             if (!outcome.ok) {
-                timedScanFailure = tr("the page could not be written to ") + QFileInfo(path).path();
+                timedScanFailure = TimedScanFailure::of(outcome, path);
                 scan_showFailure(outcome, path);
             }
             done(outcome.ok);
         });
     if (!started) {
-        timedScanFailure = tr("the camera gave no picture");
+        timedScanFailure = TimedScanFailure::noPicture();
         fn_showCodeFailTip(kScanFailedTip);
         done(false);
     }

@@ -294,7 +294,7 @@ TimedScanController* Tavrenix::scan_timedScan()
         this);
     connect(timedScan, &TimedScanController::runningChanged, this, [this](bool running) {
         if (running)
-            timedScanFailure.clear();
+            timedScanFailure = TimedScanFailure();
         scanPage().setScanAutoRunning(running);
         ui->scan_page2_btn_scan->setText(" " + (running ? tr("Stop Auto Scan") : tr("Start Auto Scan")));
     });
@@ -308,9 +308,7 @@ TimedScanController* Tavrenix::scan_timedScan()
             return;
         }
         // Nothing saved is no success: say so, and why.
-        const QString why =
-            timedScanFailure.isEmpty() ? tr("the timed scan was stopped before its first capture") : timedScanFailure;
-        fn_showScanFailTip(tr("No scans were saved: ") + why);
+        fn_showScanFailTip(timedScanFailure.summary());
     });
     return timedScan;
 }

@@ -79,13 +79,13 @@ QString describe(Cause cause)
     return QString();
 }
 
-namespace {
-
 QString withCause(const QString& text, Cause cause)
 {
     const QString why = describe(cause);
     return why.isEmpty() ? text : text + QStringLiteral(": ") + why;
 }
+
+namespace {
 
 QString withReason(const QString& text, const QString& path, int osError)
 {

@@ -17,6 +17,9 @@ Cause causeFor(const QString& path, int osError = 0);
 // deleted"; empty when unknown.
 QString describe(Cause cause);
 
+// The text followed by ": " and the cause in words, when the cause is known.
+QString withCause(const QString& text, Cause cause);
+
 // The failure notice for a file: "Could not save <path>: disk full".
 QString notice(const QString& path, int osError = 0);
 

@@ -10,9 +10,11 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTranslator>
 #include <QtTest>
 
 #include <memory>
+#include <optional>
 
 #include "appcontext.h"
 #include "controlcenter.h"
@@ -24,6 +26,7 @@
 #include "settings.h"
 #include "settings_reset.h"
 #include "tavrenix.h"
+#include "timedscanfailure.h"
 #include "unwritablefolder.h"
 #include "tavrenix_form.h"
 
@@ -309,12 +312,34 @@ private slots:
                  QString("No scans were saved: the timed scan was stopped before its first capture"));
     }
 
-    // Every capture failed: the closing notice says nothing was saved and why.
+    void timedScanWithEveryCaptureFailedSaysSo_data()
+    {
+        QTest::addColumn<bool>("temporaryFull");
+        QTest::newRow("save folder not writable") << false;
+        QTest::newRow("temporary folder full") << true;
+    }
+
+    // Every capture failed: the closing notice says nothing was saved and
+    // why, naming the folder that could not be written.
     void timedScanWithEveryCaptureFailedSaysSo()
     {
-        chooseFormat(1, 0);
+        QFETCH(bool, temporaryFull);
         const QString kept = saveDir;
-        saveDir = unwritableFolder(out.filePath("denied-timed"));  // a missing one would be made again
+        std::optional<FullTemporaryFolder> temp;
+        QStringList expected;
+        if (temporaryFull) {
+            temp.emplace(FullDiskWay::FileSizeLimit);
+            if (!temp->ready())
+                QSKIP(qPrintable(temp->whyNot()));
+            chooseFormat(1, 3);  // a PDF is written from a picture in the temporary folder
+            expected << "No scans were saved: the temporary folder " + temp->folder() +
+                            " could not be written: disk full";
+        } else {
+            chooseFormat(1, 0);
+            saveDir = unwritableFolder(out.filePath("denied-timed"));  // a missing one would be made again
+            for (const char* cause : {"folder not writable", "folder missing"})
+                expected << "No scans were saved: the page could not be written to " + saveDir + ": " + cause;
+        }
         hideNotices();
         window->scan_mode_doc_scan();
         QTRY_VERIFY_WITH_TIMEOUT(!ui()->scan_code_fail_widget->isHidden(), kWaitMs);
@@ -328,9 +353,43 @@ private slots:
         window->scan_mode_doc_scan();
         QTRY_VERIFY_WITH_TIMEOUT(ui()->scan_code_text->text().startsWith("No scans were saved"), kWaitMs);
         QVERIFY(ui()->scan_tishi_widget->isHidden());
-        QCOMPARE(ui()->scan_code_text->text(), "No scans were saved: the page could not be written to " + saveDir);
+        QVERIFY2(expected.contains(ui()->scan_code_text->text()), qPrintable(ui()->scan_code_text->text()));
         saveDir = kept;
         ui()->scan_tishi_label->clear();  // the next run's countdown is waited for by its text
+    }
+
+    void timedScanSummaryInChinese_data()
+    {
+        using Kind = TimedScanFailure::Kind;
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("chinese");
+        QTest::newRow("stopped") << int(Kind::None)
+                                 << QString::fromUtf8("未保存任何扫描：定时扫描在第一次拍摄前已停止");
+        QTest::newRow("no picture") << int(Kind::NoPicture) << QString::fromUtf8("未保存任何扫描：相机没有画面");
+        QTest::newRow("no page") << int(Kind::NoPage) << QString::fromUtf8("未保存任何扫描：无法从相机画面生成页面");
+        QTest::newRow("save folder") << int(Kind::SaveFolder)
+                                     << QString::fromUtf8("未保存任何扫描：页面无法写入 /x: 文件夹不可写入");
+        QTest::newRow("temporary folder")
+            << int(Kind::TemporaryFolder) << QString::fromUtf8("未保存任何扫描：无法写入临时文件夹 /x: 磁盘已满");
+    }
+
+    // The summary is worded when shown, in the language then in force.
+    void timedScanSummaryInChinese()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, chinese);
+        TimedScanFailure failure;
+        failure.kind = TimedScanFailure::Kind(kind);
+        failure.folder = "/x";
+        failure.cause = failure.kind == TimedScanFailure::Kind::SaveFolder ? savefailure::Cause::FolderNotWritable
+                                                                           : savefailure::Cause::DiskFull;
+        QTranslator cn;
+        QVERIFY(cn.load("cn.qm", QCoreApplication::applicationDirPath() + "/language"));
+        QCoreApplication::installTranslator(&cn);
+        const QString shown = failure.summary();
+        QCoreApplication::removeTranslator(&cn);
+        QCoreApplication::processEvents();  // the window is re-texted here, not in the next test
+        QCOMPARE(shown, chinese);
     }
 
     // Three seconds a page on the real timers, with the countdown, until the
@@ -346,6 +405,7 @@ private slots:
             return now;
         };
         hideNotices();
+        ui()->scan_tishi_label->clear();  // the form's own text starts with "Capturing in " too
         window->scan_mode_doc_scan();
         QTRY_VERIFY_WITH_TIMEOUT(ui()->scan_tishi_label->text().startsWith("Capturing in "), kWaitMs);
         QVERIFY(!ui()->scan_tishi_label->isHidden());
