@@ -162,7 +162,7 @@ void Tavrenix::fn_movePopupsWithWindow()
 
     if (QWidget* dialog = popupWidget(Popup::Attribute))
         dialog->move(X + ui->side_left_bar->width() + 32, Y + SH - dialog->height() - 16);
-    for (Popup single : {Popup::SavedTip, Popup::RecordBar, Popup::MaskChooser}) {
+    for (Popup single : {Popup::RecordBar, Popup::MaskChooser}) {
         if (QWidget* popup = popupWidget(single))
             fn_placeAboveToolBar(popup);
     }
@@ -179,4 +179,5 @@ void Tavrenix::fn_movePopupsWithWindow()
         if (undo)
             undo->move(x0 + popup->width() + kPopupGap, y0);
     }
+    fn_placeSavedTip();
 }

@@ -4,6 +4,8 @@
 
 #include <QTimer>
 
+#include <algorithm>
+
 #include "appcontext.h"
 #include "attributedialog.h"
 #include "chexiaodialog.h"
@@ -18,6 +20,7 @@
 
 namespace {
 constexpr int kAboveToolBar = 32;
+constexpr int kAboveBar = 16;  // the notice's gap over an open bar
 }  // namespace
 
 void Tavrenix::fn_placeAboveToolBar(QWidget* popup)
@@ -25,6 +28,24 @@ void Tavrenix::fn_placeAboveToolBar(QWidget* popup)
     const AppContext* ctx = AppContext::instance();
     popup->move(x() + (ctx->screenWidth - popup->width()) / 2,
                 y() + ctx->screenHeight - ui->tool_bar->height() - popup->height() - kAboveToolBar);
+}
+
+void Tavrenix::fn_placeSavedTip()
+{
+    if (!savedTip)
+        return;
+    fn_placeAboveToolBar(savedTip);
+    int top = savedTip->y();
+    for (Popup bar : {Popup::Wenzi, Popup::Huabi, Popup::Chexiao, Popup::RecordBar, Popup::MaskChooser}) {
+        const QWidget* popup = popupWidget(bar);
+        if (!popup || popup->isHidden())
+            continue;
+        const QRect place = popup->frameGeometry();
+        const bool sideBySide = place.right() < savedTip->x() || place.left() > savedTip->x() + savedTip->width() - 1;
+        if (!sideBySide)
+            top = std::min(top, place.top() - kAboveBar - savedTip->height());
+    }
+    savedTip->move(savedTip->x(), top);
 }
 
 void Tavrenix::fn_releasePopup(Popup which, bool deferred)
@@ -121,8 +142,8 @@ void Tavrenix::fn_showNotice(const QString& text, bool failed)
 {
     delete savedTip;
     savedTip = new TishiDialog(this, text, failed ? TishiDialog::Kind::Failed : TishiDialog::Kind::Saved);
-    fn_placeAboveToolBar(savedTip);
     savedTip->show();
+    fn_placeSavedTip();
     // Releases whichever notice is up when the time runs out, so a newer one
     // shown meanwhile goes with the older one's time.
     QTimer::singleShot(kNoticeLifeMs, this, [this] {

@@ -10,9 +10,14 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 #include "appcontext.h"
+#include "chexiaodialog.h"
+#include "huabidialog.h"
+#include "mubuandgaoliangdialog.h"
+#include "wenzidialog.h"
 #include "closedialog.h"
 #include "ocrloading.h"
 #include "settings_reset.h"
@@ -22,6 +27,8 @@
 #include "tishidialog.h"
 #include "toolmode.h"
 #include "videocaptip.h"
+
+Q_DECLARE_METATYPE(std::function<void(Tavrenix*)>)
 
 namespace {
 
@@ -114,6 +121,53 @@ private slots:
 
         QTRY_VERIFY_WITH_TIMEOUT(!notice, kWait);
         QVERIFY(!window->savedTip);
+    }
+
+    void noticeKeepsClearOfTheOpenBar_data()
+    {
+        QTest::addColumn<std::function<void(Tavrenix*)>>("toggleBar");
+        QTest::addColumn<bool>("barFirst");
+        const std::function<void(Tavrenix*)> pen = [](Tavrenix* w) { w->func_toolBar_huabipizhu(); };
+        const std::function<void(Tavrenix*)> text = [](Tavrenix* w) { w->fn_drawText(); };
+        const std::function<void(Tavrenix*)> masks = [](Tavrenix* w) { w->fn_mask(); };
+        QTest::newRow("pen bar, then a snapshot") << pen << true;
+        QTest::newRow("snapshot, then the pen bar") << pen << false;
+        QTest::newRow("text bar, then a snapshot") << text << true;
+        QTest::newRow("snapshot, then the text bar") << text << false;
+        QTest::newRow("snapshot, then the mask chooser") << masks << false;
+    }
+
+    // The bars open above the tool bar where the notice stands: the notice
+    // goes above them, whichever came first, and back down when they close.
+    void noticeKeepsClearOfTheOpenBar()
+    {
+        QFETCH(std::function<void(Tavrenix*)>, toggleBar);
+        QFETCH(bool, barFirst);
+        const QString path = "/home/teacher/Pictures/2025_03_07_00001.jpg";
+        window->fn_changeToolBarStatus();  // no bar left open by an earlier row
+        if (barFirst)
+            toggleBar(window.get());
+        window->fn_showSavedTip(path);
+        if (!barFirst)
+            toggleBar(window.get());
+        QPointer<TishiDialog> notice = window->savedTip;
+        QVERIFY(notice && notice->isVisible());
+        QStringList covering;
+        for (QWidget* bar :
+             QList<QWidget*>{window->huabiDialog, window->wenziDialog, window->chexiaoDialog, window->maskChooser}) {
+            if (bar && bar->isVisible() && bar->frameGeometry().intersects(notice->frameGeometry()))
+                covering << bar->objectName();
+        }
+        QVERIFY2(covering.isEmpty(), qPrintable(covering.join(", ")));
+        QVERIFY(notice->frameGeometry().bottom() <
+                window->y() + AppContext::instance()->screenHeight - ui()->tool_bar->height());
+
+        toggleBar(window.get());
+        const int aboveToolBar =
+            window->y() + AppContext::instance()->screenHeight - ui()->tool_bar->height() - 48 - 32;
+        QCOMPARE(notice->y(), aboveToolBar);
+        delete window->savedTip;
+        window->savedTip = nullptr;
     }
 
     void newerNoticeReplacesTheOlderAtOnce()

@@ -67,6 +67,7 @@ void Tavrenix::func_toolBar_huabipizhu()
         func_toolBar_huabipizhu_setStateChexiaoDialog();
         func_toolBar_huabipizhu_setPen();
     }
+    fn_placeSavedTip();
     if (hoverTip)
         hoverTip->hide();
 }

@@ -159,6 +159,7 @@ void Tavrenix::fn_recording_showBar()
     }
     fn_placeAboveToolBar(recordStartDialog);
     recordStartDialog->show();
+    fn_placeSavedTip();
 }
 
 void Tavrenix::fn_recording_setButtonActive(bool active)

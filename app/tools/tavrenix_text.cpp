@@ -84,6 +84,7 @@ void Tavrenix::fn_drawText()
         ui->btn_pizhu_wenzi->setStyleSheet(kToolButtonOpenStyle);
         fn_drawText_setStateChexiaoDialog();
     }
+    fn_placeSavedTip();
     if (hoverTip)
         hoverTip->hide();
 }

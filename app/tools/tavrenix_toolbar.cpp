@@ -46,6 +46,7 @@ void Tavrenix::fn_changeToolBarStatus()
     // The recording button keeps its look while a recording runs.
     for (QToolButton* button : {ui->btn_pizhu_wenzi, ui->btn_pizhu_huabi, ui->btn_mubu})
         button->setStyleSheet(QString::fromLatin1(kToolButtonClosed));
+    fn_placeSavedTip();
 }
 
 // What the pen and text tools share of their pop-ups: the tool's bar and the
@@ -101,6 +102,7 @@ void Tavrenix::fn_mask()
         annotation().setToolMode(ToolMaskChooser);
         ui->btn_mubu->setStyleSheet(QString::fromLatin1(kToolButtonOpenStyle));
     }
+    fn_placeSavedTip();
     if (hoverTip)
         hoverTip->hide();
 }
