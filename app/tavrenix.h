@@ -366,8 +366,9 @@ private:
     void fn_duibi_refreshLiveTiles();
     // Centres a pop-up over the window, 32 px above the tool bar.
     void fn_placeAboveToolBar(QWidget* popup);
-    // The saved or failed notice above the tool bar, or above the bars open
-    // there, so that none hides its path; again whenever a bar opens or closes.
+    // The saved or failed notice above the tool bar, or above the bars and
+    // the colour pop-up open there, so that none hides its path; again
+    // whenever one of them opens or closes.
     void fn_placeSavedTip();
     // Disconnects a pop-up from the window and releases it, with a deferred
     // delete or (deferred false) closed and deleted at once; clears its field.

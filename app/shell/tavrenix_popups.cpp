@@ -16,6 +16,7 @@
 #include "recordstartdialog.h"
 #include "tishidialog.h"
 #include "wenzidialog.h"
+#include "yansedialog.h"
 #include "tavrenix_form.h"
 
 namespace {
@@ -36,8 +37,10 @@ void Tavrenix::fn_placeSavedTip()
         return;
     fn_placeAboveToolBar(savedTip);
     int top = savedTip->y();
-    for (Popup bar : {Popup::Wenzi, Popup::Huabi, Popup::Chexiao, Popup::RecordBar, Popup::MaskChooser}) {
-        const QWidget* popup = popupWidget(bar);
+    const QList<QWidget*> bars = {popupWidget(Popup::Wenzi),       popupWidget(Popup::Huabi),
+                                  popupWidget(Popup::Chexiao),     popupWidget(Popup::RecordBar),
+                                  popupWidget(Popup::MaskChooser), yanseDialog};
+    for (const QWidget* popup : bars) {
         if (!popup || popup->isHidden())
             continue;
         const QRect place = popup->frameGeometry();

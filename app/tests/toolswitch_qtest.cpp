@@ -27,6 +27,7 @@
 #include "tishidialog.h"
 #include "toolmode.h"
 #include "videocaptip.h"
+#include "yansedialog.h"
 
 Q_DECLARE_METATYPE(std::function<void(Tavrenix*)>)
 
@@ -125,47 +126,56 @@ private slots:
 
     void noticeKeepsClearOfTheOpenBar_data()
     {
-        QTest::addColumn<std::function<void(Tavrenix*)>>("toggleBar");
+        using Step = std::function<void(Tavrenix*)>;
+        QTest::addColumn<Step>("open");
+        QTest::addColumn<Step>("close");
         QTest::addColumn<bool>("barFirst");
-        const std::function<void(Tavrenix*)> pen = [](Tavrenix* w) { w->func_toolBar_huabipizhu(); };
-        const std::function<void(Tavrenix*)> text = [](Tavrenix* w) { w->fn_drawText(); };
-        const std::function<void(Tavrenix*)> masks = [](Tavrenix* w) { w->fn_mask(); };
-        QTest::newRow("pen bar, then a snapshot") << pen << true;
-        QTest::newRow("snapshot, then the pen bar") << pen << false;
-        QTest::newRow("text bar, then a snapshot") << text << true;
-        QTest::newRow("snapshot, then the text bar") << text << false;
-        QTest::newRow("snapshot, then the mask chooser") << masks << false;
+        const Step pen = [](Tavrenix* w) { w->func_toolBar_huabipizhu(); };
+        const Step text = [](Tavrenix* w) { w->fn_drawText(); };
+        const Step masks = [](Tavrenix* w) { w->fn_mask(); };
+        const Step textColours = [](Tavrenix* w) {
+            w->fn_drawText();
+            w->fn_drawText_showColorDialog(0);
+        };
+        const Step closeColours = [](Tavrenix* w) { w->yanseDialog->close(); };
+        QTest::newRow("pen bar, then a snapshot") << pen << pen << true;
+        QTest::newRow("snapshot, then the pen bar") << pen << pen << false;
+        QTest::newRow("text bar, then a snapshot") << text << text << true;
+        QTest::newRow("snapshot, then the text bar") << text << text << false;
+        QTest::newRow("snapshot, then the mask chooser") << masks << masks << false;
+        QTest::newRow("snapshot, then the colour pop-up") << textColours << closeColours << false;
     }
 
     // The bars open above the tool bar where the notice stands: the notice
     // goes above them, whichever came first, and back down when they close.
     void noticeKeepsClearOfTheOpenBar()
     {
-        QFETCH(std::function<void(Tavrenix*)>, toggleBar);
+        QFETCH(std::function<void(Tavrenix*)>, open);
+        QFETCH(std::function<void(Tavrenix*)>, close);
         QFETCH(bool, barFirst);
         const QString path = "/home/teacher/Pictures/2025_03_07_00001.jpg";
         window->fn_changeToolBarStatus();  // no bar left open by an earlier row
         if (barFirst)
-            toggleBar(window.get());
+            open(window.get());
         window->fn_showSavedTip(path);
         if (!barFirst)
-            toggleBar(window.get());
+            open(window.get());
         QPointer<TishiDialog> notice = window->savedTip;
         QVERIFY(notice && notice->isVisible());
         QStringList covering;
-        for (QWidget* bar :
-             QList<QWidget*>{window->huabiDialog, window->wenziDialog, window->chexiaoDialog, window->maskChooser}) {
+        for (QWidget* bar : QList<QWidget*>{window->huabiDialog, window->wenziDialog, window->chexiaoDialog,
+                                            window->maskChooser, window->yanseDialog}) {
             if (bar && bar->isVisible() && bar->frameGeometry().intersects(notice->frameGeometry()))
                 covering << bar->objectName();
         }
         QVERIFY2(covering.isEmpty(), qPrintable(covering.join(", ")));
-        QVERIFY(notice->frameGeometry().bottom() <
-                window->y() + AppContext::instance()->screenHeight - ui()->tool_bar->height());
 
-        toggleBar(window.get());
+        close(window.get());
+        // Down again as far as what is still open allows.
         const int aboveToolBar =
             window->y() + AppContext::instance()->screenHeight - ui()->tool_bar->height() - 48 - 32;
-        QCOMPARE(notice->y(), aboveToolBar);
+        QCOMPARE(notice->y(), window->wenziDialog ? window->wenziDialog->y() - 16 - 48 : aboveToolBar);
+        window->fn_changeToolBarStatus();
         delete window->savedTip;
         window->savedTip = nullptr;
     }

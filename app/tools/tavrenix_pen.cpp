@@ -139,6 +139,7 @@ void Tavrenix::func_toolBar_huabipizhu_showYanseDialog(int)
 
     fn_placeColourPopup(yanseDialog, huabiDialog, 28);
     yanseDialog->show();
+    fn_placeSavedTip();
 }
 
 void Tavrenix::fn_DrawPen_setCursor(PmDrawType type)

@@ -164,6 +164,7 @@ void Tavrenix::fn_drawText_showColorDialog(int which)
 
     fn_placeColourPopup(yanseDialog, wenziDialog, 68);
     yanseDialog->show();
+    fn_placeSavedTip();
 }
 
 HistoryLists<WenziPizhuStruct> Tavrenix::fn_drawText_layer(int page)

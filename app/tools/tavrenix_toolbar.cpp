@@ -61,6 +61,8 @@ void Tavrenix::fn_newColourPopup(int mode)
     yanseDialog = new YanseDialog(this, mode);
     // Closes itself on a click elsewhere; never framed.
     yanseDialog->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
+    // A saved notice raised above it goes back down when it closes.
+    connect(yanseDialog, &QDialog::finished, this, &Tavrenix::fn_placeSavedTip);
 }
 
 void Tavrenix::fn_placeToolPair(QWidget* bar, QWidget* undoDialog)
