@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QLibraryInfo>
 #include <QMetaObject>
 #include <QPixmap>
 #include <QSplashScreen>
@@ -49,10 +50,34 @@ int storedLanguage()
     return readIntSetting(settingkeys::language, 0, 1);
 }
 
+namespace {
+
+// Qt's own dialogs (the folder and file choosers, the question's buttons)
+// speak Chinese from Qt's translations; their source texts are English.
+QTranslator& qtDialogsTranslator()
+{
+    static QTranslator translator;
+    return translator;
+}
+
+void installQtDialogsLanguage(int language)
+{
+    QTranslator& translator = qtDialogsTranslator();
+    QCoreApplication::removeTranslator(&translator);
+    if (language == 1 &&
+        translator.load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::location(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&translator);
+}
+
+}  // namespace
+
 bool installLanguage(QTranslator& translator)
 {
+    const int language = storedLanguage();
+    installQtDialogsLanguage(language);
+    // Installed last, so the program's own texts are looked up first.
     QCoreApplication::removeTranslator(&translator);
-    const bool loaded = translator.load(languageFileName(storedLanguage()), QCoreApplication::applicationDirPath());
+    const bool loaded = translator.load(languageFileName(language), QCoreApplication::applicationDirPath());
     QCoreApplication::installTranslator(&translator);
     return loaded;
 }

@@ -27,8 +27,9 @@ int storedLanguage();
 // Makes translator, loaded with the stored language's file from the
 // program's folder, the program's one translator: it is taken out first, so
 // no text of the language before is left to fall back on, and put in again
-// even when the file is missing (texts then show untranslated). Every window
-// re-texts itself. False when the file did not load.
+// even when the file is missing (texts then show untranslated). Qt's own
+// dialogs follow the same language. Every window re-texts itself. False when
+// the file did not load.
 bool installLanguage(QTranslator& translator);
 
 // Takes the single-instance lock; when another instance holds it, shows the

@@ -137,13 +137,17 @@ TEST(Language, SwitchLeavesOneLanguageInstalled)
     app();
     QTranslator translator;
     const auto quitCaption = [] { return QCoreApplication::translate("CloseDialog", "Quit"); };
+    // Qt's own folder chooser follows the language too.
+    const auto folderField = [] { return QCoreApplication::translate("QFileDialog", "Directory:"); };
     for (int round = 0; round < 2; ++round) {
         AppContext::writeSetting(QStringLiteral("root/language"), QStringLiteral("1"));
         startup::installLanguage(translator);
         EXPECT_EQ(quitCaption(), QString::fromUtf8("退出"));
+        EXPECT_EQ(folderField(), QString::fromUtf8("目录："));
         AppContext::writeSetting(QStringLiteral("root/language"), QStringLiteral("0"));
         startup::installLanguage(translator);
         EXPECT_EQ(quitCaption(), QStringLiteral("Quit"));
+        EXPECT_EQ(folderField(), QStringLiteral("Directory:"));
     }
     QCoreApplication::removeTranslator(&translator);
 }
