@@ -380,6 +380,10 @@
         <translation>图片</translation>
     </message>
     <message>
+        <source>Images (*.png *.jpg)</source>
+        <translation>图片 (*.png *.jpg)</translation>
+    </message>
+    <message>
         <source>Could not open %1</source>
         <translation>无法打开 %1</translation>
     </message>
@@ -980,6 +984,21 @@ Maximum support 1920x1080 (16:9)/1600x1200 (4:3)</source>
     <message>
         <source>the temporary folder %1 could not be written</source>
         <translation>无法写入临时文件夹 %1</translation>
+    </message>
+</context>
+<context>
+    <name>outputnaming</name>
+    <message>
+        <source>Save Image</source>
+        <translation>保存图片</translation>
+    </message>
+    <message>
+        <source>Save Video</source>
+        <translation>保存视频</translation>
+    </message>
+    <message>
+        <source>Video files (*.mp4)</source>
+        <translation>视频文件 (*.mp4)</translation>
     </message>
 </context>
 </TS>

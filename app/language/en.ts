@@ -380,6 +380,10 @@
         <translation>Image</translation>
     </message>
     <message>
+        <source>Images (*.png *.jpg)</source>
+        <translation>Images (*.png *.jpg)</translation>
+    </message>
+    <message>
         <source>Could not open %1</source>
         <translation>Could not open %1</translation>
     </message>
@@ -980,6 +984,21 @@ Maximum support 1920x1080 (16:9)/1600x1200 (4:3)</translation>
     <message>
         <source>the temporary folder %1 could not be written</source>
         <translation>the temporary folder %1 could not be written</translation>
+    </message>
+</context>
+<context>
+    <name>outputnaming</name>
+    <message>
+        <source>Save Image</source>
+        <translation>Save Image</translation>
+    </message>
+    <message>
+        <source>Save Video</source>
+        <translation>Save Video</translation>
+    </message>
+    <message>
+        <source>Video files (*.mp4)</source>
+        <translation>Video files (*.mp4)</translation>
     </message>
 </context>
 </TS>

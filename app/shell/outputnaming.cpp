@@ -296,7 +296,7 @@ QString AppContext::snapshotSavePath()
         return countedPath(saveType, suffix);
     if (saveType != AskEveryTime)
         return QString();
-    return askSavePath(QStringLiteral("Save Image"), QLatin1Char('*') + suffix,
+    return askSavePath(QCoreApplication::translate("outputnaming", "Save Image"), QLatin1Char('*') + suffix,
                        [&](const QString& chosen) { return withSuffix(chosen, suffix); });
 }
 
@@ -308,8 +308,9 @@ QString AppContext::scanExportSavePath(int format)
         return countedPath(saveType, suffix);
     if (saveType != AskEveryTime)
         return QString();
-    const QString chosen = askSavePath(QStringLiteral("Save Image"), scanExportFilter(format),
-                                       [&](const QString& typed) { return withFormatSuffix(typed, suffix); });
+    const QString chosen =
+        askSavePath(QCoreApplication::translate("outputnaming", "Save Image"), scanExportFilter(format),
+                    [&](const QString& typed) { return withFormatSuffix(typed, suffix); });
     // A cancelled dialog does not cancel the scan.
     if (!chosen.isEmpty())
         return chosen;
@@ -333,7 +334,8 @@ QString AppContext::videoSavePath()
         lastVideoPath = countedPath(saveType, suffix);
     } else if (saveType == AskEveryTime) {
         // Cancel means no recording: an empty name.
-        lastVideoPath = askSavePath(QStringLiteral("Save Video"), QStringLiteral("Video files (*.mp4)"),
+        lastVideoPath = askSavePath(QCoreApplication::translate("outputnaming", "Save Video"),
+                                    QCoreApplication::translate("outputnaming", "Video files (*.mp4)"),
                                     [&](const QString& chosen) { return withSuffix(chosen, suffix); });
     } else {
         lastVideoPath.clear();

@@ -7,10 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QTranslator>
 
 using namespace outputnaming;
 
@@ -244,6 +246,26 @@ TEST_F(Naming, EveryBuilderUnderEveryRule)
             EXPECT_EQ(lastVideoPath, expected);
         }
     }
+}
+
+// The save dialog speaks the interface language, as the program's other
+// texts do.
+TEST_F(Naming, DialogCaptionsInChinese)
+{
+    static int argc = 1;
+    static char name[] = "outputnaming_test";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+    QTranslator cn;
+    ASSERT_TRUE(cn.load(QStringLiteral("cn.qm"), QCoreApplication::applicationDirPath() + QStringLiteral("/language")));
+    QCoreApplication::installTranslator(&cn);
+    saveType = 2;
+    AppContext::instance()->snapshotSavePath();
+    EXPECT_EQ(asked.section(QLatin1Char('|'), 0, 0), QString::fromUtf8("保存图片"));
+    AppContext::instance()->videoSavePath();
+    EXPECT_EQ(asked.section(QLatin1Char('|'), 0, 0) + QLatin1Char('|') + asked.section(QLatin1Char('|'), 2),
+              QString::fromUtf8("保存视频|视频文件 (*.mp4)"));
+    QCoreApplication::removeTranslator(&cn);
 }
 
 // The dialog asks before it returns a taken name; a name the program makes

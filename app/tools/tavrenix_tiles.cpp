@@ -269,8 +269,7 @@ bool Tavrenix::fn_duibi_showPicture(int n, const QString& path)
 
 void Tavrenix::fn_duibi_importImage(int n)
 {
-    const QString path =
-        QFileDialog::getOpenFileName(this, tr("Image"), saveDir, QStringLiteral("Images (*.png *.jpg)"));
+    const QString path = QFileDialog::getOpenFileName(this, tr("Image"), saveDir, tr("Images (*.png *.jpg)"));
     if (path.isEmpty() || !fn_duibi_showPicture(n, path))
         return;
     fn_duibi_setTileGeometry(n, false);
