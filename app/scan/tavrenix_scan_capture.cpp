@@ -6,6 +6,8 @@
 // live picture goes on; the notice or the failure hint follows when it ends.
 #include "tavrenix.h"
 
+#include <algorithm>
+
 #include <QDesktopServices>
 #include <QIcon>
 #include <QLabel>
@@ -266,12 +268,19 @@ int fitText(QLabel* label, const QString& text)
     return label->width();
 }
 
+constexpr int kRightBarGap = 16;
+
 // Centred 64 px above the screen's bottom, in place of the other notice,
-// until the timer runs out.
-void showAtBottom(QWidget* notice, int width, QWidget* other, QTimer* hideTimer)
+// until the timer runs out. A notice too wide for the room left of the right
+// bar moves left, so it never lies over the scan button (a long path in a
+// 1280 x 720 window would).
+void showAtBottom(QWidget* notice, int width, const QWidget* rightBar, QWidget* other, QTimer* hideTimer)
 {
     const AppContext* ctx = AppContext::instance();
-    notice->setGeometry((ctx->screenWidth - width) / 2, ctx->screenHeight - 64, width, 48);
+    int x = (ctx->screenWidth - width) / 2;
+    if (!rightBar->isHidden())
+        x = std::max(0, std::min(x, rightBar->x() - kRightBarGap - width));
+    notice->setGeometry(x, ctx->screenHeight - 64, width, 48);
     other->hide();
     notice->raise();
     notice->show();
@@ -314,7 +323,7 @@ void Tavrenix::fn_showScanTip(const QString& text)
     open->setGeometry(w + 120, 0, 150, 48);
     open->setStyleSheet("background-color:#FFFFFF;border:none;border-radius:24px;");
 
-    showAtBottom(notice, w + 270, ui->scan_code_fail_widget, scanTipTimer);
+    showAtBottom(notice, w + 270, ui->scan_right_bar, ui->scan_code_fail_widget, scanTipTimer);
 }
 
 void Tavrenix::fn_showCodeFailTip(int kind)
@@ -347,5 +356,5 @@ void Tavrenix::fn_showScanFailTip(const QString& text)
     ui->scan_code_close->setIconSize(QSize(24, 24));
     ui->scan_code_close->setGeometry(w + 60, 12, 24, 24);
 
-    showAtBottom(notice, w + 96, ui->scan_tishi_widget, codeFailTipTimer);
+    showAtBottom(notice, w + 96, ui->scan_right_bar, ui->scan_tishi_widget, codeFailTipTimer);
 }

@@ -283,13 +283,54 @@ private slots:
         window->fn_showScanTip("Scan saved to /a/c.jpg");
         const AppContext* ctx = AppContext::instance();
         const int w = ui()->scan_tishi_text->width();
-        QCOMPARE(ui()->scan_tishi_widget->geometry(),
-                 QRect((ctx->screenWidth - (w + 270)) / 2, ctx->screenHeight - 64, w + 270, 48));
+        const QRect shown = ui()->scan_tishi_widget->geometry();
+        QCOMPARE(shown.size(), QSize(w + 270, 48));
+        QCOMPARE(shown.y(), ctx->screenHeight - 64);
         QCOMPARE(ui()->scan_tishi_openDir->geometry(), QRect(w + 120, 0, 150, 48));
         opened.clear();
         QTest::mouseClick(ui()->scan_tishi_openDir, Qt::LeftButton);
         QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(saveDir)});
         QVERIFY(ui()->scan_tishi_widget->isHidden());
+    }
+
+    void noticeKeepsClearOfTheRightBar_data()
+    {
+        QTest::addColumn<int>("screenWidth");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("centred");
+        QTest::newRow("short notice, full screen") << 1920 << "Scan failed. Please try again." << true;
+        QTest::newRow("long path, 1280 x 720 window")
+            << 1280
+            << "Could not save /home/teacher/Documents/Class 5b/Photos/2026_12_18_00010.jpg: folder not writable"
+            << false;
+    }
+
+    // The scan button lies in the right bar: a notice wide enough to reach it
+    // when centred moves left instead.
+    void noticeKeepsClearOfTheRightBar()
+    {
+        QFETCH(int, screenWidth);
+        QFETCH(QString, text);
+        QFETCH(bool, centred);
+        AppContext* ctx = AppContext::instance();
+        const int keptWidth = ctx->screenWidth;
+        const QRect keptBar = ui()->scan_right_bar->geometry();
+        ctx->screenWidth = screenWidth;
+        ui()->scan_right_bar->setGeometry(screenWidth - 300, 64, 300, ctx->screenHeight - 64);
+        const bool barHidden = ui()->scan_right_bar->isHidden();
+        ui()->scan_right_bar->setHidden(false);
+
+        window->fn_showScanFailTip(text);
+        const QRect shown = ui()->scan_code_fail_widget->geometry();
+        QVERIFY(!shown.intersects(ui()->scan_right_bar->geometry()));
+        QVERIFY(shown.left() >= 0);
+        if (centred)
+            QCOMPARE(shown.x(), (screenWidth - shown.width()) / 2);
+
+        hideNotices();
+        ui()->scan_right_bar->setHidden(barHidden);
+        ui()->scan_right_bar->setGeometry(keptBar);
+        ctx->screenWidth = keptWidth;
     }
 
     // Also with the choice turned to "Off" meanwhile: the press still stops.
