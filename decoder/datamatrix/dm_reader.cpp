@@ -11,6 +11,7 @@
 #include "dm_decode.h"
 #include "dm_enlarge.h"
 #include "dm_locate.h"
+#include "dm_perspective.h"
 #include "dm_search.h"
 #include "dm_state.h"
 #include "image.h"
@@ -204,6 +205,8 @@ int SampleAndDecode(DataMatrixGeometry& g)
 
 }  // namespace
 
+bool LocatedButNotDecoded(int code);
+
 namespace {
 
 int LocateAndDecode(FinderAttempt& at, DataMatrixGeometry& g, int firstClass)
@@ -226,6 +229,14 @@ int LocateAndDecode(FinderAttempt& at, DataMatrixGeometry& g, int firstClass)
         g.regionRows = dataRows + extra;
         g.regionCols = dataCols + extra;
         code = SampleAndDecode(g);
+    }
+    if (LocatedButNotDecoded(code)) {
+        const int D = g.regionsDown, A = g.regionsAcross;
+        const SymbolQuad quad{{g.lattice[0][0], g.lattice[0][A], g.lattice[D][0], g.lattice[D][A]}};
+        if (ReadThroughPerspective(quad, g.polarity) == 0) {
+            st.locatedQuad = quad;
+            code = 0;
+        }
     }
     return code;
 }

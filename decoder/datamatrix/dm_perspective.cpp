@@ -1,0 +1,224 @@
+// Reading a located symbol through the perspective of its four corners: a
+// page leaning far back shrinks the modules along each side at its own rate,
+// which the region sampling (centres carried from a dashed side to the solid
+// side opposite) does not follow. Here the corners define a plane-to-picture
+// homography; the symbol size whose finder and timing pattern best match
+// the module centres it places is sampled and decoded.
+#include "dm_perspective.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "dm_decode.h"
+#include "dm_state.h"
+#include "dm_tables.h"
+#include "image.h"
+#include "primitives.h"
+
+namespace barvex {
+namespace {
+
+// Sizes tried in decoding, best pattern match first.
+constexpr int kSizesDecoded = 2;
+// Modules narrower than this along a side (pixels) cannot be sampled.
+constexpr double kLeastPitch = 1.2;
+// The pattern match a size needs: the light and dark border modules' means
+// this many of their pooled deviations apart.
+constexpr double kLeastSeparation = 2.0;
+// Corner moves of the refinement (pixels), and rounds at each.
+constexpr double kCornerSteps[] = {1.0, 0.5};
+constexpr int kRefineRounds = 4;
+
+// The plane (u, v) in [0, 1]^2 onto the picture: (0, 0) top-left, (1, 0)
+// top-right, (1, 1) bottom-right, (0, 1) bottom-left.
+struct Homography {
+    double a, b, c, d, e, f, g, h;
+
+    bool map(double u, double v, double* x, double* y) const
+    {
+        const double w = g * u + h * v + 1;
+        if (std::abs(w) < 1e-9)
+            return false;
+        *x = (a * u + b * v + c) / w;
+        *y = (d * u + e * v + f) / w;
+        return true;
+    }
+};
+
+bool SquareToQuad(const double x[4], const double y[4], Homography* out)
+{
+    const double dx1 = x[1] - x[2], dx2 = x[3] - x[2], dx3 = x[0] - x[1] + x[2] - x[3];
+    const double dy1 = y[1] - y[2], dy2 = y[3] - y[2], dy3 = y[0] - y[1] + y[2] - y[3];
+    const double den = dx1 * dy2 - dx2 * dy1;
+    if (std::abs(den) < 1e-9)
+        return false;
+    Homography H{};
+    H.g = (dx3 * dy2 - dx2 * dy3) / den;
+    H.h = (dx1 * dy3 - dx3 * dy1) / den;
+    H.a = x[1] - x[0] + H.g * x[1];
+    H.b = x[3] - x[0] + H.h * x[3];
+    H.c = x[0];
+    H.d = y[1] - y[0] + H.g * y[1];
+    H.e = y[3] - y[0] + H.h * y[3];
+    H.f = y[0];
+    *out = H;
+    return true;
+}
+
+// The grey value at the centre of module (r, c) of a rows x cols symbol.
+int ModuleGrey(const Homography& H, int rows, int cols, int r, int c)
+{
+    double x, y;
+    if (!H.map((c + 0.5) / cols, (r + 0.5) / rows, &x, &y))
+        return 128;
+    return SamplePoint(static_cast<int32_t>(std::lround(16 * x)), static_cast<int32_t>(std::lround(16 * y)), 128);
+}
+
+// How well the border modules of a rows x cols symbol match a finder
+// (left column, bottom row) and timing pattern (top row, right column):
+// the distance of the light and dark modules' means in pooled deviations.
+double BorderSeparation(const Homography& H, int rows, int cols, int polarity)
+{
+    double sum[2] = {}, squares[2] = {};
+    int count[2] = {};
+    auto add = [&](int r, int c, bool dark) {
+        const int v = ModuleGrey(H, rows, cols, r, c);
+        const int k = dark == (polarity > 0) ? 0 : 1;  // 0: the darker kind
+        sum[k] += v;
+        squares[k] += double(v) * v;
+        ++count[k];
+    };
+    for (int c = 0; c < cols; ++c) {
+        add(0, c, c % 2 == 0);
+        add(rows - 1, c, true);
+    }
+    for (int r = 1; r < rows - 1; ++r) {
+        add(r, 0, true);
+        add(r, cols - 1, (rows - 1 - r) % 2 == 0);
+    }
+    if (count[0] == 0 || count[1] == 0)
+        return 0;
+    const double m0 = sum[0] / count[0], m1 = sum[1] / count[1];
+    const double var = (squares[0] - sum[0] * m0 + squares[1] - sum[1] * m1) / (count[0] + count[1]);
+    return (m1 - m0) / std::sqrt(var + 4.0);
+}
+
+double Length(const double x[4], const double y[4], int i, int j)
+{
+    return std::hypot(x[i] - x[j], y[i] - y[j]);
+}
+
+// Samples the whole symbol of size s and decodes its data regions.
+int SampleAndDecodeSize(const Homography& H, const DataMatrixSize& s, int polarity)
+{
+    DataMatrixState& st = DmState();
+    const int rows = s.symbolRows, cols = s.symbolCols;
+    uint8_t* grey = st.samplePlane;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c)
+            grey[r * cols + c] = static_cast<uint8_t>(ModuleGrey(H, rows, cols, r, c));
+    ModuleGrid grid{};
+    grid.grey = grey;
+    grid.bits = st.binaryPlane;
+    grid.columns = cols;
+    grid.rows = rows;
+    grid.invert = polarity;
+    grid.neighbourCheck = 1;
+    grid.margin = 40;
+    BinarizeModuleGrid(grid);
+    // The data regions joined without their finder and timing modules.
+    const int regionH = s.regionRows + 2, regionW = s.regionCols + 2;
+    uint8_t* data = st.samplePlane;
+    int k = 0;
+    for (int r = 0; r < rows; ++r) {
+        if (r % regionH == 0 || r % regionH == regionH - 1)
+            continue;
+        for (int c = 0; c < cols; ++c)
+            if (c % regionW != 0 && c % regionW != regionW - 1)
+                data[k++] = st.binaryPlane[r * cols + c];
+    }
+    std::memset(st.text.bytes, 0, sizeof st.text.bytes);
+    st.text.length = 0;
+    return DecodeDataMatrix(data, s.dataRows, s.dataCols);
+}
+
+// The corners moved a step at a time, each way, while the border match of
+// the size improves: the located sides may be a pixel off, a good part of a
+// far module.
+double RefineCorners(double x[4], double y[4], const DataMatrixSize& s, int polarity, Homography* H)
+{
+    double best = BorderSeparation(*H, s.symbolRows, s.symbolCols, polarity);
+    static const double kMoves[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    for (double step : kCornerSteps)
+        for (int round = 0; round < kRefineRounds; ++round) {
+            bool moved = false;
+            for (int corner = 0; corner < 4; ++corner)
+                for (const auto& m : kMoves) {
+                    x[corner] += step * m[0];
+                    y[corner] += step * m[1];
+                    Homography trial;
+                    double separation = -1;
+                    if (SquareToQuad(x, y, &trial))
+                        separation = BorderSeparation(trial, s.symbolRows, s.symbolCols, polarity);
+                    if (separation > best) {
+                        best = separation;
+                        *H = trial;
+                        moved = true;
+                    } else {
+                        x[corner] -= step * m[0];
+                        y[corner] -= step * m[1];
+                    }
+                }
+            if (!moved)
+                break;
+        }
+    return best;
+}
+
+}  // namespace
+
+int ReadThroughPerspective(const SymbolQuad& quad, int polarity)
+{
+    // In the plane's order: top-left, top-right, bottom-right, bottom-left.
+    const double x[4] = {double(quad.p[0].x), double(quad.p[1].x), double(quad.p[3].x), double(quad.p[2].x)};
+    const double y[4] = {double(quad.p[0].y), double(quad.p[1].y), double(quad.p[3].y), double(quad.p[2].y)};
+    Homography H;
+    if (!SquareToQuad(x, y, &H))
+        return kDmRejected;
+    const double across = std::min(Length(x, y, 0, 1), Length(x, y, 3, 2));
+    const double down = std::min(Length(x, y, 0, 3), Length(x, y, 1, 2));
+    struct Scored {
+        double separation;
+        int size;
+    } best[kSizesDecoded] = {};
+    for (int i = 0; i < kDmSizeCount; ++i) {
+        const DataMatrixSize& s = kDataMatrixSizes[i];
+        if (i == kDmSize144Tail || s.symbolRows * s.symbolCols > kDmSamplePlaneModules ||
+            across / s.symbolCols < kLeastPitch || down / s.symbolRows < kLeastPitch)
+            continue;
+        const double separation = BorderSeparation(H, s.symbolRows, s.symbolCols, polarity);
+        for (int k = 0; k < kSizesDecoded; ++k)
+            if (separation > best[k].separation) {
+                std::copy_backward(best + k, best + kSizesDecoded - 1, best + kSizesDecoded);
+                best[k] = Scored{separation, i};
+                break;
+            }
+    }
+    int code = kDmRejected;
+    for (const Scored& s : best) {
+        if (s.separation < kLeastSeparation)
+            break;
+        double rx[4], ry[4];
+        std::copy(x, x + 4, rx);
+        std::copy(y, y + 4, ry);
+        Homography refined = H;
+        RefineCorners(rx, ry, kDataMatrixSizes[s.size], polarity, &refined);
+        code = SampleAndDecodeSize(refined, kDataMatrixSizes[s.size], polarity);
+        if (code == 0)
+            break;
+    }
+    return code;
+}
+
+}  // namespace barvex
