@@ -23,12 +23,14 @@ namespace {
 constexpr int kSizesDecoded = 2;
 // Modules narrower than this along a side (pixels) cannot be sampled.
 constexpr double kLeastPitch = 1.2;
-// The pattern match a size needs: the light and dark border modules' means
-// this many of their pooled deviations apart.
+// The pattern match a size needs once its corners are refined: the light
+// and dark border modules' means this many of their pooled deviations apart.
 constexpr double kLeastSeparation = 2.0;
+// The match a size needs at the located corners to be refined at all.
+constexpr double kLeastFirstSeparation = 1.0;
 // Corner moves of the refinement (pixels), and rounds at each.
-constexpr double kCornerSteps[] = {1.0, 0.5};
-constexpr int kRefineRounds = 4;
+constexpr double kCornerSteps[] = {1.0, 0.5, 0.25};
+constexpr int kRefineRounds = 8;
 
 // The plane (u, v) in [0, 1]^2 onto the picture: (0, 0) top-left, (1, 0)
 // top-right, (1, 1) bottom-right, (0, 1) bottom-left.
@@ -124,9 +126,8 @@ int SampleAndDecodeSize(const Homography& H, const DataMatrixSize& s, int polari
     grid.columns = cols;
     grid.rows = rows;
     grid.invert = polarity;
-    grid.neighbourCheck = 1;
-    grid.margin = 40;
-    BinarizeModuleGrid(grid);
+    // Each module against its 3 x 3 neighbours: the light falls off across a leaning page.
+    BinarizeModuleGridAdaptive(grid);
     // The data regions joined without their finder and timing modules.
     const int regionH = s.regionRows + 2, regionW = s.regionCols + 2;
     uint8_t* data = st.samplePlane;
@@ -207,13 +208,15 @@ int ReadThroughPerspective(const SymbolQuad& quad, int polarity)
     }
     int code = kDmRejected;
     for (const Scored& s : best) {
-        if (s.separation < kLeastSeparation)
+        if (s.separation < kLeastFirstSeparation)
             break;
         double rx[4], ry[4];
         std::copy(x, x + 4, rx);
         std::copy(y, y + 4, ry);
         Homography refined = H;
-        RefineCorners(rx, ry, kDataMatrixSizes[s.size], polarity, &refined);
+        const double separation = RefineCorners(rx, ry, kDataMatrixSizes[s.size], polarity, &refined);
+        if (separation < kLeastSeparation)
+            continue;
         code = SampleAndDecodeSize(refined, kDataMatrixSizes[s.size], polarity);
         if (code == 0)
             break;
