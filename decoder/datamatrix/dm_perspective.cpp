@@ -27,25 +27,19 @@ constexpr double kLeastPitch = 1.2;
 // and dark border modules' means this many of their pooled deviations apart.
 constexpr double kLeastSeparation = 2.0;
 // The match a size needs at the located corners to be refined at all.
-constexpr double kLeastFirstSeparation = 1.0;
-// Corner moves of the refinement (pixels), and rounds at each.
-constexpr double kCornerSteps[] = {1.0, 0.5, 0.25};
-constexpr int kRefineRounds = 8;
+constexpr double kLeastFirstSeparation = 1.2;
+// Corner moves of the refinement (pixels), and rounds at each: the corners
+// of an L whose far corner was only guessed may be a few pixels off, and the
+// ends of its legs too when blur rounds them.
+constexpr double kCornerSteps[] = {4.0, 2.0, 1.0, 0.5, 0.25};
+// Located corners are off by a pixel or so: their steps start here.
+constexpr double kLocatedStep = 1.0;
+constexpr int kRefineRounds = 2;
 
 // The plane (u, v) in [0, 1]^2 onto the picture: (0, 0) top-left, (1, 0)
 // top-right, (1, 1) bottom-right, (0, 1) bottom-left.
 struct Homography {
-    double a, b, c, d, e, f, g, h;
-
-    bool map(double u, double v, double* x, double* y) const
-    {
-        const double w = g * u + h * v + 1;
-        if (std::abs(w) < 1e-9)
-            return false;
-        *x = (a * u + b * v + c) / w;
-        *y = (d * u + e * v + f) / w;
-        return true;
-    }
+    double a, b, c, d, e, f, g, h;  // x = (a u + b v + c) / w, y = (d u + e v + f) / w, w = g u + h v + 1
 };
 
 bool SquareToQuad(const double x[4], const double y[4], Homography* out)
@@ -68,36 +62,62 @@ bool SquareToQuad(const double x[4], const double y[4], Homography* out)
     return true;
 }
 
-// The grey value at the centre of module (r, c) of a rows x cols symbol.
-int ModuleGrey(const Homography& H, int rows, int cols, int r, int c)
+// A coordinate in the sampler's sixteenths of a pixel, rounded (a point
+// far outside the picture only needs to stay outside).
+int32_t Sixteenths(double v)
 {
-    double x, y;
-    if (!H.map((c + 0.5) / cols, (r + 0.5) / rows, &x, &y))
-        return 128;
-    return SamplePoint(static_cast<int32_t>(std::lround(16 * x)), static_cast<int32_t>(std::lround(16 * y)), 128);
+    const double clamped = std::clamp(16 * v, -1e6, 1e6);
+    return static_cast<int32_t>(clamped + 1e6 + 0.5) - 1000000;
 }
+
+// The picture's points of n module centres along a line of the plane, from
+// (u, v) in steps of (du, dv), in sixteenths of a pixel; a point the plane
+// does not map to lies far outside.
+void CentresAlong(const Homography& H, double u, double v, double du, double dv, int n, int32_t* xs, int32_t* ys)
+{
+    // The projective numerators and denominator are linear along the line.
+    double X = H.a * u + H.b * v + H.c, Y = H.d * u + H.e * v + H.f, W = H.g * u + H.h * v + 1;
+    const double dX = H.a * du + H.b * dv, dY = H.d * du + H.e * dv, dW = H.g * du + H.h * dv;
+    for (int i = 0; i < n; ++i, X += dX, Y += dY, W += dW) {
+        const bool maps = std::abs(W) > 1e-9;
+        xs[i] = Sixteenths(maps ? X / W : -1e5);
+        ys[i] = Sixteenths(maps ? Y / W : -1e5);
+    }
+}
+
+// Border modules of the largest symbol: its four sides.
+constexpr int kMaxBorder = 2 * (144 + 144);
 
 // How well the border modules of a rows x cols symbol match a finder
 // (left column, bottom row) and timing pattern (top row, right column):
 // the distance of the light and dark modules' means in pooled deviations.
 double BorderSeparation(const Homography& H, int rows, int cols, int polarity)
 {
+    int32_t xs[kMaxBorder], ys[kMaxBorder];
+    uint8_t grey[kMaxBorder];
+    const double du = 1.0 / cols, dv = 1.0 / rows;
+    // Top row (timing, dark first), bottom row (finder), left column
+    // (finder), right column (timing, dark at the bottom), each in full.
+    CentresAlong(H, du / 2, dv / 2, du, 0, cols, xs, ys);
+    CentresAlong(H, du / 2, 1 - dv / 2, du, 0, cols, xs + cols, ys + cols);
+    CentresAlong(H, du / 2, dv / 2, 0, dv, rows, xs + 2 * cols, ys + 2 * cols);
+    CentresAlong(H, 1 - du / 2, dv / 2, 0, dv, rows, xs + 2 * cols + rows, ys + 2 * cols + rows);
+    const int n = 2 * (cols + rows);
+    auto isDark = [&](int i) {
+        if (i < cols)
+            return i % 2 == 0;
+        if (i < 2 * cols + rows)
+            return true;
+        return (rows - 1 - (i - 2 * cols - rows)) % 2 == 0;
+    };
+    SamplePointList(xs, ys, n, 128, grey);
     double sum[2] = {}, squares[2] = {};
     int count[2] = {};
-    auto add = [&](int r, int c, bool dark) {
-        const int v = ModuleGrey(H, rows, cols, r, c);
-        const int k = dark == (polarity > 0) ? 0 : 1;  // 0: the darker kind
-        sum[k] += v;
-        squares[k] += double(v) * v;
+    for (int i = 0; i < n; ++i) {
+        const int k = isDark(i) == (polarity > 0) ? 0 : 1;  // 0: the darker kind
+        sum[k] += grey[i];
+        squares[k] += double(grey[i]) * grey[i];
         ++count[k];
-    };
-    for (int c = 0; c < cols; ++c) {
-        add(0, c, c % 2 == 0);
-        add(rows - 1, c, true);
-    }
-    for (int r = 1; r < rows - 1; ++r) {
-        add(r, 0, true);
-        add(r, cols - 1, (rows - 1 - r) % 2 == 0);
     }
     if (count[0] == 0 || count[1] == 0)
         return 0;
@@ -117,9 +137,11 @@ int SampleAndDecodeSize(const Homography& H, const DataMatrixSize& s, int polari
     DataMatrixState& st = DmState();
     const int rows = s.symbolRows, cols = s.symbolCols;
     uint8_t* grey = st.samplePlane;
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < cols; ++c)
-            grey[r * cols + c] = static_cast<uint8_t>(ModuleGrey(H, rows, cols, r, c));
+    int32_t xs[144], ys[144];
+    for (int r = 0; r < rows; ++r) {
+        CentresAlong(H, 0.5 / cols, (r + 0.5) / rows, 1.0 / cols, 0, cols, xs, ys);
+        SamplePointList(xs, ys, cols, 128, grey + r * cols);
+    }
     ModuleGrid grid{};
     grid.grey = grey;
     grid.bits = st.binaryPlane;
@@ -147,39 +169,56 @@ int SampleAndDecodeSize(const Homography& H, const DataMatrixSize& s, int polari
 // The corners moved a step at a time, each way, while the border match of
 // the size improves: the located sides may be a pixel off, a good part of a
 // far module.
-double RefineCorners(double x[4], double y[4], const DataMatrixSize& s, int polarity, Homography* H)
+double RefineCorners(double x[4], double y[4], const DataMatrixSize& s, int polarity, bool guessed, Homography* H)
 {
     double best = BorderSeparation(*H, s.symbolRows, s.symbolCols, polarity);
-    static const double kMoves[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-    for (double step : kCornerSteps)
+    // Tries the corner's coordinate moved by d: kept when the match improves.
+    auto tryMove = [&](double* v, double d) {
+        *v += d;
+        Homography trial;
+        if (SquareToQuad(x, y, &trial)) {
+            const double separation = BorderSeparation(trial, s.symbolRows, s.symbolCols, polarity);
+            if (separation > best) {
+                best = separation;
+                *H = trial;
+                return true;
+            }
+        }
+        *v -= d;
+        return false;
+    };
+    for (double step : kCornerSteps) {
+        if (step > kLocatedStep && !guessed)
+            continue;
         for (int round = 0; round < kRefineRounds; ++round) {
             bool moved = false;
             for (int corner = 0; corner < 4; ++corner)
-                for (const auto& m : kMoves) {
-                    x[corner] += step * m[0];
-                    y[corner] += step * m[1];
-                    Homography trial;
-                    double separation = -1;
-                    if (SquareToQuad(x, y, &trial))
-                        separation = BorderSeparation(trial, s.symbolRows, s.symbolCols, polarity);
-                    if (separation > best) {
-                        best = separation;
-                        *H = trial;
-                        moved = true;
-                    } else {
-                        x[corner] -= step * m[0];
-                        y[corner] -= step * m[1];
-                    }
-                }
+                for (double* v : {&x[corner], &y[corner]})
+                    moved = (tryMove(v, step) || tryMove(v, -step)) || moved;
             if (!moved)
                 break;
         }
+    }
     return best;
+}
+
+Point Rounded(double x, double y)
+{
+    return Point{static_cast<int32_t>(std::lround(x)), static_cast<int32_t>(std::lround(y))};
+}
+
+// The localisation's size class of a symbol size.
+int SizeClassOf(const DataMatrixSize& s)
+{
+    if (s.symbolRows != s.symbolCols)
+        return s.regions == 1 ? 0 : -1;
+    const int perSide = s.symbolRows / (s.regionRows + 2);
+    return perSide == 1 ? 1 : perSide == 2 ? 2 : perSide <= 4 ? 4 : 6;
 }
 
 }  // namespace
 
-int ReadThroughPerspective(const SymbolQuad& quad, int polarity)
+int ReadThroughPerspective(const SymbolQuad& quad, int polarity, bool farCornerGuessed, PerspectiveRead* read)
 {
     // In the plane's order: top-left, top-right, bottom-right, bottom-left.
     const double x[4] = {double(quad.p[0].x), double(quad.p[1].x), double(quad.p[3].x), double(quad.p[2].x)};
@@ -214,12 +253,16 @@ int ReadThroughPerspective(const SymbolQuad& quad, int polarity)
         std::copy(x, x + 4, rx);
         std::copy(y, y + 4, ry);
         Homography refined = H;
-        const double separation = RefineCorners(rx, ry, kDataMatrixSizes[s.size], polarity, &refined);
+        const double separation = RefineCorners(rx, ry, kDataMatrixSizes[s.size], polarity, farCornerGuessed, &refined);
         if (separation < kLeastSeparation)
             continue;
         code = SampleAndDecodeSize(refined, kDataMatrixSizes[s.size], polarity);
-        if (code == 0)
+        if (code == 0) {
+            read->quad = SymbolQuad{
+                {Rounded(rx[0], ry[0]), Rounded(rx[1], ry[1]), Rounded(rx[3], ry[3]), Rounded(rx[2], ry[2])}};
+            read->sizeClass = SizeClassOf(kDataMatrixSizes[s.size]);
             break;
+        }
     }
     return code;
 }

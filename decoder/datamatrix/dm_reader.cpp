@@ -209,12 +209,27 @@ bool LocatedButNotDecoded(int code);
 
 namespace {
 
+// A symbol read through its corners' perspective: its corners and class are the record's.
+int Take(const PerspectiveRead& read, DataMatrixGeometry& g)
+{
+    DmState().locatedQuad = read.quad;
+    g.sizeClass = read.sizeClass;
+    return kDmOk;
+}
+
 int LocateAndDecode(FinderAttempt& at, DataMatrixGeometry& g, int firstClass)
 {
     DataMatrixState& st = DmState();
+    PerspectiveRead read{};
     int code = LocateDataMatrix(at, g, firstClass);
     if (code == 0 && st.options.squareOnly && g.regionRows * g.regionsDown != g.regionCols * g.regionsAcross)
         code = kDmNotSquare;
+    // An L whose far corner could not be located is tried with the
+    // parallelogram's corner, refined to the symbol's own.
+    if (code != 0 && firstClass == kAnyClass && at.refineFloor == 0 &&
+        ReadThroughPerspective(SymbolQuad{{at.legEnd0, at.fourth, at.corner, at.legEnd2}}, at.polarity, true, &read) ==
+            0)
+        return Take(read, g);
     if (code != 0)
         return code;
     SmoothLattice(g);
@@ -233,10 +248,8 @@ int LocateAndDecode(FinderAttempt& at, DataMatrixGeometry& g, int firstClass)
     if (LocatedButNotDecoded(code)) {
         const int D = g.regionsDown, A = g.regionsAcross;
         const SymbolQuad quad{{g.lattice[0][0], g.lattice[0][A], g.lattice[D][0], g.lattice[D][A]}};
-        if (ReadThroughPerspective(quad, g.polarity) == 0) {
-            st.locatedQuad = quad;
-            code = 0;
-        }
+        if (ReadThroughPerspective(quad, g.polarity, false, &read) == 0)
+            code = Take(read, g);
     }
     return code;
 }
