@@ -9,6 +9,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <cstdio>
+#include <cstdlib>
+#include <cstdio>
+#include <cstdlib>
 
 #include "dm_decode.h"
 #include "dm_state.h"
@@ -218,7 +222,8 @@ int SizeClassOf(const DataMatrixSize& s)
 
 }  // namespace
 
-int ReadThroughPerspective(const SymbolQuad& quad, int polarity, bool farCornerGuessed, PerspectiveRead* read)
+int ReadThroughPerspective(const SymbolQuad& quad, int polarity, bool farCornerGuessed, bool squareOnly,
+                           PerspectiveRead* read)
 {
     // In the plane's order: top-left, top-right, bottom-right, bottom-left.
     const double x[4] = {double(quad.p[0].x), double(quad.p[1].x), double(quad.p[3].x), double(quad.p[2].x)};
@@ -234,8 +239,9 @@ int ReadThroughPerspective(const SymbolQuad& quad, int polarity, bool farCornerG
     } best[kSizesDecoded] = {};
     for (int i = 0; i < kDmSizeCount; ++i) {
         const DataMatrixSize& s = kDataMatrixSizes[i];
-        if (i == kDmSize144Tail || s.symbolRows * s.symbolCols > kDmSamplePlaneModules ||
-            across / s.symbolCols < kLeastPitch || down / s.symbolRows < kLeastPitch)
+        if (i == kDmSize144Tail || (squareOnly && s.symbolRows != s.symbolCols) ||
+            s.symbolRows * s.symbolCols > kDmSamplePlaneModules || across / s.symbolCols < kLeastPitch ||
+            down / s.symbolRows < kLeastPitch)
             continue;
         const double separation = BorderSeparation(H, s.symbolRows, s.symbolCols, polarity);
         for (int k = 0; k < kSizesDecoded; ++k)
@@ -254,6 +260,12 @@ int ReadThroughPerspective(const SymbolQuad& quad, int polarity, bool farCornerG
         std::copy(y, y + 4, ry);
         Homography refined = H;
         const double separation = RefineCorners(rx, ry, kDataMatrixSizes[s.size], polarity, farCornerGuessed, &refined);
+        if (getenv("DMDBG"))
+            fprintf(stderr, "    refined %dx%d sep %.2f from %.2f\n", kDataMatrixSizes[s.size].symbolRows,
+                    kDataMatrixSizes[s.size].symbolCols, separation, s.separation);
+        if (getenv("DMDBG"))
+            fprintf(stderr, "    refined %dx%d sep %.2f from %.2f\n", kDataMatrixSizes[s.size].symbolRows,
+                    kDataMatrixSizes[s.size].symbolCols, separation, s.separation);
         if (separation < kLeastSeparation)
             continue;
         code = SampleAndDecodeSize(refined, kDataMatrixSizes[s.size], polarity);

@@ -17,7 +17,9 @@ struct PerspectiveRead {
 // for a dark finder. The symbol sizes whose finder and timing modules match
 // best are sampled through the corners' homography and decoded: the
 // decoder's code (0 fills *read), or kDmRejected when no size matches.
-// farCornerGuessed: the top-right corner is a guess that may be a few pixels off.
-int ReadThroughPerspective(const SymbolQuad& quad, int polarity, bool farCornerGuessed, PerspectiveRead* read);
+// farCornerGuessed: the top-right corner is a guess that may be a few pixels
+// off; squareOnly leaves the rectangular sizes out.
+int ReadThroughPerspective(const SymbolQuad& quad, int polarity, bool farCornerGuessed, bool squareOnly,
+                           PerspectiveRead* read);
 
 }  // namespace barvex
