@@ -9,10 +9,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <cstdio>
-#include <cstdlib>
-#include <cstdio>
-#include <cstdlib>
 
 #include "dm_decode.h"
 #include "dm_state.h"
@@ -260,12 +256,6 @@ int ReadThroughPerspective(const SymbolQuad& quad, int polarity, bool farCornerG
         std::copy(y, y + 4, ry);
         Homography refined = H;
         const double separation = RefineCorners(rx, ry, kDataMatrixSizes[s.size], polarity, farCornerGuessed, &refined);
-        if (getenv("DMDBG"))
-            fprintf(stderr, "    refined %dx%d sep %.2f from %.2f\n", kDataMatrixSizes[s.size].symbolRows,
-                    kDataMatrixSizes[s.size].symbolCols, separation, s.separation);
-        if (getenv("DMDBG"))
-            fprintf(stderr, "    refined %dx%d sep %.2f from %.2f\n", kDataMatrixSizes[s.size].symbolRows,
-                    kDataMatrixSizes[s.size].symbolCols, separation, s.separation);
         if (separation < kLeastSeparation)
             continue;
         code = SampleAndDecodeSize(refined, kDataMatrixSizes[s.size], polarity);
