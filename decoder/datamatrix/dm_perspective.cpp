@@ -1,9 +1,11 @@
-// Reading a located symbol through the perspective of its four corners: a
-// page leaning far back shrinks the modules along each side at its own rate,
+// Reading a symbol through the perspective of its four corners: a page
+// leaning far back shrinks the modules along each side at its own rate,
 // which the region sampling (centres carried from a dashed side to the solid
-// side opposite) does not follow. Here the corners define a plane-to-picture
-// homography; the symbol size whose finder and timing pattern best match
-// the module centres it places is sampled and decoded.
+// side opposite) does not follow, and moves the far corner off the
+// parallelogram of the L where the localisation may not find it. Here the
+// corners (located, or the L's with the far corner guessed) define a
+// plane-to-picture homography, refined until the finder and timing modules
+// it places match best; the sizes that match best are sampled and decoded.
 #include "dm_perspective.h"
 
 #include <algorithm>
