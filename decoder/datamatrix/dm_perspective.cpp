@@ -28,15 +28,20 @@ constexpr double kLeastPitch = 1.2;
 // The pattern match a size needs once its corners are refined: the light
 // and dark border modules' means this many of their pooled deviations apart.
 constexpr double kLeastSeparation = 2.0;
-// The match a size needs at the located corners to be refined at all.
+// The match a size needs at the located corners to be refined at all, and
+// the next size's against the best size's to be refined too.
 constexpr double kLeastFirstSeparation = 1.2;
+constexpr double kLeastShareOfBest = 0.9;
 // Corner moves of the refinement (pixels), and rounds at each: the corners
 // of an L whose far corner was only guessed may be a few pixels off, and the
 // ends of its legs too when blur rounds them.
-constexpr double kCornerSteps[] = {4.0, 2.0, 1.0, 0.5, 0.25};
+constexpr double kCornerSteps[] = {4.0, 2.0, 1.0, 0.5};
 // Located corners are off by a pixel or so: their steps start here.
 constexpr double kLocatedStep = 1.0;
 constexpr int kRefineRounds = 2;
+// Guessed corners whose match is still below this after the coarse steps
+// are given up: the symbols read match far better by then.
+constexpr double kLeastCoarseSeparation = 1.8;
 
 // The plane (u, v) in [0, 1]^2 onto the picture: (0, 0) top-left, (1, 0)
 // top-right, (1, 1) bottom-right, (0, 1) bottom-left.
@@ -192,6 +197,8 @@ double RefineCorners(double x[4], double y[4], const DataMatrixSize& s, int pola
     for (double step : kCornerSteps) {
         if (step > kLocatedStep && !guessed)
             continue;
+        if (step == kLocatedStep && guessed && best < kLeastCoarseSeparation)
+            break;
         for (int round = 0; round < kRefineRounds; ++round) {
             bool moved = false;
             for (int corner = 0; corner < 4; ++corner)
@@ -251,7 +258,7 @@ int ReadThroughPerspective(const SymbolQuad& quad, int polarity, bool farCornerG
     }
     int code = kDmRejected;
     for (const Scored& s : best) {
-        if (s.separation < kLeastFirstSeparation)
+        if (s.separation < kLeastFirstSeparation || s.separation < kLeastShareOfBest * best[0].separation)
             break;
         double rx[4], ry[4];
         std::copy(x, x + 4, rx);
