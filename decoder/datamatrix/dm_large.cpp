@@ -24,6 +24,9 @@ constexpr double kMaxOutlineTurn = 40;
 // Neighbouring boundary lines, as measured, differ by up to this many degrees
 // without perspective.
 constexpr double kNoiseTurn = 3;
+// Turns of 1.5 degrees swept past the best one before the sweep stops
+// turning: a boundary's edge energy rises steadily toward its own direction.
+constexpr int kTurnPatience = 8;
 
 struct Vec2 {
     double x, y;
@@ -121,15 +124,17 @@ int SweepBoundaryLine(Point a, Point b, const DmLine& guide, Vec2 moving, int we
     // turn further from the leg than these five directions reach: when the
     // outermost wins, the sweep goes on turning that way. A further turn
     // must beat the five clearly, or noise on a plain edge would tilt it.
-    // Beyond kMaxTurn (up to maxTurn) it turns on only while one of the last
-    // three turns swept was the best.
+    // It turns on only while one of the last kTurnPatience turns swept was
+    // the best (a sweep costs the leg's length squared), and beyond
+    // kMaxTurn (up to maxTurn) one of the last three.
     if (std::fabs(bestTurn) >= 3) {
         const Sweep five = *best;
         const double step = bestTurn > 0 ? 1.5 : -1.5;
         int bestStep = 0;
         for (int k = 1;; ++k) {
             const double turn = bestTurn + k * step;
-            if (std::fabs(turn) > maxTurn || (std::fabs(turn) > kMaxTurn && bestStep < k - 3))
+            if (std::fabs(turn) > maxTurn || (std::fabs(turn) > kMaxTurn && bestStep < k - 3) ||
+                bestStep < k - kTurnPatience)
                 break;
             const int before = best->score;
             sweep(turn);

@@ -11,6 +11,7 @@
 #include "dm_decode.h"
 #include "dm_enlarge.h"
 #include "dm_locate.h"
+#include "dm_perspective.h"
 #include "dm_search.h"
 #include "dm_state.h"
 #include "image.h"
@@ -204,7 +205,40 @@ int SampleAndDecode(DataMatrixGeometry& g)
 
 }  // namespace
 
+bool LocatedButNotDecoded(int code);
+
 namespace {
+
+// Corners within this many pixels of corners already tried are not read again.
+constexpr int kSameCorners = 2;
+
+bool SameCorners(const SymbolQuad& a, const SymbolQuad& b)
+{
+    for (int i = 0; i < 4; ++i)
+        if (std::abs(a.p[i].x - b.p[i].x) > kSameCorners || std::abs(a.p[i].y - b.p[i].y) > kSameCorners)
+            return false;
+    return true;
+}
+
+// Reads the symbol through the perspective of the corners, unless corners
+// like them were read this stage without a result; a read symbol's corners
+// and class become the record's.
+bool ReadCorners(const SymbolQuad& quad, int polarity, bool farCornerGuessed, DataMatrixGeometry& g)
+{
+    DataMatrixState& st = DmState();
+    const int tried = std::min(st.perspectiveTriedCount, kDmPerspectiveMemo);
+    for (int i = 0; i < tried; ++i)
+        if (SameCorners(quad, st.perspectiveTried[i]))
+            return false;
+    PerspectiveRead read{};
+    if (ReadThroughPerspective(quad, polarity, farCornerGuessed, st.options.squareOnly != 0, &read) == 0) {
+        st.locatedQuad = read.quad;
+        g.sizeClass = read.sizeClass;
+        return true;
+    }
+    st.perspectiveTried[st.perspectiveTriedCount++ % kDmPerspectiveMemo] = quad;
+    return false;
+}
 
 int LocateAndDecode(FinderAttempt& at, DataMatrixGeometry& g, int firstClass)
 {
@@ -212,6 +246,11 @@ int LocateAndDecode(FinderAttempt& at, DataMatrixGeometry& g, int firstClass)
     int code = LocateDataMatrix(at, g, firstClass);
     if (code == 0 && st.options.squareOnly && g.regionRows * g.regionsDown != g.regionCols * g.regionsAcross)
         code = kDmNotSquare;
+    // An L whose far corner could not be located is tried with the
+    // parallelogram's corner, refined to the symbol's own.
+    if (code != 0 && firstClass == kAnyClass && at.refineFloor == 0 &&
+        ReadCorners(SymbolQuad{{at.legEnd0, at.fourth, at.corner, at.legEnd2}}, at.polarity, true, g))
+        return kDmOk;
     if (code != 0)
         return code;
     SmoothLattice(g);
@@ -226,6 +265,12 @@ int LocateAndDecode(FinderAttempt& at, DataMatrixGeometry& g, int firstClass)
         g.regionRows = dataRows + extra;
         g.regionCols = dataCols + extra;
         code = SampleAndDecode(g);
+    }
+    if (LocatedButNotDecoded(code)) {
+        const int D = g.regionsDown, A = g.regionsAcross;
+        const SymbolQuad quad{{g.lattice[0][0], g.lattice[0][A], g.lattice[D][0], g.lattice[D][A]}};
+        if (ReadCorners(quad, g.polarity, false, g))
+            code = kDmOk;
     }
     return code;
 }
@@ -348,6 +393,7 @@ int RunStage(SymbolArea& area, int rowSpacing, int scale = 1)
     auto* candidates = static_cast<FinderCandidate*>(blocks[0]);
     st.bestCode = kDmRejected;
     st.attempts = 0;
+    st.perspectiveTriedCount = 0;
     area.records[0].count = 0;
     int wide = 0;
     int n =

@@ -74,6 +74,7 @@ struct WalkOffsets {
     int32_t offsets[kSampleLineLimit + 3];  // the fill writes four at a time
 };
 
+constexpr int kDmPerspectiveMemo = 8;
 constexpr int kDmMaxSideModules = 57;  // up to 55 measured, one more added, one spare
 constexpr int kDmMaxProfile = 4000;    // samples of a side line
 
@@ -131,6 +132,10 @@ struct DataMatrixState {
     SymbolQuad locatedQuad;
     int32_t edgeFloor;
     int32_t attempts;  // candidates located this stage
+    // Corners read through their perspective this stage without a result:
+    // another L of the same symbol gives the same corners.
+    SymbolQuad perspectiveTried[kDmPerspectiveMemo];
+    int32_t perspectiveTriedCount;
 
     // One decoding.
     Ecc200State ecc200;

@@ -51,6 +51,13 @@ TEST(DataMatrixPictures, BlurredSmallModulesAndLeaningPagesAreRead)
         {"leaning-1.png", "tJ1hB", true},
         // Not read after the 5x5 mean.
         {"leaning-9.png", "bsMUk", false},
+        // Rectangles whose modules shrink along both legs: their far corner
+        // and module counts come from their corners' perspective.
+        {"leaning-wide-4.png", "7arOLT2FO-nshrof", true},
+        {"leaning-wide-23.png", "7qOTLu-WDzLP6EUl", true},
+        // Blurred small modules whose far corner is not located.
+        {"blurred-2px-8.png", "m798T.zTjBPJA5UpE2MESt", true},
+        {"blurred-3px-9.png", "7q2hU", true},
     };
     for (const auto& c : cases) {
         const Picture p = Load(c.file);
