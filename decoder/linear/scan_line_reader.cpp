@@ -350,7 +350,10 @@ void SampleLineSubPixel(Point from, Point to, uint8_t* out, int count, int inver
 int ReadLinearRegion(const SymbolQuad& q, int requiredReads, RegionRead& out)
 {
     const WorkingImage& image = CurrentImage();
-    if (std::max(std::abs(q.p[0].x - q.p[1].x), std::abs(q.p[0].y - q.p[1].y)) > 1.2 * image.width)
+    // A region longer than the picture it lies in is no symbol's. Each
+    // extent against the picture's own along that axis: a column-scan
+    // region in a tall picture runs along its height, not its width.
+    if (std::abs(q.p[0].x - q.p[1].x) > 1.2 * image.width || std::abs(q.p[0].y - q.p[1].y) > 1.2 * image.height)
         return 0;
     const double side = Length(q.p[0], q.p[2]);
     const int step = std::max(1, static_cast<int>(side) / 20);

@@ -61,30 +61,78 @@ const Case kCases[] = {
     {FaultKind::BlurredCodabar, 73},
 };
 
-TEST(LinearFaults, NoTextButTheSymbolsInAnySetting)
+struct Setting {
+    int mode, readerSet;
+    char smooth;
+};
+
+std::vector<Setting> TwelveSettings()
+{
+    std::vector<Setting> v;
+    for (int readerSet : {3, 6})
+        for (char smooth : {0, 1})
+            for (int mode = 0; mode < 3; ++mode)
+                v.push_back({mode, readerSet, smooth});
+    return v;
+}
+
+FaultSample Drawn(const Case& c)
+{
+    FaultSample f = barvex_test::MakeFaultSample(c.kind, 7, c.index);
+    if (f.jpegQuality > 0)
+        f.image = Compressed(f.image, f.jpegQuality);
+    return f;
+}
+
+// The texts one setting reads from the sample.
+std::vector<std::string> Read(const FaultSample& f, const Setting& s)
 {
     static int block = 0;
+    decConnect(&block);
+    setParameter(s.mode, s.readerSet, 100, s.smooth, 0);
+    DecodeResults r;
+    std::vector<std::string> texts;
+    if (decDecodeImage(f.image.width, f.image.height, f.image.pixels.data(), &r) == BARVEX_DECODE_FOUND)
+        for (int i = 0; i < r.count; ++i)
+            texts.emplace_back(reinterpret_cast<const char*>(r.text[i]), r.length[i]);
+    return texts;
+}
+
+std::string Where(const Case& c, const FaultSample& f, const Setting& s)
+{
+    return std::string(barvex_test::FaultKindName(c.kind)) + " #" + std::to_string(c.index) + " \"" + f.expected +
+           "\" in mode " + std::to_string(s.mode) + ", smoothing " + std::to_string(int(s.smooth)) + ", reader set " +
+           std::to_string(s.readerSet);
+}
+
+TEST(LinearFaults, NoTextButTheSymbolsInAnySetting)
+{
     for (const Case& c : kCases) {
-        FaultSample f = barvex_test::MakeFaultSample(c.kind, 7, c.index);
+        const FaultSample f = Drawn(c);
         ASSERT_GT(f.image.width, 0) << barvex_test::FaultKindName(c.kind) << " #" << c.index;
-        if (f.jpegQuality > 0)
-            f.image = Compressed(f.image, f.jpegQuality);
-        for (int readerSet : {3, 6})
-            for (char smooth : {0, 1})
-                for (int mode = 0; mode < 3; ++mode) {
-                    decConnect(&block);
-                    setParameter(mode, readerSet, 100, smooth, 0);
-                    DecodeResults r;
-                    if (decDecodeImage(f.image.width, f.image.height, f.image.pixels.data(), &r) != BARVEX_DECODE_FOUND)
-                        continue;
-                    for (int i = 0; i < r.count; ++i) {
-                        const std::string text(reinterpret_cast<const char*>(r.text[i]), r.length[i]);
-                        EXPECT_TRUE(IsTheSymbols(text, f.expected))
-                            << barvex_test::FaultKindName(c.kind) << " #" << c.index << " \"" << f.expected
-                            << "\" read \"" << text << "\" in mode " << mode << ", smoothing " << int(smooth)
-                            << ", reader set " << readerSet;
-                    }
-                }
+        for (const Setting& s : TwelveSettings())
+            for (const std::string& text : Read(f, s))
+                EXPECT_TRUE(IsTheSymbols(text, f.expected)) << Where(c, f, s) << " read \"" << text << "\"";
+    }
+}
+
+// Close crops turned upright in pictures taller than wide (EAN-13, UPC-E,
+// Code 93, Code 128, EAN-8): their scan lines run along the picture's
+// height, which once was held against its width and refused.
+const Case kUprightCrops[] = {
+    {FaultKind::CloseCrop, 2},  {FaultKind::CloseCrop, 6},  {FaultKind::CloseCrop, 13},
+    {FaultKind::CloseCrop, 17}, {FaultKind::CloseCrop, 18},
+};
+
+TEST(LinearFaults, UprightCloseCropsReadInEverySetting)
+{
+    for (const Case& c : kUprightCrops) {
+        const FaultSample f = Drawn(c);
+        ASSERT_GT(f.image.height, f.image.width) << barvex_test::FaultKindName(c.kind) << " #" << c.index;
+        for (const Setting& s : TwelveSettings()) {
+            const std::vector<std::string> texts = Read(f, s);
+            EXPECT_TRUE(texts.size() == 1 && IsTheSymbols(texts[0], f.expected)) << Where(c, f, s);
+        }
     }
 }
 
