@@ -116,22 +116,36 @@ TEST(LinearFaults, NoTextButTheSymbolsInAnySetting)
     }
 }
 
-// Close crops turned upright in pictures taller than wide (EAN-13, UPC-E,
-// Code 93, Code 128, EAN-8): their scan lines run along the picture's
-// height, which once was held against its width and refused.
-const Case kUprightCrops[] = {
-    {FaultKind::CloseCrop, 2},  {FaultKind::CloseCrop, 6},  {FaultKind::CloseCrop, 13},
-    {FaultKind::CloseCrop, 17}, {FaultKind::CloseCrop, 18},
+// Symbols each read in all twelve settings, with why they once were not.
+struct ReadCase {
+    Case sample;
+    const char* why;
 };
 
-TEST(LinearFaults, UprightCloseCropsReadInEverySetting)
+const ReadCase kRead[] = {
+    // Close crops turned upright in pictures taller than wide: their scan
+    // lines run along the picture's height, which was held against its width.
+    {{FaultKind::CloseCrop, 2}, "upright EAN-13 in a tall picture"},
+    {{FaultKind::CloseCrop, 6}, "upright UPC-E in a tall picture"},
+    {{FaultKind::CloseCrop, 13}, "upright Code 93 in a tall picture"},
+    {{FaultKind::CloseCrop, 17}, "upright Code 128 in a tall picture"},
+    {{FaultKind::CloseCrop, 18}, "upright EAN-8 in a tall picture"},
+    // Modules of one to two pixels under blur: no threshold gives their
+    // widths, the ink of each bar does.
+    {{FaultKind::BlurredEanUpc, 150}, "blurred EAN-13"},
+    {{FaultKind::BlurredEanUpc, 157}, "blurred EAN-8"},
+    {{FaultKind::BlurredEanUpc, 175}, "blurred UPC-A"},
+};
+
+TEST(LinearFaults, SymbolsOnceMissedReadInEverySetting)
 {
-    for (const Case& c : kUprightCrops) {
-        const FaultSample f = Drawn(c);
-        ASSERT_GT(f.image.height, f.image.width) << barvex_test::FaultKindName(c.kind) << " #" << c.index;
+    for (const ReadCase& r : kRead) {
+        const FaultSample f = Drawn(r.sample);
+        ASSERT_GT(f.image.width, 0) << r.why;
         for (const Setting& s : TwelveSettings()) {
             const std::vector<std::string> texts = Read(f, s);
-            EXPECT_TRUE(texts.size() == 1 && IsTheSymbols(texts[0], f.expected)) << Where(c, f, s);
+            EXPECT_TRUE(texts.size() == 1 && IsTheSymbols(texts[0], f.expected))
+                << r.why << ": " << Where(r.sample, f, s);
         }
     }
 }
