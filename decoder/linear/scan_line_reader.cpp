@@ -226,14 +226,9 @@ bool DecodeEdges(LinePairBuffers& b, int count, const LineSpan& inside, uint32_t
     return true;
 }
 
-// Edges of one profile pair to a symbol. samples: count per line.
-bool DecodeProfiles(LinePairBuffers& b, int count, const LineSpan& inside, int relFactor, int minStep, LineRead& read)
-{
-    return EdgesOfProfiles(b, count, relFactor, minStep) && DecodeEdges(b, count, inside, LineEnableMask(), read);
-}
-
-// The rows whose symbols have one-module elements beside wider ones at
-// every digit and a check digit on every read: EAN-13 and UPC-A, EAN-8, UPC-E.
+// The rows of EAN-13 and UPC-A, EAN-8 and UPC-E: one-module elements beside
+// wider ones in every digit, and a check digit on every read. (Code 128,
+// whose row answers any mask, comes along; its check character vouches too.)
 constexpr uint32_t kEanUpcRows = (1u << 28) | (1u << 29) | (1u << 30);
 // UPC-E, the shortest of them: its elements' edges.
 constexpr int kFewestEanUpcEdges = 34;
@@ -274,7 +269,10 @@ bool ReadLinePairFine(Point a0, Point a1, Point b0, Point b1, int threshold, Lin
     const auto scaled = [](Point p) { return Point{16 * p.x + 8, 16 * p.y + 8}; };
     SampleLineSubPixel(scaled(a0), scaled(a1), b.samplesA, count, 0);
     SampleLineSubPixel(scaled(b0), scaled(b1), b.samplesB, count, 0);
-    return DecodeProfiles(b, count, InsidePicture(a0, a1, count), threshold, 8, read);
+    const LineSpan inside = InsidePicture(a0, a1, count);
+    if (!EdgesOfProfiles(b, count, threshold, 8))
+        return false;
+    return DecodeEdges(b, count, inside, LineEnableMask(), read) || DecodeByInk(b, count, inside, read);
 }
 
 // The finer profile: 1040 points between the ends, a low edge threshold.

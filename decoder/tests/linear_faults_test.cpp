@@ -135,6 +135,7 @@ const ReadCase kRead[] = {
     {{FaultKind::BlurredEanUpc, 150}, "blurred EAN-13"},
     {{FaultKind::BlurredEanUpc, 157}, "blurred EAN-8"},
     {{FaultKind::BlurredEanUpc, 175}, "blurred UPC-A"},
+    {{FaultKind::BlurredEanUpc, 127}, "blurred EAN-8, by the whole-pixel profile's ink"},
 };
 
 TEST(LinearFaults, SymbolsOnceMissedReadInEverySetting)
