@@ -42,7 +42,7 @@ bool InEanUpcFamily(const std::string& symbology);
 // cans, 1-2 px EAN/UPC modules under blur, ITF-14 with ink spread, Codabar
 // and Code 39 with a wide/narrow ratio near 2; half of them JPEG) and their
 // index.json into folder, for --corpus and --settings. 0 on success.
-int WritePrintLikeCorpus(const std::string& folder, int perCell);
+int WritePrintLikeCorpus(const std::string& folder, int perCell, unsigned firstSeed = 1);
 
 // ---- Twelve settings (settings_sweep.cpp) ----
 // The settings wrong texts are counted in: scan modes 0-2, smoothing off and

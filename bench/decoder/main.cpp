@@ -26,7 +26,7 @@ namespace {
 const char kUsage[] = R"(usage: bench_decoder [images per cell, default 5] [linear | dm [distortion] | microqr]
        bench_decoder --corpus DIR
        bench_decoder --check DIR...
-       bench_decoder --print-like DIR [pictures per kind and symbology, default 12]
+       bench_decoder --print-like DIR [pictures per kind and symbology, default 12] [first seed, default 1]
        bench_decoder --settings DIR...
        bench_decoder --dm-paths DIR... [--slow PICTURE]...
        bench_decoder --linear-faults [pictures per class, default 200] [seed, default 7] [class]
@@ -164,11 +164,12 @@ int main(int argc, char** argv)
     if (first == "--check")
         return barvex_bench::CheckCorpusFolders(argc - 2, argv + 2);
     if (first == "--print-like") {
-        if (argc < 3 || argc > 4) {
-            std::fprintf(stderr, "bench_decoder: --print-like takes a folder and a count\n%s", kUsage);
+        if (argc < 3 || argc > 5) {
+            std::fprintf(stderr, "bench_decoder: --print-like takes a folder, a count and a seed\n%s", kUsage);
             return 2;
         }
-        return barvex_bench::WritePrintLikeCorpus(argv[2], argc > 3 ? std::max(1, std::atoi(argv[3])) : 12);
+        return barvex_bench::WritePrintLikeCorpus(argv[2], argc > 3 ? std::max(1, std::atoi(argv[3])) : 12,
+                                                  argc > 4 ? static_cast<unsigned>(std::atoi(argv[4])) : 1u);
     }
     if (first == "--settings") {
         if (argc < 3) {

@@ -241,7 +241,7 @@ const std::vector<Kind>& Kinds()
 
 }  // namespace
 
-int WritePrintLikeCorpus(const std::string& folder, int perCell)
+int WritePrintLikeCorpus(const std::string& folder, int perCell, unsigned firstSeed)
 {
     std::error_code ec;
     fs::create_directories(folder, ec);
@@ -250,7 +250,7 @@ int WritePrintLikeCorpus(const std::string& folder, int perCell)
         return 2;
     }
     QJsonArray index;
-    unsigned seed = 1;
+    unsigned seed = firstSeed;
     for (const Kind& kind : Kinds())
         for (const std::string& symbology : kind.symbologies)
             for (int i = 0; i < perCell; ++i, ++seed) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "bar_ink.h"
 #include "image.h"
 #include "line_edges.h"
 #include "linear_state.h"
@@ -138,8 +139,9 @@ bool CheckVouches(int validatorId)
            validatorId == 23;
 }
 
-// Edges of one profile pair to a symbol. samples: count per line; scale: samples per unit of the line.
-bool DecodeProfiles(LinePairBuffers& b, int count, const LineSpan& inside, int relFactor, int minStep, LineRead& read)
+// The two profiles' edges, cross-checked, paired, merged and cleaned, into
+// b.merged; false when they hold no element list.
+bool EdgesOfProfiles(LinePairBuffers& b, int count, int relFactor, int minStep)
 {
     FindEdgesWithAmplitude(b.samplesA, count, relFactor, minStep, b.risingA, b.fallingA);
     if (b.risingA.count < 2)
@@ -156,8 +158,14 @@ bool DecodeProfiles(LinePairBuffers& b, int count, const LineSpan& inside, int r
     if (e.count <= 8 || !FindUsableSpan(e))
         return false;
     DropWeakEdges(e);
-    if (e.count < 9)
-        return false;
+    return e.count >= 9;
+}
+
+// The element list of b.merged to a symbol, with the rows of `enableMask`.
+// samples: count per line.
+bool DecodeEdges(LinePairBuffers& b, int count, const LineSpan& inside, uint32_t enableMask, LineRead& read)
+{
+    const EdgeList& e = b.merged;
     for (int k = 0; k + 1 < e.count; ++k) {
         b.widths[k] = e.position[k + 1] - e.position[k];
         if (b.widths[k] <= 0)
@@ -172,7 +180,7 @@ bool DecodeProfiles(LinePairBuffers& b, int count, const LineSpan& inside, int r
     context.trailQuiet = static_cast<int32_t>(std::clamp<int64_t>(inside.to - last, 0, drawnTrail));
     // Whether the line leaves the picture (by more than half a sample) before its ends.
     const bool leadCut = inside.from > 8, trailCut = inside.to < 16 * (count - 1) - 8;
-    context.enableMask = LineEnableMask();
+    context.enableMask = enableMask;
     int found = RunSymbologyTable(context);
     bool closeCrop = false;
     if (!found && (leadCut || trailCut)) {
@@ -218,6 +226,23 @@ bool DecodeProfiles(LinePairBuffers& b, int count, const LineSpan& inside, int r
     return true;
 }
 
+// The rows of EAN-13 and UPC-A, EAN-8 and UPC-E: one-module elements beside
+// wider ones in every digit, and a check digit on every read. (Code 128,
+// whose row answers any mask, comes along; its check character vouches too.)
+constexpr uint32_t kEanUpcRows = (1u << 28) | (1u << 29) | (1u << 30);
+// UPC-E, the shortest of them: its elements' edges.
+constexpr int kFewestEanUpcEdges = 34;
+
+// The last try on a line whose threshold edges read nothing: EAN/UPC with
+// their edges placed by each bar's ink (see PlaceEdgesByInk).
+bool DecodeByInk(LinePairBuffers& b, int count, const LineSpan& inside, LineRead& read)
+{
+    const uint32_t mask = LineEnableMask() & kEanUpcRows;
+    if (mask == 0 || b.merged.count < kFewestEanUpcEdges || !PlaceEdgesByInk(b.samplesA, count, b.merged))
+        return false;
+    return DecodeEdges(b, count, inside, mask, read);
+}
+
 int FineSampleCount(Point a0, Point a1)
 {
     return std::min(kFineMaxSamples, std::max(std::abs(a1.x - a0.x), std::abs(a1.y - a0.y)) + 1);
@@ -244,7 +269,10 @@ bool ReadLinePairFine(Point a0, Point a1, Point b0, Point b1, int threshold, Lin
     const auto scaled = [](Point p) { return Point{16 * p.x + 8, 16 * p.y + 8}; };
     SampleLineSubPixel(scaled(a0), scaled(a1), b.samplesA, count, 0);
     SampleLineSubPixel(scaled(b0), scaled(b1), b.samplesB, count, 0);
-    return DecodeProfiles(b, count, InsidePicture(a0, a1, count), threshold, 8, read);
+    const LineSpan inside = InsidePicture(a0, a1, count);
+    if (!EdgesOfProfiles(b, count, threshold, 8))
+        return false;
+    return DecodeEdges(b, count, inside, LineEnableMask(), read) || DecodeByInk(b, count, inside, read);
 }
 
 // The finer profile: 1040 points between the ends, a low edge threshold.
@@ -253,7 +281,11 @@ bool ReadLinePairSubPixel(Point a0, Point a1, Point b0, Point b1, LinePairBuffer
     const auto scaled = [](Point p) { return Point{16 * p.x + 8, 16 * p.y + 8}; };
     SampleLineSubPixel(scaled(a0), scaled(a1), b.samplesA, kSubPixelSamples, 0);
     SampleLineSubPixel(scaled(b0), scaled(b1), b.samplesB, kSubPixelSamples, 0);
-    return DecodeProfiles(b, kSubPixelSamples, InsidePicture(a0, a1, kSubPixelSamples), 24, 3, read);
+    const LineSpan inside = InsidePicture(a0, a1, kSubPixelSamples);
+    if (!EdgesOfProfiles(b, kSubPixelSamples, 24, 3))
+        return false;
+    return DecodeEdges(b, kSubPixelSamples, inside, LineEnableMask(), read) ||
+           DecodeByInk(b, kSubPixelSamples, inside, read);
 }
 
 // Symbologies whose reads no check character vouches for by default: plain
@@ -350,7 +382,10 @@ void SampleLineSubPixel(Point from, Point to, uint8_t* out, int count, int inver
 int ReadLinearRegion(const SymbolQuad& q, int requiredReads, RegionRead& out)
 {
     const WorkingImage& image = CurrentImage();
-    if (std::max(std::abs(q.p[0].x - q.p[1].x), std::abs(q.p[0].y - q.p[1].y)) > 1.2 * image.width)
+    // A region longer than the picture it lies in is no symbol's. Each
+    // extent against the picture's own along that axis: a column-scan
+    // region in a tall picture runs along its height, not its width.
+    if (std::abs(q.p[0].x - q.p[1].x) > 1.2 * image.width || std::abs(q.p[0].y - q.p[1].y) > 1.2 * image.height)
         return 0;
     const double side = Length(q.p[0], q.p[2]);
     const int step = std::max(1, static_cast<int>(side) / 20);

@@ -61,30 +61,93 @@ const Case kCases[] = {
     {FaultKind::BlurredCodabar, 73},
 };
 
-TEST(LinearFaults, NoTextButTheSymbolsInAnySetting)
+struct Setting {
+    int mode, readerSet;
+    char smooth;
+};
+
+std::vector<Setting> TwelveSettings()
+{
+    std::vector<Setting> v;
+    for (int readerSet : {3, 6})
+        for (char smooth : {0, 1})
+            for (int mode = 0; mode < 3; ++mode)
+                v.push_back({mode, readerSet, smooth});
+    return v;
+}
+
+FaultSample Drawn(const Case& c)
+{
+    FaultSample f = barvex_test::MakeFaultSample(c.kind, 7, c.index);
+    if (f.jpegQuality > 0)
+        f.image = Compressed(f.image, f.jpegQuality);
+    return f;
+}
+
+// The texts one setting reads from the sample.
+std::vector<std::string> Read(const FaultSample& f, const Setting& s)
 {
     static int block = 0;
+    decConnect(&block);
+    setParameter(s.mode, s.readerSet, 100, s.smooth, 0);
+    DecodeResults r;
+    std::vector<std::string> texts;
+    if (decDecodeImage(f.image.width, f.image.height, f.image.pixels.data(), &r) == BARVEX_DECODE_FOUND)
+        for (int i = 0; i < r.count; ++i)
+            texts.emplace_back(reinterpret_cast<const char*>(r.text[i]), r.length[i]);
+    return texts;
+}
+
+std::string Where(const Case& c, const FaultSample& f, const Setting& s)
+{
+    return std::string(barvex_test::FaultKindName(c.kind)) + " #" + std::to_string(c.index) + " \"" + f.expected +
+           "\" in mode " + std::to_string(s.mode) + ", smoothing " + std::to_string(int(s.smooth)) + ", reader set " +
+           std::to_string(s.readerSet);
+}
+
+TEST(LinearFaults, NoTextButTheSymbolsInAnySetting)
+{
     for (const Case& c : kCases) {
-        FaultSample f = barvex_test::MakeFaultSample(c.kind, 7, c.index);
+        const FaultSample f = Drawn(c);
         ASSERT_GT(f.image.width, 0) << barvex_test::FaultKindName(c.kind) << " #" << c.index;
-        if (f.jpegQuality > 0)
-            f.image = Compressed(f.image, f.jpegQuality);
-        for (int readerSet : {3, 6})
-            for (char smooth : {0, 1})
-                for (int mode = 0; mode < 3; ++mode) {
-                    decConnect(&block);
-                    setParameter(mode, readerSet, 100, smooth, 0);
-                    DecodeResults r;
-                    if (decDecodeImage(f.image.width, f.image.height, f.image.pixels.data(), &r) != BARVEX_DECODE_FOUND)
-                        continue;
-                    for (int i = 0; i < r.count; ++i) {
-                        const std::string text(reinterpret_cast<const char*>(r.text[i]), r.length[i]);
-                        EXPECT_TRUE(IsTheSymbols(text, f.expected))
-                            << barvex_test::FaultKindName(c.kind) << " #" << c.index << " \"" << f.expected
-                            << "\" read \"" << text << "\" in mode " << mode << ", smoothing " << int(smooth)
-                            << ", reader set " << readerSet;
-                    }
-                }
+        for (const Setting& s : TwelveSettings())
+            for (const std::string& text : Read(f, s))
+                EXPECT_TRUE(IsTheSymbols(text, f.expected)) << Where(c, f, s) << " read \"" << text << "\"";
+    }
+}
+
+// Symbols each read in all twelve settings, with why they once were not.
+struct ReadCase {
+    Case sample;
+    const char* why;
+};
+
+const ReadCase kRead[] = {
+    // Close crops turned upright in pictures taller than wide: their scan
+    // lines run along the picture's height, which was held against its width.
+    {{FaultKind::CloseCrop, 2}, "upright EAN-13 in a tall picture"},
+    {{FaultKind::CloseCrop, 6}, "upright UPC-E in a tall picture"},
+    {{FaultKind::CloseCrop, 13}, "upright Code 93 in a tall picture"},
+    {{FaultKind::CloseCrop, 17}, "upright Code 128 in a tall picture"},
+    {{FaultKind::CloseCrop, 18}, "upright EAN-8 in a tall picture"},
+    // Modules of one to two pixels under blur: no threshold gives their
+    // widths, the ink of each bar does.
+    {{FaultKind::BlurredEanUpc, 150}, "blurred EAN-13"},
+    {{FaultKind::BlurredEanUpc, 157}, "blurred EAN-8"},
+    {{FaultKind::BlurredEanUpc, 175}, "blurred UPC-A"},
+    {{FaultKind::BlurredEanUpc, 127}, "blurred EAN-8, by the whole-pixel profile's ink"},
+};
+
+TEST(LinearFaults, SymbolsOnceMissedReadInEverySetting)
+{
+    for (const ReadCase& r : kRead) {
+        const FaultSample f = Drawn(r.sample);
+        ASSERT_GT(f.image.width, 0) << r.why;
+        for (const Setting& s : TwelveSettings()) {
+            const std::vector<std::string> texts = Read(f, s);
+            EXPECT_TRUE(texts.size() == 1 && IsTheSymbols(texts[0], f.expected))
+                << r.why << ": " << Where(r.sample, f, s);
+        }
     }
 }
 
