@@ -9,6 +9,7 @@
 
 #include "logger.h"
 #include "ocrengine.h"
+#include "ocrpage.h"
 
 namespace ocrcore {
 
@@ -18,31 +19,6 @@ struct PixDeleter {
     void operator()(Pix* pix) const { pixDestroy(&pix); }
 };
 using PixPtr = std::unique_ptr<Pix, PixDeleter>;
-
-// Grey with its background levelled, at least minLongSide on its longer
-// side, with a white frame.
-PixPtr preparePage(Pix* source, const RecognizeOptions& options)
-{
-    PixPtr grey(pixConvertTo8(source, 0));
-    if (!grey)
-        return nullptr;
-    PixPtr levelled(levelledPage(grey.get()));
-    if (levelled)
-        grey = std::move(levelled);
-    const int longSide = std::max(pixGetWidth(grey.get()), pixGetHeight(grey.get()));
-    if (options.minLongSide > 0 && longSide > 0 && longSide < options.minLongSide) {
-        const float factor = float(options.minLongSide) / float(longSide);
-        PixPtr larger(pixScale(grey.get(), factor, factor));
-        if (larger)
-            grey = std::move(larger);
-    }
-    if (options.border > 0) {
-        PixPtr framed(pixAddBorder(grey.get(), options.border, 255));
-        if (framed)
-            grey = std::move(framed);
-    }
-    return grey;
-}
 
 // Decodes one UTF-8 sequence at text[i]; advances i. Malformed bytes come
 // back as themselves, so nothing is lost.
@@ -69,20 +45,6 @@ bool isCjk(char32_t cp)
 }
 
 }  // namespace
-
-Pix* levelledPage(Pix* grey)
-{
-    if (!grey || pixGetDepth(grey) != 8)
-        return nullptr;
-    // Background to 200 (the library keeps it below white so nothing clips),
-    // then 200 stretched to white.
-    Pix* levelled = pixBackgroundNormSimple(grey, nullptr, nullptr);
-    if (!levelled)
-        return nullptr;
-    pixGammaTRC(levelled, levelled, 1.0f, 0, 200);
-    pixCopyResolution(levelled, grey);
-    return levelled;
-}
 
 std::string tidyRecognisedText(const std::string& utf8)
 {
@@ -126,7 +88,7 @@ bool recognizeFile(Engine& engine, const std::string& path, const RecognizeOptio
         LOGW("text recognition: cannot read \"%s\"", path.c_str());
         return false;
     }
-    PixPtr page = preparePage(source.get(), options);
+    PixPtr page(pageForEngine(source.get(), options.border, options.minLongSide));
     if (!page)
         return false;
     std::string raw;
