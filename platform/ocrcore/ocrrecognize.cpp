@@ -3,7 +3,6 @@
 #include <leptonica/allheaders.h>
 #include <tesseract/baseapi.h>
 
-#include <algorithm>
 #include <memory>
 #include <vector>
 

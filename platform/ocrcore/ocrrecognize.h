@@ -1,7 +1,7 @@
 // Reading the text of an image file with an engine: the page is prepared as
-// ocrpage.h says, then recognised with automatic page segmentation. The text is UTF-8 with lines in
-// reading order, separated by line feeds; a blank line stands between text
-// blocks.
+// ocrpage.h says, then recognised with automatic page segmentation. The text
+// is UTF-8 with lines in reading order, separated by line feeds; a blank line
+// stands between text blocks.
 #pragma once
 
 #include <string>
