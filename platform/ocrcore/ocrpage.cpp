@@ -47,10 +47,12 @@ Pix* levelLines(Pix* grey)
     return pixFindSkewAndDeskew(grey, 0, &angle, &confidence);
 }
 
-Pix* enlarged(Pix* grey, int minLongSide)
+Pix* enlarged(Pix* grey, int minLongSide, bool* smallPrint)
 {
     const int width = pixGetWidth(grey), height = pixGetHeight(grey);
     float factor = enlargementForPrint(medianGlyphSize(grey), width, height);
+    if (smallPrint)
+        *smallPrint = factor > 1.0f;
     const int longSide = std::max(width, height);
     if (minLongSide > 0 && longSide > 0 && longSide < minLongSide)
         factor = std::max(factor, float(minLongSide) / float(longSide));
@@ -59,14 +61,15 @@ Pix* enlarged(Pix* grey, int minLongSide)
 
 }  // namespace
 
-Pix* pageForEngine(Pix* source, int border, int minLongSide)
+Pix* pageForEngine(Pix* source, int border, int minLongSide, bool level, bool* smallPrint)
 {
     PixPtr page(pixConvertTo8(source, 0));
     if (!page)
         return nullptr;
-    keep(page, levelledPage(page.get()));
+    if (level)
+        keep(page, levelledPage(page.get()));
     keep(page, levelLines(page.get()));
-    keep(page, enlarged(page.get(), minLongSide));
+    keep(page, enlarged(page.get(), minLongSide, smallPrint));
     if (border > 0)
         keep(page, pixAddBorder(page.get(), border, 255));
     return page.release();

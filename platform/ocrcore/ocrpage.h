@@ -1,5 +1,5 @@
-// The page as the engine is given it: grey, its background levelled, its
-// lines of text turned level, enlarged until its print is large enough to
+// The page as the engine is given it: grey, its background levelled (or not),
+// its lines of text turned level, enlarged until its print is large enough to
 // read, and framed in white.
 #pragma once
 
@@ -10,8 +10,9 @@ namespace ocrcore {
 // The page prepared for recognition, keeping the source's resolution scaled
 // alike; null when it cannot be made grey. border: white pixels added on
 // every side; minLongSide: a page whose longer side is shorter is enlarged
-// to it. The caller destroys it.
-Pix* pageForEngine(Pix* source, int border, int minLongSide);
+// to it; level: whether its background is levelled; smallPrint, when given,
+// tells whether its print was enlarged for its size. The caller destroys it.
+Pix* pageForEngine(Pix* source, int border, int minLongSide, bool level = true, bool* smallPrint = nullptr);
 
 // An 8-bit grey page with its background levelled to white, keeping its
 // resolution; null when it cannot be levelled. A page photographed under

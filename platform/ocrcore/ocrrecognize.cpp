@@ -2,6 +2,7 @@
 
 #include <leptonica/allheaders.h>
 #include <tesseract/baseapi.h>
+#include <tesseract/resultiterator.h>
 
 #include <memory>
 #include <vector>
@@ -41,6 +42,46 @@ bool isCjk(char32_t cp)
            (cp >= 0xFE30 && cp <= 0xFE4F) ||  // vertical forms
            (cp >= 0xFF00 && cp <= 0xFFEF) ||  // full-width forms
            (cp >= 0x20000 && cp <= 0x3FFFF);  // extension planes
+}
+
+struct Reading {
+    std::string text;
+    // The engine's confidences of its words added up: a page read only in
+    // part, or misread, adds up to less. (Their mean would favour a page read
+    // only where it reads easily.)
+    double confidence = 0.0;
+    int words = 0;
+};
+
+// A levelled reading of small print that the engine is this sure of, word
+// for word on average, gains a word or two at most from a second, unlevelled
+// reading: not worth the time that reading takes.
+constexpr double kSureMeanConfidence = 92.0;
+
+bool worthReadingUnlevelled(const Reading& levelled)
+{
+    return levelled.words == 0 || levelled.confidence < kSureMeanConfidence * levelled.words;
+}
+
+Reading readPage(tesseract::TessBaseAPI& api, Pix* page)
+{
+    Reading reading;
+    api.SetImage(page);
+    // Without a stored resolution Tesseract assumes 70 dpi and misjudges text sizes.
+    if (pixGetXRes(page) <= 0)
+        api.SetSourceResolution(300);
+    std::unique_ptr<char[]> result(api.GetUTF8Text());
+    if (result)
+        reading.text = result.get();
+    std::unique_ptr<tesseract::ResultIterator> words(api.GetIterator());
+    if (words && !words->Empty(tesseract::RIL_WORD)) {
+        do {
+            reading.confidence += words->Confidence(tesseract::RIL_WORD);
+            ++reading.words;
+        } while (words->Next(tesseract::RIL_WORD));
+    }
+    api.Clear();
+    return reading;
 }
 
 }  // namespace
@@ -87,25 +128,30 @@ bool recognizeFile(Engine& engine, const std::string& path, const RecognizeOptio
         LOGW("text recognition: cannot read \"%s\"", path.c_str());
         return false;
     }
-    PixPtr page(pageForEngine(source.get(), options.border, options.minLongSide));
-    if (!page)
+    bool smallPrint = false;
+    PixPtr levelled(pageForEngine(source.get(), options.border, options.minLongSide, true, &smallPrint));
+    if (!levelled)
         return false;
-    std::string raw;
+    Reading best;
     const bool ran = engine.withApi([&](tesseract::TessBaseAPI& api) {
         api.SetPageSegMode(tesseract::PSM_AUTO);
         api.SetVariable("preserve_interword_spaces", options.keepSpacing ? "1" : "0");
-        api.SetImage(page.get());
-        // Without a stored resolution Tesseract assumes 70 dpi and misjudges text sizes.
-        if (pixGetXRes(page.get()) <= 0)
-            api.SetSourceResolution(300);
-        std::unique_ptr<char[]> result(api.GetUTF8Text());
-        if (result)
-            raw = result.get();
-        api.Clear();
+        best = readPage(api, levelled.get());
+        // Levelling the background takes strokes from small print: when the
+        // engine is unsure of such a page, it is read unlevelled as well, and
+        // the reading the engine trusts more is kept.
+        if (!smallPrint || !worthReadingUnlevelled(best))
+            return;
+        PixPtr plain(pageForEngine(source.get(), options.border, options.minLongSide, false));
+        if (!plain)
+            return;
+        Reading unlevelled = readPage(api, plain.get());
+        if (unlevelled.confidence > best.confidence)
+            best = std::move(unlevelled);
     });
     if (!ran)
         return false;
-    text = tidyRecognisedText(raw);
+    text = tidyRecognisedText(best.text);
     return true;
 }
 
