@@ -38,11 +38,24 @@ const ColourCase kCases[] = {
     {"english wood +3 deg, 30 %", Content::English, 17, 0, Desk::Wood, 3, 0.30, 270, {}, false, true},
     // A 1080p camera, the sheet filling its height: corners close to the picture's edges.
     {"1080p, english green +8 deg, 25 %", Content::English, 24, 0, Desk::Green, 8, 0.25, 180, {}, false, true, true},
+    // Its print, 7-pixel marks, lost a word or two to the engine until enlarged.
+    {"1080p, english green +1 deg, even", Content::English, 100, 0, Desk::Green, 1, 0, 0, {}, false, true, true},
+    {"1080p, english brown +2 deg, 10 %", Content::English, 106, 0, Desk::Brown, 2, 0.10, 270, {}, false, true, true},
+    {"1080p, english wood -3 deg, 10 %", Content::English, 107, 0, Desk::Wood, -3, 0.10, 315, {}, false, true, true},
+    {"1080p, english grey -5 deg, 15 %", Content::English, 109, 0, Desk::Grey, -5, 0.15, 45, {}, false, true, true},
+    {"1080p, english wood +3 deg, 25 %", Content::English, 112, 0, Desk::Wood, 3, 0.25, 180, {}, false, true, true},
+    // Levelled, its small characters lost strokes: it reads best unlevelled.
+    {"1080p, chinese wood +2 deg, 10 %", Content::Chinese, 300, 0, Desk::Wood, 2, 0.10, 0, {}, false, true, true},
+    // Unlevelled, only part of it reads, though each word about as surely.
+    {"1080p, chinese brown +4 deg, 30 %", Content::Chinese, 305, 0, Desk::Brown, 4, 0.30, 45, {}, false, true, true},
     {"english wood upside down, 20 %", Content::English, 18, 0, Desk::Wood, 177, 0.20, 30, {}, true, false},
     {"chinese green quarter turn, 20 %", Content::Chinese, 19, 0, Desk::Green, 92, 0.20, 0, {}, true, false},
     // The paper runs past the picture's top and left edges; its print does not.
     {"past the edge, grey +2 deg, 20 %", Content::English, 20, 0, Desk::Grey, 2, 0.20, 0, {-650, -300}, false, true},
     {"past the edge, wood -1 deg, 20 %", Content::English, 21, 0, Desk::Wood, -1, 0.20, 90, {-650, -300}, false, true},
+    // No outline cut turns these: their lines, a few degrees clockwise, read as no text at all.
+    {"past edge, green +4 deg, 30 %", Content::English, 200, 0, Desk::Green, 4, 0.30, 0, {-650, -300}, false, true},
+    {"past edge, brown +4 deg, 30 %", Content::English, 202, 0, Desk::Brown, 4, 0.30, 180, {-650, -300}, false, true},
 };
 
 class DeskColours : public deskreading::Suite {};

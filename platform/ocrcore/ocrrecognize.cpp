@@ -2,13 +2,14 @@
 
 #include <leptonica/allheaders.h>
 #include <tesseract/baseapi.h>
+#include <tesseract/resultiterator.h>
 
-#include <algorithm>
 #include <memory>
 #include <vector>
 
 #include "logger.h"
 #include "ocrengine.h"
+#include "ocrpage.h"
 
 namespace ocrcore {
 
@@ -18,31 +19,6 @@ struct PixDeleter {
     void operator()(Pix* pix) const { pixDestroy(&pix); }
 };
 using PixPtr = std::unique_ptr<Pix, PixDeleter>;
-
-// Grey with its background levelled, at least minLongSide on its longer
-// side, with a white frame.
-PixPtr preparePage(Pix* source, const RecognizeOptions& options)
-{
-    PixPtr grey(pixConvertTo8(source, 0));
-    if (!grey)
-        return nullptr;
-    PixPtr levelled(levelledPage(grey.get()));
-    if (levelled)
-        grey = std::move(levelled);
-    const int longSide = std::max(pixGetWidth(grey.get()), pixGetHeight(grey.get()));
-    if (options.minLongSide > 0 && longSide > 0 && longSide < options.minLongSide) {
-        const float factor = float(options.minLongSide) / float(longSide);
-        PixPtr larger(pixScale(grey.get(), factor, factor));
-        if (larger)
-            grey = std::move(larger);
-    }
-    if (options.border > 0) {
-        PixPtr framed(pixAddBorder(grey.get(), options.border, 255));
-        if (framed)
-            grey = std::move(framed);
-    }
-    return grey;
-}
 
 // Decodes one UTF-8 sequence at text[i]; advances i. Malformed bytes come
 // back as themselves, so nothing is lost.
@@ -68,21 +44,47 @@ bool isCjk(char32_t cp)
            (cp >= 0x20000 && cp <= 0x3FFFF);  // extension planes
 }
 
-}  // namespace
+struct Reading {
+    std::string text;
+    // The engine's confidences of its words added up: a page read only in
+    // part, or misread, adds up to less. (Their mean would favour a page read
+    // only where it reads easily.)
+    double confidence = 0.0;
+    int words = 0;
+};
 
-Pix* levelledPage(Pix* grey)
+// A levelled reading of small print that the engine is this sure of, word
+// for word on average, gains a word or two at most from a second, unlevelled
+// reading: not worth the time that reading takes.
+constexpr double kSureMeanConfidence = 92.0;
+
+bool worthReadingUnlevelled(const Reading& levelled)
 {
-    if (!grey || pixGetDepth(grey) != 8)
-        return nullptr;
-    // Background to 200 (the library keeps it below white so nothing clips),
-    // then 200 stretched to white.
-    Pix* levelled = pixBackgroundNormSimple(grey, nullptr, nullptr);
-    if (!levelled)
-        return nullptr;
-    pixGammaTRC(levelled, levelled, 1.0f, 0, 200);
-    pixCopyResolution(levelled, grey);
-    return levelled;
+    return levelled.words == 0 || levelled.confidence < kSureMeanConfidence * levelled.words;
 }
+
+Reading readPage(tesseract::TessBaseAPI& api, Pix* page)
+{
+    Reading reading;
+    api.SetImage(page);
+    // Without a stored resolution Tesseract assumes 70 dpi and misjudges text sizes.
+    if (pixGetXRes(page) <= 0)
+        api.SetSourceResolution(300);
+    std::unique_ptr<char[]> result(api.GetUTF8Text());
+    if (result)
+        reading.text = result.get();
+    std::unique_ptr<tesseract::ResultIterator> words(api.GetIterator());
+    if (words && !words->Empty(tesseract::RIL_WORD)) {
+        do {
+            reading.confidence += words->Confidence(tesseract::RIL_WORD);
+            ++reading.words;
+        } while (words->Next(tesseract::RIL_WORD));
+    }
+    api.Clear();
+    return reading;
+}
+
+}  // namespace
 
 std::string tidyRecognisedText(const std::string& utf8)
 {
@@ -126,25 +128,30 @@ bool recognizeFile(Engine& engine, const std::string& path, const RecognizeOptio
         LOGW("text recognition: cannot read \"%s\"", path.c_str());
         return false;
     }
-    PixPtr page = preparePage(source.get(), options);
-    if (!page)
+    bool smallPrint = false;
+    PixPtr levelled(pageForEngine(source.get(), options.border, options.minLongSide, true, &smallPrint));
+    if (!levelled)
         return false;
-    std::string raw;
+    Reading best;
     const bool ran = engine.withApi([&](tesseract::TessBaseAPI& api) {
         api.SetPageSegMode(tesseract::PSM_AUTO);
         api.SetVariable("preserve_interword_spaces", options.keepSpacing ? "1" : "0");
-        api.SetImage(page.get());
-        // Without a stored resolution Tesseract assumes 70 dpi and misjudges text sizes.
-        if (pixGetXRes(page.get()) <= 0)
-            api.SetSourceResolution(300);
-        std::unique_ptr<char[]> result(api.GetUTF8Text());
-        if (result)
-            raw = result.get();
-        api.Clear();
+        best = readPage(api, levelled.get());
+        // Levelling the background takes strokes from small print: when the
+        // engine is unsure of such a page, it is read unlevelled as well, and
+        // the reading the engine trusts more is kept.
+        if (!smallPrint || !worthReadingUnlevelled(best))
+            return;
+        PixPtr plain(pageForEngine(source.get(), options.border, options.minLongSide, false));
+        if (!plain)
+            return;
+        Reading unlevelled = readPage(api, plain.get());
+        if (unlevelled.confidence > best.confidence)
+            best = std::move(unlevelled);
     });
     if (!ran)
         return false;
-    text = tidyRecognisedText(raw);
+    text = tidyRecognisedText(best.text);
     return true;
 }
 

@@ -1,8 +1,7 @@
-// Reading the text of an image file with an engine: the page is made grey with
-// its background levelled, enlarged when small and framed in white, then
-// recognised with automatic page segmentation. The text is UTF-8 with lines in
-// reading order, separated by line feeds; a blank line stands between text
-// blocks.
+// Reading the text of an image file with an engine: the page is prepared as
+// ocrpage.h says, then recognised with automatic page segmentation. The text
+// is UTF-8 with lines in reading order, separated by line feeds; a blank line
+// stands between text blocks.
 #pragma once
 
 #include <string>
@@ -22,13 +21,6 @@ struct RecognizeOptions {
 // False when the file cannot be read or the engine cannot be loaded; text is
 // then empty.
 bool recognizeFile(Engine& engine, const std::string& path, const RecognizeOptions& options, std::string& text);
-
-// An 8-bit grey page with its background levelled to white, keeping its
-// resolution; null when it cannot be levelled. A page photographed under
-// uneven light falls from white to grey across it, and the engine's one
-// threshold for the whole page turns the darker part, print and all, black.
-// The caller destroys it.
-Pix* levelledPage(Pix* grey);
 
 // Tesseract separates Chinese characters by spaces; written Chinese has none.
 // Drops spaces between two CJK characters (ideographs, kana, CJK and

@@ -6,11 +6,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include "logger.h"
 #include "ocrengine.h"
-#include "ocrrecognize.h"
+#include "ocrpage.h"
 
 // ---- Glyph scale ----
 // Orientation detection reads characters best at a certain size: pages from a
@@ -26,46 +25,8 @@ constexpr float kMinScale = 0.5f;
 constexpr float kMaxScale = 4.0f;
 // Beyond this the detection takes seconds without reading any better.
 constexpr double kMaxScaledPixels = 24e6;
-// Fewer marks than this say nothing about the text size.
-constexpr size_t kMinMarks = 10;
-// Dark after the background is levelled to 200.
-constexpr int kInkThreshold = 130;
 
 }  // namespace
-
-int medianGlyphSize(Pix* grey)
-{
-    if (!grey)
-        return 0;
-    // Levelling the background first keeps uneven light and blank paper from
-    // turning into marks.
-    Pix* levelled = pixBackgroundNormSimple(grey, nullptr, nullptr);
-    Pix* ink = pixThresholdToBinary(levelled ? levelled : grey, kInkThreshold);
-    pixDestroy(&levelled);
-    if (!ink)
-        return 0;
-    Boxa* marks = pixConnCompBB(ink, 8);
-    pixDestroy(&ink);
-    if (!marks)
-        return 0;
-    // Pictures and rules are far larger than characters; specks far smaller.
-    const int largest = std::min(pixGetWidth(grey), pixGetHeight(grey)) / 8;
-    std::vector<int> sizes;
-    for (int i = 0; i < boxaGetCount(marks); ++i) {
-        l_int32 x = 0, y = 0, w = 0, h = 0;
-        if (boxaGetBoxGeometry(marks, i, &x, &y, &w, &h) != 0)
-            continue;
-        const int size = std::max(w, h);
-        if (size >= 3 && size <= largest)
-            sizes.push_back(size);
-    }
-    boxaDestroy(&marks);
-    if (sizes.size() < kMinMarks)
-        return 0;
-    auto middle = sizes.begin() + std::ptrdiff_t(sizes.size() / 2);
-    std::nth_element(sizes.begin(), middle, sizes.end());
-    return *middle;
-}
 
 float detectionScale(int glyphSize, int width, int height)
 {
@@ -93,7 +54,7 @@ Pix* readPageForDetection(const char* path)
         pixDestroy(&grey);
         grey = levelled;
     }
-    const float scale = detectionScale(medianGlyphSize(grey), pixGetWidth(grey), pixGetHeight(grey));
+    const float scale = detectionScale(ocrcore::medianGlyphSize(grey), pixGetWidth(grey), pixGetHeight(grey));
     if (scale == 1.0f)
         return grey;
     Pix* scaled = scale > 1.0f ? pixScaleGrayLI(grey, scale, scale) : pixScaleAreaMap(grey, scale, scale);
