@@ -327,6 +327,36 @@ bool AllReadsEqual(const RegionSlots& s)
     return true;
 }
 
+// from + delta * i / steps for i = 0, 1, ... with the quotient truncated
+// towards zero, as a running quotient and remainder: no division per point.
+class TruncatedSteps {
+public:
+    TruncatedSteps(int32_t from, int64_t delta, int64_t steps)
+        : from_(from),
+          negative_(delta < 0),
+          wholeStep_((delta < 0 ? -delta : delta) / steps),
+          partStep_((delta < 0 ? -delta : delta) % steps),
+          steps_(steps)
+    {}
+    int32_t next()
+    {
+        const int64_t value = negative_ ? -quotient_ : quotient_;
+        quotient_ += wholeStep_;
+        remainder_ += partStep_;
+        if (remainder_ >= steps_) {
+            ++quotient_;
+            remainder_ -= steps_;
+        }
+        return static_cast<int32_t>(from_ + value);
+    }
+
+private:
+    int64_t from_;
+    bool negative_;
+    int64_t wholeStep_, partStep_, steps_;
+    int64_t quotient_ = 0, remainder_ = 0;
+};
+
 }  // namespace
 
 void SampleLineSubPixel(Point from, Point to, uint8_t* out, int count, int invert)
@@ -338,13 +368,21 @@ void SampleLineSubPixel(Point from, Point to, uint8_t* out, int count, int inver
     // zones up to and beyond its edge instead of gaining a false edge there.
     const WorkingImage& image = CurrentImage();
     const int32_t xMax = 16 * (image.width - 1), yMax = 16 * (image.height - 1);
-    const int64_t dx = int64_t{to.x} - from.x, dy = int64_t{to.y} - from.y;
-    for (int i = 0; i < count; ++i) {
-        const int32_t x = static_cast<int32_t>(from.x + (count > 1 ? dx * i / (count - 1) : 0));
-        const int32_t y = static_cast<int32_t>(from.y + (count > 1 ? dy * i / (count - 1) : 0));
-        const int v = SamplePoint(std::clamp(x, 0, xMax), std::clamp(y, 0, yMax), 128);
-        out[i] = static_cast<uint8_t>(invert ? 255 - v : v);
+    const int64_t steps = std::max(1, count - 1);
+    TruncatedSteps x(from.x, int64_t{to.x} - from.x, steps), y(from.y, int64_t{to.y} - from.y, steps);
+    constexpr int kChunk = 256;
+    int32_t xs[kChunk], ys[kChunk];
+    for (int done = 0; done < count; done += kChunk) {
+        const int n = std::min(kChunk, count - done);
+        for (int k = 0; k < n; ++k) {
+            xs[k] = std::clamp(x.next(), 0, xMax);
+            ys[k] = std::clamp(y.next(), 0, yMax);
+        }
+        SamplePointList(xs, ys, n, 128, out + done);
     }
+    if (invert)
+        for (int i = 0; i < count; ++i)
+            out[i] = static_cast<uint8_t>(255 - out[i]);
 }
 
 int ReadLinearRegion(const SymbolQuad& q, int requiredReads, RegionRead& out)
