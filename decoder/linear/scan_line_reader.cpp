@@ -31,8 +31,48 @@ struct RegionSlots {
     int required;
 };
 
+// The last lines sampled in a region. Its line pairs lie 2 pixels apart,
+// and where they step 1 or 2 pixels (regions under 60 pixels high) a pair's
+// second line is a later pair's first: it is sampled once.
+class RecentLines {
+public:
+    // The buffers come from the work pool unconstructed: clear() before use.
+    void clear() { used_ = next_ = 0; }
+
+    // The count samples of from-to (sixteenths of a pixel) into out.
+    void sample(Point from, Point to, uint8_t* out, int count)
+    {
+        for (int i = 0; i < used_; ++i) {
+            const Line& line = lines_[i];
+            if (line.count == count && line.from.x == from.x && line.from.y == from.y && line.to.x == to.x &&
+                line.to.y == to.y) {
+                std::memcpy(out, line.samples, static_cast<size_t>(count));
+                return;
+            }
+        }
+        SampleLineSubPixel(from, to, out, count, 0);
+        Line& line = lines_[next_];
+        next_ = (next_ + 1) % kLines;
+        used_ = std::max(used_, next_ == 0 ? kLines : next_);
+        line = Line{from, to, count, {}};
+        std::memcpy(line.samples, out, static_cast<size_t>(count));
+    }
+
+private:
+    // Four lines a pair (fine and sub-pixel), kept for the two pairs after it.
+    static constexpr int kLines = 12;
+    struct Line {
+        Point from, to;
+        int count;
+        uint8_t samples[kFineMaxSamples];
+    };
+    Line lines_[kLines];
+    int used_, next_;
+};
+
 // The working buffers of one line pair, taken from the work pool together.
 struct LinePairBuffers {
+    RecentLines recent;
     uint8_t samplesA[kFineMaxSamples];
     uint8_t samplesB[kFineMaxSamples];
     EdgeList risingA, fallingA, risingB, fallingB, merged;
@@ -242,8 +282,8 @@ bool ReadLinePairFine(Point a0, Point a1, Point b0, Point b1, int threshold, Lin
     if (count < 16)
         return false;
     const auto scaled = [](Point p) { return Point{16 * p.x + 8, 16 * p.y + 8}; };
-    SampleLineSubPixel(scaled(a0), scaled(a1), b.samplesA, count, 0);
-    SampleLineSubPixel(scaled(b0), scaled(b1), b.samplesB, count, 0);
+    b.recent.sample(scaled(a0), scaled(a1), b.samplesA, count);
+    b.recent.sample(scaled(b0), scaled(b1), b.samplesB, count);
     return DecodeProfiles(b, count, InsidePicture(a0, a1, count), threshold, 8, read);
 }
 
@@ -251,8 +291,8 @@ bool ReadLinePairFine(Point a0, Point a1, Point b0, Point b1, int threshold, Lin
 bool ReadLinePairSubPixel(Point a0, Point a1, Point b0, Point b1, LinePairBuffers& b, LineRead& read)
 {
     const auto scaled = [](Point p) { return Point{16 * p.x + 8, 16 * p.y + 8}; };
-    SampleLineSubPixel(scaled(a0), scaled(a1), b.samplesA, kSubPixelSamples, 0);
-    SampleLineSubPixel(scaled(b0), scaled(b1), b.samplesB, kSubPixelSamples, 0);
+    b.recent.sample(scaled(a0), scaled(a1), b.samplesA, kSubPixelSamples);
+    b.recent.sample(scaled(b0), scaled(b1), b.samplesB, kSubPixelSamples);
     return DecodeProfiles(b, kSubPixelSamples, InsidePicture(a0, a1, kSubPixelSamples), 24, 3, read);
 }
 
@@ -399,6 +439,7 @@ int ReadLinearRegion(const SymbolQuad& q, int requiredReads, RegionRead& out)
         WorkPoolFree(blocks, 2);
         return 0;
     }
+    buffers->recent.clear();
     slots->count = 0;
     slots->required = std::clamp(requiredReads, 1, kSlots);
     for (ReadSlot& s : slots->slot)
