@@ -31,41 +31,86 @@ struct RegionSlots {
     int required;
 };
 
-// The last lines sampled in a region. Its line pairs lie 2 pixels apart,
-// and where they step 1 or 2 pixels (regions under 60 pixels high) a pair's
-// second line is a later pair's first: it is sampled once.
+// A scan line: its ends (sixteenths of a pixel) and its number of samples.
+struct LineKey {
+    Point from, to;
+    int count;
+    bool operator==(const LineKey& o) const
+    {
+        return count == o.count && from.x == o.from.x && from.y == o.from.y && to.x == o.to.x && to.y == o.to.y;
+    }
+};
+
+// The last lines sampled in a region, with the edges found on them. Its line
+// pairs lie 2 pixels apart, and where they step 1 or 2 pixels (regions under
+// 60 pixels high) a pair's second line is a later pair's first: it is
+// sampled, and its edges found, once.
 class RecentLines {
 public:
     // The buffers come from the work pool unconstructed: clear() before use.
     void clear() { used_ = next_ = 0; }
 
-    // The count samples of from-to (sixteenths of a pixel) into out.
-    void sample(Point from, Point to, uint8_t* out, int count)
+    // The samples of the line into out.
+    void sample(const LineKey& key, uint8_t* out)
     {
-        for (int i = 0; i < used_; ++i) {
-            const Line& line = lines_[i];
-            if (line.count == count && line.from.x == from.x && line.from.y == from.y && line.to.x == to.x &&
-                line.to.y == to.y) {
-                std::memcpy(out, line.samples, static_cast<size_t>(count));
-                return;
-            }
+        if (const Line* line = find(key)) {
+            std::memcpy(out, line->samples, static_cast<size_t>(key.count));
+            return;
         }
-        SampleLineSubPixel(from, to, out, count, 0);
+        SampleLineSubPixel(key.from, key.to, out, key.count, 0);
         Line& line = lines_[next_];
         next_ = (next_ + 1) % kLines;
         used_ = std::max(used_, next_ == 0 ? kLines : next_);
-        line = Line{from, to, count, {}};
-        std::memcpy(line.samples, out, static_cast<size_t>(count));
+        line.key = key;
+        line.edgesKnown = false;
+        std::memcpy(line.samples, out, static_cast<size_t>(key.count));
+    }
+
+    // FindEdgesWithAmplitude on the line's samples, remembered per line and thresholds.
+    void edges(const LineKey& key, const uint8_t* samples, int relFactor, int minStep, EdgeList& rising,
+               EdgeList& falling)
+    {
+        Line* line = find(key);
+        if (line != nullptr && line->edgesKnown && line->relFactor == relFactor && line->minStep == minStep) {
+            copy(line->rising, rising);
+            copy(line->falling, falling);
+            return;
+        }
+        FindEdgesWithAmplitude(samples, key.count, relFactor, minStep, rising, falling);
+        if (line == nullptr)
+            return;
+        line->edgesKnown = true;
+        line->relFactor = relFactor;
+        line->minStep = minStep;
+        copy(rising, line->rising);
+        copy(falling, line->falling);
     }
 
 private:
     // Four lines a pair (fine and sub-pixel), kept for the two pairs after it.
     static constexpr int kLines = 12;
     struct Line {
-        Point from, to;
-        int count;
+        LineKey key;
+        bool edgesKnown;
+        int relFactor, minStep;
+        EdgeList rising, falling;
         uint8_t samples[kFineMaxSamples];
     };
+
+    Line* find(const LineKey& key)
+    {
+        for (int i = 0; i < used_; ++i)
+            if (lines_[i].key == key)
+                return &lines_[i];
+        return nullptr;
+    }
+    static void copy(const EdgeList& from, EdgeList& to)
+    {
+        to.count = from.count;
+        std::memcpy(to.position, from.position, sizeof(int32_t) * static_cast<size_t>(from.count));
+        std::memcpy(to.amplitude, from.amplitude, sizeof(int32_t) * static_cast<size_t>(from.count));
+    }
+
     Line lines_[kLines];
     int used_, next_;
 };
@@ -73,6 +118,7 @@ private:
 // The working buffers of one line pair, taken from the work pool together.
 struct LinePairBuffers {
     RecentLines recent;
+    LineKey lineA, lineB;
     uint8_t samplesA[kFineMaxSamples];
     uint8_t samplesB[kFineMaxSamples];
     EdgeList risingA, fallingA, risingB, fallingB, merged;
@@ -181,10 +227,10 @@ bool CheckVouches(int validatorId)
 // Edges of one profile pair to a symbol. samples: count per line; scale: samples per unit of the line.
 bool DecodeProfiles(LinePairBuffers& b, int count, const LineSpan& inside, int relFactor, int minStep, LineRead& read)
 {
-    FindEdgesWithAmplitude(b.samplesA, count, relFactor, minStep, b.risingA, b.fallingA);
+    b.recent.edges(b.lineA, b.samplesA, relFactor, minStep, b.risingA, b.fallingA);
     if (b.risingA.count < 2)
         return false;
-    FindEdgesWithAmplitude(b.samplesB, count, relFactor, minStep, b.risingB, b.fallingB);
+    b.recent.edges(b.lineB, b.samplesB, relFactor, minStep, b.risingB, b.fallingB);
     if (!AlignEdgeLists(b.fallingA, b.fallingB))
         return false;
     PairEdges(b.risingA, b.risingB, 32);
@@ -282,8 +328,10 @@ bool ReadLinePairFine(Point a0, Point a1, Point b0, Point b1, int threshold, Lin
     if (count < 16)
         return false;
     const auto scaled = [](Point p) { return Point{16 * p.x + 8, 16 * p.y + 8}; };
-    b.recent.sample(scaled(a0), scaled(a1), b.samplesA, count);
-    b.recent.sample(scaled(b0), scaled(b1), b.samplesB, count);
+    b.lineA = LineKey{scaled(a0), scaled(a1), count};
+    b.lineB = LineKey{scaled(b0), scaled(b1), count};
+    b.recent.sample(b.lineA, b.samplesA);
+    b.recent.sample(b.lineB, b.samplesB);
     return DecodeProfiles(b, count, InsidePicture(a0, a1, count), threshold, 8, read);
 }
 
@@ -291,8 +339,10 @@ bool ReadLinePairFine(Point a0, Point a1, Point b0, Point b1, int threshold, Lin
 bool ReadLinePairSubPixel(Point a0, Point a1, Point b0, Point b1, LinePairBuffers& b, LineRead& read)
 {
     const auto scaled = [](Point p) { return Point{16 * p.x + 8, 16 * p.y + 8}; };
-    b.recent.sample(scaled(a0), scaled(a1), b.samplesA, kSubPixelSamples);
-    b.recent.sample(scaled(b0), scaled(b1), b.samplesB, kSubPixelSamples);
+    b.lineA = LineKey{scaled(a0), scaled(a1), kSubPixelSamples};
+    b.lineB = LineKey{scaled(b0), scaled(b1), kSubPixelSamples};
+    b.recent.sample(b.lineA, b.samplesA);
+    b.recent.sample(b.lineB, b.samplesB);
     return DecodeProfiles(b, kSubPixelSamples, InsidePicture(a0, a1, kSubPixelSamples), 24, 3, read);
 }
 
