@@ -422,29 +422,26 @@ bool AllReadsEqual(const RegionSlots& s)
 class TruncatedSteps {
 public:
     TruncatedSteps(int32_t from, int64_t delta, int64_t steps)
-        : from_(from),
-          negative_(delta < 0),
-          wholeStep_((delta < 0 ? -delta : delta) / steps),
+        : value_(from),
+          plainStep_(delta / steps),
+          carryStep_(delta / steps + (delta < 0 ? -1 : 1)),
           partStep_((delta < 0 ? -delta : delta) % steps),
           steps_(steps)
     {}
     int32_t next()
     {
-        const int64_t value = negative_ ? -quotient_ : quotient_;
-        quotient_ += wholeStep_;
+        const int64_t value = value_;
         remainder_ += partStep_;
-        if (remainder_ >= steps_) {
-            ++quotient_;
-            remainder_ -= steps_;
-        }
-        return static_cast<int32_t>(from_ + value);
+        const bool carry = remainder_ >= steps_;
+        value_ += carry ? carryStep_ : plainStep_;
+        remainder_ -= carry ? steps_ : 0;
+        return static_cast<int32_t>(value);
     }
 
 private:
-    int64_t from_;
-    bool negative_;
-    int64_t wholeStep_, partStep_, steps_;
-    int64_t quotient_ = 0, remainder_ = 0;
+    int64_t value_;
+    int64_t plainStep_, carryStep_, partStep_, steps_;
+    int64_t remainder_ = 0;
 };
 
 }  // namespace
