@@ -33,7 +33,7 @@ void CheckFolder(const std::string& folder)
 {
     std::vector<CorpusEntry> entries;
     std::vector<std::string> problems;
-    if (!LoadCorpusIndex(folder, entries, problems)) {
+    if (!LoadCorpusIndex(folder, entries, problems, IndexNameOf(folder))) {
         for (const std::string& p : problems)
             std::fprintf(stderr, "%s\n", p.c_str());
         return;

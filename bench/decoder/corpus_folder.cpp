@@ -254,6 +254,11 @@ std::string ResolveInsideFolder(const std::string& folder, const std::string& fi
     return full.string();
 }
 
+const char* IndexNameOf(const std::string& folder)
+{
+    return std::filesystem::exists(std::filesystem::path(folder) / "index.json") ? "index.json" : "manifest.json";
+}
+
 bool LoadCorpusIndex(const std::string& folder, std::vector<CorpusEntry>& entries, std::vector<std::string>& problems,
                      const char* indexName)
 {
