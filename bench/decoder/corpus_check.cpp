@@ -12,7 +12,6 @@
 namespace barvex_bench {
 namespace {
 
-constexpr int kTimeRounds = 3;
 constexpr double kTimeLimit = 3.0;  // times zxing-cpp's on the same picture
 
 // Through the exported interface alone, at the level this check was made
@@ -34,7 +33,7 @@ void CheckFolder(const std::string& folder)
 {
     std::vector<CorpusEntry> entries;
     std::vector<std::string> problems;
-    if (!LoadCorpusIndex(folder, entries, problems)) {
+    if (!LoadCorpusIndex(folder, entries, problems, IndexNameOf(folder))) {
         for (const std::string& p : problems)
             std::fprintf(stderr, "%s\n", p.c_str());
         return;
@@ -52,7 +51,7 @@ void CheckFolder(const std::string& folder)
         // The least of a few reads each, the two libraries taking turns.
         double b = 1e9, z = 1e9;
         bool bRead = false, zRead = false;
-        for (int round = 0; round < kTimeRounds; ++round) {
+        for (int round = 0; round < kTimingRounds; ++round) {
             Connect(ReaderSetting{2, 6, 0});
             const Outcome ob = ReadWithBarvex(image, e), oz = ReadWithZxing(image, e);
             b = std::min(b, ob.ms);
@@ -70,7 +69,7 @@ void CheckFolder(const std::string& folder)
             ++slow;
             // What the Data Matrix reader alone spends of it.
             double dm = 1e9;
-            for (int round = 0; round < kTimeRounds; ++round) {
+            for (int round = 0; round < kTimingRounds; ++round) {
                 Connect(ReaderSetting{2, 2, 0});
                 dm = std::min(dm, ReadWithBarvex(image, e).ms);
             }

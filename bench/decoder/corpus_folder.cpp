@@ -254,6 +254,11 @@ std::string ResolveInsideFolder(const std::string& folder, const std::string& fi
     return full.string();
 }
 
+const char* IndexNameOf(const std::string& folder)
+{
+    return std::filesystem::exists(std::filesystem::path(folder) / "index.json") ? "index.json" : "manifest.json";
+}
+
 bool LoadCorpusIndex(const std::string& folder, std::vector<CorpusEntry>& entries, std::vector<std::string>& problems,
                      const char* indexName)
 {
@@ -358,7 +363,11 @@ int RunCorpusFolder(const std::string& folder)
             continue;
         }
         const SymbologyInfo& s = *Find(e.symbology);
-        const Outcome b = ReadWithBarvex(image, e), z = ReadWithZxing(image, e);
+        Outcome b = ReadWithBarvex(image, e), z = ReadWithZxing(image, e);
+        for (int round = 1; round < kTimingRounds; ++round) {
+            b.ms = std::min(b.ms, ReadWithBarvex(image, e).ms);
+            z.ms = std::min(z.ms, ReadWithZxing(image, e).ms);
+        }
         Row& row = rows[{e.symbology, e.distortion}];
         row.zxingReads = *s.zxing != '\0';
         row.add(b, z);
@@ -378,8 +387,10 @@ int RunCorpusFolder(const std::string& folder)
     if (linear.pictures > 0)
         PrintRow("linear", "(all)", linear);
     PrintRow("total", "", total);
-    std::printf("B: Barvex, Z: zxing-cpp; ms: median CPU milliseconds per picture. %zu entries skipped.\n",
-                problems.size() + static_cast<size_t>(unreadable));
+    std::printf(
+        "B: Barvex, Z: zxing-cpp; ms: median CPU milliseconds per picture (the least of %d reads each). "
+        "%zu entries skipped.\n",
+        kTimingRounds, problems.size() + static_cast<size_t>(unreadable));
     return 0;
 }
 

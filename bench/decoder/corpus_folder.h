@@ -23,6 +23,9 @@ struct CorpusEntry {
 bool LoadCorpusIndex(const std::string& folder, std::vector<CorpusEntry>& entries, std::vector<std::string>& problems,
                      const char* indexName = "index.json");
 
+// The folder's index: index.json, else the manifest.json of a fault folder.
+const char* IndexNameOf(const std::string& folder);
+
 // A picture as 8-bit grey: OpenCV first, then Qt for what OpenCV cannot read.
 bool LoadGrey(const std::string& path, barvex_test::GreyImage& image);
 

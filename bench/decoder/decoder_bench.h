@@ -15,6 +15,10 @@ inline double CpuSeconds()
     return t.tv_sec + t.tv_nsec * 1e-9;
 }
 
+// The timing modes keep the least CPU time of this many reads per picture,
+// the libraries taking turns: one read on a busy machine varies too much.
+constexpr int kTimingRounds = 3;
+
 // ---- Data Matrix table (dm_bench.cpp) ----
 // The Data Matrix table of the decoder benchmark.
 

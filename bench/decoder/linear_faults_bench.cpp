@@ -236,20 +236,28 @@ int RunSlowPictures(const std::vector<std::string>& files)
     }
     std::printf(
         "Pictures without a symbol: CPU ms of Barvex in its slowest of the twelve settings, of zxing-cpp, "
-        "and their ratio\n");
+        "and their ratio (the least of %d reads each)\n",
+        kTimingRounds);
     std::printf("%-40s %10s %10s %10s %7s\n", "picture", "B ms max", "B ms dflt", "Z ms", "ratio");
     for (const SlowPicture& p : pictures) {
-        double slowest = 0, standard = 0;
-        for (const ReaderSetting& s : TwelveSettings()) {
-            ConnectWith(s);
-            const double ms = ReadOnce(p.image, "", "").ms;
-            slowest = std::max(slowest, ms);
-            if (s.mode == 0 && s.readerSet == 3 && s.smooth == 0)
-                standard = ms;
+        std::vector<double> barvex(TwelveSettings().size(), 1e9);
+        double zxing = 1e9;
+        for (int round = 0; round < kTimingRounds; ++round) {
+            for (size_t k = 0; k < barvex.size(); ++k) {
+                ConnectWith(TwelveSettings()[k]);
+                barvex[k] = std::min(barvex[k], ReadOnce(p.image, "", "").ms);
+            }
+            const double start = CpuSeconds();
+            barvex_test::ReadWithPeer(p.image);
+            zxing = std::min(zxing, 1000 * (CpuSeconds() - start));
         }
-        const double start = CpuSeconds();
-        barvex_test::ReadWithPeer(p.image);
-        const double zxing = 1000 * (CpuSeconds() - start);
+        double slowest = 0, standard = 0;
+        for (size_t k = 0; k < barvex.size(); ++k) {
+            const ReaderSetting& s = TwelveSettings()[k];
+            slowest = std::max(slowest, barvex[k]);
+            if (s.mode == 0 && s.readerSet == 3 && s.smooth == 0)
+                standard = barvex[k];
+        }
         std::printf("%-40s %10.1f %10.1f %10.1f %7.2f\n", p.name.c_str(), slowest, standard, zxing,
                     zxing > 0 ? slowest / zxing : 0.0);
     }

@@ -37,9 +37,9 @@ photo-like pictures, the linear, Data Matrix and Micro QR tables; "linear", "dm"
 "microqr" prints that table only; "dm" followed by a distortion's name (as the table
 prints it, e.g. "2 px modules") prints that distortion's rows only. Barvex reads with
 every reader and Micro QR switched on.
---check lists, per folder of the --corpus form, the pictures with a wrong text in any of
-twelve settings (scan modes 0-2, smoothing off and on, reader sets 3 and 6) and those
-over three times zxing-cpp's CPU time.
+--check lists, per folder of the --corpus form (index.json, else manifest.json), the
+pictures with a wrong text in any of twelve settings (scan modes 0-2, smoothing off and
+on, reader sets 3 and 6) and those over three times zxing-cpp's CPU time.
 --print-like writes linear pictures as print and photography spoil them (labels on
 cans, small blurred EAN/UPC modules, ink spread, wide/narrow ratio near 2, JPEG) with
 their index.json into DIR, for --corpus and --settings.

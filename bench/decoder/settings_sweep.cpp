@@ -4,15 +4,12 @@
 // set and every reader), counting reads and wrong linear texts per setting.
 // A wrong text is any linear result that is not the picture's symbol.
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "barvex.h"
 #include "corpus_folder.h"
 #include "decoder_bench.h"
-
-namespace fs = std::filesystem;
 
 namespace barvex_bench {
 namespace {
@@ -25,8 +22,7 @@ int SweepFolder(const std::string& folder)
 {
     std::vector<CorpusEntry> entries;
     std::vector<std::string> problems;
-    const char* indexName = fs::exists(fs::path(folder) / "index.json") ? "index.json" : "manifest.json";
-    const bool indexRead = LoadCorpusIndex(folder, entries, problems, indexName);
+    const bool indexRead = LoadCorpusIndex(folder, entries, problems, IndexNameOf(folder));
     for (const std::string& p : problems)
         std::fprintf(stderr, "%s\n", p.c_str());
     if (!indexRead)

@@ -1,6 +1,10 @@
 #include <algorithm>
 #include <array>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "primitives.h"
 
 namespace barvex {
@@ -65,6 +69,30 @@ int SampleSpan(Sample sample, int i)
     return hi - lo;
 }
 
+// SampleSpan of contiguous samples, the window's 33 bytes compared at once:
+// the row walks check a window every 16 samples wherever a row has contrast.
+int RowSpan(const uint8_t* s, int i)
+{
+#ifdef __SSE2__
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 16));
+    __m128i lo = _mm_min_epu8(a, b), hi = _mm_max_epu8(a, b);
+    lo = _mm_min_epu8(lo, _mm_srli_si128(lo, 8));
+    hi = _mm_max_epu8(hi, _mm_srli_si128(hi, 8));
+    lo = _mm_min_epu8(lo, _mm_srli_si128(lo, 4));
+    hi = _mm_max_epu8(hi, _mm_srli_si128(hi, 4));
+    lo = _mm_min_epu8(lo, _mm_srli_si128(lo, 2));
+    hi = _mm_max_epu8(hi, _mm_srli_si128(hi, 2));
+    lo = _mm_min_epu8(lo, _mm_srli_si128(lo, 1));
+    hi = _mm_max_epu8(hi, _mm_srli_si128(hi, 1));
+    const int last = s[i + kQuietWindow];
+    const int low = std::min(_mm_cvtsi128_si32(lo) & 0xFF, last), high = std::max(_mm_cvtsi128_si32(hi) & 0xFF, last);
+    return high - low;
+#else
+    return SampleSpan([s](int k) { return int{s[k]}; }, i);
+#endif
+}
+
 // The last turn in (i, i + kQuietWindow): a sample strictly above or below
 // both neighbours. Every monotone run ends at a turn; i when there is none.
 int LastTurn(const uint8_t* s, int i)
@@ -86,8 +114,8 @@ int LastRunBreak(Sample sample, int i, bool rising)
     return i;
 }
 
-template <class Sample>
-int StrictRuns(Sample sample, int n, int rel, int abs, int32_t* out, int max, bool rising)
+template <class Sample, class Span>
+int StrictRuns(Sample sample, Span span, int n, int rel, int abs, int32_t* out, int max, bool rising)
 {
     int count = 0;
     if (out == nullptr || max <= 0)
@@ -95,7 +123,7 @@ int StrictRuns(Sample sample, int n, int rel, int abs, int32_t* out, int max, bo
     int i = 0, quietCheck = abs >= 0 ? 0 : n;
     while (i < n - 1) {
         if (i >= quietCheck && i + kQuietWindow < n) {
-            const int next = SampleSpan(sample, i) <= abs ? LastRunBreak(sample, i, rising) : i;
+            const int next = span(i) <= abs ? LastRunBreak(sample, i, rising) : i;
             quietCheck = next > i ? next : i + kQuietWindow / 2;
             if (next > i) {
                 i = next;
@@ -133,8 +161,7 @@ void ExtractEdgesOfRuns(RowEdgeScan& scan, int maxFlat)
     int a = s[0];
     while (scan.edges < scan.capacity && i < scan.length - 1) {
         if (i >= quietCheck && i + kQuietWindow < scan.length) {
-            const auto sample = [s](int k) { return int{s[k]}; };
-            const int next = SampleSpan(sample, i) < scan.minStep ? LastTurn(s, i) : i;
+            const int next = RowSpan(s, i) < scan.minStep ? LastTurn(s, i) : i;
             quietCheck = next > i ? next : i + kQuietWindow / 2;
             if (next > i) {
                 i = next;
@@ -189,14 +216,16 @@ int FindFallingEdges(const uint8_t* samples, int n, int rel, int abs, int32_t* o
 {
     if (samples == nullptr)
         return 0;
-    return StrictRuns([samples](int k) { return int{samples[k]}; }, n, rel, abs, out, max, false);
+    return StrictRuns([samples](int k) { return int{samples[k]}; }, [samples](int i) { return RowSpan(samples, i); }, n,
+                      rel, abs, out, max, false);
 }
 
 int FindRisingEdges(const uint8_t* samples, int n, int rel, int abs, int32_t* out, int max)
 {
     if (samples == nullptr)
         return 0;
-    return StrictRuns([samples](int k) { return int{samples[k]}; }, n, rel, abs, out, max, true);
+    return StrictRuns([samples](int k) { return int{samples[k]}; }, [samples](int i) { return RowSpan(samples, i); }, n,
+                      rel, abs, out, max, true);
 }
 
 int FindFallingEdgesDown(const uint8_t* column, int n, int rel, int abs, int32_t* out, int max)
@@ -213,7 +242,9 @@ int FindFallingEdgesDown(const uint8_t* column, int n, int rel, int abs, int32_t
     if (n > rowsLeft)
         n = static_cast<int>(rowsLeft);
     const int64_t stride = image.width;
-    return StrictRuns([column, stride](int k) { return int{column[k * stride]}; }, n, rel, abs, out, max, false);
+    const auto sample = [column, stride](int k) { return int{column[k * stride]}; };
+    return StrictRuns(
+        sample, [&sample](int i) { return SampleSpan(sample, i); }, n, rel, abs, out, max, false);
 }
 
 int EdgeCentroid(const uint8_t* samples, int start, int length)

@@ -32,8 +32,94 @@ struct RegionSlots {
     int required;
 };
 
+// A scan line: its ends (sixteenths of a pixel) and its number of samples.
+struct LineKey {
+    Point from, to;
+    int count;
+    bool operator==(const LineKey& o) const
+    {
+        return count == o.count && from.x == o.from.x && from.y == o.from.y && to.x == o.to.x && to.y == o.to.y;
+    }
+};
+
+// The last lines sampled in a region, with the edges found on them. Its line
+// pairs lie 2 pixels apart, and where they step 1 or 2 pixels (regions under
+// 60 pixels high) a pair's second line is a later pair's first: it is
+// sampled, and its edges found, once.
+class RecentLines {
+public:
+    // The buffers come from the work pool unconstructed: clear() before use.
+    void clear() { used_ = next_ = 0; }
+
+    // The samples of the line into out.
+    void sample(const LineKey& key, uint8_t* out)
+    {
+        if (const Line* line = find(key)) {
+            std::memcpy(out, line->samples, static_cast<size_t>(key.count));
+            return;
+        }
+        SampleLineSubPixel(key.from, key.to, out, key.count, 0);
+        Line& line = lines_[next_];
+        next_ = (next_ + 1) % kLines;
+        used_ = std::max(used_, next_ == 0 ? kLines : next_);
+        line.key = key;
+        line.edgesKnown = false;
+        std::memcpy(line.samples, out, static_cast<size_t>(key.count));
+    }
+
+    // FindEdgesWithAmplitude on the line's samples, remembered per line and thresholds.
+    void edges(const LineKey& key, const uint8_t* samples, int relFactor, int minStep, EdgeList& rising,
+               EdgeList& falling)
+    {
+        Line* line = find(key);
+        if (line != nullptr && line->edgesKnown && line->relFactor == relFactor && line->minStep == minStep) {
+            copy(line->rising, rising);
+            copy(line->falling, falling);
+            return;
+        }
+        FindEdgesWithAmplitude(samples, key.count, relFactor, minStep, rising, falling);
+        if (line == nullptr)
+            return;
+        line->edgesKnown = true;
+        line->relFactor = relFactor;
+        line->minStep = minStep;
+        copy(rising, line->rising);
+        copy(falling, line->falling);
+    }
+
+private:
+    // Four lines a pair (fine and sub-pixel), kept for the two pairs after it.
+    static constexpr int kLines = 12;
+    struct Line {
+        LineKey key;
+        bool edgesKnown;
+        int relFactor, minStep;
+        EdgeList rising, falling;
+        uint8_t samples[kFineMaxSamples];
+    };
+
+    Line* find(const LineKey& key)
+    {
+        for (int i = 0; i < used_; ++i)
+            if (lines_[i].key == key)
+                return &lines_[i];
+        return nullptr;
+    }
+    static void copy(const EdgeList& from, EdgeList& to)
+    {
+        to.count = from.count;
+        std::memcpy(to.position, from.position, sizeof(int32_t) * static_cast<size_t>(from.count));
+        std::memcpy(to.amplitude, from.amplitude, sizeof(int32_t) * static_cast<size_t>(from.count));
+    }
+
+    Line lines_[kLines];
+    int used_, next_;
+};
+
 // The working buffers of one line pair, taken from the work pool together.
 struct LinePairBuffers {
+    RecentLines recent;
+    LineKey lineA, lineB;
     uint8_t samplesA[kFineMaxSamples];
     uint8_t samplesB[kFineMaxSamples];
     EdgeList risingA, fallingA, risingB, fallingB, merged;
@@ -143,10 +229,10 @@ bool CheckVouches(int validatorId)
 // b.merged; false when they hold no element list.
 bool EdgesOfProfiles(LinePairBuffers& b, int count, int relFactor, int minStep)
 {
-    FindEdgesWithAmplitude(b.samplesA, count, relFactor, minStep, b.risingA, b.fallingA);
+    b.recent.edges(b.lineA, b.samplesA, relFactor, minStep, b.risingA, b.fallingA);
     if (b.risingA.count < 2)
         return false;
-    FindEdgesWithAmplitude(b.samplesB, count, relFactor, minStep, b.risingB, b.fallingB);
+    b.recent.edges(b.lineB, b.samplesB, relFactor, minStep, b.risingB, b.fallingB);
     if (!AlignEdgeLists(b.fallingA, b.fallingB))
         return false;
     PairEdges(b.risingA, b.risingB, 32);
@@ -267,8 +353,10 @@ bool ReadLinePairFine(Point a0, Point a1, Point b0, Point b1, int threshold, Lin
     if (count < 16)
         return false;
     const auto scaled = [](Point p) { return Point{16 * p.x + 8, 16 * p.y + 8}; };
-    SampleLineSubPixel(scaled(a0), scaled(a1), b.samplesA, count, 0);
-    SampleLineSubPixel(scaled(b0), scaled(b1), b.samplesB, count, 0);
+    b.lineA = LineKey{scaled(a0), scaled(a1), count};
+    b.lineB = LineKey{scaled(b0), scaled(b1), count};
+    b.recent.sample(b.lineA, b.samplesA);
+    b.recent.sample(b.lineB, b.samplesB);
     const LineSpan inside = InsidePicture(a0, a1, count);
     if (!EdgesOfProfiles(b, count, threshold, 8))
         return false;
@@ -279,8 +367,10 @@ bool ReadLinePairFine(Point a0, Point a1, Point b0, Point b1, int threshold, Lin
 bool ReadLinePairSubPixel(Point a0, Point a1, Point b0, Point b1, LinePairBuffers& b, LineRead& read)
 {
     const auto scaled = [](Point p) { return Point{16 * p.x + 8, 16 * p.y + 8}; };
-    SampleLineSubPixel(scaled(a0), scaled(a1), b.samplesA, kSubPixelSamples, 0);
-    SampleLineSubPixel(scaled(b0), scaled(b1), b.samplesB, kSubPixelSamples, 0);
+    b.lineA = LineKey{scaled(a0), scaled(a1), kSubPixelSamples};
+    b.lineB = LineKey{scaled(b0), scaled(b1), kSubPixelSamples};
+    b.recent.sample(b.lineA, b.samplesA);
+    b.recent.sample(b.lineB, b.samplesB);
     const LineSpan inside = InsidePicture(a0, a1, kSubPixelSamples);
     if (!EdgesOfProfiles(b, kSubPixelSamples, 24, 3))
         return false;
@@ -359,6 +449,33 @@ bool AllReadsEqual(const RegionSlots& s)
     return true;
 }
 
+// from + delta * i / steps for i = 0, 1, ... with the quotient truncated
+// towards zero, as a running quotient and remainder: no division per point.
+class TruncatedSteps {
+public:
+    TruncatedSteps(int32_t from, int64_t delta, int64_t steps)
+        : value_(from),
+          plainStep_(delta / steps),
+          carryStep_(delta / steps + (delta < 0 ? -1 : 1)),
+          partStep_((delta < 0 ? -delta : delta) % steps),
+          steps_(steps)
+    {}
+    int32_t next()
+    {
+        const int64_t value = value_;
+        remainder_ += partStep_;
+        const bool carry = remainder_ >= steps_;
+        value_ += carry ? carryStep_ : plainStep_;
+        remainder_ -= carry ? steps_ : 0;
+        return static_cast<int32_t>(value);
+    }
+
+private:
+    int64_t value_;
+    int64_t plainStep_, carryStep_, partStep_, steps_;
+    int64_t remainder_ = 0;
+};
+
 }  // namespace
 
 void SampleLineSubPixel(Point from, Point to, uint8_t* out, int count, int invert)
@@ -370,13 +487,21 @@ void SampleLineSubPixel(Point from, Point to, uint8_t* out, int count, int inver
     // zones up to and beyond its edge instead of gaining a false edge there.
     const WorkingImage& image = CurrentImage();
     const int32_t xMax = 16 * (image.width - 1), yMax = 16 * (image.height - 1);
-    const int64_t dx = int64_t{to.x} - from.x, dy = int64_t{to.y} - from.y;
-    for (int i = 0; i < count; ++i) {
-        const int32_t x = static_cast<int32_t>(from.x + (count > 1 ? dx * i / (count - 1) : 0));
-        const int32_t y = static_cast<int32_t>(from.y + (count > 1 ? dy * i / (count - 1) : 0));
-        const int v = SamplePoint(std::clamp(x, 0, xMax), std::clamp(y, 0, yMax), 128);
-        out[i] = static_cast<uint8_t>(invert ? 255 - v : v);
+    const int64_t steps = std::max(1, count - 1);
+    TruncatedSteps x(from.x, int64_t{to.x} - from.x, steps), y(from.y, int64_t{to.y} - from.y, steps);
+    constexpr int kChunk = 256;
+    int32_t xs[kChunk], ys[kChunk];
+    for (int done = 0; done < count; done += kChunk) {
+        const int n = std::min(kChunk, count - done);
+        for (int k = 0; k < n; ++k) {
+            xs[k] = std::clamp(x.next(), 0, xMax);
+            ys[k] = std::clamp(y.next(), 0, yMax);
+        }
+        SamplePointList(xs, ys, n, 128, out + done);
     }
+    if (invert)
+        for (int i = 0; i < count; ++i)
+            out[i] = static_cast<uint8_t>(255 - out[i]);
 }
 
 int ReadLinearRegion(const SymbolQuad& q, int requiredReads, RegionRead& out)
@@ -396,6 +521,7 @@ int ReadLinearRegion(const SymbolQuad& q, int requiredReads, RegionRead& out)
         WorkPoolFree(blocks, 2);
         return 0;
     }
+    buffers->recent.clear();
     slots->count = 0;
     slots->required = std::clamp(requiredReads, 1, kSlots);
     for (ReadSlot& s : slots->slot)

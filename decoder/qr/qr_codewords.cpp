@@ -173,7 +173,13 @@ void ReadFormatCandidates(const uint8_t* grid, int size, int* masks, int* levels
     readFormatReadings([&](int r, int c) { return grid[c * size + r] & 1; }, size, masks + 4, levels + 4);
 }
 
-void ReadModel2Codewords(uint8_t* out, const uint8_t* grid, const uint8_t* map, int size, int count)
+namespace {
+
+// The placement order: two-module columns from the right, up and down in
+// turn, skipping the timing column and mapped modules; bit(row, column) gives
+// each module's bit.
+template <class Bit>
+void readCodewords(uint8_t* out, const uint8_t* map, int size, int count, Bit bit)
 {
     std::memset(out, 0, size_t(count));
     int byteIndex = 0, bitIndex = 0;
@@ -187,7 +193,7 @@ void ReadModel2Codewords(uint8_t* out, const uint8_t* grid, const uint8_t* map, 
                 const int col = right - k;
                 if (map[row * size + col])
                     continue;
-                out[byteIndex] = uint8_t((out[byteIndex] << 1) | (grid[row * size + col] & 1));
+                out[byteIndex] = uint8_t((out[byteIndex] << 1) | bit(row, col));
                 if (++bitIndex == 8) {
                     bitIndex = 0;
                     ++byteIndex;
@@ -196,6 +202,41 @@ void ReadModel2Codewords(uint8_t* out, const uint8_t* grid, const uint8_t* map, 
         }
         upward = !upward;
     }
+}
+
+// Every mask condition repeats every 12 rows and 12 columns.
+constexpr int kMaskPeriod = 12;
+
+struct MaskPeriods {
+    uint8_t bit[8][kMaskPeriod][kMaskPeriod];
+};
+
+MaskPeriods buildMaskPeriods()
+{
+    MaskPeriods p{};
+    for (int mask = 0; mask < 8; ++mask)
+        for (int i = 0; i < kMaskPeriod; ++i)
+            for (int j = 0; j < kMaskPeriod; ++j)
+                p.bit[mask][i][j] = QrMaskCondition(mask, i, j) ? 1 : 0;
+    return p;
+}
+
+// The codewords that ReadModel2Codewords gives after ApplyMask(mask), with
+// the grid left as it is: the mask search reads every mask of a grid that
+// mostly decodes under none.
+void readMaskedCodewords(uint8_t* out, const uint8_t* grid, const uint8_t* map, int size, int count, int mask)
+{
+    static const MaskPeriods periods = buildMaskPeriods();
+    const auto& bit = periods.bit[mask];
+    readCodewords(out, map, size, count,
+                  [&](int r, int c) { return (grid[r * size + c] & 1) ^ bit[r % kMaskPeriod][c % kMaskPeriod]; });
+}
+
+}  // namespace
+
+void ReadModel2Codewords(uint8_t* out, const uint8_t* grid, const uint8_t* map, int size, int count)
+{
+    readCodewords(out, map, size, count, [&](int r, int c) { return grid[r * size + c] & 1; });
 }
 
 int CorrectModel2Blocks(QrSymbolState& st, int versionIndex, int level, uint8_t* codewords, uint8_t* text,
@@ -275,13 +316,10 @@ int DecodeModel2Grid(QrSymbolState& st, int size)
             if (masks[k] < 0 || levels[k] < 0 || tried[orientation][masks[k]][levels[k]])
                 continue;
             tried[orientation][masks[k]][levels[k]] = true;
-            ApplyMask(st.bitGrid, st.greyModules, size, masks[k]);
-            ReadModel2Codewords(st.codewords, st.bitGrid, st.greyModules, size, count);
+            readMaskedCodewords(st.codewords, st.bitGrid, st.greyModules, size, count, masks[k]);
             if (checkLevel(st, versionIndex, levels[k])) {
                 passMask = masks[k];
                 passLevel = levels[k];
-            } else {
-                ApplyMask(st.bitGrid, st.greyModules, size, masks[k]);
             }
         }
     }
@@ -292,8 +330,7 @@ int DecodeModel2Grid(QrSymbolState& st, int size)
             transposed = !transposed;
         }
         for (int mask = 0; mask < 8 && passMask < 0; ++mask) {
-            ApplyMask(st.bitGrid, st.greyModules, size, mask);
-            ReadModel2Codewords(st.codewords, st.bitGrid, st.greyModules, size, count);
+            readMaskedCodewords(st.codewords, st.bitGrid, st.greyModules, size, count, mask);
             for (int level = 0; level < 4 && passMask < 0; ++level) {
                 if (tried[orientation][mask][level])
                     continue;
@@ -302,8 +339,6 @@ int DecodeModel2Grid(QrSymbolState& st, int size)
                     passLevel = level;
                 }
             }
-            if (passMask < 0)
-                ApplyMask(st.bitGrid, st.greyModules, size, mask);
         }
     }
     if (passMask < 0) {
@@ -312,6 +347,8 @@ int DecodeModel2Grid(QrSymbolState& st, int size)
         st.errorStatus = kQrStatusLevelRange;
         return -1;
     }
+    // The grid as the search leaves it on a pass: masked.
+    ApplyMask(st.bitGrid, st.greyModules, size, passMask);
     if (CorrectModel2Blocks(st, versionIndex, passLevel, st.codewords, st.text, false) == 0) {
         st.recordedLevel = passLevel;
         return 0;

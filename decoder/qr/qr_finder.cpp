@@ -357,11 +357,17 @@ bool findSlopes(const uint8_t* s, int count, int T, Measure measure, Slope* r1, 
 
 bool measureRay(FinderRay& ray, Measure measure)
 {
+    // Steps A and B in turn, a pair at a time: a checkerboard sends every
+    // module crossing here, sixteen rays each.
     const uint8_t* p = ray.start;
-    for (int i = 0; i < ray.count; ++i) {
-        ray.samples[i] = *p;
-        p += (i % 2 == 0) ? ray.stepA : ray.stepB;
+    int i = 0;
+    for (; i + 1 < ray.count; i += 2) {
+        ray.samples[i] = p[0];
+        ray.samples[i + 1] = p[ray.stepA];
+        p += ray.stepA + ray.stepB;
     }
+    if (i < ray.count)
+        ray.samples[i] = *p;
     Slope r1, f2, r3;
     if (!findSlopes(ray.samples, ray.count, ray.threshold, measure, &r1, &f2, &r3))
         return false;

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
+#include "image.h"
+#include "linear/scan_line_reader.h"
 #include "primitives.h"
 
 using namespace barvex;
@@ -124,6 +127,40 @@ TEST_F(LineWalkerTest, SubpixelLineStepsOnePixelWithRoundedOffsets)
     // Ends must lie inside 0 <= x16 < 16 width.
     EXPECT_EQ(SampleSubpixelLine(16, 16, 160, 16, out, 32), 0);
     EXPECT_EQ(SampleSubpixelLine(16, 16, 159, 16, out, 32), 8);
+}
+
+// Point i of a scan line lies at from + (to - from) * i / (count - 1), the
+// quotient truncated, clamped into the image; the sampler steps there without
+// a division per point, which must land on the same sixteenths both ways,
+// up, down, outside the image and for one or two points.
+TEST_F(LineWalkerTest, SubPixelLineSamplesTheTruncatedEvenPoints)
+{
+    // A checkerboard: one sixteenth of a pixel off moves a sample by about 16 levels.
+    uint8_t checker[kW * kH];
+    for (int i = 0; i < kW * kH; ++i)
+        checker[i] = static_cast<uint8_t>((i % kW + i / kW) % 2 ? 255 : 0);
+    SelectImageSampler(checker, kW, kH);
+    CurrentImage() = WorkingImage{checker, kW, kH};
+    struct Case {
+        Point from, to;
+        int count;
+    };
+    const Case cases[] = {
+        {{8, 8}, {152, 88}, 145},    {{152, 88}, {8, 8}, 145},  {{3, 77}, {140, 5}, 1040}, {{140, 5}, {3, 77}, 7},
+        {{-40, -9}, {200, 120}, 33}, {{100, 40}, {100, 40}, 5}, {{20, 30}, {77, 31}, 1},   {{20, 30}, {77, 31}, 2},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> got(static_cast<size_t>(c.count));
+        SampleLineSubPixel(c.from, c.to, got.data(), c.count, 0);
+        for (int i = 0; i < c.count; ++i) {
+            const int64_t steps = c.count > 1 ? c.count - 1 : 1;
+            const int32_t x = static_cast<int32_t>(c.from.x + (int64_t{c.to.x} - c.from.x) * i / steps);
+            const int32_t y = static_cast<int32_t>(c.from.y + (int64_t{c.to.y} - c.from.y) * i / steps);
+            const int want = SamplePoint(std::clamp(x, 0, 16 * (kW - 1)), std::clamp(y, 0, 16 * (kH - 1)), 128);
+            ASSERT_EQ(got[static_cast<size_t>(i)], want) << "line " << &c - cases << ", point " << i;
+        }
+    }
+    CurrentImage() = WorkingImage{nullptr, 0, 0};
 }
 
 }  // namespace
