@@ -227,7 +227,7 @@ bool CheckVouches(int validatorId)
 
 // The two profiles' edges, cross-checked, paired, merged and cleaned, into
 // b.merged; false when they hold no element list.
-bool EdgesOfProfiles(LinePairBuffers& b, int count, int relFactor, int minStep)
+bool EdgesOfProfiles(LinePairBuffers& b, int relFactor, int minStep)
 {
     b.recent.edges(b.lineA, b.samplesA, relFactor, minStep, b.risingA, b.fallingA);
     if (b.risingA.count < 2)
@@ -358,7 +358,7 @@ bool ReadLinePairFine(Point a0, Point a1, Point b0, Point b1, int threshold, Lin
     b.recent.sample(b.lineA, b.samplesA);
     b.recent.sample(b.lineB, b.samplesB);
     const LineSpan inside = InsidePicture(a0, a1, count);
-    if (!EdgesOfProfiles(b, count, threshold, 8))
+    if (!EdgesOfProfiles(b, threshold, 8))
         return false;
     return DecodeEdges(b, count, inside, LineEnableMask(), read) || DecodeByInk(b, count, inside, read);
 }
@@ -372,7 +372,7 @@ bool ReadLinePairSubPixel(Point a0, Point a1, Point b0, Point b1, LinePairBuffer
     b.recent.sample(b.lineA, b.samplesA);
     b.recent.sample(b.lineB, b.samplesB);
     const LineSpan inside = InsidePicture(a0, a1, kSubPixelSamples);
-    if (!EdgesOfProfiles(b, kSubPixelSamples, 24, 3))
+    if (!EdgesOfProfiles(b, 24, 3))
         return false;
     return DecodeEdges(b, kSubPixelSamples, inside, LineEnableMask(), read) ||
            DecodeByInk(b, kSubPixelSamples, inside, read);
