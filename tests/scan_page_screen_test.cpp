@@ -2,21 +2,38 @@
 // process so the test can turn the page and the outline overlay on without
 // relying on where the bars put their buttons: the shown copy is halved, the
 // scan view on screen shows the upright picture with the page outlined, and
-// the no-device notice comes and goes with the camera.
+// the no-device notice comes and goes with the camera; in the 1280 x 720
+// window a long notice leaves every control of the bars within reach.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QAbstractSlider>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMutexLocker>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+#include <QTranslator>
 
 #include "appcontext.h"
 #include "myvideo.h"
+#include "savefailure.h"
 #include "scanstate.h"
 #include "tavrenix.h"
 #include "tavrenix_form.h"
+#include "timedscanfailure.h"
 #include "screensuite.h"
+
+// The notices' icons live in the program's static library.
+static void loadPictures()
+{
+    Q_INIT_RESOURCE(static);
+}
 
 namespace {
 
@@ -48,6 +65,52 @@ void writePresence(int cameras)
         file.write(QByteArray::number(cameras));
     file.close();
     ::rename(QFile::encodeName(presencePath() + ".part").constData(), QFile::encodeName(presencePath()).constData());
+}
+
+QRect onScreen(const QWidget* widget)
+{
+    return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+}
+
+// What the user can see of each control of the two bars that is shown now:
+// the left pane's as far as its scrolled view shows them.
+std::vector<std::pair<QString, QRect>> shownControls(Ui_Tavrenix* ui)
+{
+    const QRect paneView = onScreen(ui->scrollArea->viewport());
+    std::vector<std::pair<QString, QRect>> shown;
+    for (QWidget* bar : {ui->scan_left_bar, ui->scan_right_bar}) {
+        for (QWidget* control : bar->findChildren<QWidget*>()) {
+            const bool isControl = qobject_cast<QAbstractButton*>(control) || qobject_cast<QAbstractSlider*>(control) ||
+                                   qobject_cast<QLineEdit*>(control) || qobject_cast<QComboBox*>(control);
+            QRect seen = onScreen(control);
+            if (bar == ui->scan_left_bar && !qobject_cast<QScrollBar*>(control))
+                seen &= paneView;
+            if (isControl && control->isVisible() && !seen.isEmpty())
+                shown.emplace_back(control->objectName(), seen);
+        }
+    }
+    return shown;
+}
+
+// The notice's text label shows all of its text within the notice.
+void expectWholeText(const QWidget* notice, const QLabel* text)
+{
+    const QRect needed =
+        text->fontMetrics().boundingRect(QRect(0, 0, text->width(), 10000), Qt::TextWordWrap, text->text());
+    EXPECT_LE(needed.width(), text->width()) << text->text().toStdString();
+    EXPECT_LE(needed.height(), text->height()) << text->text().toStdString();
+    EXPECT_TRUE(notice->rect().contains(QRect(text->mapTo(notice, QPoint(0, 0)), text->size())));
+}
+
+// The notices' borders: #FF3900 for a failure, #00D072 for a saved scan.
+bool isFailureBorder(QRgb c)
+{
+    return qRed(c) > 230 && qGreen(c) > 40 && qGreen(c) < 80 && qBlue(c) < 30;
+}
+
+bool isSavedBorder(QRgb c)
+{
+    return qRed(c) < 30 && qGreen(c) > 190 && qGreen(c) < 230 && qBlue(c) > 90 && qBlue(c) < 130;
 }
 
 class ScanPageScreen : public InProcessScreenSuite {
@@ -126,5 +189,69 @@ TEST_F(ScanPageScreen, HalvedPictureWithTheOutline)
     shot.save(xvfb::shotFolder() + "/scan_back.png");
     ASSERT_TRUE(back) << "notice hidden " << ui->scan_notDevice_title->isHidden();
     // Closed while frames flow.
+    window.reset();
+}
+
+// In the 1280 x 720 window the failure notice with a long path, the timed
+// scan's closing summary and a long saved notice stand between the bars,
+// wrapped where they must: none lies over a control (the exposure "Auto"
+// button, the scan button), with the left pane scrolled to either end, in
+// English and in Chinese.
+TEST_F(ScanPageScreen, LongNoticesCoverNoControlInTheWindow)
+{
+    loadPictures();
+    AppContext* ctx = AppContext::instance();
+    ctx->loadFonts();
+    ctx->loadScreenGeometry();
+    auto window = std::make_unique<Tavrenix>();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), xvfb::kDefaultTimeoutMs));
+    Ui_Tavrenix* ui = window->ui;
+    ui->stackedWidget->setCurrentIndex(1);
+    window->fn_scanRightBar_mode(0);  // the document options with the scan button
+    ctx->screenWidth = 1280;          // as the maximise button does: the area first
+    ctx->screenHeight = 720;
+    window->resize(1280, 720);
+    ASSERT_TRUE(
+        xvfb::waitWithEvents([&] { return ui->top_bar->width() == 1280 && window->size() == QSize(1280, 720); }));
+    QScrollBar* paneScroll = ui->scrollArea->verticalScrollBar();
+
+    const QString path = "/home/teacher/Documents/Class 5b/Photos of the school garden/2026_12_18_00010.jpg";
+    TimedScanFailure timed;
+    timed.kind = TimedScanFailure::Kind::SaveFolder;
+    timed.folder = "/home/teacher/Documents/Class 5b/Photos of the school garden";
+    timed.cause = savefailure::Cause::FolderNotWritable;
+    QTranslator chinese;
+    ASSERT_TRUE(chinese.load("cn.qm", QCoreApplication::applicationDirPath() + "/language"));
+    for (const QString language : {"en", "cn"}) {
+        if (language == "cn") {
+            QCoreApplication::installTranslator(&chinese);
+            ASSERT_TRUE(xvfb::waitWithEvents(
+                [&] { return ui->baoguang_label->text() == QCoreApplication::translate("Tavrenix", "Exposure"); }));
+        }
+        const QString failures[] = {savefailure::notice(path), timed.summary()};
+        for (const QString& failure : failures) {
+            window->fn_showScanFailTip(failure);
+            expectWholeText(ui->scan_code_fail_widget, ui->scan_code_text);
+            for (const int scrolled : {0, paneScroll->maximum()}) {
+                paneScroll->setValue(scrolled);
+                for (const auto& [name, control] : shownControls(ui))
+                    EXPECT_FALSE(control.intersects(onScreen(ui->scan_code_fail_widget)))
+                        << name.toStdString() << " under " << failure.toStdString();
+            }
+        }
+        ASSERT_TRUE(xvfb::waitWithEvents([&] {
+            return xvfb::countMatching(server->grab(), onScreen(ui->scan_code_fail_widget), isFailureBorder) > 50;
+        }));
+        server->grab("scan_long_failure_1280x720_" + language);
+        window->fn_showScanTip(QCoreApplication::translate("Tavrenix", "Scan saved to ") + path);
+        expectWholeText(ui->scan_tishi_widget, ui->scan_tishi_text);
+        for (const auto& [name, control] : shownControls(ui))
+            EXPECT_FALSE(control.intersects(onScreen(ui->scan_tishi_widget))) << name.toStdString();
+        ASSERT_TRUE(xvfb::waitWithEvents(
+            [&] { return xvfb::countMatching(server->grab(), onScreen(ui->scan_tishi_widget), isSavedBorder) > 50; }));
+        server->grab("scan_long_saved_1280x720_" + language);
+    }
+    QCoreApplication::removeTranslator(&chinese);
     window.reset();
 }

@@ -248,6 +248,18 @@ void Tavrenix::scan_mode_code_open()
 namespace {
 
 constexpr int kNoticeShownMs = 5000;
+constexpr int kBarGap = 16;
+constexpr int kNoticeBottomGap = 16;  // a one-line notice stands 64 px above the bottom
+constexpr int kLineHeight = 24;
+constexpr int kTextMargin = 12;  // above and below the text
+constexpr int kIconSize = 24;
+constexpr int kFolderButtonHeight = 48;
+// Beside its text the saved notice holds the icon, the close button and the
+// open-folder button; the failure notice the icon and the close button.
+constexpr int kSavedNoticeParts = 270;
+constexpr int kFailureNoticeParts = 96;
+// A screen too narrow for a notice between the bars still shows some words a line.
+constexpr int kNarrowestText = 200;
 
 // A restartable single shot that hides the widget, made on first use.
 QTimer* hideTimerFor(QWidget* notice, QObject* owner)
@@ -259,28 +271,55 @@ QTimer* hideTimerFor(QWidget* notice, QObject* owner)
     return timer;
 }
 
-// The text label sized to its text: the notices are laid out around it.
-int fitText(QLabel* label, const QString& text)
+// Where the notices may stand across: between the left pane and the right
+// bar, a gap from each, so neither the exposure controls nor the scan button
+// ever lie under one (a 1280 x 720 window leaves little room).
+struct NoticeRoom {
+    int left = 0;
+    int right = 0;
+    int width() const { return right - left; }
+};
+
+NoticeRoom noticeRoom(const QWidget* leftPane, const QWidget* rightBar)
 {
-    label->setTextFormat(Qt::PlainText);  // paths are shown as they are
-    label->setText(text);
-    label->adjustSize();
-    return label->width();
+    NoticeRoom room{0, AppContext::instance()->screenWidth};
+    if (!leftPane->isHidden())
+        room.left = leftPane->x() + leftPane->width() + kBarGap;
+    if (!rightBar->isHidden())
+        room.right = rightBar->x() - kBarGap;
+    return room;
 }
 
-constexpr int kRightBarGap = 16;
+// The text label sized to its text on one line, or wrapped into lines of
+// widest pixels where one line would be wider; the notices are laid out
+// around it. Returns the label's size.
+QSize fitText(QLabel* label, const QString& text, int widest)
+{
+    label->setTextFormat(Qt::PlainText);  // paths are shown as they are
+    label->setWordWrap(false);
+    label->setText(text);
+    label->adjustSize();
+    widest = std::max(widest, kNarrowestText);
+    if (label->width() <= widest)
+        return QSize(label->width(), kLineHeight);
+    label->setWordWrap(true);
+    return QSize(widest, std::max(kLineHeight, label->heightForWidth(widest)));
+}
 
-// Centred 64 px above the screen's bottom, in place of the other notice,
-// until the timer runs out. A notice too wide for the room left of the right
-// bar moves left, so it never lies over the scan button (a long path in a
-// 1280 x 720 window would).
-void showAtBottom(QWidget* notice, int width, const QWidget* rightBar, QWidget* other, QTimer* hideTimer)
+int noticeHeight(QSize text)
+{
+    return text.height() + 2 * kTextMargin;
+}
+
+// Centred on the screen, its bottom 16 px above the screen's, in place of
+// the other notice, until the timer runs out; moved sideways as far as it
+// must to stay within the room between the bars.
+void showAtBottom(QWidget* notice, QSize size, NoticeRoom room, QWidget* other, QTimer* hideTimer)
 {
     const AppContext* ctx = AppContext::instance();
-    int x = (ctx->screenWidth - width) / 2;
-    if (!rightBar->isHidden())
-        x = std::max(0, std::min(x, rightBar->x() - kRightBarGap - width));
-    notice->setGeometry(x, ctx->screenHeight - 64, width, 48);
+    const int centred = (ctx->screenWidth - size.width()) / 2;
+    const int x = std::max(room.left, std::min(centred, room.right - size.width()));
+    notice->setGeometry(x, ctx->screenHeight - kNoticeBottomGap - size.height(), size.width(), size.height());
     other->hide();
     notice->raise();
     notice->show();
@@ -300,19 +339,24 @@ void Tavrenix::fn_showScanTip(const QString& text)
             ui->scan_tishi_widget->hide();
         });
     }
+    const NoticeRoom room = noticeRoom(ui->scan_left_bar, ui->scan_right_bar);
+    const QSize textSize = fitText(ui->scan_tishi_text, text, room.width() - kSavedNoticeParts);
+    const int w = textSize.width();
+    const int h = noticeHeight(textSize);
+    const int iconTop = (h - kIconSize) / 2;
+
     notice->setStyleSheet("QWidget#scan_tishi_widget{background-color:transparent;}QLabel{background-color:#FFF;}");
     ui->scan_tishi_logo->setPixmap(QPixmap(QStringLiteral(":/static/tishi/tubiao.png")).scaled(24, 24));
-    ui->scan_tishi_logo->setGeometry(16, 12, 24, 24);
-    const int w = fitText(ui->scan_tishi_text, text);
-    ui->scan_tishi_text->setGeometry(50, 12, w, 24);
+    ui->scan_tishi_logo->setGeometry(16, iconTop, kIconSize, kIconSize);
+    ui->scan_tishi_text->setGeometry(50, kTextMargin, w, textSize.height());
 
     QToolButton* close = ui->scan_tishi_close;
     close->setIcon(QIcon(QStringLiteral(":/static/tishi/guanbi.png")));
     close->setIconSize(QSize(24, 24));
-    close->setGeometry(w + 60, 12, 24, 24);
+    close->setGeometry(w + 60, iconTop, kIconSize, kIconSize);
     close->setStyleSheet("background-color:#FFFFFF;border:none;border-radius:12px;");
 
-    ui->scan_tishi_widget_1->setGeometry(0, 0, w + 100, 48);
+    ui->scan_tishi_widget_1->setGeometry(0, 0, w + 100, h);
     ui->scan_tishi_widget_1->setStyleSheet(
         "QWidget#scan_tishi_widget_1{background-color:#FFFFFF;border:1px solid #00D072;border-radius:24px;}");
 
@@ -320,10 +364,10 @@ void Tavrenix::fn_showScanTip(const QString& text)
     open->setIcon(QIcon(QStringLiteral(":/static/tishi/wenjianjia .png")));
     open->setIconSize(QSize(24, 24));
     open->setText(" " + tr("Open Folder"));
-    open->setGeometry(w + 120, 0, 150, 48);
+    open->setGeometry(w + 120, (h - kFolderButtonHeight) / 2, 150, kFolderButtonHeight);
     open->setStyleSheet("background-color:#FFFFFF;border:none;border-radius:24px;");
 
-    showAtBottom(notice, w + 270, ui->scan_right_bar, ui->scan_code_fail_widget, scanTipTimer);
+    showAtBottom(notice, QSize(w + kSavedNoticeParts, h), room, ui->scan_code_fail_widget, scanTipTimer);
 }
 
 void Tavrenix::fn_showCodeFailTip(int kind)
@@ -345,16 +389,21 @@ void Tavrenix::fn_showScanFailTip(const QString& text)
         codeFailTipTimer = hideTimerFor(notice, this);
         connect(ui->scan_code_close, &QToolButton::clicked, notice, &QWidget::hide);
     }
+    const NoticeRoom room = noticeRoom(ui->scan_left_bar, ui->scan_right_bar);
+    const QSize textSize = fitText(ui->scan_code_text, text, room.width() - kFailureNoticeParts);
+    const int w = textSize.width();
+    const int h = noticeHeight(textSize);
+    const int iconTop = (h - kIconSize) / 2;
+
     notice->setStyleSheet(
         "QWidget#scan_code_fail_widget{background-color:#FFFFFF;border:1px solid #FF3900;border-radius:24px}"
         "QLabel{background-color:#FFFFFF;}QToolButton{background-color:#FFFFFF;border:none;}");
     ui->scan_code_logo->setPixmap(QPixmap(QStringLiteral(":/static/tishi/fail.png")).scaled(24, 24));
-    ui->scan_code_logo->setGeometry(16, 12, 24, 24);
-    const int w = fitText(ui->scan_code_text, text);
-    ui->scan_code_text->setGeometry(48, 12, w, 24);
+    ui->scan_code_logo->setGeometry(16, iconTop, kIconSize, kIconSize);
+    ui->scan_code_text->setGeometry(48, kTextMargin, w, textSize.height());
     ui->scan_code_close->setIcon(QIcon(QStringLiteral(":/static/tishi/guanbi.png")));
     ui->scan_code_close->setIconSize(QSize(24, 24));
-    ui->scan_code_close->setGeometry(w + 60, 12, 24, 24);
+    ui->scan_code_close->setGeometry(w + 60, iconTop, kIconSize, kIconSize);
 
-    showAtBottom(notice, w + 96, ui->scan_right_bar, ui->scan_tishi_widget, codeFailTipTimer);
+    showAtBottom(notice, QSize(w + kFailureNoticeParts, h), room, ui->scan_tishi_widget, codeFailTipTimer);
 }

@@ -293,7 +293,7 @@ private slots:
         QVERIFY(ui()->scan_tishi_widget->isHidden());
     }
 
-    void noticeKeepsClearOfTheRightBar_data()
+    void noticeKeepsClearOfBothBars_data()
     {
         QTest::addColumn<int>("screenWidth");
         QTest::addColumn<QString>("text");
@@ -305,9 +305,10 @@ private slots:
             << false;
     }
 
-    // The scan button lies in the right bar: a notice wide enough to reach it
-    // when centred moves left instead.
-    void noticeKeepsClearOfTheRightBar()
+    // The scan button lies in the right bar, the exposure controls at the
+    // left pane's foot: a notice too wide for the room between them moves
+    // aside and wraps, and covers neither.
+    void noticeKeepsClearOfBothBars()
     {
         QFETCH(int, screenWidth);
         QFETCH(QString, text);
@@ -323,7 +324,7 @@ private slots:
         window->fn_showScanFailTip(text);
         const QRect shown = ui()->scan_code_fail_widget->geometry();
         QVERIFY(!shown.intersects(ui()->scan_right_bar->geometry()));
-        QVERIFY(shown.left() >= 0);
+        QVERIFY(!shown.intersects(ui()->scan_left_bar->geometry()));
         if (centred)
             QCOMPARE(shown.x(), (screenWidth - shown.width()) / 2);
 
