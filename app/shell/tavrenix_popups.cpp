@@ -31,19 +31,34 @@ void Tavrenix::fn_placeAboveToolBar(QWidget* popup)
                 y() + ctx->screenHeight - ui->tool_bar->height() - popup->height() - kAboveToolBar);
 }
 
+namespace {
+// Where a bar or pane stands on the screen: the pop-ups are windows of their
+// own, the side panes lie in the main window.
+QRect screenPlace(const QWidget* widget)
+{
+    return widget->isWindow() ? widget->frameGeometry() : QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+}
+}  // namespace
+
+// Above the tool bar, or above whatever stands open there and would lie
+// under it: the tools' bars, the side panes over the left side bar and the
+// whiteboard's and comparison's panels (in a 1280 x 720 window a long path
+// reaches them).
 void Tavrenix::fn_placeSavedTip()
 {
     if (!savedTip)
         return;
     fn_placeAboveToolBar(savedTip);
     int top = savedTip->y();
-    const QList<QWidget*> bars = {popupWidget(Popup::Wenzi),       popupWidget(Popup::Huabi),
-                                  popupWidget(Popup::Chexiao),     popupWidget(Popup::RecordBar),
-                                  popupWidget(Popup::MaskChooser), yanseDialog};
+    const QList<QWidget*> bars = {
+        popupWidget(Popup::Wenzi),     popupWidget(Popup::Huabi),       popupWidget(Popup::Chexiao),
+        popupWidget(Popup::RecordBar), popupWidget(Popup::MaskChooser), yanseDialog,
+        popupWidget(Popup::Attribute), ui->side_left_bar_suofang,       ui->side_left_bar_xuanzhuan,
+        ui->side_left_bar_jingxiang,   ui->side_baiban_widget,          ui->side_duibi_widget};
     for (const QWidget* popup : bars) {
-        if (!popup || popup->isHidden())
+        if (!popup || !popup->isVisible())
             continue;
-        const QRect place = popup->frameGeometry();
+        const QRect place = screenPlace(popup);
         const bool sideBySide = place.right() < savedTip->x() || place.left() > savedTip->x() + savedTip->width() - 1;
         if (!sideBySide)
             top = std::min(top, place.top() - kAboveBar - savedTip->height());

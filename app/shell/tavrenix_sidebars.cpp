@@ -97,6 +97,7 @@ void Tavrenix::func_sideBarRight_changePage(int page)
         ui->duibi_widget_draw->setGeometry(0, 0, ctx->screenWidth, ctx->screenHeight);
         ui->duibi_widget->setGeometry(0, 0, ctx->screenWidth, ctx->screenHeight);
     }
+    fn_placeSavedTip();  // clear of the panel the page shows
 }
 
 // The open text or pen tool follows the mode: its undo dialog shows the new
@@ -171,8 +172,10 @@ void Tavrenix::fn_sideLeftStatusChange_mutex(int pane)
     const bool wasOpen = known && ui->side_left_bar->property(kLeftPaneProperty[pane]).toBool();
     for (const char* name : kLeftPaneProperty)
         ui->side_left_bar->setProperty(name, false);
-    if (!known || wasOpen)
+    if (!known || wasOpen) {
+        fn_placeSavedTip();  // down again where the pane was
         return;
+    }
 
     const Pane p = paneAt(ui, pane);
     if (p.widget)
@@ -181,6 +184,7 @@ void Tavrenix::fn_sideLeftStatusChange_mutex(int pane)
         return;
     p.button->setStyleSheet(QString::fromLatin1(kPaneButtonOpen));
     ui->side_left_bar->setProperty(kLeftPaneProperty[pane], true);
+    fn_placeSavedTip();
 }
 
 bool Tavrenix::fn_attributeDialog_open()

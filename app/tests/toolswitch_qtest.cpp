@@ -144,6 +144,14 @@ private slots:
         QTest::newRow("snapshot, then the text bar") << text << text << false;
         QTest::newRow("snapshot, then the mask chooser") << masks << masks << false;
         QTest::newRow("snapshot, then the colour pop-up") << textColours << closeColours << false;
+        // The side panes and the whiteboard's panel stand at the notice's
+        // height near the window's edges, which a long path reaches in a
+        // small window.
+        const Step zoomPane = [](Tavrenix* w) { w->fn_sideLeftStatusChange_mutex(0); };
+        const Step whiteboard = [](Tavrenix* w) { w->fn_sideBarRight_baiban(); };
+        QTest::newRow("snapshot, then the zoom pane") << zoomPane << zoomPane << false;
+        QTest::newRow("whiteboard, then a snapshot") << whiteboard << whiteboard << true;
+        QTest::newRow("snapshot, then the whiteboard") << whiteboard << whiteboard << false;
     }
 
     // The bars open above the tool bar where the notice stands: the notice
@@ -153,7 +161,7 @@ private slots:
         QFETCH(std::function<void(Tavrenix*)>, open);
         QFETCH(std::function<void(Tavrenix*)>, close);
         QFETCH(bool, barFirst);
-        const QString path = "/home/teacher/Pictures/2025_03_07_00001.jpg";
+        const QString path = "/home/teacher/Pictures/Class 5b/Lesson 4 light and shadow/2025_03_07_00001.jpg";
         window->fn_changeToolBarStatus();  // no bar left open by an earlier row
         if (barFirst)
             open(window.get());
@@ -167,6 +175,11 @@ private slots:
                                             window->maskChooser, window->yanseDialog}) {
             if (bar && bar->isVisible() && bar->frameGeometry().intersects(notice->frameGeometry()))
                 covering << bar->objectName();
+        }
+        for (QWidget* pane : {ui()->side_left_bar_suofang, ui()->side_baiban_widget}) {
+            if (pane->isVisible() &&
+                QRect(pane->mapToGlobal(QPoint(0, 0)), pane->size()).intersects(notice->frameGeometry()))
+                covering << pane->objectName();
         }
         QVERIFY2(covering.isEmpty(), qPrintable(covering.join(", ")));
 
