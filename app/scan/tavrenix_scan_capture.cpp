@@ -22,6 +22,7 @@
 
 #include "appcontext.h"
 #include "codereader.h"
+#include "noticetext.h"
 #include "savefailure.h"
 #include "scanjob.h"
 #include "scanpage.h"
@@ -250,16 +251,12 @@ namespace {
 constexpr int kNoticeShownMs = 5000;
 constexpr int kBarGap = 16;
 constexpr int kNoticeBottomGap = 16;  // a one-line notice stands 64 px above the bottom
-constexpr int kLineHeight = 24;
-constexpr int kTextMargin = 12;  // above and below the text
 constexpr int kIconSize = 24;
 constexpr int kFolderButtonHeight = 48;
 // Beside its text the saved notice holds the icon, the close button and the
 // open-folder button; the failure notice the icon and the close button.
 constexpr int kSavedNoticeParts = 270;
 constexpr int kFailureNoticeParts = 96;
-// A screen too narrow for a notice between the bars still shows some words a line.
-constexpr int kNarrowestText = 200;
 
 // A restartable single shot that hides the widget, made on first use.
 QTimer* hideTimerFor(QWidget* notice, QObject* owner)
@@ -288,27 +285,6 @@ NoticeRoom noticeRoom(const QWidget* leftPane, const QWidget* rightBar)
     if (!rightBar->isHidden())
         room.right = rightBar->x() - kBarGap;
     return room;
-}
-
-// The text label sized to its text on one line, or wrapped into lines of
-// widest pixels where one line would be wider; the notices are laid out
-// around it. Returns the label's size.
-QSize fitText(QLabel* label, const QString& text, int widest)
-{
-    label->setTextFormat(Qt::PlainText);  // paths are shown as they are
-    label->setWordWrap(false);
-    label->setText(text);
-    label->adjustSize();
-    widest = std::max(widest, kNarrowestText);
-    if (label->width() <= widest)
-        return QSize(label->width(), kLineHeight);
-    label->setWordWrap(true);
-    return QSize(widest, std::max(kLineHeight, label->heightForWidth(widest)));
-}
-
-int noticeHeight(QSize text)
-{
-    return text.height() + 2 * kTextMargin;
 }
 
 // Centred on the screen, its bottom 16 px above the screen's, in place of
@@ -340,15 +316,15 @@ void Tavrenix::fn_showScanTip(const QString& text)
         });
     }
     const NoticeRoom room = noticeRoom(ui->scan_left_bar, ui->scan_right_bar);
-    const QSize textSize = fitText(ui->scan_tishi_text, text, room.width() - kSavedNoticeParts);
+    const QSize textSize = noticetext::fit(ui->scan_tishi_text, text, room.width() - kSavedNoticeParts);
     const int w = textSize.width();
-    const int h = noticeHeight(textSize);
+    const int h = noticetext::noticeHeight(textSize);
     const int iconTop = (h - kIconSize) / 2;
 
     notice->setStyleSheet("QWidget#scan_tishi_widget{background-color:transparent;}QLabel{background-color:#FFF;}");
     ui->scan_tishi_logo->setPixmap(QPixmap(QStringLiteral(":/static/tishi/tubiao.png")).scaled(24, 24));
     ui->scan_tishi_logo->setGeometry(16, iconTop, kIconSize, kIconSize);
-    ui->scan_tishi_text->setGeometry(50, kTextMargin, w, textSize.height());
+    ui->scan_tishi_text->setGeometry(50, noticetext::kMargin, w, textSize.height());
 
     QToolButton* close = ui->scan_tishi_close;
     close->setIcon(QIcon(QStringLiteral(":/static/tishi/guanbi.png")));
@@ -390,9 +366,9 @@ void Tavrenix::fn_showScanFailTip(const QString& text)
         connect(ui->scan_code_close, &QToolButton::clicked, notice, &QWidget::hide);
     }
     const NoticeRoom room = noticeRoom(ui->scan_left_bar, ui->scan_right_bar);
-    const QSize textSize = fitText(ui->scan_code_text, text, room.width() - kFailureNoticeParts);
+    const QSize textSize = noticetext::fit(ui->scan_code_text, text, room.width() - kFailureNoticeParts);
     const int w = textSize.width();
-    const int h = noticeHeight(textSize);
+    const int h = noticetext::noticeHeight(textSize);
     const int iconTop = (h - kIconSize) / 2;
 
     notice->setStyleSheet(
@@ -400,7 +376,7 @@ void Tavrenix::fn_showScanFailTip(const QString& text)
         "QLabel{background-color:#FFFFFF;}QToolButton{background-color:#FFFFFF;border:none;}");
     ui->scan_code_logo->setPixmap(QPixmap(QStringLiteral(":/static/tishi/fail.png")).scaled(24, 24));
     ui->scan_code_logo->setGeometry(16, iconTop, kIconSize, kIconSize);
-    ui->scan_code_text->setGeometry(48, kTextMargin, w, textSize.height());
+    ui->scan_code_text->setGeometry(48, noticetext::kMargin, w, textSize.height());
     ui->scan_code_close->setIcon(QIcon(QStringLiteral(":/static/tishi/guanbi.png")));
     ui->scan_code_close->setIconSize(QSize(24, 24));
     ui->scan_code_close->setGeometry(w + 60, iconTop, kIconSize, kIconSize);

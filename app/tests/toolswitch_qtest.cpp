@@ -115,13 +115,50 @@ private slots:
         auto* label = notice->findChild<QLabel*>("label2");
         QCOMPARE(label->text(), path);
         QCOMPARE(label->textFormat(), Qt::PlainText);
-        QCOMPARE(notice->size(), QSize(label->width() + 270, 48));
-        QCOMPARE(notice->pos(), QPoint(window->x() + (ctx->screenWidth - notice->width()) / 2,
-                                       window->y() + ctx->screenHeight - ui()->tool_bar->height() - 48 - 32));
+        QCOMPARE(notice->size(), QSize(label->width() + 270, label->height() + 24));
+        QCOMPARE(notice->pos(),
+                 QPoint(window->x() + (ctx->screenWidth - notice->width()) / 2,
+                        window->y() + ctx->screenHeight - ui()->tool_bar->height() - notice->height() - 32));
         QCOMPARE(notice->findChild<QPushButton*>("pushButton")->text(), QString(" Open Folder"));
 
         QTRY_VERIFY_WITH_TIMEOUT(!notice, kWait);
         QVERIFY(!window->savedTip);
+    }
+
+    void longNoticeWrapsWithinTheWindow_data()
+    {
+        QTest::addColumn<bool>("failed");
+        QTest::newRow("saved") << false;
+        QTest::newRow("failed") << true;
+    }
+
+    // A path wider than the window (a deep folder, a small window) goes onto
+    // more lines: the notice, its close and folder buttons stay inside the
+    // window, its text whole.
+    void longNoticeWrapsWithinTheWindow()
+    {
+        QFETCH(bool, failed);
+        const AppContext* ctx = AppContext::instance();
+        const QString path = "/home/teacher/Documents/" + QString("Class 5b photos of the school garden/").repeated(3) +
+                             "2026_12_18_00010.jpg";
+        if (failed)
+            window->fn_showFailedTip("Could not save " + path + ": folder not writable");
+        else
+            window->fn_showSavedTip(path);
+        QPointer<TishiDialog> notice = window->savedTip;
+        QVERIFY(notice && notice->isVisible());
+        const QRect shownWindow(window->x(), window->y(), ctx->screenWidth, ctx->screenHeight);
+        QVERIFY(shownWindow.contains(notice->frameGeometry()));
+        auto* label = notice->findChild<QLabel*>("label2");
+        QVERIFY(label->heightForWidth(label->width()) <= label->height());
+        QVERIFY(label->height() > 24);
+        for (const QWidget* part : notice->findChildren<QWidget*>()) {
+            if (part->isVisible())
+                QVERIFY2(notice->rect().contains(QRect(part->mapTo(notice, QPoint(0, 0)), part->size())),
+                         qPrintable(part->objectName()));
+        }
+        delete window->savedTip;
+        window->savedTip = nullptr;
     }
 
     void noticeKeepsClearOfTheOpenBar_data()
@@ -186,8 +223,8 @@ private slots:
         close(window.get());
         // Down again as far as what is still open allows.
         const int aboveToolBar =
-            window->y() + AppContext::instance()->screenHeight - ui()->tool_bar->height() - 48 - 32;
-        QCOMPARE(notice->y(), window->wenziDialog ? window->wenziDialog->y() - 16 - 48 : aboveToolBar);
+            window->y() + AppContext::instance()->screenHeight - ui()->tool_bar->height() - notice->height() - 32;
+        QCOMPARE(notice->y(), window->wenziDialog ? window->wenziDialog->y() - 16 - notice->height() : aboveToolBar);
         window->fn_changeToolBarStatus();
         delete window->savedTip;
         window->savedTip = nullptr;
