@@ -77,7 +77,9 @@ bool Stage::attempt(int c)
             return false;
     DataMatrixGeometry g{};
     ++DmState().attempts;
-    const int code = DecodeDataMatrixCandidate(at, g);
+    // A frame's L locates and fails at the cost of a symbol's: it counts as
+    // failed, legs and all, without being located.
+    const int code = FramedBySolidSides(CurrentImage(), cand) ? kDmRejected : DecodeDataMatrixCandidate(at, g);
     if (code != 0) {
         applyBest(code);
         failedLegs += LegLength(cand);
