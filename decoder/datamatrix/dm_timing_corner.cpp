@@ -3,6 +3,8 @@
 // dashed legs and, opposite them, the symbol's solid finder. Locating,
 // sampling and decoding such an L (and its smaller size classes) costs
 // milliseconds and cannot read, so such L's are tried last or refused.
+// A square frame's L has solid far sides instead of timing sides, and is
+// refused too.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
