@@ -10,6 +10,7 @@
 
 #include "dm_decode.h"
 #include "dm_enlarge.h"
+#include "dm_grey_range.h"
 #include "dm_locate.h"
 #include "dm_perspective.h"
 #include "dm_search.h"
@@ -77,7 +78,9 @@ bool Stage::attempt(int c)
             return false;
     DataMatrixGeometry g{};
     ++DmState().attempts;
-    const int code = DecodeDataMatrixCandidate(at, g);
+    // A frame's L locates and fails at the cost of a symbol's: it counts as
+    // failed, legs and all, without being located.
+    const int code = FramedBySolidSides(CurrentImage(), cand) ? kDmRejected : DecodeDataMatrixCandidate(at, g);
     if (code != 0) {
         applyBest(code);
         failedLegs += LegLength(cand);
@@ -460,8 +463,8 @@ bool finderEdgesAlongTwoSides(const WorkingImage& image)
     const int w = image.width, h = image.height;
     if (!pixels || w <= kSideDepth || h <= kSideDepth)
         return false;
-    const auto extremes = std::minmax_element(pixels, pixels + size_t(w) * h);
-    const int mid = (*extremes.first + *extremes.second) / 2;
+    const GreyRange range = GreyRangeOf(pixels, size_t(w) * h);
+    const int mid = (range.darkest + range.lightest) / 2;
     auto dark = [&](int x, int y) { return pixels[size_t(y) * w + x] < mid; };
     // The side whose outermost line starts at (x, y) and whose lines run
     // along (dx, dy) for n pixels, the next line inward (ix, iy) away.
@@ -510,7 +513,7 @@ int RunFramedStage(SymbolArea& area)
     if (!copy)
         return kDmRejected;
     uint8_t* framed = static_cast<uint8_t*>(copy);
-    const uint8_t light = *std::max_element(original.pixels, original.pixels + size_t(w) * h);
+    const uint8_t light = GreyRangeOf(original.pixels, size_t(w) * h).lightest;
     std::memset(framed, light, size_t(W) * H);
     for (int y = 0; y < h; ++y)
         std::memcpy(framed + size_t(y + kFramePixels) * W + kFramePixels, original.pixels + size_t(y) * w, size_t(w));

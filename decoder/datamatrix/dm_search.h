@@ -75,6 +75,9 @@ bool TimingSideLike(const WorkingImage& image, const FinderCandidate& c);
 // (the corner of a solid square, a letter): not worth locating. scale: the
 // image's size against the picture's (its legs are that much longer).
 bool ShortWithoutTimingSides(const WorkingImage& image, const FinderCandidate& c, int scale = 1);
+// An L whose far sides are as solid as its legs: a square frame (a QR
+// code's finder, a box round a label), where a symbol has timing sides.
+bool FramedBySolidSides(const WorkingImage& image, const FinderCandidate& c);
 int PairDataMatrixCandidates(FinderCandidate* list, int n, int32_t* pairs, int capacity);
 
 }  // namespace barvex

@@ -3,6 +3,8 @@
 // dashed legs and, opposite them, the symbol's solid finder. Locating,
 // sampling and decoding such an L (and its smaller size classes) costs
 // milliseconds and cannot read, so such L's are tried last or refused.
+// A square frame's L has solid far sides instead of timing sides, and is
+// refused too.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -135,6 +137,16 @@ struct LinesInside {
     }
 };
 
+// Whether one of the lines lies on a bar as dark as `bar` (a quarter of the
+// way to `quiet` at most) and crosses almost no module edge.
+bool HasSolidLine(const WorkingImage& image, const LinesInside& lines, int bar, int quiet)
+{
+    for (int depth = 0; depth < 4; ++depth)
+        if (lines.means[depth] <= bar + (quiet - bar) / 4 && lines.transitions(image, depth) * 10 < lines.length)
+            return true;
+    return false;
+}
+
 // Whether one of the lines inside the leg from a to b lies on the bar and
 // crosses almost no module edge: the finder's bar does, even 2 px wide,
 // while a timing side crosses every module. Only lines about as dark as
@@ -145,13 +157,7 @@ bool SolidInside(const WorkingImage& image, Point a, Point b, Point inside, bool
     const LinesInside lines(image, a, b, inside, darkBar);
     if (lines.length < 8)
         return true;
-    if (!lines.ok)
-        return false;
-    for (int depth = 0; depth < 4; ++depth)
-        if (lines.means[depth] <= lines.darkest + (lines.quiet - lines.darkest) / 4 &&
-            lines.transitions(image, depth) * 10 < lines.length)
-            return true;
-    return false;
+    return lines.ok && HasSolidLine(image, lines, lines.darkest, lines.quiet);
 }
 
 // Whether a line inside the side from a to b crosses a module edge every
@@ -193,6 +199,21 @@ bool ShortWithoutTimingSides(const WorkingImage& image, const FinderCandidate& c
     const Point down{c.p1.x - c.p0.x, c.p1.y - c.p0.y}, left{c.p1.x - c.p2.x, c.p1.y - c.p2.y};
     return !AlternatesInside(image, c.p0, p3, down, c.polarity == 1) ||
            !AlternatesInside(image, c.p2, p3, left, c.polarity == 1);
+}
+
+bool FramedBySolidSides(const WorkingImage& image, const FinderCandidate& c)
+{
+    const Point p3{c.p0.x + c.p2.x - c.p1.x, c.p0.y + c.p2.y - c.p1.y};
+    const Point toP0{c.p0.x - c.p1.x, c.p0.y - c.p1.y}, toP2{c.p2.x - c.p1.x, c.p2.y - c.p1.y};
+    const bool darkBar = c.polarity == 1;
+    const LinesInside leg(image, c.p1, c.p0, toP2, darkBar);
+    if (!leg.ok)
+        return false;
+    const auto solidLikeLeg = [&](Point a, Point b, Point inside) {
+        const LinesInside side(image, a, b, inside, darkBar);
+        return side.ok && HasSolidLine(image, side, leg.darkest, leg.quiet);
+    };
+    return solidLikeLeg(c.p0, p3, Point{-toP0.x, -toP0.y}) && solidLikeLeg(c.p2, p3, Point{-toP2.x, -toP2.y});
 }
 
 bool LooksLikeTimingCorner(const FinderAttempt& at)

@@ -1,11 +1,13 @@
-// The quick refusal of a Data Matrix finder candidate read off the corner
-// where a symbol's two timing sides meet (dashed legs, the solid finder
-// opposite them), on a drawn symbol of 2 px modules.
+// The quick refusals of a Data Matrix finder candidate: one read off the
+// corner where a symbol's two timing sides meet (dashed legs, the solid
+// finder opposite them), and one of a square frame (solid all round), on a
+// drawn symbol of 2 px modules.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "datamatrix/dm_locate.h"
+#include "datamatrix/dm_search.h"
 #include "image.h"
 
 using namespace barvex;
@@ -20,6 +22,8 @@ struct Drawing {
     bool finder = true;  // solid left and bottom sides
     bool data = true;    // a module pattern inside
     bool inverted = false;
+    bool solidTop = false;  // the top row and right column drawn solid instead of dashed
+    bool solidRight = false;
 };
 
 // 40 x 40 modules of 2 px: solid left column and bottom row, dashed top row
@@ -34,9 +38,9 @@ std::vector<uint8_t> Draw(const Drawing& d)
             if (mx == 0 || my == 39)
                 dark = d.finder;
             else if (my == 0)
-                dark = mx % 2 == 0;
+                dark = d.solidTop || mx % 2 == 0;
             else if (mx == 39)
-                dark = my % 2 == 1;
+                dark = d.solidRight || my % 2 == 1;
             else
                 dark = d.data && (mx * 7 + my * 13) % 5 < 2;
             image[y * kSide + x] = dark ? kDark : kLight;
@@ -86,4 +90,32 @@ TEST(DataMatrixTimingCorner, OnlyAnLFacingTheSolidFinderIsRefused)
         EXPECT_EQ(LooksLikeTimingCorner(c.attempt), c.refused) << c.what;
     }
     CurrentImage() = WorkingImage{nullptr, 0, 0};
+}
+
+TEST(DataMatrixTimingCorner, OnlyAnLOfSolidFarSidesIsAFrame)
+{
+    const Point topLeft{kLo, kLo}, bottomLeft{kLo, kHi}, bottomRight{kHi, kHi};
+    struct Case {
+        const char* what;
+        Drawing drawing;
+        int polarity;
+        bool frame;
+    };
+    const Case cases[] = {
+        {"a symbol's finder", {}, 1, false},
+        {"a square frame", {true, true, false, true, true}, 1, true},
+        {"a light square frame", {true, true, true, true, true}, 0, true},
+        {"a solid top, a dashed right side", {true, true, false, true, false}, 1, false},
+        {"a dashed top, a solid right side", {true, true, false, false, true}, 1, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> image = Draw(c.drawing);
+        const WorkingImage picture{image.data(), kSide, kSide};
+        FinderCandidate l{};
+        l.polarity = c.polarity;
+        l.p0 = topLeft;
+        l.p1 = bottomLeft;
+        l.p2 = bottomRight;
+        EXPECT_EQ(FramedBySolidSides(picture, l), c.frame) << c.what;
+    }
 }
