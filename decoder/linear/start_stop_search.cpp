@@ -43,18 +43,20 @@ bool Inside(const StartStopCursor& c, int index)
 bool WalkForward(StartStopCursor& c, int first, const StartStopParams& p, int* last)
 {
     const ElementView start{c.widths, first, 1};
-    if (!Inside(c, first + p.startElements - 1) || !p.startTest(start, c))
+    if (!Inside(c, first + p.startElements - 1))
         return false;
+    // The quiet zone first: it refuses most places at a fraction of the pattern test's cost.
     int64_t previous = start.Sum(0, p.startElements) * p.charElements / p.startElements;
-    if (!QuietZone(c, first, 1, p, p.startElements, previous))
+    if (!QuietZone(c, first, 1, p, p.startElements, previous) || !p.startTest(start, c))
         return false;
     const int gap = p.charStep - p.charElements;
     for (int k = first + p.startElements + gap; Inside(c, k + p.stopElements - 1); k += p.charStep) {
         const ElementView here{c.widths, k, 1};
         const int stopEnd = k + p.stopElements - 1;
-        if (stopEnd - first + 1 >= p.minSpan && p.stopTest(here, c) &&
+        if (stopEnd - first + 1 >= p.minSpan &&
             QuietZone(c, stopEnd, -1, p, p.stopElements,
-                      here.Sum(0, p.stopElements) * p.charElements / p.stopElements)) {
+                      here.Sum(0, p.stopElements) * p.charElements / p.stopElements) &&
+            p.stopTest(here, c)) {
             *last = stopEnd;
             return true;
         }
@@ -78,18 +80,17 @@ bool WalkBackward(StartStopCursor& c, int first, const StartStopParams& p, int* 
     if (!Inside(c, stopFirst))
         return false;
     const ElementView stop{c.widths, stopFirst, -1};
-    if (!p.stopTest(stop, c))
-        return false;
     int64_t previous = stop.Sum(0, p.stopElements) * p.charElements / p.stopElements;
-    if (!QuietZone(c, first, 1, p, p.stopElements, previous))
+    if (!QuietZone(c, first, 1, p, p.stopElements, previous) || !p.stopTest(stop, c))
         return false;
     const int gap = p.charStep - p.charElements;
     for (int k = first + p.stopElements + gap; Inside(c, k + p.startElements - 1); k += p.charStep) {
         const int startFirst = k + p.startElements - 1;
         const ElementView start{c.widths, startFirst, -1};
-        if (startFirst - first + 1 >= p.minSpan && p.startTest(start, c) &&
+        if (startFirst - first + 1 >= p.minSpan &&
             QuietZone(c, startFirst, -1, p, p.startElements,
-                      start.Sum(0, p.startElements) * p.charElements / p.startElements)) {
+                      start.Sum(0, p.startElements) * p.charElements / p.startElements) &&
+            p.startTest(start, c)) {
             *startIndex = startFirst;
             return true;
         }
