@@ -46,12 +46,18 @@ void FindEdgesWithAmplitude(const uint8_t* s, int n, int relFactor, int minStep,
             // element never reaches full contrast and its own middle would
             // make it wide. Kept a quarter step inside the run.
             const int reach = 2 * std::max(j - i, 2);
-            int light = 0, dark = 255;
-            for (int k = std::max(0, i - reach); k <= std::min(n - 1, j + reach); ++k) {
-                light = std::max<int>(light, s[k]);
-                dark = std::min<int>(dark, s[k]);
-            }
+            // The run itself is monotonic: its ends are its extremes, and
+            // only the samples beside it are looked at.
             const int low = std::min(s[i], s[j]), high = std::max(s[i], s[j]);
+            int light = high, dark = low;
+            const auto widen = [&](int from, int to) {
+                for (int k = from; k <= to; ++k) {
+                    light = std::max<int>(light, s[k]);
+                    dark = std::min<int>(dark, s[k]);
+                }
+            };
+            widen(std::max(0, i - reach), i - 1);
+            widen(j + 1, std::min(n - 1, j + reach));
             const int twiceMid = std::clamp(light + dark, 2 * low + step / 2, 2 * high - step / 2);
             int k = i;
             while (k + 1 < j && (down ? 2 * s[k + 1] > twiceMid : 2 * s[k + 1] < twiceMid))

@@ -20,16 +20,17 @@ int64_t LightBefore(const StartStopCursor& c, int i, int step)
     return c.widths[before];
 }
 
-// The quiet zone beside a start or stop of `elements` elements: the light run
-// next to it is at least the width of its first quietGroup elements, no more
-// than the pattern itself (half a character when quietGroup is 0).
-bool QuietZone(const StartStopCursor& c, int edgeElement, int step, const StartStopParams& p, int elements,
-               int64_t characterWidth)
+// The quiet zone beside a start or stop of `elements` elements, read from
+// edgeElement inwards: the light run next to it is at least the width of its
+// first quietGroup elements, no more than the pattern itself; when
+// quietGroup is 0, more than half a character (the pattern's width scaled to
+// charElements elements), compared in whole numbers.
+bool QuietZone(const StartStopCursor& c, int edgeElement, int step, const StartStopParams& p, int elements)
 {
     const ElementView inward{c.widths, edgeElement, step};
     const int64_t light = LightBefore(c, edgeElement, step);
     if (p.quietGroup == 0)
-        return 2 * light > characterWidth;
+        return inward.Sum(0, elements) * p.charElements < 2 * light * elements;
     return light >= inward.Sum(0, std::min(p.quietGroup, elements));
 }
 
@@ -43,18 +44,17 @@ bool Inside(const StartStopCursor& c, int index)
 bool WalkForward(StartStopCursor& c, int first, const StartStopParams& p, int* last)
 {
     const ElementView start{c.widths, first, 1};
-    if (!Inside(c, first + p.startElements - 1) || !p.startTest(start, c))
+    if (!Inside(c, first + p.startElements - 1))
+        return false;
+    // The quiet zone first: it refuses most places at a fraction of the pattern test's cost.
+    if (!QuietZone(c, first, 1, p, p.startElements) || !p.startTest(start, c))
         return false;
     int64_t previous = start.Sum(0, p.startElements) * p.charElements / p.startElements;
-    if (!QuietZone(c, first, 1, p, p.startElements, previous))
-        return false;
     const int gap = p.charStep - p.charElements;
     for (int k = first + p.startElements + gap; Inside(c, k + p.stopElements - 1); k += p.charStep) {
         const ElementView here{c.widths, k, 1};
         const int stopEnd = k + p.stopElements - 1;
-        if (stopEnd - first + 1 >= p.minSpan && p.stopTest(here, c) &&
-            QuietZone(c, stopEnd, -1, p, p.stopElements,
-                      here.Sum(0, p.stopElements) * p.charElements / p.stopElements)) {
+        if (stopEnd - first + 1 >= p.minSpan && QuietZone(c, stopEnd, -1, p, p.stopElements) && p.stopTest(here, c)) {
             *last = stopEnd;
             return true;
         }
@@ -78,18 +78,15 @@ bool WalkBackward(StartStopCursor& c, int first, const StartStopParams& p, int* 
     if (!Inside(c, stopFirst))
         return false;
     const ElementView stop{c.widths, stopFirst, -1};
-    if (!p.stopTest(stop, c))
+    if (!QuietZone(c, first, 1, p, p.stopElements) || !p.stopTest(stop, c))
         return false;
     int64_t previous = stop.Sum(0, p.stopElements) * p.charElements / p.stopElements;
-    if (!QuietZone(c, first, 1, p, p.stopElements, previous))
-        return false;
     const int gap = p.charStep - p.charElements;
     for (int k = first + p.stopElements + gap; Inside(c, k + p.startElements - 1); k += p.charStep) {
         const int startFirst = k + p.startElements - 1;
         const ElementView start{c.widths, startFirst, -1};
-        if (startFirst - first + 1 >= p.minSpan && p.startTest(start, c) &&
-            QuietZone(c, startFirst, -1, p, p.startElements,
-                      start.Sum(0, p.startElements) * p.charElements / p.startElements)) {
+        if (startFirst - first + 1 >= p.minSpan && QuietZone(c, startFirst, -1, p, p.startElements) &&
+            p.startTest(start, c)) {
             *startIndex = startFirst;
             return true;
         }

@@ -221,16 +221,62 @@ MaskPeriods buildMaskPeriods()
     return p;
 }
 
-// The codewords that ReadModel2Codewords gives after ApplyMask(mask), with
-// the grid left as it is: the mask search reads every mask of a grid that
-// mostly decodes under none.
-void readMaskedCodewords(uint8_t* out, const uint8_t* grid, const uint8_t* map, int size, int count, int mask)
+// The codewords of the mask pattern alone through the placement order of
+// the state's function map, kept for the size.
+const uint8_t* maskPatternCodewords(QrSymbolState& st, int size, int count, int mask)
 {
     static const MaskPeriods periods = buildMaskPeriods();
-    const auto& bit = periods.bit[mask];
-    readCodewords(out, map, size, count,
-                  [&](int r, int c) { return (grid[r * size + c] & 1) ^ bit[r % kMaskPeriod][c % kMaskPeriod]; });
+    if (st.maskPatternSize != size) {
+        st.maskPatternSize = size;
+        st.maskPatternsKnown = 0;
+    }
+    uint8_t* pattern = st.maskPatternCodewords[mask];
+    if ((st.maskPatternsKnown & (1 << mask)) == 0) {
+        const auto& bit = periods.bit[mask];
+        readCodewords(pattern, st.greyModules, size, count,
+                      [&](int r, int c) { return bit[r % kMaskPeriod][c % kMaskPeriod]; });
+        st.maskPatternsKnown |= 1 << mask;
+    }
+    return pattern;
 }
+
+// The codewords that ReadModel2Codewords gives after ApplyMask, with the
+// grid left as it is: the search reads every mask of a grid that mostly
+// decodes under none. Placement packs bits, so a mask's codewords are the
+// grid's unmasked codewords, read once per orientation, XOR the mask
+// pattern's own, which depend on the size alone.
+class MaskedCodewords {
+public:
+    MaskedCodewords(QrSymbolState& st, int size, int count) : st_(st), size_(size), count_(count) {}
+
+    bool transposed() const { return transposed_; }
+
+    // Grid and map turned about the main diagonal (the map is symmetric).
+    void transpose()
+    {
+        transposeGridAndMap(st_, size_);
+        transposed_ = !transposed_;
+        unmaskedRead_ = false;
+    }
+
+    // The codewords under the mask into the state's codewords.
+    void read(int mask)
+    {
+        if (!unmaskedRead_) {
+            ReadModel2Codewords(st_.unmaskedCodewords, st_.bitGrid, st_.greyModules, size_, count_);
+            unmaskedRead_ = true;
+        }
+        const uint8_t* pattern = maskPatternCodewords(st_, size_, count_, mask);
+        for (int i = 0; i < count_; ++i)
+            st_.codewords[i] = st_.unmaskedCodewords[i] ^ pattern[i];
+    }
+
+private:
+    QrSymbolState& st_;
+    int size_, count_;
+    bool transposed_ = false;
+    bool unmaskedRead_ = false;
+};
 
 }  // namespace
 
@@ -304,19 +350,17 @@ int DecodeModel2Grid(QrSymbolState& st, int size)
 
     bool tried[2][8][4] = {};
     int passMask = -1, passLevel = -1;
-    bool transposed = false;
+    MaskedCodewords masked(st, size, count);
 
     // Candidates of the format information, unturned then transposed.
     for (int orientation = 0; orientation < 2 && passMask < 0; ++orientation) {
-        if (orientation == 1) {
-            transposeGridAndMap(st, size);
-            transposed = true;
-        }
+        if (orientation == 1)
+            masked.transpose();
         for (int k = 4 * orientation; k < 4 * orientation + 4 && passMask < 0; ++k) {
             if (masks[k] < 0 || levels[k] < 0 || tried[orientation][masks[k]][levels[k]])
                 continue;
             tried[orientation][masks[k]][levels[k]] = true;
-            readMaskedCodewords(st.codewords, st.bitGrid, st.greyModules, size, count, masks[k]);
+            masked.read(masks[k]);
             if (checkLevel(st, versionIndex, levels[k])) {
                 passMask = masks[k];
                 passLevel = levels[k];
@@ -325,12 +369,10 @@ int DecodeModel2Grid(QrSymbolState& st, int size)
     }
     // Every mask and level, unturned then transposed.
     for (int orientation = 0; orientation < 2 && passMask < 0; ++orientation) {
-        if (transposed != (orientation == 1)) {
-            transposeGridAndMap(st, size);
-            transposed = !transposed;
-        }
+        if (masked.transposed() != (orientation == 1))
+            masked.transpose();
         for (int mask = 0; mask < 8 && passMask < 0; ++mask) {
-            readMaskedCodewords(st.codewords, st.bitGrid, st.greyModules, size, count, mask);
+            masked.read(mask);
             for (int level = 0; level < 4 && passMask < 0; ++level) {
                 if (tried[orientation][mask][level])
                     continue;
@@ -342,8 +384,8 @@ int DecodeModel2Grid(QrSymbolState& st, int size)
         }
     }
     if (passMask < 0) {
-        if (transposed)
-            transposeGridAndMap(st, size);
+        if (masked.transposed())
+            masked.transpose();
         st.errorStatus = kQrStatusLevelRange;
         return -1;
     }
@@ -354,8 +396,8 @@ int DecodeModel2Grid(QrSymbolState& st, int size)
         return 0;
     }
     ApplyMask(st.bitGrid, st.greyModules, size, passMask);
-    if (transposed)
-        transposeGridAndMap(st, size);
+    if (masked.transposed())
+        masked.transpose();
     return -1;
 }
 

@@ -32,6 +32,8 @@ int CorrectModel2Blocks(QrSymbolState& st, int versionIndex, int level, uint8_t*
                         bool checkOnly);
 
 // The format and mask/level search over both orientations; 0 when decoded.
+// The state's greyModules must hold the function map of size (BuildFunctionMap):
+// the mask patterns' codewords are kept per size.
 int DecodeModel2Grid(QrSymbolState& st, int size);
 
 // Model 1: level and mask from the Model 1 format word.

@@ -57,9 +57,17 @@ int failureCode(QrReader& r)
 
 bool tryModel2(QrReader& r, int size)
 {
-    if (DecodeModel2Grid(r.symbol, size) != 0)
+    QrSymbolState& st = r.symbol;
+    if (r.searchedGrids.holds(st.bitGrid, size)) {
+        st.errorStatus = kQrStatusLevelRange;
         return false;
-    r.symbol.modelCode = kQrModel2;
+    }
+    if (DecodeModel2Grid(st, size) != 0) {
+        if (st.errorStatus == kQrStatusLevelRange)
+            r.searchedGrids.add(st.bitGrid, size);
+        return false;
+    }
+    st.modelCode = kQrModel2;
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include "qr_alignment.h"
 #include "qr_finder.h"
 #include "qr_geometry.h"
+#include "qr_searched_grids.h"
 #include "qr_state.h"
 
 namespace barvex {
@@ -73,6 +74,7 @@ struct QrReader {
     QrGeometry geometry;
     AlignmentTable alignment;
     SpacingWork spacing;
+    SearchedGrids searchedGrids;  // for the whole decode, across its passes
 
     // decConnect: the options back to their defaults.
     void connect() { options = QrOptions{1, 0, 2, 1}; }

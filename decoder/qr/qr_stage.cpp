@@ -321,6 +321,7 @@ int DecodeNextQrSymbol(QrReader& r)
 int ReadQrSymbols(QrReader& r, SymbolArea& area)
 {
     area.valid = 0;
+    r.searchedGrids.clear();
     r.startDecode();
     WriteStageLog("QR_dectbefore");
     FindQrFinderPatterns(r.detector);

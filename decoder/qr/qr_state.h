@@ -63,7 +63,13 @@ struct QrSymbolState {
     // Scratch of the grid decoder: codewords, the corrected data stream,
     // copies of the grids for the flipped and turned attempts.
     uint8_t codewords[kQrMaxCodewords];
+    uint8_t unmaskedCodewords[kQrMaxCodewords];
     uint8_t dataStream[kQrMaxCodewords];
+    // The codewords that each mask pattern alone gives in the placement
+    // order of maskPatternSize (the masks of the bits in maskPatternsKnown).
+    uint8_t maskPatternCodewords[8][kQrMaxCodewords];
+    int maskPatternSize = 0;
+    int maskPatternsKnown = 0;
     uint8_t bitsCopy[kQrMaxModules];
     uint8_t greyCopy[kQrMaxModules];
     uint8_t gridScratch[kQrMaxModules];

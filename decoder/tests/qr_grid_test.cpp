@@ -1,6 +1,7 @@
 // Symbols made by independent encoders (libqrencode, libzint), fed as module
 // matrices straight into the grid decoder.
 #include "qr_codewords.h"
+#include "qr_searched_grids.h"
 #include "qr_state.h"
 #include "qr_tables.h"
 
@@ -341,4 +342,29 @@ TEST(QrGrid, Model1PlacementCountsAndMaskOutOfRange)
     std::vector<uint8_t> bits(21 * 21, 1), map(21 * 21, 0);
     EXPECT_EQ(ApplyMask(bits.data(), map.data(), 21, 8), -1);
     EXPECT_EQ(bits, std::vector<uint8_t>(21 * 21, 1));
+}
+
+// A grid stands for its transpose too, whatever else its cells hold besides
+// the module bit; its flipped rows and another size are other grids.
+TEST(QrGrid, SearchedGridsHoldAGridInBothOrientations)
+{
+    const int n = 25;
+    std::mt19937 random(5);
+    std::vector<uint8_t> grid(n * n), transposed(n * n), flipped(n * n);
+    for (int r = 0; r < n; ++r)
+        for (int c = 0; c < n; ++c) {
+            const uint8_t bit = random() & 1;
+            grid[r * n + c] = bit | 0x80;
+            transposed[c * n + r] = bit;
+            flipped[(n - 1 - r) * n + c] = bit;
+        }
+    SearchedGrids searched;
+    EXPECT_FALSE(searched.holds(grid.data(), n));
+    searched.add(grid.data(), n);
+    EXPECT_TRUE(searched.holds(grid.data(), n));
+    EXPECT_TRUE(searched.holds(transposed.data(), n));
+    EXPECT_FALSE(searched.holds(flipped.data(), n));
+    EXPECT_FALSE(searched.holds(grid.data(), 21));
+    searched.clear();
+    EXPECT_FALSE(searched.holds(grid.data(), n));
 }
