@@ -28,6 +28,11 @@ constexpr double kMaxEnlargedPixels = 24e6;
 constexpr size_t kMinMarks = 10;
 // Dark after the background is levelled to 200.
 constexpr int kInkThreshold = 130;
+// The paper's brightness is measured on the page made this many times
+// smaller, over squares this many of its pixels wide: 44 pixels of the page,
+// wider than a character of any print read here, so no stroke counts as paper.
+constexpr int kBackgroundReduction = 4;
+constexpr int kBackgroundSquare = 11;
 
 // Replaces page with made when made is not null.
 void keep(PixPtr& page, Pix* made)
@@ -80,8 +85,11 @@ Pix* levelledPage(Pix* grey)
     if (!grey || pixGetDepth(grey) != 8)
         return nullptr;
     // Background to 200 (the library keeps it below white so nothing clips),
-    // then 200 stretched to white.
-    Pix* levelled = pixBackgroundNormSimple(grey, nullptr, nullptr);
+    // then 200 stretched to white. The background is the brightest of each
+    // square around a point: averaged between the marks of small tiles, it
+    // took the strokes' soft edges for paper and brightened thin strokes
+    // (Chinese print most) away.
+    Pix* levelled = pixBackgroundNormMorph(grey, nullptr, kBackgroundReduction, kBackgroundSquare, 200);
     if (!levelled)
         return nullptr;
     pixGammaTRC(levelled, levelled, 1.0f, 0, 200);
