@@ -52,6 +52,16 @@ Pix* levelLines(Pix* grey)
     return pixFindSkewAndDeskew(grey, 0, &angle, &confidence);
 }
 
+// The grey most of the page shows: its paper, white once levelled. A frame
+// of white around paper left darker by uneven light moved the engine's one
+// threshold for the page until the darker paper read as ink.
+l_uint32 paperShade(Pix* grey)
+{
+    l_uint32 shade = 255;
+    pixGetRankValue(grey, 2, 0.5f, &shade);
+    return shade;
+}
+
 Pix* enlarged(Pix* grey, int minLongSide, bool* smallPrint)
 {
     const int width = pixGetWidth(grey), height = pixGetHeight(grey);
@@ -76,7 +86,7 @@ Pix* pageForEngine(Pix* source, int border, int minLongSide, bool level, bool* s
     keep(page, levelLines(page.get()));
     keep(page, enlarged(page.get(), minLongSide, smallPrint));
     if (border > 0)
-        keep(page, pixAddBorder(page.get(), border, 255));
+        keep(page, pixAddBorder(page.get(), border, paperShade(page.get())));
     return page.release();
 }
 
