@@ -9,6 +9,15 @@
 
 #include <cerrno>
 
+namespace {
+
+// The page was a camera's JPEG already: a second compression at the usual
+// quality blurs small print and costs the engine words (Chinese strokes
+// most). At the highest quality the engine reads the file as the page.
+constexpr int kPageQuality = 100;
+
+}  // namespace
+
 JobImage::JobImage()
 {
     // The private folder as it is now: made again when it was removed, and
@@ -35,7 +44,7 @@ bool JobImage::saveStraightened(QImage page)
     // The engine judges text sizes by the resolution the file carries.
     straight.setDotsPerMeterX(dotsX);
     straight.setDotsPerMeterY(dotsY);
-    const bool saved = writePicture(file, straight, "JPEG", -1, &error);
+    const bool saved = writePicture(file, straight, "JPEG", kPageQuality, &error);
     file.close();
     return saved;
 }

@@ -12,7 +12,7 @@ class JobImage {
 public:
     JobImage();
 
-    // Straightens the page (deskewImage) and saves it as JPEG at the default
+    // Straightens the page (deskewImage) and saves it as JPEG at the highest
     // quality. False when the page is empty or cannot be saved.
     bool saveStraightened(QImage page);
     // Why the page could not be saved: the system's error (0 when not known).

@@ -8,6 +8,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "appcontext.h"
 #include "jobimage.h"
 #include "ocrexport.h"
@@ -183,6 +186,26 @@ TEST(OcrExportPageImage, KeepsThePagesResolution)
     const QImage saved(image.path());
     EXPECT_NEAR(saved.dotsPerMeterX(), 7874, 20);
     EXPECT_NEAR(saved.dotsPerMeterY(), 11811, 20);
+}
+
+// The page reaches the engine as it was: a second lossy compression of a
+// camera's picture blurs small print enough to cost words.
+TEST(OcrExportPageImage, KeepsSmallPrintSharp)
+{
+    // A sheet as a 1080p camera sees it.
+    const QImage page = ocrpages::chinesePage().image.scaled(680, 962, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    JobImage image;
+    ASSERT_TRUE(image.saveStraightened(page));
+    QImage straightened = page;
+    const QImage grey = AppContext::deskewImage(straightened).convertToFormat(QImage::Format_Grayscale8);
+    const QImage saved = QImage(image.path()).convertToFormat(QImage::Format_Grayscale8);
+    ASSERT_EQ(saved.size(), grey.size());
+    int worst = 0;
+    for (int y = 0; y < grey.height(); ++y)
+        for (int x = 0; x < grey.width(); ++x)
+            worst = std::max(worst, std::abs(int(saved.constScanLine(y)[x]) - int(grey.constScanLine(y)[x])));
+    // The usual quality is off by dozens of levels at the strokes' edges.
+    EXPECT_LE(worst, 4);
 }
 
 TEST(OcrExportWriters, WorkbookRowsFollowTheLines)

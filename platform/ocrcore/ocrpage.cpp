@@ -28,6 +28,11 @@ constexpr double kMaxEnlargedPixels = 24e6;
 constexpr size_t kMinMarks = 10;
 // Dark after the background is levelled to 200.
 constexpr int kInkThreshold = 130;
+// The paper's brightness is measured on the page made this many times
+// smaller, over squares this many of its pixels wide: 44 pixels of the page,
+// wider than a character of any print read here, so no stroke counts as paper.
+constexpr int kBackgroundReduction = 4;
+constexpr int kBackgroundSquare = 11;
 
 // Replaces page with made when made is not null.
 void keep(PixPtr& page, Pix* made)
@@ -45,6 +50,16 @@ Pix* levelLines(Pix* grey)
 {
     l_float32 angle = 0.0f, confidence = 0.0f;
     return pixFindSkewAndDeskew(grey, 0, &angle, &confidence);
+}
+
+// The grey most of the page shows: its paper, white once levelled. A frame
+// of white around paper left darker by uneven light moved the engine's one
+// threshold for the page until the darker paper read as ink.
+l_uint32 paperShade(Pix* grey)
+{
+    l_uint32 shade = 255;
+    pixGetRankValue(grey, 2, 0.5f, &shade);
+    return shade;
 }
 
 Pix* enlarged(Pix* grey, int minLongSide, bool* smallPrint)
@@ -71,7 +86,7 @@ Pix* pageForEngine(Pix* source, int border, int minLongSide, bool level, bool* s
     keep(page, levelLines(page.get()));
     keep(page, enlarged(page.get(), minLongSide, smallPrint));
     if (border > 0)
-        keep(page, pixAddBorder(page.get(), border, 255));
+        keep(page, pixAddBorder(page.get(), border, paperShade(page.get())));
     return page.release();
 }
 
@@ -80,8 +95,11 @@ Pix* levelledPage(Pix* grey)
     if (!grey || pixGetDepth(grey) != 8)
         return nullptr;
     // Background to 200 (the library keeps it below white so nothing clips),
-    // then 200 stretched to white.
-    Pix* levelled = pixBackgroundNormSimple(grey, nullptr, nullptr);
+    // then 200 stretched to white. The background is the brightest of each
+    // square around a point: averaged between the marks of small tiles, it
+    // took the strokes' soft edges for paper and brightened thin strokes
+    // (Chinese print most) away.
+    Pix* levelled = pixBackgroundNormMorph(grey, nullptr, kBackgroundReduction, kBackgroundSquare, 200);
     if (!levelled)
         return nullptr;
     pixGammaTRC(levelled, levelled, 1.0f, 0, 200);

@@ -1,6 +1,6 @@
 // The page as the engine is given it: grey, its background levelled (or not),
 // its lines of text turned level, enlarged until its print is large enough to
-// read, and framed in white.
+// read, and framed in the shade of its paper.
 #pragma once
 
 struct Pix;
@@ -8,10 +8,11 @@ struct Pix;
 namespace ocrcore {
 
 // The page prepared for recognition, keeping the source's resolution scaled
-// alike; null when it cannot be made grey. border: white pixels added on
-// every side; minLongSide: a page whose longer side is shorter is enlarged
-// to it; level: whether its background is levelled; smallPrint, when given,
-// tells whether its print was enlarged for its size. The caller destroys it.
+// alike; null when it cannot be made grey. border: pixels of the paper's
+// shade added on every side; minLongSide: a page whose longer side is
+// shorter is enlarged to it; level: whether its background is levelled;
+// smallPrint, when given, tells whether its print was enlarged for its size.
+// The caller destroys it.
 Pix* pageForEngine(Pix* source, int border, int minLongSide, bool level = true, bool* smallPrint = nullptr);
 
 // An 8-bit grey page with its background levelled to white, keeping its

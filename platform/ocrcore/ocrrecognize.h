@@ -13,7 +13,7 @@ namespace ocrcore {
 class Engine;
 
 struct RecognizeOptions {
-    int border = 0;            // white pixels added on every side
+    int border = 0;            // pixels of the paper's shade added on every side
     int minLongSide = 0;       // a page whose longer side is shorter is enlarged to it
     bool keepSpacing = false;  // runs of spaces between words kept (page layout)
 };
