@@ -8,7 +8,7 @@ extern "C" {
 // Starts loading the language data and returns at once: 0, or -1 when no
 // data is installed. A recognition that comes first waits for the load.
 int fnInitOCR();
-// border: white pixels added around the page; minLongSide: a smaller page is
+// border: pixels in the paper's shade added around the page; minLongSide: a smaller page is
 // enlarged to this length; 0 picks the engine's standard (50, 1024). The
 // floats and bools are not used.
 const char* fnPexoOCREx(const char* imagePath, int border, int minLongSide, float a, float b, float c, float d, bool e,

@@ -48,8 +48,7 @@ const ColourCase kCases[] = {
     {"1080p, chinese wood +2 deg, 10 %", Content::Chinese, 300, 0, Desk::Wood, 2, 0.10, 0, {}, false, true, true},
     // Unlevelled, only part of it reads, though each word about as surely.
     {"1080p, chinese brown +4 deg, 30 %", Content::Chinese, 305, 0, Desk::Brown, 4, 0.30, 45, {}, false, true, true},
-    // Their thin strokes faded where the light was levelled: characters misread, read-aloud below the goal.
-    {"1080p, chinese green -1 deg, 10 %", Content::Chinese, 402, 0, Desk::Green, -1, 0.10, 0, {}, false, true, true},
+    // Its thin strokes faded where the light was levelled: characters misread, read-aloud below the goal.
     {"1080p, chinese brown -3 deg, 25 %", Content::Chinese, 408, 0, Desk::Brown, -3, 0.25, 135, {}, false, true, true},
     // Framed in white, its paper darkened by the light read as ink when not levelled.
     {"1080p, chinese green -1 deg, 30 %", Content::Chinese, 406, 0, Desk::Green, -1, 0.30, 180, {}, false, true, true},

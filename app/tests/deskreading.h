@@ -138,7 +138,8 @@ inline void expectEveryWayKeeps(const Reading& r, const QString& expected, doubl
             continue;
         EXPECT_GE(r.kept[w], share) << names[w] << "\n" << r.text[w].toStdString();
         if (w != ReadAloud) {
-            EXPECT_GE(r.kept[w] + oneToken, r.kept[CommandLine]) << names[w] << "\n" << r.text[w].toStdString();
+            // A page exactly one word behind passes whatever the rounding of its shares.
+            EXPECT_GE(r.kept[w] + oneToken + 1e-9, r.kept[CommandLine]) << names[w] << "\n" << r.text[w].toStdString();
         }
     }
 }

@@ -23,7 +23,7 @@ int fnInitOCR()
 
 // ---- Recognition ----
 // Recognition for the OCR export. The numeric arguments tune the page before
-// recognition: the first int is a white border in pixels, the second the
+// recognition: the first int is a border in pixels in the paper's shade, the second the
 // length a smaller page's longer side is enlarged to; 0 picks the engine's
 // standard for either. The floats and bools belong to a detector this engine
 // does not have and are not used. Field reading keeps the spacing between
