@@ -43,6 +43,7 @@ struct ReedSolomonDecoder {
     void computeSyndromes(const int32_t* values, int total, int nEcc, bool highestFirst, int firstRoot);
     bool findSyndromes(const int32_t* values, int total, int nEcc, bool highestFirst, int firstRoot);
     int berlekampMassey(const int* s, int n);
+    int findErrorPositions(int total, int L);
     int correct(int32_t* values, int length, int nEcc);
 };
 
