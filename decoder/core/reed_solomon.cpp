@@ -400,8 +400,14 @@ int ReedSolomonDecoder::correct(int32_t* values, int length, int nEcc)
             values[i] = 0;
 
     const int firstRoot = form == kRsFormQr ? 0 : 1;
+    const bool whole = findSyndromes(values, total, nEcc, form == kRsFormDataMatrix, firstRoot);
+    return correctBySyndromes(values, total, nEcc, whole);
+}
 
-    if (!findSyndromes(values, total, nEcc, form == kRsFormDataMatrix, firstRoot)) {
+int ReedSolomonDecoder::correctBySyndromes(int32_t* values, int total, int nEcc, bool whole)
+{
+    const int form = variant;
+    if (!whole) {
         const int L = berlekampMassey(syndromes, nEcc);
         // Beyond half the check codewords a "correction" would only pick a
         // wrong codeword; both forms refuse it.
@@ -504,6 +510,25 @@ int GaloisExp(int power)
 int CorrectReedSolomonBlock(int32_t* values, int length, int nEcc)
 {
     return decoder().correct(values, length, nEcc);
+}
+
+void QrBlockSyndromes(const int32_t* values, int length, int nEcc, int* syndromes)
+{
+    ReedSolomonDecoder& d = decoder();
+    d.findSyndromes(values, length, nEcc, false, 0);
+    std::copy(d.syndromes, d.syndromes + nEcc, syndromes);
+}
+
+int CorrectQrBlockBySyndromes(int32_t* values, int length, int nEcc, const int* syndromes)
+{
+    ReedSolomonDecoder& d = decoder();
+    if (!d.log || d.variant != kRsFormQr)
+        return kRsNoForm;
+    if (nEcc <= 0 || nEcc > kRsMaxBlock - 1 || length <= nEcc || length > d.sizeMinus1)
+        return kRsUncorrectable;
+    std::copy(syndromes, syndromes + nEcc, d.syndromes);
+    const bool whole = std::all_of(syndromes, syndromes + nEcc, [](int s) { return s == 0; });
+    return d.correctBySyndromes(values, length, nEcc, whole);
 }
 
 }  // namespace barvex
