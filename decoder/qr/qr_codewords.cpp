@@ -292,7 +292,7 @@ public:
     }
 
     // Whether the first block of the codewords read under the mask passes
-    // the level's check, as the check mode of CorrectModel2Blocks says; its
+    // the level's check (CorrectModel2Blocks would correct it); its
     // syndromes are the unmasked block's XOR the mask pattern's, each
     // found once.
     bool checkLevel(int versionIndex, int mask, int level)
@@ -362,8 +362,7 @@ void ReadModel2Codewords(uint8_t* out, const uint8_t* grid, const uint8_t* map, 
     readCodewords(out, map, size, count, [&](int r, int c) { return grid[r * size + c] & 1; });
 }
 
-int CorrectModel2Blocks(QrSymbolState& st, int versionIndex, int level, uint8_t* codewords, uint8_t* text,
-                        bool checkOnly)
+int CorrectModel2Blocks(QrSymbolState& st, int versionIndex, int level, uint8_t* codewords, uint8_t* text)
 {
     if (versionIndex < 0 || versionIndex > 39) {
         st.errorStatus = kQrStatusVersionRange;
@@ -388,10 +387,8 @@ int CorrectModel2Blocks(QrSymbolState& st, int versionIndex, int level, uint8_t*
         const int r = correctBlock(block, total, data, b == 0);
         if (r != 0) {
             st.errorStatus = kQrStatusBlockUncorrectable;
-            return checkOnly ? -1 : -2;
+            return -2;
         }
-        if (checkOnly)
-            return 0;
         std::memcpy(st.dataStream + streamLength, block, size_t(data));
         streamLength += data;
     }
@@ -459,7 +456,7 @@ int DecodeModel2Grid(QrSymbolState& st, int size)
     }
     // The grid as the search leaves it on a pass: masked.
     ApplyMask(st.bitGrid, st.greyModules, size, passMask);
-    if (CorrectModel2Blocks(st, versionIndex, passLevel, st.codewords, st.text, false) == 0) {
+    if (CorrectModel2Blocks(st, versionIndex, passLevel, st.codewords, st.text) == 0) {
         st.recordedLevel = passLevel;
         return 0;
     }
