@@ -158,8 +158,14 @@ cv::Mat Picture(const ModuleMatrix& m, const Group& g, Rng& rng)
 
 int main(int argc, char** argv)
 {
+    static const char kUsage[] = "usage: make_dm_print_corpus DIR [pictures per group, default 25] [seed]\n";
+    const std::string firstArgument = argc > 1 ? argv[1] : "";
+    if (firstArgument == "--help" || firstArgument == "-h") {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     if (argc < 2 || argc > 4) {
-        std::fprintf(stderr, "usage: make_dm_print_corpus DIR [pictures per group, default 25] [seed]\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
     const fs::path dir = argv[1];

@@ -290,6 +290,19 @@ bool ReedSolomonDecoder::findSyndromes(const int32_t* values, int total, int nEc
     return std::all_of(syndromes, syndromes + nEcc, [](int s) { return s == 0; });
 }
 
+namespace {
+
+// One past the highest non-zero coefficient of poly[0..n].
+int termsUpTo(const int* poly, int n)
+{
+    int terms = n + 1;
+    while (terms > 0 && poly[terms - 1] == 0)
+        --terms;
+    return terms;
+}
+
+}  // namespace
+
 // Berlekamp-Massey over s[0..n-1]; fills lambda, returns the degree L.
 int ReedSolomonDecoder::berlekampMassey(const int* s, int n)
 {
@@ -302,6 +315,8 @@ int ReedSolomonDecoder::berlekampMassey(const int* s, int n)
     lambda[0] = 1;
     prev[0] = 1;
     int L = 0, m = 1, b = 1;
+    // prev is zero from prevTerms on: the products with those add nothing.
+    int prevTerms = 1;
     for (int r = 0; r < n; ++r) {
         int d = s[r];
         for (int i = 1; i <= L; ++i)
@@ -311,21 +326,51 @@ int ReedSolomonDecoder::berlekampMassey(const int* s, int n)
             continue;
         }
         const int coef = mul(d, inverse(b));
+        const int updated = std::min(prevTerms, n + 1 - m);
         if (2 * L <= r) {
             std::memcpy(temp, lambda, used);
-            for (int i = 0; i + m <= n; ++i)
+            for (int i = 0; i < updated; ++i)
                 lambda[i + m] ^= mul(coef, prev[i]);
             L = r + 1 - L;
             std::memcpy(prev, temp, used);
+            prevTerms = termsUpTo(prev, n);
             b = d;
             m = 1;
         } else {
-            for (int i = 0; i + m <= n; ++i)
+            for (int i = 0; i < updated; ++i)
                 lambda[i + m] ^= mul(coef, prev[i]);
             ++m;
         }
     }
     return L;
+}
+
+// The positions k whose root a^-k zeroes lambda (degree L), lowest first,
+// into errorPositions and errorLocators; their count, or less than L as
+// soon as the positions left cannot make up L. Term i of lambda(a^-k) is
+// stepped by a^-i from one position to the next: the terms' products do not
+// wait on each other as Horner's chain does.
+int ReedSolomonDecoder::findErrorPositions(int total, int L)
+{
+    int terms[kRsMaxBlock + 1], steps[kRsMaxBlock + 1];
+    for (int i = 0; i <= L; ++i) {
+        terms[i] = lambda[i];
+        steps[i] = alphaPow(-i);
+    }
+    int found = 0;
+    for (int k = 0; k < total && found <= L && found + (total - k) >= L; ++k) {
+        int sum = 0;
+        for (int i = 0; i <= L; ++i) {
+            sum ^= terms[i];
+            terms[i] = mul(terms[i], steps[i]);
+        }
+        if (sum == 0) {
+            errorPositions[found] = k;
+            errorLocators[found] = alphaPow(k);
+            ++found;
+        }
+    }
+    return found;
 }
 
 namespace {
@@ -355,25 +400,21 @@ int ReedSolomonDecoder::correct(int32_t* values, int length, int nEcc)
             values[i] = 0;
 
     const int firstRoot = form == kRsFormQr ? 0 : 1;
+    const bool whole = findSyndromes(values, total, nEcc, form == kRsFormDataMatrix, firstRoot);
+    return correctBySyndromes(values, total, nEcc, whole);
+}
 
-    if (!findSyndromes(values, total, nEcc, form == kRsFormDataMatrix, firstRoot)) {
+int ReedSolomonDecoder::correctBySyndromes(int32_t* values, int total, int nEcc, bool whole)
+{
+    const int form = variant;
+    if (!whole) {
         const int L = berlekampMassey(syndromes, nEcc);
         // Beyond half the check codewords a "correction" would only pick a
         // wrong codeword; both forms refuse it.
         if (form == kRsFormDataMatrix ? 2 * L >= nEcc : 2 * L > nEcc)
             return kRsUncorrectable;
 
-        // Roots a^-k for every position k, stepped by one product each.
-        const int inverseAlpha = alphaPow(-1);
-        int found = 0;
-        int root = 1;
-        for (int k = 0; k < total && found <= L; ++k, root = mul(root, inverseAlpha)) {
-            if (evaluate(lambda, L, root) == 0) {
-                errorPositions[found] = k;
-                errorLocators[found] = alphaPow(k);
-                ++found;
-            }
-        }
+        const int found = findErrorPositions(total, L);
         if (found != L)
             return kRsUncorrectable;
 
@@ -469,6 +510,25 @@ int GaloisExp(int power)
 int CorrectReedSolomonBlock(int32_t* values, int length, int nEcc)
 {
     return decoder().correct(values, length, nEcc);
+}
+
+void QrBlockSyndromes(const int32_t* values, int length, int nEcc, int* syndromes)
+{
+    ReedSolomonDecoder& d = decoder();
+    d.findSyndromes(values, length, nEcc, false, 0);
+    std::copy(d.syndromes, d.syndromes + nEcc, syndromes);
+}
+
+int CorrectQrBlockBySyndromes(int32_t* values, int length, int nEcc, const int* syndromes)
+{
+    ReedSolomonDecoder& d = decoder();
+    if (!d.log || d.variant != kRsFormQr)
+        return kRsNoForm;
+    if (nEcc <= 0 || nEcc > kRsMaxBlock - 1 || length <= nEcc || length > d.sizeMinus1)
+        return kRsUncorrectable;
+    std::copy(syndromes, syndromes + nEcc, d.syndromes);
+    const bool whole = std::all_of(syndromes, syndromes + nEcc, [](int s) { return s == 0; });
+    return d.correctBySyndromes(values, length, nEcc, whole);
 }
 
 }  // namespace barvex

@@ -32,6 +32,15 @@ void SetReedSolomonZeroBlockTest(int value);
 // Matrix form: length is the data codewords, the block holds length + nEcc.
 int CorrectReedSolomonBlock(int32_t* values, int length, int nEcc);
 
+// A QR form block's syndromes (length: the whole block, values in the
+// field), nEcc of them into syndromes. They are linear in the block: the
+// syndromes of two blocks' XOR are the XOR of theirs.
+void QrBlockSyndromes(const int32_t* values, int length, int nEcc, int* syndromes);
+
+// CorrectReedSolomonBlock in the QR form for a block whose syndromes are
+// known already (values in the field).
+int CorrectQrBlockBySyndromes(int32_t* values, int length, int nEcc, const int* syndromes);
+
 // Field arithmetic of the selected field, for tests and the readers.
 int GaloisMultiply(int a, int b);
 int GaloisExp(int power);

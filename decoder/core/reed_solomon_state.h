@@ -43,7 +43,10 @@ struct ReedSolomonDecoder {
     void computeSyndromes(const int32_t* values, int total, int nEcc, bool highestFirst, int firstRoot);
     bool findSyndromes(const int32_t* values, int total, int nEcc, bool highestFirst, int firstRoot);
     int berlekampMassey(const int* s, int n);
+    int findErrorPositions(int total, int L);
     int correct(int32_t* values, int length, int nEcc);
+    // The rest of correct once the syndromes are in place; whole: all are zero.
+    int correctBySyndromes(int32_t* values, int total, int nEcc, bool whole);
 };
 
 // The generator g = (x - a^r)(x - a^(r+1)) ... over a block's check roots,

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace barvex {
 namespace {
 
@@ -11,13 +15,61 @@ constexpr int kMinContrast = 16;
 // The paper level is looked for this many typical elements either side of a bar.
 constexpr double kLevelReach = 10;
 
+#ifdef __SSE2__
+// The three-sample sums at p[0..8), as sixteen-bit lanes.
+__m128i SumsOfThree(const uint8_t* p)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const auto at = [&](int k) {
+        return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + k)), zero);
+    };
+    return _mm_add_epi16(_mm_add_epi16(at(-1), at(0)), at(1));
+}
+
+// Every lane the extreme of all eight; lane 0 read back.
+int MaxOfLanes(__m128i v)
+{
+    v = _mm_max_epi16(v, _mm_shuffle_epi32(v, 0x4E));
+    v = _mm_max_epi16(v, _mm_shuffle_epi32(v, 0xB1));
+    v = _mm_max_epi16(v, _mm_shufflelo_epi16(v, 0xB1));
+    return _mm_extract_epi16(v, 0);
+}
+
+int MinOfLanes(__m128i v)
+{
+    v = _mm_min_epi16(v, _mm_shuffle_epi32(v, 0x4E));
+    v = _mm_min_epi16(v, _mm_shuffle_epi32(v, 0xB1));
+    v = _mm_min_epi16(v, _mm_shufflelo_epi16(v, 0xB1));
+    return _mm_extract_epi16(v, 0);
+}
+#endif
+
 // Light and dark levels around [from, to) (samples): the extremes of the
 // profile summed over three samples, so that one noisy sample does not set them.
+// The windows of neighbouring bars overlap by most of their length: eight
+// sums a step, the last step overlapping the one before.
 void LocalLevels(const uint8_t* s, int n, int from, int to, int* light, int* dark)
 {
     *light = 0;
     *dark = 3 * 255;
-    for (int i = std::max(1, from); i < std::min(n - 1, to); ++i) {
+    const int first = std::max(1, from), end = std::min(n - 1, to);
+#ifdef __SSE2__
+    if (end - first >= 8) {
+        __m128i hi = _mm_setzero_si128(), lo = _mm_set1_epi16(3 * 255);
+        for (int i = first;; i += 8) {
+            const int at = std::min(i, end - 8);
+            const __m128i v = SumsOfThree(s + at);
+            hi = _mm_max_epi16(hi, v);
+            lo = _mm_min_epi16(lo, v);
+            if (at == end - 8)
+                break;
+        }
+        *light = MaxOfLanes(hi);
+        *dark = MinOfLanes(lo);
+        return;
+    }
+#endif
+    for (int i = first; i < end; ++i) {
         const int v = s[i - 1] + s[i] + s[i + 1];
         *light = std::max(*light, v);
         *dark = std::min(*dark, v);

@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace barvex {
 namespace {
@@ -22,6 +27,68 @@ void Erase(EdgeList& list, int index, int n)
         list.amplitude[k] = list.amplitude[k + n];
     }
     list.count -= n;
+}
+
+#ifdef __SSE2__
+// Every lane the extreme of all sixteen: halves, quarters, then within a
+// lane's low bytes (lane 0's byte 0 is all that is read).
+int MaxOfLanes(__m128i v)
+{
+    v = _mm_max_epu8(v, _mm_shuffle_epi32(v, 0x4E));
+    v = _mm_max_epu8(v, _mm_shuffle_epi32(v, 0xB1));
+    v = _mm_max_epu8(v, _mm_srli_epi32(v, 16));
+    v = _mm_max_epu8(v, _mm_srli_epi16(v, 8));
+    return _mm_cvtsi128_si32(v) & 0xFF;
+}
+
+int MinOfLanes(__m128i v)
+{
+    v = _mm_min_epu8(v, _mm_shuffle_epi32(v, 0x4E));
+    v = _mm_min_epu8(v, _mm_shuffle_epi32(v, 0xB1));
+    v = _mm_min_epu8(v, _mm_srli_epi32(v, 16));
+    v = _mm_min_epu8(v, _mm_srli_epi16(v, 8));
+    return _mm_cvtsi128_si32(v) & 0xFF;
+}
+
+// Sixteen samples from p: sixteen loaded, or eight or four repeated to fill the lanes.
+__m128i LoadSpread(const uint8_t* p, int width)
+{
+    if (width == 16)
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    if (width == 8)
+        return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)),
+                                  _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
+    int32_t word;
+    std::memcpy(&word, p, 4);
+    return _mm_set1_epi32(word);
+}
+#endif
+
+// light and dark widened to the extremes of s[from..to]. Most spans are a
+// few to a few dozen samples: taken sixteen, eight or four at a time, the
+// last load overlapping the one before (extremes do not mind a sample seen twice).
+void Widen(const uint8_t* s, int from, int to, int& light, int& dark)
+{
+    const int count = to - from + 1;
+#ifdef __SSE2__
+    if (count >= 4) {
+        const uint8_t* p = s + from;
+        const int width = count >= 16 ? 16 : count >= 8 ? 8 : 4;
+        __m128i hi = LoadSpread(p, width), lo = hi;
+        for (int at = width; at < count; at += width) {
+            const __m128i v = LoadSpread(p + std::min(at, count - width), width);
+            hi = _mm_max_epu8(hi, v);
+            lo = _mm_min_epu8(lo, v);
+        }
+        light = std::max(light, MaxOfLanes(hi));
+        dark = std::min(dark, MinOfLanes(lo));
+        return;
+    }
+#endif
+    for (int k = from; k <= to; ++k) {
+        light = std::max<int>(light, s[k]);
+        dark = std::min<int>(dark, s[k]);
+    }
 }
 
 }  // namespace
@@ -50,14 +117,8 @@ void FindEdgesWithAmplitude(const uint8_t* s, int n, int relFactor, int minStep,
             // only the samples beside it are looked at.
             const int low = std::min(s[i], s[j]), high = std::max(s[i], s[j]);
             int light = high, dark = low;
-            const auto widen = [&](int from, int to) {
-                for (int k = from; k <= to; ++k) {
-                    light = std::max<int>(light, s[k]);
-                    dark = std::min<int>(dark, s[k]);
-                }
-            };
-            widen(std::max(0, i - reach), i - 1);
-            widen(j + 1, std::min(n - 1, j + reach));
+            Widen(s, std::max(0, i - reach), i - 1, light, dark);
+            Widen(s, j + 1, std::min(n - 1, j + reach), light, dark);
             const int twiceMid = std::clamp(light + dark, 2 * low + step / 2, 2 * high - step / 2);
             int k = i;
             while (k + 1 < j && (down ? 2 * s[k + 1] > twiceMid : 2 * s[k + 1] < twiceMid))

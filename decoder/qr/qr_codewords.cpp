@@ -100,10 +100,40 @@ int correctBlock(uint8_t* block, int total, int data, bool zeroTest)
     return 0;
 }
 
-// Tries one level in check mode on the codewords of the current grid.
-bool checkLevel(QrSymbolState& st, int versionIndex, int level)
+// Block b of the interleaved codewords under a level's block layout, data
+// then checks; its length.
+int gatherBlock(const uint8_t* codewords, const QrBlockSpec& spec, int b, uint8_t* block)
 {
-    return CorrectModel2Blocks(st, versionIndex, level, st.codewords, st.text, true) == 0;
+    const int blockCount = spec.blocks1 + spec.blocks2;
+    const int dataTotal = spec.blocks1 * spec.data1 + spec.blocks2 * spec.data2;
+    const int ecPerBlock = spec.total1 - spec.data1;
+    const bool group2 = b >= spec.blocks1;
+    const int data = group2 ? spec.data2 : spec.data1;
+    for (int k = 0; k < spec.data1; ++k)
+        block[k] = codewords[k * blockCount + b];
+    if (group2)
+        block[spec.data1] = codewords[spec.data1 * blockCount + (b - spec.blocks1)];
+    for (int j = 0; j < ecPerBlock; ++j)
+        block[data + j] = codewords[dataTotal + j * blockCount + b];
+    return data + ecPerBlock;
+}
+
+// The first block of a level as the Reed-Solomon values (lowest degree
+// first); its length.
+int firstBlockValues(const uint8_t* codewords, const QrBlockSpec& spec, int32_t* values)
+{
+    uint8_t block[kMaxBlockLength];
+    const int total = gatherBlock(codewords, spec, 0, block);
+    for (int i = 0; i < total; ++i)
+        values[i] = block[total - 1 - i];
+    return total;
+}
+
+void firstBlockSyndromes(const uint8_t* codewords, const QrBlockSpec& spec, int* syndromes)
+{
+    int32_t values[kMaxBlockLength];
+    const int total = firstBlockValues(codewords, spec, values);
+    QrBlockSyndromes(values, total, spec.total1 - spec.data1, syndromes);
 }
 
 }  // namespace
@@ -229,6 +259,7 @@ const uint8_t* maskPatternCodewords(QrSymbolState& st, int size, int count, int 
     if (st.maskPatternSize != size) {
         st.maskPatternSize = size;
         st.maskPatternsKnown = 0;
+        st.maskPatternSyndromesKnown = 0;
     }
     uint8_t* pattern = st.maskPatternCodewords[mask];
     if ((st.maskPatternsKnown & (1 << mask)) == 0) {
@@ -257,6 +288,30 @@ public:
         transposeGridAndMap(st_, size_);
         transposed_ = !transposed_;
         unmaskedRead_ = false;
+        unmaskedSyndromesKnown_ = 0;
+    }
+
+    // Whether the first block of the codewords read under the mask passes
+    // the level's check (CorrectModel2Blocks would correct it); its
+    // syndromes are the unmasked block's XOR the mask pattern's, each
+    // found once.
+    bool checkLevel(int versionIndex, int mask, int level)
+    {
+        SelectGaloisField(kRsFormQr, 285);
+        const QrBlockSpec& spec = QrModel2Blocks(versionIndex, level);
+        const int checks = spec.total1 - spec.data1;
+        const int* unmasked = unmaskedSyndromes(spec, level);
+        const int* pattern = patternSyndromes(spec, mask, level);
+        int syndromes[kQrMaxBlockChecks];
+        for (int i = 0; i < checks; ++i)
+            syndromes[i] = unmasked[i] ^ pattern[i];
+        int32_t values[kMaxBlockLength];
+        const int total = firstBlockValues(st_.codewords, spec, values);
+        SetReedSolomonZeroBlockTest(2);
+        if (CorrectQrBlockBySyndromes(values, total, checks, syndromes) == kRsCorrected)
+            return true;
+        st_.errorStatus = kQrStatusBlockUncorrectable;
+        return false;
     }
 
     // The codewords under the mask into the state's codewords.
@@ -272,10 +327,32 @@ public:
     }
 
 private:
+    const int* unmaskedSyndromes(const QrBlockSpec& spec, int level)
+    {
+        if ((unmaskedSyndromesKnown_ & (1 << level)) == 0) {
+            firstBlockSyndromes(st_.unmaskedCodewords, spec, unmaskedSyndromes_[level]);
+            unmaskedSyndromesKnown_ |= 1 << level;
+        }
+        return unmaskedSyndromes_[level];
+    }
+
+    const int* patternSyndromes(const QrBlockSpec& spec, int mask, int level)
+    {
+        const uint32_t bit = 1u << (4 * mask + level);
+        if ((st_.maskPatternSyndromesKnown & bit) == 0) {
+            firstBlockSyndromes(maskPatternCodewords(st_, size_, count_, mask), spec,
+                                st_.maskPatternSyndromes[mask][level]);
+            st_.maskPatternSyndromesKnown |= bit;
+        }
+        return st_.maskPatternSyndromes[mask][level];
+    }
+
     QrSymbolState& st_;
     int size_, count_;
     bool transposed_ = false;
     bool unmaskedRead_ = false;
+    int unmaskedSyndromes_[4][kQrMaxBlockChecks];
+    uint32_t unmaskedSyndromesKnown_ = 0;
 };
 
 }  // namespace
@@ -285,8 +362,7 @@ void ReadModel2Codewords(uint8_t* out, const uint8_t* grid, const uint8_t* map, 
     readCodewords(out, map, size, count, [&](int r, int c) { return grid[r * size + c] & 1; });
 }
 
-int CorrectModel2Blocks(QrSymbolState& st, int versionIndex, int level, uint8_t* codewords, uint8_t* text,
-                        bool checkOnly)
+int CorrectModel2Blocks(QrSymbolState& st, int versionIndex, int level, uint8_t* codewords, uint8_t* text)
 {
     if (versionIndex < 0 || versionIndex > 39) {
         st.errorStatus = kQrStatusVersionRange;
@@ -299,31 +375,20 @@ int CorrectModel2Blocks(QrSymbolState& st, int versionIndex, int level, uint8_t*
     SelectGaloisField(kRsFormQr, 285);
     const QrBlockSpec& spec = QrModel2Blocks(versionIndex, level);
     const int blockCount = spec.blocks1 + spec.blocks2;
-    const int dataTotal = spec.blocks1 * spec.data1 + spec.blocks2 * spec.data2;
-    const int ecPerBlock = spec.total1 - spec.data1;
 
     int streamLength = 0;
     for (int b = 0; b < blockCount; ++b) {
-        const bool group2 = b >= spec.blocks1;
-        const int data = group2 ? spec.data2 : spec.data1;
-        const int total = data + ecPerBlock;
+        const int data = b >= spec.blocks1 ? spec.data2 : spec.data1;
         uint8_t block[kMaxBlockLength];
-        for (int k = 0; k < spec.data1; ++k)
-            block[k] = codewords[k * blockCount + b];
-        if (group2)
-            block[spec.data1] = codewords[spec.data1 * blockCount + (b - spec.blocks1)];
-        for (int j = 0; j < ecPerBlock; ++j)
-            block[data + j] = codewords[dataTotal + j * blockCount + b];
+        const int total = gatherBlock(codewords, spec, b, block);
 
         // Only the first block may not be all zeros: later blocks of a valid
         // symbol can hold nothing but zero data.
         const int r = correctBlock(block, total, data, b == 0);
         if (r != 0) {
             st.errorStatus = kQrStatusBlockUncorrectable;
-            return checkOnly ? -1 : -2;
+            return -2;
         }
-        if (checkOnly)
-            return 0;
         std::memcpy(st.dataStream + streamLength, block, size_t(data));
         streamLength += data;
     }
@@ -361,7 +426,7 @@ int DecodeModel2Grid(QrSymbolState& st, int size)
                 continue;
             tried[orientation][masks[k]][levels[k]] = true;
             masked.read(masks[k]);
-            if (checkLevel(st, versionIndex, levels[k])) {
+            if (masked.checkLevel(versionIndex, masks[k], levels[k])) {
                 passMask = masks[k];
                 passLevel = levels[k];
             }
@@ -376,7 +441,7 @@ int DecodeModel2Grid(QrSymbolState& st, int size)
             for (int level = 0; level < 4 && passMask < 0; ++level) {
                 if (tried[orientation][mask][level])
                     continue;
-                if (checkLevel(st, versionIndex, level)) {
+                if (masked.checkLevel(versionIndex, mask, level)) {
                     passMask = mask;
                     passLevel = level;
                 }
@@ -391,7 +456,7 @@ int DecodeModel2Grid(QrSymbolState& st, int size)
     }
     // The grid as the search leaves it on a pass: masked.
     ApplyMask(st.bitGrid, st.greyModules, size, passMask);
-    if (CorrectModel2Blocks(st, versionIndex, passLevel, st.codewords, st.text, false) == 0) {
+    if (CorrectModel2Blocks(st, versionIndex, passLevel, st.codewords, st.text) == 0) {
         st.recordedLevel = passLevel;
         return 0;
     }

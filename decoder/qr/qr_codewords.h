@@ -26,10 +26,9 @@ void ReadFormatCandidates(const uint8_t* grid, int size, int* masks, int* levels
 // Reads count codewords in the placement order, skipping mapped modules.
 void ReadModel2Codewords(uint8_t* out, const uint8_t* grid, const uint8_t* map, int size, int count);
 
-// 0 decoded, -1 a check or the bit stream failed, -2 a block could not be
-// corrected, -3 version or level out of range.
-int CorrectModel2Blocks(QrSymbolState& st, int versionIndex, int level, uint8_t* codewords, uint8_t* text,
-                        bool checkOnly);
+// 0 decoded, -1 the bit stream failed, -2 a block could not be corrected,
+// -3 version or level out of range.
+int CorrectModel2Blocks(QrSymbolState& st, int versionIndex, int level, uint8_t* codewords, uint8_t* text);
 
 // The format and mask/level search over both orientations; 0 when decoded.
 // The state's greyModules must hold the function map of size (BuildFunctionMap):

@@ -13,6 +13,7 @@ constexpr int kQrMaxSize = 177;  // version 40
 constexpr int kQrMaxModules = kQrMaxSize * kQrMaxSize;
 constexpr int kQrTextCapacity = 7280;
 constexpr int kQrMaxCodewords = 3706;  // version 40
+constexpr int kQrMaxBlockChecks = 30;  // check codewords of a block, at most
 
 // Status codes of the codeword and error correction stage.
 enum : int {
@@ -70,6 +71,10 @@ struct QrSymbolState {
     uint8_t maskPatternCodewords[8][kQrMaxCodewords];
     int maskPatternSize = 0;
     int maskPatternsKnown = 0;
+    // The syndromes of each mask pattern's first block under each level, of
+    // the same size (mask 8 level 4 bits in maskPatternSyndromesKnown).
+    int maskPatternSyndromes[8][4][kQrMaxBlockChecks];
+    uint32_t maskPatternSyndromesKnown = 0;
     uint8_t bitsCopy[kQrMaxModules];
     uint8_t greyCopy[kQrMaxModules];
     uint8_t gridScratch[kQrMaxModules];

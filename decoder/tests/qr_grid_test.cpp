@@ -237,8 +237,7 @@ TEST(QrGrid, CorrectsCodewordsUpToTheLimitAndRefusesOneMore)
                 for (int e = 0; e < errors; ++e)
                     damaged[size_t(at[size_t(e)])] ^= uint8_t(1 + rng() % 255);
             }
-            const int r =
-                CorrectModel2Blocks(state(), c.version - 1, c.levelIndex, damaged.data(), state().text, false);
+            const int r = CorrectModel2Blocks(state(), c.version - 1, c.levelIndex, damaged.data(), state().text);
             if (extra == 0) {
                 EXPECT_EQ(r, 0) << "version " << c.version;
                 EXPECT_EQ(std::string(reinterpret_cast<char*>(state().text), size_t(state().textLength)), text);

@@ -242,3 +242,43 @@ TEST(ReedSolomon, CheckCountsOfEveryWidthInBothFieldsAndForms)
                 }
             }
 }
+
+// A block known only as the XOR of two others, through their syndromes,
+// corrects exactly as the block itself does: whole, within and beyond the
+// capacity, and all zeros.
+TEST(ReedSolomon, QrBlockFromTheSyndromesOfTwoItIsTheXorOf)
+{
+    ASSERT_EQ(SelectGaloisField(kRsFormQr, 285), 1);
+    std::mt19937 rng(41);
+    const int nEcc = 10, nData = 20, total = nData + nEcc;
+    for (int errors : {0, 1, 5, 6, 9, -1}) {
+        for (int trial = 0; trial < 20; ++trial) {
+            std::vector<int32_t> data(nData);
+            for (int32_t& d : data)
+                d = int32_t(rng() % 256);
+            std::vector<int32_t> block = reversed(encode(data, nEcc, 0));
+            if (errors > 0)
+                corrupt(block, errors, rng);
+            std::vector<int32_t> other(total);
+            for (int32_t& v : other)
+                v = int32_t(rng() % 256);
+            std::vector<int32_t> first(total);
+            for (int i = 0; i < total; ++i)
+                first[size_t(i)] = errors < 0 ? other[size_t(i)] : block[size_t(i)] ^ other[size_t(i)];
+            if (errors < 0)
+                block.assign(size_t(total), 0);
+            std::vector<int> s1(nEcc), s2(nEcc), sum(nEcc);
+            QrBlockSyndromes(first.data(), total, nEcc, s1.data());
+            QrBlockSyndromes(other.data(), total, nEcc, s2.data());
+            for (int i = 0; i < nEcc; ++i)
+                sum[size_t(i)] = s1[size_t(i)] ^ s2[size_t(i)];
+            std::vector<int32_t> direct = block, bySyndromes = block;
+            SetReedSolomonZeroBlockTest(2);
+            const int expected = CorrectReedSolomonBlock(direct.data(), total, nEcc);
+            SetReedSolomonZeroBlockTest(2);
+            EXPECT_EQ(CorrectQrBlockBySyndromes(bySyndromes.data(), total, nEcc, sum.data()), expected)
+                << errors << " errors, trial " << trial;
+            EXPECT_EQ(bySyndromes, direct) << errors << " errors, trial " << trial;
+        }
+    }
+}
