@@ -52,6 +52,9 @@ const ColourCase kCases[] = {
     {"1080p, chinese brown -3 deg, 25 %", Content::Chinese, 408, 0, Desk::Brown, -3, 0.25, 135, {}, false, true, true},
     // Framed in white, its paper darkened by the light read as ink when not levelled.
     {"1080p, chinese green -1 deg, 30 %", Content::Chinese, 406, 0, Desk::Green, -1, 0.30, 180, {}, false, true, true},
+    // Read both ways, the confidences added up chose the reading with more characters misread.
+    {"1080p, chinese wood +5 deg, 10 %", Content::Chinese, 400, 0, Desk::Wood, 5, 0.10, 0, {}, false, true, true},
+    {"1080p, chinese brown +6 deg, 5 %", Content::Chinese, 405, 0, Desk::Brown, 6, 0.05, 0, {}, false, true, true},
     {"english wood upside down, 20 %", Content::English, 18, 0, Desk::Wood, 177, 0.20, 30, {}, true, false},
     {"chinese green quarter turn, 20 %", Content::Chinese, 19, 0, Desk::Green, 92, 0.20, 0, {}, true, false},
     // The paper runs past the picture's top and left edges; its print does not.

@@ -44,23 +44,35 @@ bool isCjk(char32_t cp)
            (cp >= 0x20000 && cp <= 0x3FFFF);  // extension planes
 }
 
+// A word read with less confidence than this may well be misread.
+constexpr float kSureWordConfidence = 70.0f;
+
 struct Reading {
     std::string text;
-    // The engine's confidences of its words added up: a page read only in
-    // part, or misread, adds up to less. (Their mean would favour a page read
-    // only where it reads easily.)
-    double confidence = 0.0;
     int words = 0;
+    int unsureWords = 0;  // read with less than kSureWordConfidence
+
+    int sureWords() const { return words - unsureWords; }
 };
 
-// A levelled reading of small print that the engine is this sure of, word
-// for word on average, gains a word or two at most from a second, unlevelled
-// reading: not worth the time that reading takes.
-constexpr double kSureMeanConfidence = 92.0;
-
+// A levelled reading of small print sure of every word cannot be bettered by
+// a second, unlevelled reading: not worth the time that reading takes.
 bool worthReadingUnlevelled(const Reading& levelled)
 {
-    return levelled.words == 0 || levelled.confidence < kSureMeanConfidence * levelled.words;
+    return levelled.words == 0 || levelled.unsureWords > 0;
+}
+
+// The two readings of a page differ by a few misread characters, and the
+// misread ones are those the engine is unsure of: the reading with fewer
+// unsure words holds fewer errors. (Their confidences added up differ by
+// less than one word's and chose the worse reading about as often.)
+// A reading may leave out only words the other was unsure of: one of part
+// of the page has few unsure words because it has few words.
+bool readsBetter(const Reading& unlevelled, const Reading& levelled)
+{
+    if (unlevelled.words < levelled.sureWords())
+        return false;
+    return levelled.words == 0 || unlevelled.unsureWords < levelled.unsureWords;
 }
 
 Reading readPage(tesseract::TessBaseAPI& api, Pix* page)
@@ -76,7 +88,8 @@ Reading readPage(tesseract::TessBaseAPI& api, Pix* page)
     std::unique_ptr<tesseract::ResultIterator> words(api.GetIterator());
     if (words && !words->Empty(tesseract::RIL_WORD)) {
         do {
-            reading.confidence += words->Confidence(tesseract::RIL_WORD);
+            if (words->Confidence(tesseract::RIL_WORD) < kSureWordConfidence)
+                ++reading.unsureWords;
             ++reading.words;
         } while (words->Next(tesseract::RIL_WORD));
     }
@@ -138,15 +151,15 @@ bool recognizeFile(Engine& engine, const std::string& path, const RecognizeOptio
         api.SetVariable("preserve_interword_spaces", options.keepSpacing ? "1" : "0");
         best = readPage(api, levelled.get());
         // Levelling the background takes strokes from small print: when the
-        // engine is unsure of such a page, it is read unlevelled as well, and
-        // the reading the engine trusts more is kept.
+        // engine is unsure of words of such a page, it is read unlevelled as
+        // well, and the reading with fewer unsure words is kept.
         if (!smallPrint || !worthReadingUnlevelled(best))
             return;
         PixPtr plain(pageForEngine(source.get(), options.border, options.minLongSide, false));
         if (!plain)
             return;
         Reading unlevelled = readPage(api, plain.get());
-        if (unlevelled.confidence > best.confidence)
+        if (readsBetter(unlevelled, best))
             best = std::move(unlevelled);
     });
     if (!ran)
