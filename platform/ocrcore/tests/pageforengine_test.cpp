@@ -1,5 +1,6 @@
 // The page as the engine gets it: lines turned a few degrees are turned
-// level, and small print is enlarged until the engine reads it well.
+// level, small print is enlarged until the engine reads it well, and the
+// frame around it is in its paper's shade.
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
@@ -139,4 +140,25 @@ TEST(PageForEngine, SmallPrintIsEnlarged)
     const float bounded = ocrcore::enlargementForPrint(3, 4000, 3000);
     EXPECT_GT(bounded, 1.0f);
     EXPECT_LE(4000.0 * 3000.0 * bounded * bounded, 24e6 * 1.001);
+}
+
+// Paper darkened by uneven light, read unlevelled: a white frame around it
+// would push the engine's one threshold until the paper itself read as ink.
+TEST(PageForEngine, FramedInItsPapersShade)
+{
+    const QImage page = printedPage(30);
+    Pix* source = pixCreate(page.width(), page.height(), 8);
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            pixSetPixel(source, x, y, l_uint32(qGray(page.pixel(x, y)) * 140 / 255));
+    pixSetResolution(source, 150, 150);
+    Pix* prepared = ocrcore::pageForEngine(source, 50, 0, /*level=*/false);
+    ASSERT_NE(prepared, nullptr);
+    l_uint32 corner = 0, edgeMiddle = 0;
+    pixGetPixel(prepared, 2, 2, &corner);
+    pixGetPixel(prepared, pixGetWidth(prepared) / 2, pixGetHeight(prepared) - 3, &edgeMiddle);
+    EXPECT_NEAR(int(corner), 140, 8);
+    EXPECT_NEAR(int(edgeMiddle), 140, 8);
+    pixDestroy(&prepared);
+    pixDestroy(&source);
 }
