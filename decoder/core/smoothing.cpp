@@ -177,39 +177,52 @@ void SmoothImage3PointTwiceInto(const uint8_t* source, uint8_t* out, int width, 
     std::free(rows);
 }
 
-void SmoothImage5x5(uint8_t* image, int width, int height)
+namespace {
+
+// Rows 0 and 1, the last two rows, and the two pixels at either end of every
+// other row: where the 5x5 window does not fit, the picture is black.
+void BlackFrame(uint8_t* out, int width, int height)
 {
-    if (image == nullptr || width <= 0 || height <= 0)
+    const size_t rowBytes = static_cast<size_t>(width);
+    std::memset(out, 0, 2 * rowBytes);
+    std::memset(out + static_cast<size_t>(height - 2) * rowBytes, 0, 2 * rowBytes);
+    for (int y = 2; y <= height - 3; ++y) {
+        uint8_t* row = out + static_cast<size_t>(y) * rowBytes;
+        row[0] = row[1] = row[width - 2] = row[width - 1] = 0;
+    }
+}
+
+}  // namespace
+
+void SmoothImage5x5Into(const uint8_t* source, uint8_t* out, int width, int height)
+{
+    if (source == nullptr || out == nullptr || width <= 0 || height <= 0)
         return;
-    const size_t size = static_cast<size_t>(width) * height;
-    // Without the temporary the image stays as it is; the decode goes on.
-    uint8_t* smoothed = static_cast<uint8_t*>(std::calloc(size, 1));
-    if (smoothed == nullptr)
+    if (width < 5 || height < 5) {
+        std::memset(out, 0, static_cast<size_t>(width) * height);
         return;
-    if (width >= 5 && height >= 5) {
-        // Column sums over five rows, slid down the image; exact integer sums.
-        std::vector<int32_t> column(width, 0);
-        for (int r = 0; r < 5; ++r)
+    }
+    BlackFrame(out, width, height);
+    // Column sums over five rows, slid down the image; exact integer sums.
+    std::vector<int32_t> column(width, 0);
+    for (int r = 0; r < 5; ++r)
+        for (int x = 0; x < width; ++x)
+            column[x] += source[static_cast<size_t>(r) * width + x];
+    for (int y = 2; y <= height - 3; ++y) {
+        if (y > 2) {
+            const uint8_t* leaving = source + static_cast<size_t>(y - 3) * width;
+            const uint8_t* entering = source + static_cast<size_t>(y + 2) * width;
             for (int x = 0; x < width; ++x)
-                column[x] += image[static_cast<size_t>(r) * width + x];
-        for (int y = 2; y <= height - 3; ++y) {
-            if (y > 2) {
-                const uint8_t* out = image + static_cast<size_t>(y - 3) * width;
-                const uint8_t* in = image + static_cast<size_t>(y + 2) * width;
-                for (int x = 0; x < width; ++x)
-                    column[x] += in[x] - out[x];
-            }
-            int32_t sum = column[0] + column[1] + column[2] + column[3] + column[4];
-            uint8_t* dst = smoothed + static_cast<size_t>(y) * width;
-            for (int x = 2; x <= width - 3; ++x) {
-                if (x > 2)
-                    sum += column[x + 2] - column[x - 3];
-                dst[x] = static_cast<uint8_t>(sum / 25);
-            }
+                column[x] += entering[x] - leaving[x];
+        }
+        int32_t sum = column[0] + column[1] + column[2] + column[3] + column[4];
+        uint8_t* dst = out + static_cast<size_t>(y) * width;
+        for (int x = 2; x <= width - 3; ++x) {
+            if (x > 2)
+                sum += column[x + 2] - column[x - 3];
+            dst[x] = static_cast<uint8_t>(sum / 25);
         }
     }
-    std::memcpy(image, smoothed, size);
-    std::free(smoothed);
 }
 
 }  // namespace barvex
