@@ -192,6 +192,37 @@ void BlackFrame(uint8_t* out, int width, int height)
     }
 }
 
+// The column sums one row further down: the entering row added, the leaving
+// one taken away. In blocks of a fixed count so the compiler turns them into
+// vector code; sums of five pixels fit 16 bits.
+void SlideColumns(uint16_t* __restrict column, const uint8_t* __restrict entering, const uint8_t* __restrict leaving,
+                  int width)
+{
+    int x = 0;
+    for (; x + kSmoothBlock <= width; x += kSmoothBlock)
+        for (int i = 0; i < kSmoothBlock; ++i)
+            column[x + i] = static_cast<uint16_t>(column[x + i] + entering[x + i] - leaving[x + i]);
+    for (; x < width; ++x)
+        column[x] = static_cast<uint16_t>(column[x] + entering[x] - leaving[x]);
+}
+
+// Pixels 2 .. width - 3 of a row: the truncated mean of the five column sums
+// around each (at most 25 x 255, which fits 16 bits), in blocks as above.
+void MeanOfFiveColumns(const uint16_t* __restrict column, uint8_t* __restrict row, int width)
+{
+    const auto mean = [column](int x) {
+        const uint16_t sum =
+            static_cast<uint16_t>(column[x - 2] + column[x - 1] + column[x] + column[x + 1] + column[x + 2]);
+        return static_cast<uint8_t>(sum / 25);
+    };
+    int x = 2;
+    for (; x + kSmoothBlock <= width - 2; x += kSmoothBlock)
+        for (int i = 0; i < kSmoothBlock; ++i)
+            row[x + i] = mean(x + i);
+    for (; x <= width - 3; ++x)
+        row[x] = mean(x);
+}
+
 }  // namespace
 
 void SmoothImage5x5Into(const uint8_t* source, uint8_t* out, int width, int height)
@@ -204,24 +235,15 @@ void SmoothImage5x5Into(const uint8_t* source, uint8_t* out, int width, int heig
     }
     BlackFrame(out, width, height);
     // Column sums over five rows, slid down the image; exact integer sums.
-    std::vector<int32_t> column(width, 0);
+    std::vector<uint16_t> column(width, 0);
     for (int r = 0; r < 5; ++r)
         for (int x = 0; x < width; ++x)
-            column[x] += source[static_cast<size_t>(r) * width + x];
+            column[x] = static_cast<uint16_t>(column[x] + source[static_cast<size_t>(r) * width + x]);
     for (int y = 2; y <= height - 3; ++y) {
-        if (y > 2) {
-            const uint8_t* leaving = source + static_cast<size_t>(y - 3) * width;
-            const uint8_t* entering = source + static_cast<size_t>(y + 2) * width;
-            for (int x = 0; x < width; ++x)
-                column[x] += entering[x] - leaving[x];
-        }
-        int32_t sum = column[0] + column[1] + column[2] + column[3] + column[4];
-        uint8_t* dst = out + static_cast<size_t>(y) * width;
-        for (int x = 2; x <= width - 3; ++x) {
-            if (x > 2)
-                sum += column[x + 2] - column[x - 3];
-            dst[x] = static_cast<uint8_t>(sum / 25);
-        }
+        if (y > 2)
+            SlideColumns(column.data(), source + static_cast<size_t>(y + 2) * width,
+                         source + static_cast<size_t>(y - 3) * width, width);
+        MeanOfFiveColumns(column.data(), out + static_cast<size_t>(y) * width, width);
     }
 }
 
