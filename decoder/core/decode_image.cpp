@@ -54,8 +54,7 @@ void RunDataMatrix(DecodeResults& results)
 void CopySmoothed(const uint8_t* gray, WorkingImage& image)
 {
     if (Settings().smoothFlag != 0) {
-        std::memcpy(image.pixels, gray, static_cast<size_t>(image.width) * static_cast<size_t>(image.height));
-        SmoothImage5x5(image.pixels, image.width, image.height);
+        SmoothImage5x5Into(gray, image.pixels, image.width, image.height);
     } else {
         SmoothImage3PointTwiceInto(gray, image.pixels, image.width, image.height);
     }

@@ -26,7 +26,9 @@ void SmoothImage3PointTwice(uint8_t* image, int width, int height);
 // The same from source into out (width x height each), source left as it is;
 // the two may be one image.
 void SmoothImage3PointTwiceInto(const uint8_t* source, uint8_t* out, int width, int height);
-void SmoothImage5x5(uint8_t* image, int width, int height);
+// The truncated mean of the 5x5 window round each pixel, from source into
+// out (width x height each, apart); black where the window does not fit.
+void SmoothImage5x5Into(const uint8_t* source, uint8_t* out, int width, int height);
 
 // ---- Smoothing sweeps (smoothing.cpp, smoothing_avx2.cpp) ----
 // The fused two-pass 3-point sweep behind SmoothImage3PointTwiceInto, once

@@ -177,39 +177,74 @@ void SmoothImage3PointTwiceInto(const uint8_t* source, uint8_t* out, int width, 
     std::free(rows);
 }
 
-void SmoothImage5x5(uint8_t* image, int width, int height)
+namespace {
+
+// Rows 0 and 1, the last two rows, and the two pixels at either end of every
+// other row: where the 5x5 window does not fit, the picture is black.
+void BlackFrame(uint8_t* out, int width, int height)
 {
-    if (image == nullptr || width <= 0 || height <= 0)
-        return;
-    const size_t size = static_cast<size_t>(width) * height;
-    // Without the temporary the image stays as it is; the decode goes on.
-    uint8_t* smoothed = static_cast<uint8_t*>(std::calloc(size, 1));
-    if (smoothed == nullptr)
-        return;
-    if (width >= 5 && height >= 5) {
-        // Column sums over five rows, slid down the image; exact integer sums.
-        std::vector<int32_t> column(width, 0);
-        for (int r = 0; r < 5; ++r)
-            for (int x = 0; x < width; ++x)
-                column[x] += image[static_cast<size_t>(r) * width + x];
-        for (int y = 2; y <= height - 3; ++y) {
-            if (y > 2) {
-                const uint8_t* out = image + static_cast<size_t>(y - 3) * width;
-                const uint8_t* in = image + static_cast<size_t>(y + 2) * width;
-                for (int x = 0; x < width; ++x)
-                    column[x] += in[x] - out[x];
-            }
-            int32_t sum = column[0] + column[1] + column[2] + column[3] + column[4];
-            uint8_t* dst = smoothed + static_cast<size_t>(y) * width;
-            for (int x = 2; x <= width - 3; ++x) {
-                if (x > 2)
-                    sum += column[x + 2] - column[x - 3];
-                dst[x] = static_cast<uint8_t>(sum / 25);
-            }
-        }
+    const size_t rowBytes = static_cast<size_t>(width);
+    std::memset(out, 0, 2 * rowBytes);
+    std::memset(out + static_cast<size_t>(height - 2) * rowBytes, 0, 2 * rowBytes);
+    for (int y = 2; y <= height - 3; ++y) {
+        uint8_t* row = out + static_cast<size_t>(y) * rowBytes;
+        row[0] = row[1] = row[width - 2] = row[width - 1] = 0;
     }
-    std::memcpy(image, smoothed, size);
-    std::free(smoothed);
+}
+
+// The column sums one row further down: the entering row added, the leaving
+// one taken away. In blocks of a fixed count so the compiler turns them into
+// vector code; sums of five pixels fit 16 bits.
+void SlideColumns(uint16_t* __restrict column, const uint8_t* __restrict entering, const uint8_t* __restrict leaving,
+                  int width)
+{
+    int x = 0;
+    for (; x + kSmoothBlock <= width; x += kSmoothBlock)
+        for (int i = 0; i < kSmoothBlock; ++i)
+            column[x + i] = static_cast<uint16_t>(column[x + i] + entering[x + i] - leaving[x + i]);
+    for (; x < width; ++x)
+        column[x] = static_cast<uint16_t>(column[x] + entering[x] - leaving[x]);
+}
+
+// Pixels 2 .. width - 3 of a row: the truncated mean of the five column sums
+// around each (at most 25 x 255, which fits 16 bits), in blocks as above.
+void MeanOfFiveColumns(const uint16_t* __restrict column, uint8_t* __restrict row, int width)
+{
+    const auto mean = [column](int x) {
+        const uint16_t sum =
+            static_cast<uint16_t>(column[x - 2] + column[x - 1] + column[x] + column[x + 1] + column[x + 2]);
+        return static_cast<uint8_t>(sum / 25);
+    };
+    int x = 2;
+    for (; x + kSmoothBlock <= width - 2; x += kSmoothBlock)
+        for (int i = 0; i < kSmoothBlock; ++i)
+            row[x + i] = mean(x + i);
+    for (; x <= width - 3; ++x)
+        row[x] = mean(x);
+}
+
+}  // namespace
+
+void SmoothImage5x5Into(const uint8_t* source, uint8_t* out, int width, int height)
+{
+    if (source == nullptr || out == nullptr || width <= 0 || height <= 0)
+        return;
+    if (width < 5 || height < 5) {
+        std::memset(out, 0, static_cast<size_t>(width) * height);
+        return;
+    }
+    BlackFrame(out, width, height);
+    // Column sums over five rows, slid down the image; exact integer sums.
+    std::vector<uint16_t> column(width, 0);
+    for (int r = 0; r < 5; ++r)
+        for (int x = 0; x < width; ++x)
+            column[x] = static_cast<uint16_t>(column[x] + source[static_cast<size_t>(r) * width + x]);
+    for (int y = 2; y <= height - 3; ++y) {
+        if (y > 2)
+            SlideColumns(column.data(), source + static_cast<size_t>(y + 2) * width,
+                         source + static_cast<size_t>(y - 3) * width, width);
+        MeanOfFiveColumns(column.data(), out + static_cast<size_t>(y) * width, width);
+    }
 }
 
 }  // namespace barvex

@@ -51,14 +51,46 @@ void SetEnds(EdgeSegment& s, Point a, Point b, bool truncateLength)
     s.angleClass = 0;
 }
 
+void CopyKey(const EdgeSegment& s, SegmentKeys& keys, int i)
+{
+    keys.left[i] = s.box[0] - 3;
+    keys.right[i] = s.box[1] + 3;
+    keys.top[i] = s.box[2] - 4;
+    keys.bottom[i] = s.box[3] + 3;
+    keys.x0[i] = s.x0;
+    keys.y0[i] = s.y0;
+}
+
+// The first index from `from` below `count` where near(i) holds, or -1.
+// Blocks of eight are tested whole first, without a branch per index, which
+// the compiler turns into vector compares; near may read up to seven
+// indices past count.
+template <typename Near>
+int FirstNear(int from, int count, Near near)
+{
+    for (int i = from; i < count; i += 8) {
+        int any = 0;
+        for (int j = 0; j < 8; ++j)
+            any |= near(i + j);
+        if (any == 0)
+            continue;
+        for (int j = i; j < std::min(i + 8, count); ++j)
+            if (near(j))
+                return j;
+    }
+    return -1;
+}
+
 // P lies on an existing segment: in its band, or within its box and one pixel of its line.
 bool Covered(const ScanFrame& frame, Point p, const SegmentTable& table, int entries)
 {
-    for (int i = 0; i < entries; ++i) {
+    const SegmentKeys& k = table.keys;
+    // The band lies within the box widened by its two pixels.
+    const auto inWindow = [&](int i) {
+        return (p.x >= k.left[i]) & (p.x <= k.right[i]) & (p.y >= k.top[i]) & (p.y <= k.bottom[i]);
+    };
+    for (int i = FirstNear(0, entries, inWindow); i >= 0; i = FirstNear(i + 1, entries, inWindow)) {
         const EdgeSegment& s = table.segments[i];
-        // The band lies within the box widened by its two pixels.
-        if (p.x < s.box[0] - 3 || p.x > s.box[1] + 3 || p.y < s.box[2] - 4 || p.y > s.box[3] + 3)
-            continue;
         if (IsPointInQuad(p, s.band))
             return true;
         const int u = frame.U(p), v4 = frame.V(p) + 4;
@@ -146,6 +178,12 @@ bool TrackEdge(const ScanFrame& frame, Point p, Point q, bool upward, int expect
     return true;
 }
 
+void PackSegmentKeys(SegmentTable& table)
+{
+    for (int i = 0; i < table.count; ++i)
+        CopyKey(table.segments[i], table.keys, i);
+}
+
 int BuildSegments(const ScanFrame& frame, const EdgePairMatcher& m, int bandStart)
 {
     SegmentTable& table = Segments();
@@ -185,12 +223,11 @@ int BuildSegments(const ScanFrame& frame, const EdgePairMatcher& m, int bandStar
             b = only.endB;
         }
         // The same first end as a segment already there: keep the longer along the bar.
-        bool duplicate = false;
-        for (int i = 0; i < table.count && !duplicate; ++i) {
-            EdgeSegment& s = table.segments[i];
-            if (std::abs(s.x0 - a.x) > 2 || std::abs(s.y0 - a.y) > 2)
-                continue;
-            duplicate = true;
+        const SegmentKeys& k = table.keys;
+        const int same = FirstNear(
+            0, table.count, [&](int i) { return (std::abs(k.x0[i] - a.x) <= 2) & (std::abs(k.y0[i] - a.y) <= 2); });
+        if (same >= 0) {
+            EdgeSegment& s = table.segments[same];
             if (frame.V(b) - frame.V(a) > s.length) {
                 SetEnds(s, a, b, true);
                 if (s.length >= minimum) {
@@ -198,16 +235,17 @@ int BuildSegments(const ScanFrame& frame, const EdgePairMatcher& m, int bandStar
                     sum += s.length;
                     ++kept;
                 }
+                CopyKey(s, table.keys, same);
             }
-        }
-        if (duplicate)
             continue;
+        }
         if (table.count >= kSegmentTableCapacity)
             break;
         EdgeSegment& s = table.segments[table.count];
         SetEnds(s, a, b, false);
         if (s.length >= minimum) {
             FillBandAndBox(s);
+            CopyKey(s, table.keys, table.count);
             ++table.count;
             sum += s.length;
             ++kept;

@@ -47,9 +47,20 @@ struct EdgeSegment {
     int16_t box[4];   // min x, max x, min y, max y of the ends
 };
 
+// Per segment, the window where the scan's covered test may hold (its box
+// widened as that test widens it) and its first end, one array each: the
+// scan tests every edge pair against the whole table, eight at a time. Room
+// for a block of eight read past the last segment.
+constexpr int kSegmentKeyRoom = kSegmentTableCapacity + 8;
+struct SegmentKeys {
+    int32_t left[kSegmentKeyRoom], right[kSegmentKeyRoom], top[kSegmentKeyRoom], bottom[kSegmentKeyRoom];
+    int32_t x0[kSegmentKeyRoom], y0[kSegmentKeyRoom];
+};
+
 struct SegmentTable {
     EdgeSegment segments[kSegmentTableCapacity];
     int32_t count;
+    SegmentKeys keys;  // the scan's copies: packed as it starts, kept by BuildSegments
 };
 
 SegmentTable& Segments();
@@ -94,6 +105,8 @@ struct TrackResult {
 };
 bool TrackEdge(const ScanFrame& frame, Point p, Point q, bool upward, int expectedStep, TrackResult& out);
 
+// The keys of the segments in the table, before a scan appends to it.
+void PackSegmentKeys(SegmentTable& table);
 // Appends the segments of one matched line pair; returns the mean length kept.
 int BuildSegments(const ScanFrame& frame, const EdgePairMatcher& m, int bandStart);
 void FilterSegments(const ScanFrame& frame);

@@ -86,6 +86,7 @@ int ScanForSegments(const ScanFrame& frame, const SymbolQuad& rect, SymbolQuad* 
     const int end = frame.columns ? rect.p[1].x : rect.p[2].y;
     int measure = 0;
     const SegmentTable& table = Segments();
+    PackSegmentKeys(Segments());
     for (int v = frame.V(rect.p[0]) + 4; v < end;) {
         m.countA = frame.FallingEdges(v, start, n, Locator().edgeContrast, minStep, listA, kLineEdges);
         if (m.countA <= 6) {

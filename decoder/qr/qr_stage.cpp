@@ -126,11 +126,8 @@ void readUnsmoothedPicture(QrReader& r)
     const uint8_t* caller = CallerPixels();
     if (!caller || !smoothed.pixels)
         return;
-    void* copy = WorkPoolAlloc(smoothed.width * smoothed.height);
-    if (!copy)
-        return;
-    std::memcpy(copy, caller, size_t(smoothed.width) * smoothed.height);
-    image = WorkingImage{static_cast<uint8_t*>(copy), smoothed.width, smoothed.height};
+    // The stage only reads its picture: it looks at the caller's own, uncopied.
+    image = WorkingImage{const_cast<uint8_t*>(caller), smoothed.width, smoothed.height};
     SelectImageSampler(image.pixels, image.width, image.height);
     // Small pictures hold small symbols: a finder of two or three pixels a
     // module shows its proportions on only one or two of every fourth row.
@@ -140,7 +137,6 @@ void readUnsmoothedPicture(QrReader& r)
     decodeGroups(r);
     image = smoothed;
     SelectImageSampler(image.pixels, image.width, image.height);
-    WorkPoolFree(&copy, 1);
 }
 
 // A symbol that fills a tiny picture to its edges has no light ring around

@@ -272,8 +272,8 @@ TEST_F(FrontEndTest, ReadersSeeASmoothedCopyOfTheImageAndAnEmptyPool)
 
     setParameter(0, 6, 20, 1, 0);
     Decode();
-    std::vector<uint8_t> mean = original;
-    SmoothImage5x5(mean.data(), 8, 6);
+    std::vector<uint8_t> mean(original.size());
+    SmoothImage5x5Into(original.data(), mean.data(), 8, 6);
     EXPECT_EQ(script_.seenPixels, mean);
     EXPECT_EQ(CurrentImage().pixels, nullptr);  // the copy lives only during the decode
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <random>
+#include <utility>
 #include <vector>
 
 using namespace barvex;
@@ -142,36 +143,40 @@ TEST(SmoothImage3Point, NarrowImagesStayUnchanged)
 
 TEST(SmoothImage5x5, WhiteImageKeepsAWhiteCentreInATwoPixelBlackFrame)
 {
-    const int w = 10, h = 10;
-    std::vector<uint8_t> image(w * h, 255);
-    SmoothImage5x5(image.data(), w, h);
+    const int w = 40, h = 10;  // wider than a block of the row loops: the sums reach their largest there too
+    const std::vector<uint8_t> image(w * h, 255);
+    std::vector<uint8_t> out(w * h, 77);  // every pixel written, the frame too
+    SmoothImage5x5Into(image.data(), out.data(), w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            const bool centre = x >= 2 && x <= 7 && y >= 2 && y <= 7;
-            EXPECT_EQ(image[y * w + x], centre ? 255 : 0) << x << "," << y;
+            const bool centre = x >= 2 && x <= w - 3 && y >= 2 && y <= h - 3;
+            EXPECT_EQ(out[y * w + x], centre ? 255 : 0) << x << "," << y;
         }
 }
 
 TEST(SmoothImage5x5, MatchesTheTruncatedMeanOfEveryFullWindow)
 {
-    const int w = 23, h = 17;
-    std::vector<uint8_t> image = RandomImage(w, h, 7);
-    const std::vector<uint8_t> original = image;
-    SmoothImage5x5(image.data(), w, h);
-    for (int y = 2; y <= h - 3; ++y)
-        for (int x = 2; x <= w - 3; ++x) {
-            int sum = 0;
-            for (int dy = -2; dy <= 2; ++dy)
-                for (int dx = -2; dx <= 2; ++dx)
-                    sum += original[(y + dy) * w + x + dx];
-            ASSERT_EQ(image[y * w + x], sum / 25) << x << "," << y;
-        }
+    // Narrower than a block of the row loops, and wide enough for blocks and a tail.
+    for (const auto& [w, h] : {std::pair{23, 17}, std::pair{75, 9}}) {
+        const std::vector<uint8_t> original = RandomImage(w, h, 7);
+        std::vector<uint8_t> image(w * h);
+        SmoothImage5x5Into(original.data(), image.data(), w, h);
+        for (int y = 2; y <= h - 3; ++y)
+            for (int x = 2; x <= w - 3; ++x) {
+                int sum = 0;
+                for (int dy = -2; dy <= 2; ++dy)
+                    for (int dx = -2; dx <= 2; ++dx)
+                        sum += original[(y + dy) * w + x + dx];
+                ASSERT_EQ(image[y * w + x], sum / 25) << w << "x" << h << " at " << x << "," << y;
+            }
+    }
 }
 
 TEST(SmoothImage5x5, ImagesBelowFivePixelsBecomeBlack)
 {
+    const std::vector<uint8_t> white(4 * 9, 255);
     std::vector<uint8_t> image(4 * 9, 255);
-    SmoothImage5x5(image.data(), 4, 9);
+    SmoothImage5x5Into(white.data(), image.data(), 4, 9);
     for (uint8_t p : image)
         EXPECT_EQ(p, 0);
 }
