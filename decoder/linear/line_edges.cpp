@@ -30,24 +30,26 @@ void Erase(EdgeList& list, int index, int n)
 }
 
 #ifdef __SSE2__
-// Every lane the extreme of all sixteen: halves, quarters, then within a
-// lane's low bytes (lane 0's byte 0 is all that is read).
+// Every lane the extreme of all sixteen under op: halves, quarters, then
+// within a lane's low bytes (lane 0's byte 0 is all that is read).
+template <typename Op>
+int ExtremeOfLanes(__m128i v, Op op)
+{
+    v = op(v, _mm_shuffle_epi32(v, 0x4E));
+    v = op(v, _mm_shuffle_epi32(v, 0xB1));
+    v = op(v, _mm_srli_epi32(v, 16));
+    v = op(v, _mm_srli_epi16(v, 8));
+    return _mm_cvtsi128_si32(v) & 0xFF;
+}
+
 int MaxOfLanes(__m128i v)
 {
-    v = _mm_max_epu8(v, _mm_shuffle_epi32(v, 0x4E));
-    v = _mm_max_epu8(v, _mm_shuffle_epi32(v, 0xB1));
-    v = _mm_max_epu8(v, _mm_srli_epi32(v, 16));
-    v = _mm_max_epu8(v, _mm_srli_epi16(v, 8));
-    return _mm_cvtsi128_si32(v) & 0xFF;
+    return ExtremeOfLanes(v, [](__m128i a, __m128i b) { return _mm_max_epu8(a, b); });
 }
 
 int MinOfLanes(__m128i v)
 {
-    v = _mm_min_epu8(v, _mm_shuffle_epi32(v, 0x4E));
-    v = _mm_min_epu8(v, _mm_shuffle_epi32(v, 0xB1));
-    v = _mm_min_epu8(v, _mm_srli_epi32(v, 16));
-    v = _mm_min_epu8(v, _mm_srli_epi16(v, 8));
-    return _mm_cvtsi128_si32(v) & 0xFF;
+    return ExtremeOfLanes(v, [](__m128i a, __m128i b) { return _mm_min_epu8(a, b); });
 }
 
 // Sixteen samples from p: sixteen loaded, or eight or four repeated to fill the lanes.
