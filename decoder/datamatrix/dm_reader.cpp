@@ -10,11 +10,11 @@
 
 #include "dm_decode.h"
 #include "dm_enlarge.h"
-#include "dm_grey_range.h"
 #include "dm_locate.h"
 #include "dm_perspective.h"
 #include "dm_search.h"
 #include "dm_state.h"
+#include "grey_range.h"
 #include "image.h"
 #include "primitives.h"
 #include "work_pool.h"

@@ -2,11 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
+#include "grey_range.h"
 
 namespace barvex {
 namespace {
@@ -29,68 +26,15 @@ void Erase(EdgeList& list, int index, int n)
     list.count -= n;
 }
 
-#ifdef __SSE2__
-// Every lane the extreme of all sixteen under op: halves, quarters, then
-// within a lane's low bytes (lane 0's byte 0 is all that is read).
-template <typename Op>
-int ExtremeOfLanes(__m128i v, Op op)
-{
-    v = op(v, _mm_shuffle_epi32(v, 0x4E));
-    v = op(v, _mm_shuffle_epi32(v, 0xB1));
-    v = op(v, _mm_srli_epi32(v, 16));
-    v = op(v, _mm_srli_epi16(v, 8));
-    return _mm_cvtsi128_si32(v) & 0xFF;
-}
-
-int MaxOfLanes(__m128i v)
-{
-    return ExtremeOfLanes(v, [](__m128i a, __m128i b) { return _mm_max_epu8(a, b); });
-}
-
-int MinOfLanes(__m128i v)
-{
-    return ExtremeOfLanes(v, [](__m128i a, __m128i b) { return _mm_min_epu8(a, b); });
-}
-
-// Sixteen samples from p: sixteen loaded, or eight or four repeated to fill the lanes.
-__m128i LoadSpread(const uint8_t* p, int width)
-{
-    if (width == 16)
-        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    if (width == 8)
-        return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)),
-                                  _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
-    int32_t word;
-    std::memcpy(&word, p, 4);
-    return _mm_set1_epi32(word);
-}
-#endif
-
-// light and dark widened to the extremes of s[from..to]. Most spans are a
-// few to a few dozen samples: taken sixteen, eight or four at a time, the
-// last load overlapping the one before (extremes do not mind a sample seen twice).
+// light and dark widened to the extremes of s[from..to], which may be empty
+// at the line's ends; most spans are a few to a few dozen samples.
 void Widen(const uint8_t* s, int from, int to, int& light, int& dark)
 {
-    const int count = to - from + 1;
-#ifdef __SSE2__
-    if (count >= 4) {
-        const uint8_t* p = s + from;
-        const int width = count >= 16 ? 16 : count >= 8 ? 8 : 4;
-        __m128i hi = LoadSpread(p, width), lo = hi;
-        for (int at = width; at < count; at += width) {
-            const __m128i v = LoadSpread(p + std::min(at, count - width), width);
-            hi = _mm_max_epu8(hi, v);
-            lo = _mm_min_epu8(lo, v);
-        }
-        light = std::max(light, MaxOfLanes(hi));
-        dark = std::min(dark, MinOfLanes(lo));
+    if (to < from)
         return;
-    }
-#endif
-    for (int k = from; k <= to; ++k) {
-        light = std::max<int>(light, s[k]);
-        dark = std::min<int>(dark, s[k]);
-    }
+    const GreyRange range = GreyRangeOf(s + from, size_t(to - from + 1));
+    light = std::max<int>(light, range.lightest);
+    dark = std::min<int>(dark, range.darkest);
 }
 
 }  // namespace

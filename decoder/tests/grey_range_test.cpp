@@ -1,13 +1,13 @@
-// The darkest and lightest grey of a picture, with each extreme placed first,
-// last, inside the sixteen-pixel steps and in the rest after them.
+// The darkest and lightest grey of a run of pixels, with each extreme placed
+// first, last, inside the sixteen-pixel steps and in the rest after them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <vector>
 
-#include "datamatrix/dm_grey_range.h"
+#include "grey_range.h"
 
-TEST(DataMatrixGreyRange, FindsEachExtremeWhereverItLies)
+TEST(GreyRange, FindsEachExtremeWhereverItLies)
 {
     for (size_t n : {1, 2, 15, 16, 17, 31, 32, 40})
         for (size_t at = 0; at < n; ++at) {
