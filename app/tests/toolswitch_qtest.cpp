@@ -128,8 +128,12 @@ private slots:
     void longNoticeWrapsWithinTheWindow_data()
     {
         QTest::addColumn<bool>("failed");
-        QTest::newRow("saved") << false;
-        QTest::newRow("failed") << true;
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("saved") << false << QString("Class 5b photos of the school garden/");
+        QTest::newRow("failed") << true << QString("Class 5b photos of the school garden/");
+        // Folder names without a space still break at their slashes.
+        QTest::newRow("saved, no spaces") << false << QString("Class_5b_photos_of_the_school_garden/");
+        QTest::newRow("failed, no spaces") << true << QString("Class_5b_photos_of_the_school_garden/");
     }
 
     // A path wider than the window (a deep folder, a small window) goes onto
@@ -138,9 +142,9 @@ private slots:
     void longNoticeWrapsWithinTheWindow()
     {
         QFETCH(bool, failed);
+        QFETCH(QString, folder);
         const AppContext* ctx = AppContext::instance();
-        const QString path = "/home/teacher/Documents/" + QString("Class 5b photos of the school garden/").repeated(3) +
-                             "2026_12_18_00010.jpg";
+        const QString path = "/home/teacher/Documents/" + folder.repeated(3) + "2026_12_18_00010.jpg";
         if (failed)
             window->fn_showFailedTip("Could not save " + path + ": folder not writable");
         else
