@@ -78,9 +78,10 @@ bool Stage::attempt(int c)
             return false;
     DataMatrixGeometry g{};
     ++DmState().attempts;
-    // A frame's L locates and fails at the cost of a symbol's: it counts as
-    // failed, legs and all, without being located.
-    const int code = FramedBySolidSides(CurrentImage(), cand) ? kDmRejected : DecodeDataMatrixCandidate(at, g);
+    // A frame's or a bar code's L locates and fails at the cost of a
+    // symbol's: it counts as failed, legs and all, without being located.
+    const bool notASymbol = FramedBySolidSides(CurrentImage(), cand) || BarsBesideLeg(cand);
+    const int code = notASymbol ? kDmRejected : DecodeDataMatrixCandidate(at, g);
     if (code != 0) {
         applyBest(code);
         failedLegs += LegLength(cand);

@@ -78,6 +78,10 @@ bool ShortWithoutTimingSides(const WorkingImage& image, const FinderCandidate& c
 // An L whose far sides are as solid as its legs: a square frame (a QR
 // code's finder, a box round a label), where a symbol has timing sides.
 bool FramedBySolidSides(const WorkingImage& image, const FinderCandidate& c);
+// An L that a bar code makes of one bar and its bars' ends, in the current
+// image: lines along the bar stay one grey where lines across cross bar
+// after bar.
+bool BarsBesideLeg(const FinderCandidate& c);
 int PairDataMatrixCandidates(FinderCandidate* list, int n, int32_t* pairs, int capacity);
 
 }  // namespace barvex

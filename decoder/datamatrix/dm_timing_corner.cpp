@@ -216,6 +216,81 @@ bool FramedBySolidSides(const WorkingImage& image, const FinderCandidate& c)
     return solidLikeLeg(c.p0, p3, Point{-toP0.x, -toP0.y}) && solidLikeLeg(c.p2, p3, Point{-toP2.x, -toP2.y});
 }
 
+namespace {
+
+// Lines across bars: at least this many grey steps, a bar and a space being two.
+constexpr int kAcrossBarSteps = 6;
+// Lines along the bars: at most this many steps, for bars that bend or
+// lean a little against the leg.
+constexpr int kAlongBarSteps = 2;
+// The greys the lines across must span before bars are looked for.
+constexpr int kBarContrast = 40;
+
+Point Within(Point corner, Point a, double s, Point b, double t)
+{
+    return Point{static_cast<int>(std::lround(corner.x + a.x * s + b.x * t)),
+                 static_cast<int>(std::lround(corner.y + a.y * s + b.y * t))};
+}
+
+struct Profile {
+    int n = 0, darkest = 255, lightest = 0;
+};
+
+Profile SampleProfile(Point a, Point b)
+{
+    uint8_t* samples = DmState().locate.lookSamples;
+    Profile p;
+    p.n = SampleLineLimited(a.x, a.y, b.x, b.y, samples);
+    for (int i = 0; i < p.n; ++i) {
+        p.darkest = std::min<int>(p.darkest, samples[i]);
+        p.lightest = std::max<int>(p.lightest, samples[i]);
+    }
+    return p;
+}
+
+int StepsOn(Point a, Point b, int t)
+{
+    const Profile p = SampleProfile(a, b);
+    return p.n < 2 ? 0 : CountProfileTransitions(DmState().locate.lookSamples, p.n, t);
+}
+
+// The parallelogram on corner, bar (a leg) and ends (the other leg), an
+// eighth left out at each side: three lines across the bars must cross many,
+// and seven of eight lines along them almost none.
+bool BarsAlong(Point corner, Point bar, Point ends)
+{
+    int darkest = 255, lightest = 0;
+    for (double s : {0.25, 0.5, 0.75}) {
+        const Profile p = SampleProfile(Within(corner, bar, s, ends, 0.125), Within(corner, bar, s, ends, 0.875));
+        darkest = std::min(darkest, p.darkest);
+        lightest = std::max(lightest, p.lightest);
+    }
+    if (lightest - darkest < kBarContrast)
+        return false;
+    const int t = (lightest - darkest) / 3;
+    int across = 0;
+    for (double s : {0.25, 0.5, 0.75})
+        across += StepsOn(Within(corner, bar, s, ends, 0.125), Within(corner, bar, s, ends, 0.875), t) >=
+                  kAcrossBarSteps;
+    if (across < 2)
+        return false;
+    int crossed = 0;
+    for (int i = 0; i < 8 && crossed < 2; ++i) {
+        const double t8 = (i + 0.5) / 8;
+        crossed += StepsOn(Within(corner, bar, 0.125, ends, t8), Within(corner, bar, 0.875, ends, t8), t) >
+                   kAlongBarSteps;
+    }
+    return crossed < 2;
+}
+
+}  // namespace
+
+bool BarsBesideLeg(const FinderCandidate& c)
+{
+    const Point toP0{c.p0.x - c.p1.x, c.p0.y - c.p1.y}, toP2{c.p2.x - c.p1.x, c.p2.y - c.p1.y};
+    return BarsAlong(c.p1, toP0, toP2) || BarsAlong(c.p1, toP2, toP0);
+}
+
 bool LooksLikeTimingCorner(const FinderAttempt& at)
 {
     return LegFacesFinder(at.corner, at.legEnd0, at.legEnd2, at.fourth, at.polarity) ||

@@ -1,7 +1,8 @@
 // The quick refusals of a Data Matrix finder candidate: one read off the
 // corner where a symbol's two timing sides meet (dashed legs, the solid
-// finder opposite them), and one of a square frame (solid all round), on a
-// drawn symbol of 2 px modules.
+// finder opposite them), one of a square frame (solid all round), on a
+// drawn symbol of 2 px modules, and one of a bar code's bar and its bars'
+// ends.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -118,4 +119,75 @@ TEST(DataMatrixTimingCorner, OnlyAnLOfSolidFarSidesIsAFrame)
         l.p2 = bottomRight;
         EXPECT_EQ(FramedBySolidSides(picture, l), c.frame) << c.what;
     }
+}
+
+
+namespace {
+
+// A 3 x 3 mean, twice: about a module's blur at 2 px.
+void Blur(std::vector<uint8_t>& image)
+{
+    for (int pass = 0; pass < 2; ++pass) {
+        const std::vector<uint8_t> in = image;
+        for (int y = 1; y + 1 < kSide; ++y)
+            for (int x = 1; x + 1 < kSide; ++x) {
+                int sum = 0;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx)
+                        sum += in[(y + dy) * kSide + x + dx];
+                image[y * kSide + x] = static_cast<uint8_t>(sum / 9);
+            }
+    }
+}
+
+// Bars of 1 to 4 modules of 2 px between kLo and kHi, the first one dark,
+// upright or (across) lying.
+std::vector<uint8_t> DrawBars(bool across)
+{
+    std::vector<uint8_t> image(kSide * kSide, kLight);
+    const int widths[] = {1, 2, 1, 3, 2, 1, 1, 4, 1, 2, 3, 1, 1, 2, 2, 1, 3, 1, 2, 1};
+    int at = kLo;
+    bool dark = true;
+    for (int k = 0; at <= kHi; k = (k + 1) % 20, dark = !dark) {
+        for (int i = 0; i < 2 * widths[k] && at <= kHi; ++i, ++at)
+            for (int v = kLo; v <= kHi; ++v)
+                image[across ? at * kSide + v : v * kSide + at] = dark ? kDark : kLight;
+    }
+    return image;
+}
+
+}  // namespace
+
+TEST(DataMatrixTimingCorner, OnlyABarAndItsBarsEndsAreBars)
+{
+    const Point topLeft{kLo, kLo}, bottomLeft{kLo, kHi}, bottomRight{kHi, kHi};
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> image;
+        Point p0, p1, p2;
+        bool bars;
+    };
+    std::vector<uint8_t> blurredBars = DrawBars(false), blurredSymbol = Draw({});
+    Blur(blurredBars);
+    Blur(blurredSymbol);
+    const Case cases[] = {
+        {"upright bars, the first bar and the bottom ends", DrawBars(false), topLeft, bottomLeft, bottomRight, true},
+        {"the same, legs swapped", DrawBars(false), bottomRight, bottomLeft, topLeft, true},
+        {"lying bars, the first bar and the left ends", DrawBars(true), Point{kHi, kLo}, topLeft, bottomLeft, true},
+        {"blurred bars", blurredBars, topLeft, bottomLeft, bottomRight, true},
+        {"a symbol's finder", Draw({}), topLeft, bottomLeft, bottomRight, false},
+        {"a blurred symbol's finder", blurredSymbol, topLeft, bottomLeft, bottomRight, false},
+        {"a square without data", Draw({true, false}), topLeft, bottomLeft, bottomRight, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> image = c.image;
+        CurrentImage() = WorkingImage{image.data(), kSide, kSide};
+        FinderCandidate l{};
+        l.polarity = 1;
+        l.p0 = c.p0;
+        l.p1 = c.p1;
+        l.p2 = c.p2;
+        EXPECT_EQ(BarsBesideLeg(l), c.bars) << c.what;
+    }
+    CurrentImage() = WorkingImage{nullptr, 0, 0};
 }
