@@ -17,6 +17,8 @@ namespace {
 
 constexpr int kFineMaxSamples = 2560;
 constexpr int kSubPixelSamples = 1040;
+// The fewest points of a sub-pixel profile taken at two a pixel.
+constexpr int kFewestCoarsePoints = 64;
 constexpr int kSlots = 3;
 
 struct ReadSlot {
@@ -363,19 +365,31 @@ bool ReadLinePairFine(Point a0, Point a1, Point b0, Point b1, int threshold, Lin
     return DecodeEdges(b, count, inside, LineEnableMask(), read) || DecodeByInk(b, count, inside, read);
 }
 
-// The finer profile: 1040 points between the ends, a low edge threshold.
-bool ReadLinePairSubPixel(Point a0, Point a1, Point b0, Point b1, LinePairBuffers& b, LineRead& read)
+// The finer profile: `count` points between the ends, a low edge threshold.
+bool ReadLinePairSubPixel(Point a0, Point a1, Point b0, Point b1, int count, LinePairBuffers& b, LineRead& read)
 {
     const auto scaled = [](Point p) { return Point{16 * p.x + 8, 16 * p.y + 8}; };
-    b.lineA = LineKey{scaled(a0), scaled(a1), kSubPixelSamples};
-    b.lineB = LineKey{scaled(b0), scaled(b1), kSubPixelSamples};
+    b.lineA = LineKey{scaled(a0), scaled(a1), count};
+    b.lineB = LineKey{scaled(b0), scaled(b1), count};
     b.recent.sample(b.lineA, b.samplesA);
     b.recent.sample(b.lineB, b.samplesB);
-    const LineSpan inside = InsidePicture(a0, a1, kSubPixelSamples);
+    const LineSpan inside = InsidePicture(a0, a1, count);
     if (!EdgesOfProfiles(b, 24, 3))
         return false;
-    return DecodeEdges(b, kSubPixelSamples, inside, LineEnableMask(), read) ||
-           DecodeByInk(b, kSubPixelSamples, inside, read);
+    return DecodeEdges(b, count, inside, LineEnableMask(), read) || DecodeByInk(b, count, inside, read);
+}
+
+// The last try on a line shorter than half the finer profile: the same
+// profile at two points a pixel. A small picture's line gets five or more
+// of the 1040 points on each pixel, and there the edges of blurred modules
+// of a pixel or two can come out where at two a pixel they read.
+bool ReadLinePairTwoPerPixel(Point a0, Point a1, Point b0, Point b1, LinePairBuffers& b, LineRead& read)
+{
+    const int pixels = std::max(std::abs(a1.x - a0.x), std::abs(a1.y - a0.y)) + 1;
+    const int count = std::max(kFewestCoarsePoints, 2 * pixels);
+    if (count >= kSubPixelSamples || !SpendSamples(2 * int64_t{count}))
+        return false;
+    return ReadLinePairSubPixel(a0, a1, b0, b1, count, b, read);
 }
 
 // Symbologies whose reads no check character vouches for by default: plain
@@ -543,7 +557,8 @@ int ReadLinearRegion(const SymbolQuad& q, int requiredReads, RegionRead& out)
         if (!SpendSamples(2 * FineSampleCount(a0, a1) + 2 * kSubPixelSamples))
             break;
         if (!ReadLinePairFine(a0, a1, b0, b1, threshold, *buffers, read) &&
-            !ReadLinePairSubPixel(a0, a1, b0, b1, *buffers, read))
+            !ReadLinePairSubPixel(a0, a1, b0, b1, kSubPixelSamples, *buffers, read) &&
+            !ReadLinePairTwoPerPixel(a0, a1, b0, b1, *buffers, read))
             continue;
         if (CheckCannotVouch(read.validatorId) && !QuietBesideEnds(a0, a1, read))
             continue;

@@ -65,6 +65,21 @@ TEST(LinearPictures, RealPicturesCroppedCloseAreRead)
     }
 }
 
+// A small blurred photograph, modules under 2 px: its bars' widths come only
+// from a profile of about two points a pixel, in every mode.
+TEST(LinearPictures, SmallBlurredPhotographIsReadInEveryMode)
+{
+    const Picture p = Load("upca-2_50.png");
+    ASSERT_GT(p.width, 0);
+    for (int mode = 0; mode <= 2; ++mode)
+        for (char smooth : {0, 1}) {
+            const std::vector<Read> reads = Decode(p, mode, smooth);
+            ASSERT_EQ(reads.size(), 1u) << "mode " << mode << " smoothing " << int(smooth);
+            EXPECT_EQ(reads[0].type, 4);
+            EXPECT_EQ(reads[0].text, "075720003259");
+        }
+}
+
 // Doubtful elements (smoothing, blotches, a lost bar) must never become a
 // wrong text: either the right text or nothing, in every mode.
 TEST(LinearPictures, NoWrongTextInAnyModeOnPicturesThatOnceMisread)
