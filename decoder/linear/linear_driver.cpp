@@ -19,6 +19,9 @@ namespace {
 constexpr int kPassCapacity = 100;
 constexpr int64_t kSamplesPer100Pixels = 25;
 constexpr int64_t kMinSampleBudget = 400000;
+// The lines across the sides of regions with askew edges, a last try, may
+// take this share of it on top.
+constexpr int64_t kAcrossSidesShare = 4;
 
 int Distance(Point a, Point b)
 {
@@ -261,6 +264,7 @@ int ReadLinearSymbols(LinearArea& area)
     const WorkingImage& image = CurrentImage();
     LinearReaderState().picture = PictureBounds{0, 0, image.width, image.height};
     LinearReaderState().sampleBudget = SampleBudget(image.width, image.height);
+    LinearReaderState().acrossSidesBudget = SampleBudget(image.width, image.height) / kAcrossSidesShare;
     const bool small = int64_t{image.width} * image.height <= kMaxBorderedPixels && image.width > 0 && image.height > 0;
     const uint8_t* caller = CallerPixels();
     bool found = false;

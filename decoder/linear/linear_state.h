@@ -69,8 +69,10 @@ struct LinearState {
     LocatorState locator;
     CurrentRead current;
     PictureBounds picture;
-    // Line samples the region reads of this picture may still take.
+    // Line samples the region reads of this picture may still take, and
+    // those their lines across the sides of regions with askew edges may.
     int64_t sampleBudget;
+    int64_t acrossSidesBudget;
     // Set by the connection's option conversion; no reader consults it.
     int addOnMarking;
 };

@@ -9,6 +9,7 @@
 #include "line_edges.h"
 #include "linear_state.h"
 #include "linear_options.h"
+#include "region_lines.h"
 #include "symbology_table.h"
 #include "work_pool.h"
 
@@ -127,34 +128,6 @@ struct LinePairBuffers {
     EdgeList risingA, fallingA, risingB, fallingB, merged;
     int32_t widths[kMaxLineEdges];
 };
-
-// Scan lines reach this share of their length beyond each side of the
-// region: a region ends half a bar length beyond the outer bar edges, which
-// for short bars is less than a quiet zone, and the start and stop tests
-// look at the quiet zones.
-constexpr double kLineReach = 0.125;
-
-double Length(Point a, Point b)
-{
-    return std::hypot(double(b.x) - a.x, double(b.y) - a.y);
-}
-
-Point Along(Point a, Point b, double distance)
-{
-    const double l = Length(a, b);
-    if (l <= 0)
-        return a;
-    return Point{static_cast<int32_t>(std::lround(a.x + (b.x - a.x) * distance / l)),
-                 static_cast<int32_t>(std::lround(a.y + (b.y - a.y) * distance / l))};
-}
-
-// End a of the segment a-b moved outward by the reach; beyond the image the
-// profile continues the image's edge pixels (see SampleLineSubPixel).
-Point Reach(Point a, Point b)
-{
-    const double x = a.x + (a.x - b.x) * kLineReach, y = a.y + (a.y - b.y) * kLineReach;
-    return Point{static_cast<int32_t>(std::lround(x)), static_cast<int32_t>(std::lround(y))};
-}
 
 struct LineRead {
     bool found;
@@ -518,6 +491,94 @@ void SampleLineSubPixel(Point from, Point to, uint8_t* out, int count, int inver
             out[i] = static_cast<uint8_t>(255 - out[i]);
 }
 
+namespace {
+
+void ClearSlots(RegionSlots& slots, int requiredReads)
+{
+    slots.count = 0;
+    slots.required = std::clamp(requiredReads, 1, kSlots);
+    for (ReadSlot& s : slots.slot)
+        s.length = 0;
+}
+
+// Reads the region's line pairs, made by pairAt at each step down its
+// sides, until the last `slots.required` reads agree; true then, with that
+// read in `read` and its pair in `at`.
+template <class PairAt>
+bool ReadLinePairs(double side, PairAt pairAt, RegionSlots& slots, LinePairBuffers& buffers, LineRead& read,
+                   LinePair& at)
+{
+    const int step = std::max(1, static_cast<int>(side) / 20);
+    for (int f = step, pairs = 0; pairs * step < side; f += step, ++pairs) {
+        const LinePair p = pairAt(f);
+        if (slots.count == kSlots)
+            slots.count = 0;
+        const int threshold = pairs == 0 ? 90 : (pairs % 2 == 1 ? 50 : 90);
+        read.found = false;
+        if (!SpendSamples(2 * FineSampleCount(p.a0, p.a1) + 2 * kSubPixelSamples))
+            return false;
+        if (!ReadLinePairFine(p.a0, p.a1, p.b0, p.b1, threshold, buffers, read) &&
+            !ReadLinePairSubPixel(p.a0, p.a1, p.b0, p.b1, kSubPixelSamples, buffers, read) &&
+            !ReadLinePairTwoPerPixel(p.a0, p.a1, p.b0, p.b1, buffers, read))
+            continue;
+        if (CheckCannotVouch(read.validatorId) && !QuietBesideEnds(p.a0, p.a1, read))
+            continue;
+        at = p;
+        ReadSlot& s = slots.slot[slots.count++];
+        s.length = std::min(read.length, kRegionReadText);
+        std::memcpy(s.text, read.text, static_cast<size_t>(s.length));
+        s.validatorId = read.validatorId;
+        s.direction = read.direction;
+        if ((slots.slot[0].length > 0 || slots.slot[1].length > 0) && AllReadsEqual(slots))
+            return true;
+    }
+    return false;
+}
+
+// The accepted read, its edges brought back from the lengthened line `at`
+// to fractions of the region's width there.
+void StoreRegionRead(const LineRead& read, const LinePair& at, RegionRead& out)
+{
+    const double leadIn = Length(at.a0, at.r0), lineLength = std::max(1.0, Length(at.a0, at.a1));
+    const double regionWidth = std::max(1.0, Length(at.r0, at.r1));
+    const auto inRegion = [&](double t) { return t < 0 ? t : (t * lineLength - leadIn) / regionWidth; };
+    std::memcpy(out.text, read.text, static_cast<size_t>(read.length));
+    out.length = read.length;
+    out.validatorId = read.validatorId;
+    out.direction = read.direction;
+    out.firstEdge = inRegion(read.firstEdge);
+    out.lastEdge = inRegion(read.lastEdge);
+    out.beforeFirst = inRegion(read.beforeFirst);
+    out.afterLast = inRegion(read.afterLast);
+    out.lineEdges = read.lineEdges;
+    out.firstIndex = read.firstIndex;
+    out.lastIndex = read.lastIndex;
+}
+
+// While it lives, line samples are spent from the budget of the lines
+// across a region's sides, which then keeps what is left: those lines take
+// nothing from the regular lines of later regions and passes.
+class AcrossSidesSpending {
+public:
+    AcrossSidesSpending() : state_(LinearReaderState()), regular_(state_.sampleBudget)
+    {
+        state_.sampleBudget = state_.acrossSidesBudget;
+    }
+    ~AcrossSidesSpending()
+    {
+        state_.acrossSidesBudget = state_.sampleBudget;
+        state_.sampleBudget = regular_;
+    }
+    AcrossSidesSpending(const AcrossSidesSpending&) = delete;
+    AcrossSidesSpending& operator=(const AcrossSidesSpending&) = delete;
+
+private:
+    LinearState& state_;
+    int64_t regular_;
+};
+
+}  // namespace
+
 int ReadLinearRegion(const SymbolQuad& q, int requiredReads, RegionRead& out)
 {
     const WorkingImage& image = CurrentImage();
@@ -527,7 +588,6 @@ int ReadLinearRegion(const SymbolQuad& q, int requiredReads, RegionRead& out)
     if (std::abs(q.p[0].x - q.p[1].x) > 1.2 * image.width || std::abs(q.p[0].y - q.p[1].y) > 1.2 * image.height)
         return 0;
     const double side = Length(q.p[0], q.p[2]);
-    const int step = std::max(1, static_cast<int>(side) / 20);
     RegionSlots* slots = static_cast<RegionSlots*>(WorkPoolAlloc(sizeof(RegionSlots)));
     LinePairBuffers* buffers = static_cast<LinePairBuffers*>(WorkPoolAlloc(sizeof(LinePairBuffers)));
     void* blocks[2] = {slots, buffers};
@@ -536,66 +596,25 @@ int ReadLinearRegion(const SymbolQuad& q, int requiredReads, RegionRead& out)
         return 0;
     }
     buffers->recent.clear();
-    slots->count = 0;
-    slots->required = std::clamp(requiredReads, 1, kSlots);
-    for (ReadSlot& s : slots->slot)
-        s.length = 0;
-    int accepted = 0, pairs = 0;
+    ClearSlots(*slots, requiredReads);
     LineRead read{};
-    // Where the last read line lay against the region: its light lead-in and
-    // its length, and the region's width there.
-    double leadIn = 0, lineLength = 1, regionWidth = 1;
-    for (int f = step; pairs * step < side; f += step, ++pairs) {
-        const Point r0 = Along(q.p[0], q.p[2], f), r1 = Along(q.p[1], q.p[3], f);
-        const Point a0 = Reach(r0, r1), a1 = Reach(r1, r0);
-        const Point b0 = Reach(Along(q.p[0], q.p[2], f + 2), Along(q.p[1], q.p[3], f + 2));
-        const Point b1 = Reach(Along(q.p[1], q.p[3], f + 2), Along(q.p[0], q.p[2], f + 2));
-        if (slots->count == kSlots)
-            slots->count = 0;
-        const int threshold = pairs == 0 ? 90 : (pairs % 2 == 1 ? 50 : 90);
-        read.found = false;
-        if (!SpendSamples(2 * FineSampleCount(a0, a1) + 2 * kSubPixelSamples))
-            break;
-        if (!ReadLinePairFine(a0, a1, b0, b1, threshold, *buffers, read) &&
-            !ReadLinePairSubPixel(a0, a1, b0, b1, kSubPixelSamples, *buffers, read) &&
-            !ReadLinePairTwoPerPixel(a0, a1, b0, b1, *buffers, read))
-            continue;
-        if (CheckCannotVouch(read.validatorId) && !QuietBesideEnds(a0, a1, read))
-            continue;
-        leadIn = Length(a0, r0);
-        lineLength = std::max(1.0, Length(a0, a1));
-        regionWidth = std::max(1.0, Length(r0, r1));
-        ReadSlot& s = slots->slot[slots->count++];
-        s.length = std::min(read.length, kRegionReadText);
-        std::memcpy(s.text, read.text, static_cast<size_t>(s.length));
-        s.validatorId = read.validatorId;
-        s.direction = read.direction;
-        if ((slots->slot[0].length > 0 || slots->slot[1].length > 0) && AllReadsEqual(*slots)) {
-            accepted = 1;
-            break;
-        }
+    LinePair at{};
+    bool accepted = ReadLinePairs(
+        side, [&](int f) { return PairAlongSides(q, f); }, *slots, *buffers, read, at);
+    // Bars whose ends are torn or crumpled (a bag's folds) give the region a
+    // top edge askew, and lines along it cross the bars at its slant. Such a
+    // region's lines that read nothing are read once more square to its
+    // sides, which follow the bars; what its first lines read still counts
+    // toward the reads that must agree.
+    if (!accepted && EdgesDisagree(q)) {
+        const AcrossSidesSpending spending;
+        accepted = ReadLinePairs(
+            side, [&](int f) { return PairAcrossSides(q, f); }, *slots, *buffers, read, at);
     }
-    if (accepted) {
-        // Back from the lengthened line to fractions of the region's width.
-        const auto inRegion = [&](double t) { return t < 0 ? t : (t * lineLength - leadIn) / regionWidth; };
-        read.firstEdge = inRegion(read.firstEdge);
-        read.lastEdge = inRegion(read.lastEdge);
-        read.beforeFirst = inRegion(read.beforeFirst);
-        read.afterLast = inRegion(read.afterLast);
-        std::memcpy(out.text, read.text, static_cast<size_t>(read.length));
-        out.length = read.length;
-        out.validatorId = read.validatorId;
-        out.direction = read.direction;
-        out.firstEdge = read.firstEdge;
-        out.lastEdge = read.lastEdge;
-        out.beforeFirst = read.beforeFirst;
-        out.afterLast = read.afterLast;
-        out.lineEdges = read.lineEdges;
-        out.firstIndex = read.firstIndex;
-        out.lastIndex = read.lastIndex;
-    }
+    if (accepted)
+        StoreRegionRead(read, at, out);
     WorkPoolFree(blocks, 2);
-    return accepted;
+    return accepted ? 1 : 0;
 }
 
 }  // namespace barvex

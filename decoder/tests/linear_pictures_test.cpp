@@ -65,19 +65,24 @@ TEST(LinearPictures, RealPicturesCroppedCloseAreRead)
     }
 }
 
-// A small blurred photograph, modules under 2 px: its bars' widths come only
-// from a profile of about two points a pixel, in every mode.
-TEST(LinearPictures, SmallBlurredPhotographIsReadInEveryMode)
+// Photographs that read only on lines placed with care, in every mode: a
+// small blurred one (modules under 2 px), whose bars' widths come only from a
+// profile of about two points a pixel, and one on a crumpled bag, whose
+// bars' torn ends tilt the region's top edge away from square to the bars.
+TEST(LinearPictures, HardPhotographsAreReadInEveryMode)
 {
-    const Picture p = Load("upca-2_50.png");
-    ASSERT_GT(p.width, 0);
-    for (int mode = 0; mode <= 2; ++mode)
-        for (char smooth : {0, 1}) {
-            const std::vector<Read> reads = Decode(p, mode, smooth);
-            ASSERT_EQ(reads.size(), 1u) << "mode " << mode << " smoothing " << int(smooth);
-            EXPECT_EQ(reads[0].type, 4);
-            EXPECT_EQ(reads[0].text, "075720003259");
-        }
+    const Case cases[] = {{"upca-2_50.png", 4, "075720003259"}, {"upca-3_16.png", 4, "854818000116"}};
+    for (const Case& c : cases) {
+        const Picture p = Load(c.file);
+        ASSERT_GT(p.width, 0) << c.file;
+        for (int mode = 0; mode <= 2; ++mode)
+            for (char smooth : {0, 1}) {
+                const std::vector<Read> reads = Decode(p, mode, smooth);
+                ASSERT_EQ(reads.size(), 1u) << c.file << " mode " << mode << " smoothing " << int(smooth);
+                EXPECT_EQ(reads[0].type, c.type) << c.file;
+                EXPECT_EQ(reads[0].text, c.text) << c.file;
+            }
+    }
 }
 
 // Doubtful elements (smoothing, blotches, a lost bar) must never become a
