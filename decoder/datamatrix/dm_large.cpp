@@ -27,6 +27,9 @@ constexpr double kNoiseTurn = 3;
 // Turns of 1.5 degrees swept past the best one before the sweep stops
 // turning: a boundary's edge energy rises steadily toward its own direction.
 constexpr int kTurnPatience = 8;
+// A drop (256ths of the lower energy) of this much or less is noise: the
+// energy keeps four fifths of itself or more.
+constexpr int kNoiseDrop = 64;
 
 struct Vec2 {
     double x, y;
@@ -127,9 +130,8 @@ int SweepBoundaryLine(Point a, Point b, const DmLine& guide, Vec2 moving, int we
     // It turns on only while one of the last kTurnPatience turns swept was
     // the best (a sweep costs the leg's length squared), and beyond
     // kMaxTurn (up to maxTurn) one of the last three. Five whose best drop
-    // is no side's (under kMinSweepScore) saw no boundary to follow: the
-    // outermost won by noise.
-    if (std::fabs(bestTurn) >= 3 && best->score >= kMinSweepScore) {
+    // is noise (kNoiseDrop or less) saw no boundary to follow.
+    if (std::fabs(bestTurn) >= 3 && best->score > kNoiseDrop) {
         const Sweep five = *best;
         const double step = bestTurn > 0 ? 1.5 : -1.5;
         int bestStep = 0;
