@@ -27,6 +27,9 @@ constexpr double kNoiseTurn = 3;
 // Turns of 1.5 degrees swept past the best one before the sweep stops
 // turning: a boundary's edge energy rises steadily toward its own direction.
 constexpr int kTurnPatience = 8;
+// A drop (256ths of the lower energy) of this much or less is noise: the
+// energy keeps four fifths of itself or more.
+constexpr int kNoiseDrop = 64;
 
 struct Vec2 {
     double x, y;
@@ -126,8 +129,9 @@ int SweepBoundaryLine(Point a, Point b, const DmLine& guide, Vec2 moving, int we
     // must beat the five clearly, or noise on a plain edge would tilt it.
     // It turns on only while one of the last kTurnPatience turns swept was
     // the best (a sweep costs the leg's length squared), and beyond
-    // kMaxTurn (up to maxTurn) one of the last three.
-    if (std::fabs(bestTurn) >= 3) {
+    // kMaxTurn (up to maxTurn) one of the last three. Five whose best drop
+    // is noise (kNoiseDrop or less) saw no boundary to follow.
+    if (std::fabs(bestTurn) >= 3 && best->score > kNoiseDrop) {
         const Sweep five = *best;
         const double step = bestTurn > 0 ? 1.5 : -1.5;
         int bestStep = 0;
@@ -236,8 +240,7 @@ bool VoteOutline(const FinderAttempt& at, const DataMatrixGeometry& g, const Lar
     IntersectDmLines(o->top, lines.first, &tl);
     IntersectDmLines(o->right, lines.second, &br);
     IntersectDmLines(o->top, o->right, &tr);
-    if (!RefineLineByVotes(tl, tr, std::max(1, 2 * g.regionCols / 3), VoteSide(tl, P1, D == 1), at.polarity,
-                           &o->top) ||
+    if (!RefineLineByVotes(tl, tr, std::max(1, 2 * g.regionCols / 3), VoteSide(tl, P1, D == 1), at.polarity, &o->top) ||
         !RefineLineByVotes(br, tr, std::max(1, 2 * g.regionRows / 3), VoteSide(br, P1, A == 1), at.polarity,
                            &o->right) ||
         !RefineLineByVotes(tl, P1, std::max(1, g.regionRows), Mid(tl, br), at.polarity, &o->first) ||
@@ -299,7 +302,8 @@ int SplitRectangleOutline(const FinderAttempt& at, const Outline& o, DataMatrixG
     return FitCornerRegion(g, o.tl, onTop, o.bl, onBottom);
 }
 
-int LocateLargeCornerRegion(const FinderAttempt& at, DataMatrixGeometry& g, const LargeLines& lines, bool splitRectangle)
+int LocateLargeCornerRegion(const FinderAttempt& at, DataMatrixGeometry& g, const LargeLines& lines,
+                            bool splitRectangle)
 {
     InitialLayout(g);
     DataMatrixState& st = DmState();

@@ -218,8 +218,10 @@ bool FramedBySolidSides(const WorkingImage& image, const FinderCandidate& c)
 
 namespace {
 
-// Lines across bars: at least this many grey steps, a bar and a space being two.
-constexpr int kAcrossBarSteps = 6;
+// Lines across bars: at least this many grey steps, a bar and a space being
+// two. The short leg of a bar code's corner spans few bars, blurred ones
+// barely clearing the threshold; the lines along tell bars from modules.
+constexpr int kAcrossBarSteps = 4;
 // Lines along the bars: at most this many steps, for bars that bend or
 // lean a little against the leg.
 constexpr int kAlongBarSteps = 2;
@@ -270,15 +272,15 @@ bool BarsAlong(Point corner, Point bar, Point ends)
     const int t = (lightest - darkest) / 3;
     int across = 0;
     for (double s : {0.25, 0.5, 0.75})
-        across += StepsOn(Within(corner, bar, s, ends, 0.125), Within(corner, bar, s, ends, 0.875), t) >=
-                  kAcrossBarSteps;
+        across +=
+            StepsOn(Within(corner, bar, s, ends, 0.125), Within(corner, bar, s, ends, 0.875), t) >= kAcrossBarSteps;
     if (across < 2)
         return false;
     int crossed = 0;
     for (int i = 0; i < 8 && crossed < 2; ++i) {
         const double t8 = (i + 0.5) / 8;
-        crossed += StepsOn(Within(corner, bar, 0.125, ends, t8), Within(corner, bar, 0.875, ends, t8), t) >
-                   kAlongBarSteps;
+        crossed +=
+            StepsOn(Within(corner, bar, 0.125, ends, t8), Within(corner, bar, 0.875, ends, t8), t) > kAlongBarSteps;
     }
     return crossed < 2;
 }

@@ -121,7 +121,6 @@ TEST(DataMatrixTimingCorner, OnlyAnLOfSolidFarSidesIsAFrame)
     }
 }
 
-
 namespace {
 
 // A 3 x 3 mean, twice: about a module's blur at 2 px.
@@ -175,6 +174,9 @@ TEST(DataMatrixTimingCorner, OnlyABarAndItsBarsEndsAreBars)
         {"the same, legs swapped", DrawBars(false), bottomRight, bottomLeft, topLeft, true},
         {"lying bars, the first bar and the left ends", DrawBars(true), Point{kHi, kLo}, topLeft, bottomLeft, true},
         {"blurred bars", blurredBars, topLeft, bottomLeft, bottomRight, true},
+        // A short foot spans two or three bars: the lines along tell them from modules.
+        {"bars and a short foot", DrawBars(false), topLeft, bottomLeft, Point{kLo + 24, kHi}, true},
+        {"a symbol's finder and a short foot", Draw({}), topLeft, bottomLeft, Point{kLo + 24, kHi}, false},
         {"a symbol's finder", Draw({}), topLeft, bottomLeft, bottomRight, false},
         {"a blurred symbol's finder", blurredSymbol, topLeft, bottomLeft, bottomRight, false},
         {"a square without data", Draw({true, false}), topLeft, bottomLeft, bottomRight, false},
