@@ -5,6 +5,10 @@
 
 #include "grey_range.h"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace barvex {
 namespace {
 
@@ -37,10 +41,22 @@ void Widen(const uint8_t* s, int from, int to, int& light, int& dark)
     dark = std::min<int>(dark, range.darkest);
 }
 
-// The last sample of the monotonic run that s[j - 1] -> s[j] begins.
+// The last sample of the monotonic run that s[j - 1] -> s[j] begins; runs
+// over slopes take many samples, sixteen of which are compared at once.
 template <bool Down>
 int RunEnd(const uint8_t* s, int n, int j)
 {
+#ifdef __SSE2__
+    for (; j + 16 < n; j += 16) {
+        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + j));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + j + 1));
+        // Where the run goes on, the next sample keeps to its side of this one.
+        const __m128i kept = Down ? _mm_max_epu8(next, here) : _mm_min_epu8(next, here);
+        const int stops = ~_mm_movemask_epi8(_mm_cmpeq_epi8(kept, here)) & 0xFFFF;
+        if (stops != 0)
+            return j + __builtin_ctz(static_cast<unsigned>(stops));
+    }
+#endif
     while (j + 1 < n && (Down ? s[j + 1] <= s[j] : s[j + 1] >= s[j]))
         ++j;
     return j;
