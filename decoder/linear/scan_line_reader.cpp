@@ -447,7 +447,9 @@ void SampleLineSubPixel(Point from, Point to, uint8_t* out, int count, int inver
     // picture cropped close around its symbol keeps the light of its quiet
     // zones up to and beyond its edge instead of gaining a false edge there.
     const WorkingImage& image = CurrentImage();
-    ScanLinePoints points(from.x, from.y, to.x, to.y, count, 16 * (image.width - 1), 16 * (image.height - 1));
+    // The sampler reads a point from it and its right and lower neighbours,
+    // so the last column and row are reached from a sixteenth inside.
+    ScanLinePoints points(from.x, from.y, to.x, to.y, count, 16 * (image.width - 1) - 1, 16 * (image.height - 1) - 1);
     constexpr int kChunk = 256;
     int32_t xs[kChunk], ys[kChunk];
     for (int done = 0; done < count; done += kChunk) {
