@@ -78,6 +78,30 @@ constexpr WidePatternTable kTable{kCodabarPatterns, kCodabarValues, 7, true};
 constexpr WidePatternTable kStartStopTable{kCodabarPatterns + kFirstStartStop, 4, 7, true};
 constexpr NofKLimits kLimits{18, 30, 6, 20, 5, 50};
 
+// Whether the pattern's wide elements among w all pass its narrow ones by a quarter.
+bool WideOverNarrow(const int32_t* w, const char* pattern)
+{
+    int32_t minWide = INT32_MAX, maxNarrow = 0;
+    for (int k = 0; k < 7; ++k) {
+        if (pattern[k] == '1')
+            minWide = std::min(minWide, w[k]);
+        else
+            maxNarrow = std::max(maxNarrow, w[k]);
+    }
+    return 4 * int64_t{minWide} >= 5 * int64_t{maxNarrow};
+}
+
+// Whether any start or stop could take w: the match below must pass
+// WideOverNarrow, and most places on a line fit none of the four; the
+// match costs many times this.
+bool FitsAnyStartStop(const int32_t* w)
+{
+    for (int v = 0; v < kStartStopTable.count; ++v)
+        if (WideOverNarrow(w, kStartStopTable.patterns[v]))
+            return true;
+    return false;
+}
+
 // A start or stop character: one of A-D, its wide elements at least 5/4 of its narrow ones.
 bool StartStopTest(const ElementView& e, StartStopCursor& c)
 {
@@ -92,20 +116,10 @@ bool StartStopTest(const ElementView& e, StartStopCursor& c)
     int wide = 0;
     for (int32_t v : w)
         wide += 2 * v > lo + hi;
-    if (4 * int64_t{hi} < 5 * int64_t{lo} || wide < 2 || wide > 4)
+    if (4 * int64_t{hi} < 5 * int64_t{lo} || wide < 2 || wide > 4 || !FitsAnyStartStop(w))
         return false;
     const NofKMatch m = DecodeNofK(w, kStartStopTable, kLimits);
-    if (m.value < 0)
-        return false;
-    const char* pattern = kStartStopTable.patterns[m.value];
-    int32_t minWide = INT32_MAX, maxNarrow = 0;
-    for (int k = 0; k < 7; ++k) {
-        if (pattern[k] == '1')
-            minWide = std::min(minWide, w[k]);
-        else
-            maxNarrow = std::max(maxNarrow, w[k]);
-    }
-    if (4 * int64_t{minWide} < 5 * int64_t{maxNarrow})
+    if (m.value < 0 || !WideOverNarrow(w, kStartStopTable.patterns[m.value]))
         return false;
     c.stopValue = kFirstStartStop + m.value;
     return true;

@@ -5,6 +5,10 @@
 
 #include "grey_range.h"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace barvex {
 namespace {
 
@@ -37,6 +41,27 @@ void Widen(const uint8_t* s, int from, int to, int& light, int& dark)
     dark = std::min<int>(dark, range.darkest);
 }
 
+// The last sample of the monotonic run that s[j - 1] -> s[j] begins; runs
+// over slopes take many samples, sixteen of which are compared at once.
+template <bool Down>
+int RunEnd(const uint8_t* s, int n, int j)
+{
+#ifdef __SSE2__
+    for (; j + 16 < n; j += 16) {
+        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + j));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + j + 1));
+        // Where the run goes on, the next sample keeps to its side of this one.
+        const __m128i kept = Down ? _mm_max_epu8(next, here) : _mm_min_epu8(next, here);
+        const int stops = ~_mm_movemask_epi8(_mm_cmpeq_epi8(kept, here)) & 0xFFFF;
+        if (stops != 0)
+            return j + __builtin_ctz(static_cast<unsigned>(stops));
+    }
+#endif
+    while (j + 1 < n && (Down ? s[j + 1] <= s[j] : s[j + 1] >= s[j]))
+        ++j;
+    return j;
+}
+
 }  // namespace
 
 void FindEdgesWithAmplitude(const uint8_t* s, int n, int relFactor, int minStep, EdgeList& rising, EdgeList& falling)
@@ -49,9 +74,7 @@ void FindEdgesWithAmplitude(const uint8_t* s, int n, int relFactor, int minStep,
             continue;
         }
         const bool down = s[i + 1] < s[i];
-        int j = i + 1;
-        while (j + 1 < n && (down ? s[j + 1] <= s[j] : s[j + 1] >= s[j]))
-            ++j;
+        const int j = down ? RunEnd<true>(s, n, i + 1) : RunEnd<false>(s, n, i + 1);
         const int top = std::max(s[i], s[j]), step = std::abs(s[i] - s[j]);
         if (step >= minStep && step * 1024 >= relFactor * top) {
             // The crossing level is the middle of the light and dark levels
@@ -66,9 +89,10 @@ void FindEdgesWithAmplitude(const uint8_t* s, int n, int relFactor, int minStep,
             Widen(s, std::max(0, i - reach), i - 1, light, dark);
             Widen(s, j + 1, std::min(n - 1, j + reach), light, dark);
             const int twiceMid = std::clamp(light + dark, 2 * low + step / 2, 2 * high - step / 2);
-            int k = i;
-            while (k + 1 < j && (down ? 2 * s[k + 1] > twiceMid : 2 * s[k + 1] < twiceMid))
-                ++k;
+            // The last sample before the crossing, found by halving: the run is monotonic.
+            const uint8_t* crossing = std::partition_point(
+                s + i + 1, s + j, [&](uint8_t v) { return down ? 2 * v > twiceMid : 2 * v < twiceMid; });
+            const int k = static_cast<int>(crossing - s) - 1;
             const int a = 2 * s[k] - twiceMid, b = 2 * s[k + 1] - twiceMid;
             const int fraction = a == b ? 8 : 16 * a / (a - b);
             Push(down ? falling : rising, 16 * k + 8 + std::clamp(fraction, 0, 16), step);

@@ -7,6 +7,7 @@
 #include "bar_ink.h"
 #include "image.h"
 #include "line_edges.h"
+#include "scan_line_points.h"
 #include "linear_state.h"
 #include "linear_options.h"
 #include "region_lines.h"
@@ -436,33 +437,6 @@ bool AllReadsEqual(const RegionSlots& s)
     return true;
 }
 
-// from + delta * i / steps for i = 0, 1, ... with the quotient truncated
-// towards zero, as a running quotient and remainder: no division per point.
-class TruncatedSteps {
-public:
-    TruncatedSteps(int32_t from, int64_t delta, int64_t steps)
-        : value_(from),
-          plainStep_(delta / steps),
-          carryStep_(delta / steps + (delta < 0 ? -1 : 1)),
-          partStep_((delta < 0 ? -delta : delta) % steps),
-          steps_(steps)
-    {}
-    int32_t next()
-    {
-        const int64_t value = value_;
-        remainder_ += partStep_;
-        const bool carry = remainder_ >= steps_;
-        value_ += carry ? carryStep_ : plainStep_;
-        remainder_ -= carry ? steps_ : 0;
-        return static_cast<int32_t>(value);
-    }
-
-private:
-    int64_t value_;
-    int64_t plainStep_, carryStep_, partStep_, steps_;
-    int64_t remainder_ = 0;
-};
-
 }  // namespace
 
 void SampleLineSubPixel(Point from, Point to, uint8_t* out, int count, int invert)
@@ -473,17 +447,14 @@ void SampleLineSubPixel(Point from, Point to, uint8_t* out, int count, int inver
     // picture cropped close around its symbol keeps the light of its quiet
     // zones up to and beyond its edge instead of gaining a false edge there.
     const WorkingImage& image = CurrentImage();
-    const int32_t xMax = 16 * (image.width - 1), yMax = 16 * (image.height - 1);
-    const int64_t steps = std::max(1, count - 1);
-    TruncatedSteps x(from.x, int64_t{to.x} - from.x, steps), y(from.y, int64_t{to.y} - from.y, steps);
+    // The sampler reads a point from it and its right and lower neighbours,
+    // so the last column and row are reached from a sixteenth inside.
+    ScanLinePoints points(from.x, from.y, to.x, to.y, count, 16 * (image.width - 1) - 1, 16 * (image.height - 1) - 1);
     constexpr int kChunk = 256;
     int32_t xs[kChunk], ys[kChunk];
     for (int done = 0; done < count; done += kChunk) {
         const int n = std::min(kChunk, count - done);
-        for (int k = 0; k < n; ++k) {
-            xs[k] = std::clamp(x.next(), 0, xMax);
-            ys[k] = std::clamp(y.next(), 0, yMax);
-        }
+        points.next(n, xs, ys);
         SamplePointList(xs, ys, n, 128, out + done);
     }
     if (invert)

@@ -20,18 +20,26 @@ int64_t LightBefore(const StartStopCursor& c, int i, int step)
     return c.widths[before];
 }
 
+// The widths of n elements read from edgeElement inwards (step 1: upwards,
+// -1: downwards), all inside the line.
+[[gnu::always_inline]] inline int64_t InwardSum(const StartStopCursor& c, int edgeElement, int step, int n)
+{
+    return step > 0 ? c.sums[edgeElement + n] - c.sums[edgeElement]
+                    : c.sums[edgeElement + 1] - c.sums[edgeElement + 1 - n];
+}
+
 // The quiet zone beside a start or stop of `elements` elements, read from
 // edgeElement inwards: the light run next to it is at least the width of its
 // first quietGroup elements, no more than the pattern itself; when
 // quietGroup is 0, more than half a character (the pattern's width scaled to
 // charElements elements), compared in whole numbers.
-bool QuietZone(const StartStopCursor& c, int edgeElement, int step, const StartStopParams& p, int elements)
+[[gnu::always_inline]] inline bool QuietZone(const StartStopCursor& c, int edgeElement, int step,
+                                             const StartStopParams& p, int elements)
 {
-    const ElementView inward{c.widths, edgeElement, step};
     const int64_t light = LightBefore(c, edgeElement, step);
     if (p.quietGroup == 0)
-        return inward.Sum(0, elements) * p.charElements < 2 * light * elements;
-    return light >= inward.Sum(0, std::min(p.quietGroup, elements));
+        return InwardSum(c, edgeElement, step, elements) * p.charElements < 2 * light * elements;
+    return light >= InwardSum(c, edgeElement, step, std::min(p.quietGroup, elements));
 }
 
 bool Inside(const StartStopCursor& c, int index)

@@ -47,6 +47,13 @@ void ResetAllRows()
 int RunSymbologyTable(ScanLineContext& context)
 {
     int keepWalking = 1;
+    // The rows' start/stop searches weigh quiet zones against runs of
+    // elements at every place on the line: running sums make each a subtraction.
+    int64_t sums[kMaxLineElements + 1];
+    const int n = std::clamp(context.elementCount, 0, kMaxLineElements);
+    sums[0] = 0;
+    for (int k = 0; k < n; ++k)
+        sums[k + 1] = sums[k] + context.widths[k];
     for (int i = 0; i < kSymbologyRows; ++i) {
         const SymbologyRow* row = g_rows[i];
         if (row != nullptr && row->allWordsOff())
@@ -56,7 +63,7 @@ int RunSymbologyTable(ScanLineContext& context)
                 break;
             continue;
         }
-        if (RunSymbologyRow(*row, context, &keepWalking) != 0 && i >= 1)
+        if (RunSymbologyRow(*row, context, sums, &keepWalking) != 0 && i >= 1)
             MoveToFront(i);
         if (!keepWalking)
             break;
@@ -64,12 +71,12 @@ int RunSymbologyTable(ScanLineContext& context)
     return context.found ? 1 : 0;
 }
 
-int RunSymbologyRow(const SymbologyRow& row, ScanLineContext& context, int* keepWalking)
+int RunSymbologyRow(const SymbologyRow& row, ScanLineContext& context, const int64_t* sums, int* keepWalking)
 {
     if ((context.enableMask & row.enableBit) == 0)
         return 0;
-    StartStopCursor cursor{context.widths,    context.elementCount, 0, 0, 0, 0, 0, 0,
-                           context.leadQuiet, context.trailQuiet};
+    StartStopCursor cursor{context.widths,    context.elementCount, 0,   0, 0, 0, 0, 0,
+                           context.leadQuiet, context.trailQuiet,   sums};
     int32_t reversed[kMaxLineElements];
     bool reversedBuilt = false;
     uint8_t text[kLineTextCapacity];

@@ -31,8 +31,9 @@ struct StartStopCursor {
     int stop;
     int startValue;
     int stopValue;
-    int32_t leadQuiet;   // light before the line's first bar
-    int32_t trailQuiet;  // light after its last bar
+    int32_t leadQuiet;    // light before the line's first bar
+    int32_t trailQuiet;   // light after its last bar
+    const int64_t* sums;  // sums[k]: widths[0] + ... + widths[k - 1], k up to elementCount
 };
 
 // One candidate handed to decodeCharacters and validate. widths are the
@@ -92,7 +93,7 @@ void RestoreInitialRowOrder();
 void ResetAllRows();
 
 int RunSymbologyTable(ScanLineContext& context);
-int RunSymbologyRow(const SymbologyRow& row, ScanLineContext& context, int* keepWalking);
+int RunSymbologyRow(const SymbologyRow& row, ScanLineContext& context, const int64_t* sums, int* keepWalking);
 
 // The reported type (setC1DDecType bit index) of a validator id; 0 when it has none.
 int ReportedType(int validatorId);

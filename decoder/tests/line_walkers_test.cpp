@@ -156,9 +156,31 @@ TEST_F(LineWalkerTest, SubPixelLineSamplesTheTruncatedEvenPoints)
             const int64_t steps = c.count > 1 ? c.count - 1 : 1;
             const int32_t x = static_cast<int32_t>(c.from.x + (int64_t{c.to.x} - c.from.x) * i / steps);
             const int32_t y = static_cast<int32_t>(c.from.y + (int64_t{c.to.y} - c.from.y) * i / steps);
-            const int want = SamplePoint(std::clamp(x, 0, 16 * (kW - 1)), std::clamp(y, 0, 16 * (kH - 1)), 128);
+            // Clamped to the last sixteenth that the sampler reads inside.
+            const int want = SamplePoint(std::clamp(x, 0, 16 * (kW - 1) - 1), std::clamp(y, 0, 16 * (kH - 1) - 1), 128);
             ASSERT_EQ(got[static_cast<size_t>(i)], want) << "line " << &c - cases << ", point " << i;
         }
+    }
+    CurrentImage() = WorkingImage{nullptr, 0, 0};
+}
+
+// Beyond every edge a line keeps that edge's light: a symbol cut by the
+// picture's right or lower edge must not gain a grey bar there.
+TEST_F(LineWalkerTest, SubPixelLineKeepsTheEdgesLightBeyondEachSide)
+{
+    uint8_t paper[kW * kH];
+    std::fill(paper, paper + kW * kH, uint8_t{200});
+    SelectImageSampler(paper, kW, kH);
+    CurrentImage() = WorkingImage{paper, kW, kH};
+    const Point lines[][2] = {
+        {{-80, 40}, {300, 40}},  // out through the left and right sides
+        {{60, -80}, {60, 200}},  // out through the top and bottom
+        {{-40, -40}, {400, 300}},
+    };
+    for (const auto& l : lines) {
+        std::vector<uint8_t> got(97);
+        SampleLineSubPixel(l[0], l[1], got.data(), 97, 0);
+        EXPECT_EQ(std::count(got.begin(), got.end(), 200), 97) << "line " << &l - lines;
     }
     CurrentImage() = WorkingImage{nullptr, 0, 0};
 }
