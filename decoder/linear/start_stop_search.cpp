@@ -47,15 +47,23 @@ bool Inside(const StartStopCursor& c, int index)
     return index >= 0 && index < c.elementCount;
 }
 
-// Walks a symbol that reads forwards from its start's first bar at first; true
-// with the stop's last element in *last.
+// Whether a pattern of `elements` elements (a start read forwards, or a stop
+// read backwards) can begin at element first: inside the line, with its
+// quiet zone before it. It refuses most places at a fraction of the pattern
+// tests' cost.
+[[gnu::always_inline]] inline bool CouldBegin(const StartStopCursor& c, int first, const StartStopParams& p,
+                                              int elements)
+{
+    return Inside(c, first + elements - 1) && QuietZone(c, first, 1, p, elements);
+}
+
+// Walks a symbol that reads forwards from its start's first bar at first
+// (where CouldBegin holds for the start); true with the stop's last element
+// in *last.
 bool WalkForward(StartStopCursor& c, int first, const StartStopParams& p, int* last)
 {
     const ElementView start{c.widths, first, 1};
-    if (!Inside(c, first + p.startElements - 1))
-        return false;
-    // The quiet zone first: it refuses most places at a fraction of the pattern test's cost.
-    if (!QuietZone(c, first, 1, p, p.startElements) || !p.startTest(start, c))
+    if (!p.startTest(start, c))
         return false;
     int64_t previous = start.Sum(0, p.startElements) * p.charElements / p.startElements;
     const int gap = p.charStep - p.charElements;
@@ -79,14 +87,13 @@ bool WalkForward(StartStopCursor& c, int first, const StartStopParams& p, int* l
 }
 
 // Walks a symbol that lies backwards, from its stop's last bar at first (the
-// lowest index) up to its start; true with the start's first element in *startIndex.
+// lowest index, where CouldBegin holds for the stop) up to its start; true
+// with the start's first element in *startIndex.
 bool WalkBackward(StartStopCursor& c, int first, const StartStopParams& p, int* startIndex)
 {
     const int stopFirst = first + p.stopElements - 1;
-    if (!Inside(c, stopFirst))
-        return false;
     const ElementView stop{c.widths, stopFirst, -1};
-    if (!QuietZone(c, first, 1, p, p.stopElements) || !p.stopTest(stop, c))
+    if (!p.stopTest(stop, c))
         return false;
     int64_t previous = stop.Sum(0, p.stopElements) * p.charElements / p.stopElements;
     const int gap = p.charStep - p.charElements;
@@ -118,13 +125,13 @@ int FindStartStop(StartStopCursor& c, const StartStopParams& p)
         return 0;
     for (int i = c.position; i < n; i += 2) {
         int other = 0;
-        if (WalkForward(c, i, p, &other)) {
+        if (CouldBegin(c, i, p, p.startElements) && WalkForward(c, i, p, &other)) {
             c.start = i;
             c.stop = other;
             c.position = other + 1;
             return 1;
         }
-        if (WalkBackward(c, i, p, &other)) {
+        if (CouldBegin(c, i, p, p.stopElements) && WalkBackward(c, i, p, &other)) {
             c.start = other;
             c.stop = i;
             c.position = other + 1;
