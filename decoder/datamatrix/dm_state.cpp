@@ -5,9 +5,8 @@
 #include "dm_hand_paths.h"
 
 namespace barvex {
-namespace {
 
-DataMatrixState g_dm = [] {
+DataMatrixState g_dataMatrixState = [] {
     DataMatrixState s{};
     s.blockStore.sizeIndex = -1;
     s.ecc200.sizeIndex = -1;
@@ -16,16 +15,9 @@ DataMatrixState g_dm = [] {
     return s;
 }();
 
-}  // namespace
-
-DataMatrixState& DmState()
-{
-    return g_dm;
-}
-
 void SetDataMatrixOptions(int32_t flags)
 {
-    DataMatrixOptions& o = g_dm.options;
+    DataMatrixOptions& o = g_dataMatrixState.options;
     o.acceptLeadingPad = flags & 1;
     o.measuredContrast = (flags >> 1) & 1;
     o.strictLegs = (flags >> 2) & 1;
@@ -41,13 +33,13 @@ void ConnectDataMatrixReader()
 {
     ClearLocateScratch();
     SetDataMatrixOptions(0);
-    g_dm.options = DataMatrixOptions{0, 0, 2, 1, 0, 0, 0, 1, 0, 1};
-    g_dm.handPaths = kHandAll;
+    g_dataMatrixState.options = DataMatrixOptions{0, 0, 2, 1, 0, 0, 0, 1, 0, 1};
+    g_dataMatrixState.handPaths = kHandAll;
 }
 
 void ClearLocateScratch()
 {
-    LocateScratch& l = g_dm.locate;
+    LocateScratch& l = g_dataMatrixState.locate;
     std::memset(l.scored, 0, sizeof l.scored);
     l.search = 0;
     for (WalkOffsets& w : l.walks)
@@ -57,7 +49,7 @@ void ClearLocateScratch()
 
 void ClearBlockStore()
 {
-    BlockStore& b = g_dm.blockStore;
+    BlockStore& b = g_dataMatrixState.blockStore;
     b.sizeIndex = -1;
     std::memset(b.blocks, 0, sizeof b.blocks);
     std::memset(b.stored, 0, sizeof b.stored);

@@ -160,7 +160,14 @@ struct DataMatrixState {
     int32_t edges[kDmProfileCapacity];
 };
 
-DataMatrixState& DmState();
+// The reader's one state, reached inline: the edge tracks ask it at every
+// step which paths to take.
+extern DataMatrixState g_dataMatrixState;
+
+inline DataMatrixState& DmState()
+{
+    return g_dataMatrixState;
+}
 
 // decConnect: options to their connected values, mirror state cleared,
 // every hand path taken; the block store is kept.
