@@ -35,7 +35,7 @@ int SideLength(const WorkingImage& image, const EdgeTrack& t)
 // runs that start beyond reach of the prediction are not looked at: no edge
 // of theirs could be taken.
 // Run for every step of every track: kept inline in its two callers.
-template <int Rising, int Vertical, class Take>
+template <int Rising, int Vertical, bool Masked, class Take>
 [[gnu::always_inline]] inline void WindowSearch(const WorkingImage& image, const EdgeTrack& t, int along, int predicted,
                                                 int reach, int threshold, int level, Take&& take)
 {
@@ -61,7 +61,7 @@ template <int Rising, int Vertical, class Take>
     const uint8_t* end = image.pixels + static_cast<int64_t>(image.width) * image.height;
     const auto placed = [&](const RunEdge& e, int) { take(16 * a + e.position, e); };
 #ifdef __SSE2__
-    if (window_edges::UseMaskedWindow(n)) {  // a track's window always is short enough
+    if (Masked && n <= window_edges::kMaskedWindowMax) {  // a track's window always is short enough
         if (Rising)
             window_edges::ShortWindowEdges<+1>(run, n, step, maxLevel, threshold, placed, kTrackEdgesMax, lastStart,
                                                end);
@@ -80,19 +80,19 @@ template <int Rising, int Vertical, class Take>
 }
 
 // Nearest edge to the prediction within the single-row tolerance; of equal distances the later one.
-template <int Rising, int Vertical>
+template <int Rising, int Vertical, bool Masked>
 Hit NearestEdge(const WorkingImage& image, const EdgeTrack& t, int along, int predicted, int threshold, int level)
 {
     int best = kSingleRowTolerance + 1;
     Hit hit;
-    WindowSearch<Rising, Vertical>(image, t, along, predicted, best, threshold, level,
-                                   [&](int across, const RunEdge& e) {
-                                       const int d = std::abs(across - predicted);
-                                       if (d <= best) {
-                                           best = d;
-                                           hit = Hit{true, across, e};
-                                       }
-                                   });
+    WindowSearch<Rising, Vertical, Masked>(image, t, along, predicted, best, threshold, level,
+                                           [&](int across, const RunEdge& e) {
+                                               const int d = std::abs(across - predicted);
+                                               if (d <= best) {
+                                                   best = d;
+                                                   hit = Hit{true, across, e};
+                                               }
+                                           });
     return hit;
 }
 
@@ -128,23 +128,23 @@ int StepReach(int step)
 
 // The step phase's choice: the first edge within tau(36), then each later one within tau(d).
 // Run for every step and every row of a gap: kept inline in both.
-template <int Rising, int Vertical>
+template <int Rising, int Vertical, bool Masked>
 [[gnu::always_inline]] inline Hit SteppedEdge(const WorkingImage& image, const EdgeTrack& t, int along, int predicted,
                                               int step, int threshold, int level)
 {
     Hit hit;
     int taken = -1;
     const int minContrast = Vertical ? 0 : (5 * t.contrast[0] + 5 * t.contrast[1]) / 16;
-    WindowSearch<Rising, Vertical>(image, t, along, predicted, StepReach(step), threshold, level,
-                                   [&](int across, const RunEdge& e) {
-                                       if (e.contrast < minContrast)
-                                           return;
-                                       const int d = std::abs(across - predicted);
-                                       if (d <= Tolerance(step, taken < 0 ? 36 : taken)) {
-                                           taken = d;
-                                           hit = Hit{true, across, e};
-                                       }
-                                   });
+    WindowSearch<Rising, Vertical, Masked>(image, t, along, predicted, StepReach(step), threshold, level,
+                                           [&](int across, const RunEdge& e) {
+                                               if (e.contrast < minContrast)
+                                                   return;
+                                               const int d = std::abs(across - predicted);
+                                               if (d <= Tolerance(step, taken < 0 ? 36 : taken)) {
+                                                   taken = d;
+                                                   hit = Hit{true, across, e};
+                                               }
+                                           });
     return hit;
 }
 
@@ -250,7 +250,7 @@ bool GiveUp(EdgeTrack& t, const TrackGoal* reach)
 }
 
 // Single rows while the track is shorter than 5; false when an edge was missed.
-template <int Rising, int Vertical>
+template <int Rising, int Vertical, bool Masked>
 bool SingleRows(const WorkingImage& image, EdgeTrack& t, int dir, int limit, int& c)
 {
     while (t.length < 5) {
@@ -260,7 +260,7 @@ bool SingleRows(const WorkingImage& image, EdgeTrack& t, int dir, int limit, int
             return true;
         if (KnownHeadMiss(t, dir, along, c))
             return false;
-        const Hit hit = NearestEdge<Rising, Vertical>(image, t, along, e.across, c, e.level);
+        const Hit hit = NearestEdge<Rising, Vertical, Masked>(image, t, along, e.across, c, e.level);
         if (!hit.found) {
             RememberHeadMiss(t, dir, along, c);
             return false;
@@ -272,7 +272,7 @@ bool SingleRows(const WorkingImage& image, EdgeTrack& t, int dir, int limit, int
 }
 
 // Steps of 4 or 2 rows with the gap search after a miss; true when the limit was reached.
-template <int Rising, int Vertical>
+template <int Rising, int Vertical, bool Masked>
 bool StepsOn(const WorkingImage& image, EdgeTrack& t, int dir, int limit, int& c, const TrackGoal* reach)
 {
     for (;;) {
@@ -284,7 +284,7 @@ bool StepsOn(const WorkingImage& image, EdgeTrack& t, int dir, int limit, int& c
         const int s = std::abs(t.drift) < 16 * t.length ? 4 : 2;
         const int k = std::min(s, left);
         const int along = e.along + dir * k;
-        const Hit hit = SteppedEdge<Rising, Vertical>(image, t, along, Predict(t, e, dir, k), s, c, e.level);
+        const Hit hit = SteppedEdge<Rising, Vertical, Masked>(image, t, along, Predict(t, e, dir, k), s, c, e.level);
         if (hit.found) {
             MoveEnd(t, dir, hit, along, k);
             c = std::max(c - 3, LevelFloor(hit.edge.level));
@@ -301,7 +301,7 @@ bool StepsOn(const WorkingImage& image, EdgeTrack& t, int dir, int limit, int& c
             const int a = e.along + dir * j;
             // The step rule with a step of j rows: the tolerance grows with the gap,
             // so a track does not bend round the corner of an L.
-            const Hit gap = SteppedEdge<Rising, Vertical>(image, t, a, Predict(t, e, dir, j), j, c, e.level);
+            const Hit gap = SteppedEdge<Rising, Vertical, Masked>(image, t, a, Predict(t, e, dir, j), j, c, e.level);
             if (gap.found) {
                 t.misses += j - 1;
                 MoveEnd(t, dir, gap, a, j);
@@ -320,20 +320,21 @@ bool StepsOn(const WorkingImage& image, EdgeTrack& t, int dir, int limit, int& c
 // Steps work on local copies of the image and the track: the edge searches
 // store through pointers, and the fields of a track reached by reference
 // would be read again after every store. (Single rows are too few to gain.)
-template <int Rising, int Vertical>
+template <int Rising, int Vertical, bool Masked>
 bool Steps(const WorkingImage& image, EdgeTrack& track, int dir, int limit, int& c, const TrackGoal* reach)
 {
     const WorkingImage local = image;
     EdgeTrack t = track;
-    const bool reached = StepsOn<Rising, Vertical>(local, t, dir, limit, c, reach);
+    const bool reached = StepsOn<Rising, Vertical, Masked>(local, t, dir, limit, c, reach);
     track = t;
     return reached;
 }
 
-// Rising and Vertical: the track's polarity and direction, fixed for the
-// whole extension so that no search asks for them again. The goal, if any,
+// Rising and Vertical: the track's polarity and direction, and Masked: the
+// window search's path (dm_hand_paths.h), fixed for the whole extension so
+// that no search asks for them again. The goal, if any,
 // says how far the track's ends may still be extended after this extension.
-template <int Rising, int Vertical>
+template <int Rising, int Vertical, bool Masked>
 void Extend(const WorkingImage& image, EdgeTrack& t, int dir, int limit, bool measured, const TrackGoal* goal)
 {
     if (t.state == 0)
@@ -355,12 +356,12 @@ void Extend(const WorkingImage& image, EdgeTrack& t, int dir, int limit, bool me
     }
     int c = StartThreshold(t, EndOf(t, dir).level, measured);
     if (young) {
-        const bool ok = SingleRows<Rising, Vertical>(image, t, dir, limit, c);
+        const bool ok = SingleRows<Rising, Vertical, Masked>(image, t, dir, limit, c);
         if (dir > 0) {
             if (!ok)
                 t.finished = 1;
             // Going back, the tail may still reach this extension's limit only if it has not stopped.
-            Extend<Rising, Vertical>(image, t, -1, 0, measured, ok ? reach : goal);
+            Extend<Rising, Vertical, Masked>(image, t, -1, 0, measured, ok ? reach : goal);
             if (t.state == 0)
                 return;
             if (t.length < 5) {
@@ -375,21 +376,33 @@ void Extend(const WorkingImage& image, EdgeTrack& t, int dir, int limit, bool me
     }
     if (t.length < 5 || GiveUp(t, reach))
         return;
-    if (!Steps<Rising, Vertical>(image, t, dir, limit, c, reach) && dir > 0)
+    if (!Steps<Rising, Vertical, Masked>(image, t, dir, limit, c, reach) && dir > 0)
         t.finished = 1;
+}
+
+template <int Rising, int Vertical>
+void ExtendOnPath(const WorkingImage& image, EdgeTrack& t, int dir, int limit, bool measured, const TrackGoal* goal)
+{
+#ifdef __SSE2__
+    if (UseHand(kHandWindowMasks)) {
+        Extend<Rising, Vertical, true>(image, t, dir, limit, measured, goal);
+        return;
+    }
+#endif
+    Extend<Rising, Vertical, false>(image, t, dir, limit, measured, goal);
 }
 
 void ExtendWithPolarity(const WorkingImage& image, EdgeTrack& t, int dir, int limit, bool measured,
                         const TrackGoal* goal)
 {
     if (t.polarity && t.vertical)
-        Extend<1, 1>(image, t, dir, limit, measured, goal);
+        ExtendOnPath<1, 1>(image, t, dir, limit, measured, goal);
     else if (t.polarity)
-        Extend<1, 0>(image, t, dir, limit, measured, goal);
+        ExtendOnPath<1, 0>(image, t, dir, limit, measured, goal);
     else if (t.vertical)
-        Extend<0, 1>(image, t, dir, limit, measured, goal);
+        ExtendOnPath<0, 1>(image, t, dir, limit, measured, goal);
     else
-        Extend<0, 0>(image, t, dir, limit, measured, goal);
+        ExtendOnPath<0, 0>(image, t, dir, limit, measured, goal);
 }
 
 }  // namespace
