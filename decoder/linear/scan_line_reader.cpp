@@ -405,7 +405,10 @@ bool QuietBesideEnds(Point from, Point to, const LineRead& r)
     const int symbolCount = std::clamp(static_cast<int>(symbol), 16, kFineMaxSamples);
     SampleLineSubPixel(at(r.firstEdge, 0, 0), at(r.lastEdge, 0, 0), samples, symbolCount, 0);
     const auto [dark, light] = std::minmax_element(samples, samples + symbolCount);
-    const int threshold = *dark + (*light - *dark) / 3;
+    // A zone is paper: lighter than the middle of the symbol's range. Bars
+    // beside a line that runs along their blurred ends keep only part of
+    // their ink, and a third of the range let them pass for light.
+    const int threshold = (*dark + *light) / 2;
     const int zoneCount = std::clamp(static_cast<int>(4 * narrow), 8, kFineMaxSamples);
     for (double side : {-4 * narrow, 0.0, 4 * narrow})
         for (int end = 0; end < 2; ++end) {

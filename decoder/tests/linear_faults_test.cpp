@@ -1,5 +1,6 @@
 // Pictures on which the linear reader once gave a text that was not the
-// symbol's, drawn by the fault generator (seed 7), read in the twelve
+// symbol's, drawn by the fault generator (seed 7 unless a case names
+// another), read in the twelve
 // settings a caller can choose: the symbol's text or nothing.
 #include <gtest/gtest.h>
 
@@ -45,10 +46,12 @@ bool IsTheSymbols(const std::string& got, const std::string& expected)
 struct Case {
     FaultKind kind;
     int index;
+    unsigned seed = 7;
 };
 
 // Blurred EAN/UPC: 7 read as 1, 8 as 2 with the check digit still passing.
-// Cut by an edge: Interleaved 2 of 5 read short from a false start at the cut.
+// Cut by an edge: Interleaved 2 of 5 read short from a false start at the cut;
+// Industrial 2 of 5 read short where a line runs along the bars' blurred ends.
 // Blurred Codabar: a 6 read as "/" after smoothing.
 const Case kCases[] = {
     {FaultKind::BlurredEanUpc, 6},   {FaultKind::BlurredEanUpc, 9},   {FaultKind::BlurredEanUpc, 101},
@@ -58,7 +61,7 @@ const Case kCases[] = {
     {FaultKind::BlurredEanUpc, 300}, {FaultKind::BlurredEanUpc, 314}, {FaultKind::BlurredEanUpc, 349},
     {FaultKind::BlurredEanUpc, 374}, {FaultKind::CutByEdge, 64},      {FaultKind::CutByEdge, 120},
     {FaultKind::CutByEdge, 181},     {FaultKind::CutByEdge, 276},     {FaultKind::CutByEdge, 383},
-    {FaultKind::BlurredCodabar, 73},
+    {FaultKind::BlurredCodabar, 73}, {FaultKind::CutByEdge, 125, 97},
 };
 
 struct Setting {
@@ -78,7 +81,7 @@ std::vector<Setting> TwelveSettings()
 
 FaultSample Drawn(const Case& c)
 {
-    FaultSample f = barvex_test::MakeFaultSample(c.kind, 7, c.index);
+    FaultSample f = barvex_test::MakeFaultSample(c.kind, c.seed, c.index);
     if (f.jpegQuality > 0)
         f.image = Compressed(f.image, f.jpegQuality);
     return f;
