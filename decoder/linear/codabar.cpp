@@ -2,6 +2,7 @@
 // stop characters A-D, optional modulo 16 check, letter forms of start and stop.
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstring>
 
 #include "decoding_routines.h"
@@ -61,6 +62,49 @@ bool LikeElementsAgree(const int32_t* widths, const char* const* patterns, int n
     for (int i = 0; i < n; ++i)
         if (spread[i] > limit)
             return false;
+    return true;
+}
+
+// How far (per mille) a data character's scale may stand from its data
+// neighbours'. A "6" read as "/" on blurred small modules stands 8 % off.
+constexpr int kCharacterScalePermille = 70;
+
+// A character's width is its narrow elements plus its wide ones at the
+// symbol's wide/narrow ratio: the three-wide characters are wider than the
+// two-wide digits. A character read with a wide element too many or too few
+// then stands narrower or wider than its neighbours, whose scale perspective
+// hardly changes from one character to the next. The start and stop are
+// left out: many printers draw them at a ratio of their own.
+bool CharacterWidthsFit(const int32_t* widths, const char* const* patterns, int n)
+{
+    if (n < 4)
+        return true;
+    int64_t wide = 0, narrow = 0;
+    int wideCount = 0, narrowCount = 0;
+    for (int i = 0; i < n; ++i)
+        for (int k = 0; k < 7; ++k) {
+            const bool isWide = patterns[i][k] == '1';
+            (isWide ? wide : narrow) += widths[8 * i + k];
+            ++(isWide ? wideCount : narrowCount);
+        }
+    if (wideCount == 0 || narrowCount == 0 || narrow <= 0)
+        return false;
+    const double ratio = (double(wide) / wideCount) / (double(narrow) / narrowCount);
+    double scale[kLineTextCapacity];
+    for (int i = 0; i < n; ++i) {
+        int64_t width = 0;
+        int wides = 0;
+        for (int k = 0; k < 7; ++k) {
+            width += widths[8 * i + k];
+            wides += patterns[i][k] == '1';
+        }
+        scale[i] = width / (7 - wides + ratio * wides);
+    }
+    for (int i = 1; i < n - 1; ++i) {
+        const double beside = i == 1 ? scale[2] : i == n - 2 ? scale[n - 3] : (scale[i - 1] + scale[i + 1]) / 2;
+        if (std::abs(scale[i] - beside) * 1000 > kCharacterScalePermille * beside)
+            return false;
+    }
     return true;
 }
 
@@ -159,7 +203,7 @@ int DecodeCodabar(LineDecodeRecord& r)
     if (!WideNarrowConsistent(r.widths, patterns, n, 7, 8, 1,
                               Settings().smoothFlag != 0 ? kCodabarSmoothedMargin : kCodabarMargin))
         return 0;
-    if (!LikeElementsAgree(r.widths, patterns, n))
+    if (!LikeElementsAgree(r.widths, patterns, n) || !CharacterWidthsFit(r.widths, patterns, n))
         return 0;
     if (clean) {
         ClearRemembered(Remembered());
