@@ -404,11 +404,10 @@ bool QuietBesideEnds(Point from, Point to, const LineRead& r)
     uint8_t samples[kFineMaxSamples];
     const int symbolCount = std::clamp(static_cast<int>(symbol), 16, kFineMaxSamples);
     SampleLineSubPixel(at(r.firstEdge, 0, 0), at(r.lastEdge, 0, 0), samples, symbolCount, 0);
-    const auto [dark, light] = std::minmax_element(samples, samples + symbolCount);
-    // A zone is paper: lighter than the middle of the symbol's range. Bars
-    // beside a line that runs along their blurred ends keep only part of
-    // their ink, and a third of the range let them pass for light.
-    const int threshold = (*dark + *light) / 2;
+    const auto [darkAt, lightAt] = std::minmax_element(samples, samples + symbolCount);
+    const int ink = *darkAt;
+    // Each zone's darkest sample, and the lightest paper any zone shows.
+    int darkest[6], zones = 0, paper = *lightAt;
     const int zoneCount = std::clamp(static_cast<int>(4 * narrow), 8, kFineMaxSamples);
     for (double side : {-4 * narrow, 0.0, 4 * narrow})
         for (int end = 0; end < 2; ++end) {
@@ -421,9 +420,18 @@ bool QuietBesideEnds(Point from, Point to, const LineRead& r)
                 return false;
             }
             SampleLineSubPixel(near, far, samples, zoneCount, 0);
-            if (*std::min_element(samples, samples + zoneCount) < threshold)
-                return false;
+            const auto [zoneDark, zoneLight] = std::minmax_element(samples, samples + zoneCount);
+            darkest[zones++] = *zoneDark;
+            paper = std::max<int>(paper, *zoneLight);
         }
+    // A zone is paper: lighter than the middle between the symbol's ink and
+    // the paper. A line that runs along the bars' blurred or smoothed ends
+    // sees them at part of their contrast, and so do its zones among the
+    // bars: measured against that line alone, they pass for light.
+    const int threshold = (ink + paper) / 2;
+    for (int z = 0; z < zones; ++z)
+        if (darkest[z] < threshold)
+            return false;
     return true;
 }
 

@@ -51,17 +51,19 @@ struct Case {
 
 // Blurred EAN/UPC: 7 read as 1, 8 as 2 with the check digit still passing.
 // Cut by an edge: Interleaved 2 of 5 read short from a false start at the cut;
-// Industrial 2 of 5 read short where a line runs along the bars' blurred ends.
+// Industrial 2 of 5 read short where a line runs along the bars' blurred or
+// smoothed ends.
 // Blurred Codabar: a 6 read as "/", after smoothing and without.
 const Case kCases[] = {
-    {FaultKind::BlurredEanUpc, 6},   {FaultKind::BlurredEanUpc, 9},   {FaultKind::BlurredEanUpc, 101},
-    {FaultKind::BlurredEanUpc, 110}, {FaultKind::BlurredEanUpc, 112}, {FaultKind::BlurredEanUpc, 126},
-    {FaultKind::BlurredEanUpc, 155}, {FaultKind::BlurredEanUpc, 192}, {FaultKind::BlurredEanUpc, 220},
-    {FaultKind::BlurredEanUpc, 225}, {FaultKind::BlurredEanUpc, 257}, {FaultKind::BlurredEanUpc, 298},
-    {FaultKind::BlurredEanUpc, 300}, {FaultKind::BlurredEanUpc, 314}, {FaultKind::BlurredEanUpc, 349},
-    {FaultKind::BlurredEanUpc, 374}, {FaultKind::CutByEdge, 64},      {FaultKind::CutByEdge, 120},
-    {FaultKind::CutByEdge, 181},     {FaultKind::CutByEdge, 276},     {FaultKind::CutByEdge, 383},
-    {FaultKind::BlurredCodabar, 73}, {FaultKind::CutByEdge, 125, 97}, {FaultKind::BlurredCodabar, 167, 97},
+    {FaultKind::BlurredEanUpc, 6},        {FaultKind::BlurredEanUpc, 9},   {FaultKind::BlurredEanUpc, 101},
+    {FaultKind::BlurredEanUpc, 110},      {FaultKind::BlurredEanUpc, 112}, {FaultKind::BlurredEanUpc, 126},
+    {FaultKind::BlurredEanUpc, 155},      {FaultKind::BlurredEanUpc, 192}, {FaultKind::BlurredEanUpc, 220},
+    {FaultKind::BlurredEanUpc, 225},      {FaultKind::BlurredEanUpc, 257}, {FaultKind::BlurredEanUpc, 298},
+    {FaultKind::BlurredEanUpc, 300},      {FaultKind::BlurredEanUpc, 314}, {FaultKind::BlurredEanUpc, 349},
+    {FaultKind::BlurredEanUpc, 374},      {FaultKind::CutByEdge, 64},      {FaultKind::CutByEdge, 120},
+    {FaultKind::CutByEdge, 181},          {FaultKind::CutByEdge, 276},     {FaultKind::CutByEdge, 383},
+    {FaultKind::BlurredCodabar, 73},      {FaultKind::CutByEdge, 125, 97}, {FaultKind::CutByEdge, 89, 113},
+    {FaultKind::BlurredCodabar, 167, 97},
 };
 
 struct Setting {
