@@ -66,7 +66,7 @@ bool LikeElementsAgree(const int32_t* widths, const char* const* patterns, int n
 }
 
 // How far (per mille) a data character's scale may stand from its data
-// neighbours'. A "6" read as "/" on blurred small modules stands 8 % off.
+// neighbours'. A "6" read as "/" on blurred small modules stands about 8 % off.
 constexpr int kCharacterScalePermille = 70;
 
 // A character's width is its narrow elements plus its wide ones at the

@@ -7,10 +7,10 @@
 #include "bar_ink.h"
 #include "image.h"
 #include "line_edges.h"
-#include "scan_line_points.h"
 #include "linear_state.h"
 #include "linear_options.h"
 #include "region_lines.h"
+#include "scan_line_points.h"
 #include "symbology_table.h"
 #include "work_pool.h"
 
